@@ -1,0 +1,72 @@
+#include "app_dialogs.h"
+
+#include "coroutines.h"
+
+#include <QCoroSignal>
+#include <QJSEngine>
+
+namespace
+{
+AppDialogs *s_instance = nullptr;
+}
+
+AppDialogs::AppDialogs(QObject *parent)
+    : QObject(parent)
+{
+    if (!s_instance) {
+        s_instance = this;
+    }
+}
+
+AppDialogs::~AppDialogs()
+{
+    if (s_instance == this) {
+        s_instance = nullptr;
+    }
+}
+
+AppDialogs *AppDialogs::instance()
+{
+    return s_instance;
+}
+
+AppDialogs *AppDialogs::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
+    return s_instance;
+}
+
+QCoro::Task<> AppDialogs::showErrorDialog(QString message, std::optional<QString> details,
+                                          std::function<void()> onClose, bool barrierDismissible)
+{
+    if (m_openErrorDialog != 0) {
+        Q_EMIT errorDialogCloseRequested(m_openErrorDialog);
+        errorDialogClosed(m_openErrorDialog);
+    }
+    const int id = m_nextId++;
+    m_openErrorDialog = id;
+    Q_EMIT openErrorDialogChanged();
+    Q_EMIT errorDialogRequested(id, message, details.value_or(QString()), details.has_value(), barrierDismissible);
+
+    int closed = 0;
+    do {
+        closed = co_await qCoro(this, &AppDialogs::errorDialogFinished);
+    } while (closed != id);
+    if (onClose) {
+        onClose();
+    }
+}
+
+void AppDialogs::showErrorDialogDetached(const QString &message, const std::optional<QString> &details)
+{
+    runDetached(showErrorDialog(message, details));
+}
+
+void AppDialogs::errorDialogClosed(int id)
+{
+    if (id == m_openErrorDialog) {
+        m_openErrorDialog = 0;
+        Q_EMIT openErrorDialogChanged();
+    }
+    Q_EMIT errorDialogFinished(id);
+}

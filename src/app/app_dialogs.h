@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+/**
+ * @class AppDialogs
+ * The application-wide dialogs, decided in C++ and drawn by the root view. Each request carries an id;
+ * the view reports the close with that id. Only one error dialog is open at a time: a new request
+ * closes the open one first.
+ */
+class AppDialogs : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    /// @brief The id of the open error dialog, 0 when none is open.
+    Q_PROPERTY(int openErrorDialog READ openErrorDialog NOTIFY openErrorDialogChanged)
+
+public:
+    explicit AppDialogs(QObject *parent = nullptr);
+    ~AppDialogs() override;
+
+    static AppDialogs *instance();
+    static AppDialogs *create(QQmlEngine *, QJSEngine *);
+
+    /// Shows the error dialog; completes when it closes. onClose runs after the close.
+    QCoro::Task<> showErrorDialog(QString message, std::optional<QString> details = std::nullopt,
+                                  std::function<void()> onClose = {}, bool barrierDismissible = true);
+
+    /// Starts showErrorDialog without waiting for it.
+    void showErrorDialogDetached(const QString &message, const std::optional<QString> &details = std::nullopt);
+
+    [[nodiscard]] int openErrorDialog() const { return m_openErrorDialog; }
+
+    /// Called by the view when the dialog with this id has closed.
+    Q_INVOKABLE void errorDialogClosed(int id);
+
+Q_SIGNALS:
+    void errorDialogRequested(int id, const QString &message, const QString &details, bool hasDetails,
+                              bool barrierDismissible);
+    /// Asks the view to close the dialog with this id (a newer one replaces it).
+    void errorDialogCloseRequested(int id);
+    void openErrorDialogChanged();
+    /// Internal: a dialog has closed.
+    void errorDialogFinished(int id);
+
+private:
+    int m_nextId = 1;
+    int m_openErrorDialog = 0;
+};

@@ -1,0 +1,34 @@
+#include "app_fonts.h"
+
+#include "logging.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
+
+bool AppFonts::load()
+{
+    bool allLoaded = true;
+    QStringList families;
+    for (const auto *file : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSansArabic-Regular.ttf",
+                             "NotoSansArabic-Bold.ttf"}) {
+        const int id = QFontDatabase::addApplicationFont(u":/assets/fonts/"_s + QLatin1String(file));
+        if (id < 0) {
+            makeLogger(u"AppFonts"_s).error(u"Unable to load font "_s + QLatin1String(file));
+            allLoaded = false;
+            continue;
+        }
+        for (const auto &family : QFontDatabase::applicationFontFamilies(id)) {
+            if (!families.contains(family)) {
+                families << family;
+            }
+        }
+    }
+    QFont::insertSubstitutions(QLatin1String(FamilyName), families);
+    QFont font = QGuiApplication::font();
+    font.setFamilies({QLatin1String(FamilyName)});
+    QGuiApplication::setFont(font);
+    return allLoaded;
+}

@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Core
+import VexaSell.Widgets
+
+/// The last 200 log records, oldest first, scrolled to the newest. Pull down (or refresh) to read
+/// records that arrived while the screen was open.
+AppDirectionalScaffold {
+    id: root
+
+    objectName: "logHistoryScreen"
+
+    header: CustomAppBar {
+        title: qsTr("logs")
+
+        ToolButton {
+            objectName: "refreshLogs"
+            text: "⟳"
+            font.pixelSize: 20
+            palette.buttonText: "white"
+            onClicked: history.reload()
+        }
+    }
+
+    LogHistoryModel {
+        id: history
+        onModelReset: Qt.callLater(list.positionViewAtEnd)
+    }
+
+    ListView {
+        id: list
+
+        objectName: "logList"
+        anchors.fill: parent
+        clip: true
+        model: history
+        boundsBehavior: Flickable.DragOverBounds
+        onDragEnded: {
+            if (contentY < originY - 60)
+                history.reload();
+        }
+        Component.onCompleted: Qt.callLater(positionViewAtEnd)
+
+        delegate: Item {
+            id: row
+
+            required property string timeText
+            required property string levelName
+            required property string loggerName
+            required property string message
+
+            width: ListView.view.width
+            implicitHeight: rowLayout.implicitHeight + 16 + 1
+
+            RowLayout {
+                id: rowLayout
+
+                anchors {
+                    left: parent.left
+                    right: parent.right
+                    top: parent.top
+                    margins: 8
+                }
+                spacing: 10
+
+                Label {
+                    Layout.alignment: Qt.AlignTop
+                    text: row.timeText
+                }
+                Label {
+                    Layout.alignment: Qt.AlignTop
+                    text: row.levelName
+                }
+                Label {
+                    Layout.alignment: Qt.AlignTop
+                    text: row.loggerName
+                }
+                TextEdit {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.fillWidth: true
+                    text: row.message
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: Text.Wrap
+                    font: root.font
+                }
+            }
+            Rectangle {
+                anchors {
+                    bottom: parent.bottom
+                    left: parent.left
+                    right: parent.right
+                    leftMargin: 15
+                    rightMargin: 15
+                }
+                height: 1
+                color: AppStyle.dividerColor
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import VexaSell.Widgets
+import VexaSell.App
+
+/// The placeholder of screens that this client does not have.
+AppDirectionalScaffold {
+    id: root
+
+    objectName: "underConstructionScreen"
+
+    header: CustomAppBar {
+        title: "VexaSell"
+        hasBackButton: Navigation.canGoBack()
+
+        ToolButton {
+            objectName: "openLogs"
+            text: qsTr("logs")
+            palette.buttonText: "white"
+            onClicked: Routes.showLogHistory(null)
+        }
+    }
+
+    Label {
+        objectName: "underConstructionMessage"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: qsTr("under_construction")
+        font.pixelSize: 20
+    }
+}

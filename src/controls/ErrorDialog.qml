@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+
+/// The shared error dialog: a message, optional details and one close button.
+AppPopup {
+    id: root
+
+    required property int dialogId
+    required property string message
+    property string details
+    property bool hasDetails: false
+
+    objectName: "errorDialog"
+    title: qsTr("error")
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        Label {
+            objectName: "errorDialogMessage"
+            Layout.fillWidth: true
+            text: root.message
+            wrapMode: Text.Wrap
+        }
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(detailsText.implicitHeight, 240)
+            visible: root.hasDetails
+            TextArea {
+                id: detailsText
+                objectName: "errorDialogDetails"
+                text: root.details
+                readOnly: true
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "errorDialogClose"
+            text: qsTr("close")
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+        }
+    }
+}

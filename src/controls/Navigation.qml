@@ -1,0 +1,51 @@
+pragma Singleton
+import QtQuick
+import QtQuick.Controls
+
+/// The root navigator: pushes screens with the sliding page transition and hands back what they return.
+QtObject {
+    id: root
+
+    /// The StackView of the root window; set by the root.
+    property StackView navigator
+    property var _pending: []
+
+    /// Pushes a screen (a Component or a URL); onClosed receives the value the screen returned.
+    function normalNavigate(screen: var, properties: var, onClosed: var) {
+        if (!navigator)
+            return null;
+        const page = navigator.push(screen, properties || {});
+        _pending.push({ page: page, onClosed: onClosed });
+        return page;
+    }
+
+    /// Replaces the whole stack with one screen.
+    function replaceAll(screen: var, properties: var) {
+        if (!navigator)
+            return null;
+        _pending = [];
+        return navigator.replace(null, screen, properties || {});
+    }
+
+    function canGoBack(): bool {
+        return navigator !== null && navigator.depth > 1;
+    }
+
+    /// Closes the top screen, handing the value to whoever pushed it.
+    function goBack(value: var) {
+        if (!canGoBack())
+            return;
+        const page = navigator.pop();
+        const index = _pending.findIndex(entry => entry.page === page);
+        if (index >= 0) {
+            const entry = _pending.splice(index, 1)[0];
+            if (entry.onClosed)
+                entry.onClosed(value);
+        }
+    }
+
+    function goHome() {
+        while (canGoBack())
+            goBack(undefined);
+    }
+}

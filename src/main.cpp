@@ -1,0 +1,57 @@
+// Start-up and composition root: makes the process-wide objects and hands them to the views.
+
+#include "app/app_dialogs.h"
+#include "app/app_fonts.h"
+#include "app/app_localizations.h"
+#include "app/error_handlers.h"
+#include "app/log_history_model.h"
+#include "app/logging.h"
+#include "app/qml_setup.h"
+#include "app/window_step.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VexaSell_CorePlugin)
+Q_IMPORT_QML_PLUGIN(VexaSell_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(VexaSell_AppPlugin)
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    LogHistory logHistory;
+    initializeLogging(logHistory);
+
+    VexaApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(u"VexaSell"_s);
+    QCoreApplication::setApplicationName(u"VexaSell"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VEXA_VERSION));
+    QQuickStyle::setStyle(u"Material"_s);
+    const QStringList arguments = QCoreApplication::arguments();
+
+    AppFonts::load();
+    AppLocalizations localizations;
+
+    QQmlApplicationEngine engine;
+    configureQmlEngine(engine);
+    AppDialogs dialogs;
+    ErrorHandlers errorHandlers(dialogs, localizations);
+    errorHandlers.watchEngine(engine);
+    LogHistoryModel::setDefaultHistory(&logHistory);
+
+    // The window stays hidden until the root has made its first frame's content.
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&arguments](QObject *object, const QUrl &) {
+        if (auto *window = qobject_cast<QQuickWindow *>(object)) {
+            QTimer::singleShot(0, window, [window, &arguments] { WindowStep::run(*window, arguments); });
+        }
+    });
+    engine.load(QUrl(u"qrc:/qt/qml/VexaSell/App/Main.qml"_s));
+    if (engine.rootObjects().isEmpty()) {
+        return 1;
+    }
+    return QCoreApplication::exec();
+}
