@@ -34,11 +34,11 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
 
     AppFonts::load();
-    AppLocalizations localizations;
+    AppLocalizations localizations(QString::fromLatin1(AppLocalizations::AssetFolder), nullptr);
 
     QQmlApplicationEngine engine;
     configureQmlEngine(engine);
-    AppDialogs dialogs;
+    AppDialogs dialogs(nullptr);
     ErrorHandlers errorHandlers(dialogs, localizations);
     errorHandlers.watchEngine(engine);
     LogHistoryModel::setDefaultHistory(&logHistory);

@@ -2,7 +2,7 @@
 
 #include "coroutines.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
 #include <QJSEngine>
 
 namespace
@@ -45,13 +45,12 @@ QCoro::Task<> AppDialogs::showErrorDialog(QString message, std::optional<QString
     }
     const int id = m_nextId++;
     m_openErrorDialog = id;
+    QFuture<void> closed = m_waiting[id].future();
+    m_waiting[id].start();
     Q_EMIT openErrorDialogChanged();
     Q_EMIT errorDialogRequested(id, message, details.value_or(QString()), details.has_value(), barrierDismissible);
 
-    int closed = 0;
-    do {
-        closed = co_await qCoro(this, &AppDialogs::errorDialogFinished);
-    } while (closed != id);
+    co_await closed;
     if (onClose) {
         onClose();
     }
@@ -64,6 +63,13 @@ void AppDialogs::showErrorDialogDetached(const QString &message, const std::opti
 
 void AppDialogs::errorDialogClosed(int id)
 {
+    // A replaced dialog is reported twice: by the replacement and later by the view.
+    const auto waiting = m_waiting.find(id);
+    if (waiting == m_waiting.end()) {
+        return;
+    }
+    waiting->second.finish();
+    m_waiting.erase(waiting);
     if (id == m_openErrorDialog) {
         m_openErrorDialog = 0;
         Q_EMIT openErrorDialogChanged();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 /**
@@ -25,7 +27,8 @@ class AppDialogs : public QObject
     Q_PROPERTY(int openErrorDialog READ openErrorDialog NOTIFY openErrorDialogChanged)
 
 public:
-    explicit AppDialogs(QObject *parent = nullptr);
+    /// No default argument: QML must take the instance from create() (see AppLocalizations).
+    explicit AppDialogs(QObject *parent);
     ~AppDialogs() override;
 
     static AppDialogs *instance();
@@ -49,10 +52,11 @@ Q_SIGNALS:
     /// Asks the view to close the dialog with this id (a newer one replaces it).
     void errorDialogCloseRequested(int id);
     void openErrorDialogChanged();
-    /// Internal: a dialog has closed.
+    /// A dialog has closed (by the user or replaced by a newer one).
     void errorDialogFinished(int id);
 
 private:
     int m_nextId = 1;
     int m_openErrorDialog = 0;
+    std::map<int, QPromise<void>> m_waiting;
 };

@@ -48,7 +48,9 @@ public:
     static constexpr auto AssetFolder = ":/assets/locale";
 
     /// Picks the saved language, else the system's (when supported), else English, and loads it.
-    explicit AppLocalizations(QString assetFolder = QString::fromLatin1(AssetFolder), QObject *parent = nullptr);
+    /// No default arguments: QML must take the instance from create(), which Qt 6.4 only does for
+    /// types it cannot construct itself.
+    AppLocalizations(QString assetFolder, QObject *parent);
     ~AppLocalizations() override;
 
     static AppLocalizations *instance();

@@ -13,6 +13,6 @@ Dialog {
     closePolicy: barrierDismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.NoAutoClose
     width: Math.min(parent ? parent.width - 48 : 480, 480)
     font.family: AppStyle.fontFamily
-    LayoutMirroring.enabled: AppDirectionality.isRightToLeft
-    LayoutMirroring.childrenInherit: true
+    // Popups are not items: their direction comes from the locale.
+    locale: Qt.locale(AppStyle.isArabicSelected ? "ar" : "en")
 }

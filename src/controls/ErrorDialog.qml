@@ -25,15 +25,21 @@ AppPopup {
             text: root.message
             wrapMode: Text.Wrap
         }
-        ScrollView {
+        Flickable {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(detailsText.implicitHeight, 240)
             visible: root.hasDetails
-            TextArea {
+            clip: true
+            contentHeight: detailsText.implicitHeight
+            ScrollBar.vertical: ScrollBar {}
+
+            TextEdit {
                 id: detailsText
                 objectName: "errorDialogDetails"
+                width: parent.width
                 text: root.details
                 readOnly: true
+                selectByMouse: true
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
             }

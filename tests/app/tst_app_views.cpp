@@ -1,0 +1,100 @@
+#include "app/app_dialogs.h"
+#include "app/app_localizations.h"
+#include "app/logging.h"
+
+#include "test_environment.h"
+#include "view_harness.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QUrl LogScreenUrl(u"qrc:/qt/qml/VexaSell/App/LogHistoryScreen.qml"_s);
+const QUrl MainUrl(u"qrc:/qt/qml/VexaSell/App/Main.qml"_s);
+} // namespace
+
+class TestAppViews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void logScreenListsTheHistoryAndRefreshes()
+    {
+        TestEnvironment environment;
+        const Logger logger = makeLogger(u"Printer Service"_s);
+        logger.info(u"first"_s);
+        logger.error(u"second"_s, u"not shown"_s);
+
+        ViewHarness harness;
+        QVERIFY(harness.load(LogScreenUrl));
+        auto *list = harness.findObject(u"logList"_s);
+        QVERIFY(list);
+        QCOMPARE(list->property("count").toInt(), 2);
+        QCOMPARE(harness.find(u"appBarTitle"_s)->property("text").toString(), u"Logs"_s);
+
+        logger.info(u"third"_s);
+        harness.settle();
+        QCOMPARE(list->property("count").toInt(), 2); // appending does not notify the screen
+        QVERIFY(harness.click(u"refreshLogs"_s));
+        QCOMPARE(list->property("count").toInt(), 3);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void screensMirrorInArabic()
+    {
+        TestEnvironment environment;
+        ViewHarness harness;
+        QVERIFY(harness.load(LogScreenUrl));
+        QQuickItem *title = harness.find(u"appBarTitle"_s);
+        QQuickItem *back = harness.find(u"appBarBack"_s);
+        QVERIFY(back->mapToScene(QPointF()).x() < title->mapToScene(QPointF()).x());
+
+        environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        harness.engine().retranslate();
+        harness.settle();
+        QCOMPARE(title->property("text").toString(), u"السجلات"_s);
+        QVERIFY2(back->mapToScene(QPointF()).x() > title->mapToScene(QPointF()).x(),
+                 "the back button did not move to the right-hand side");
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void rootShowsLoadingThenFirstScreenAndErrorDialogs()
+    {
+        TestEnvironment environment;
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
+            for (const auto &error : errors) {
+                warnings << error.toString();
+            }
+        });
+        engine.load(MainUrl);
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(window);
+        QVERIFY(!window->isVisible()); // shown by the window step only
+        QTRY_VERIFY(window->findChild<QQuickItem *>(u"underConstructionScreen"_s));
+
+        QSignalSpy finished(&environment.dialogs(), &AppDialogs::errorDialogFinished);
+        environment.dialogs().showErrorDialogDetached(u"First"_s);
+        environment.dialogs().showErrorDialogDetached(u"Second"_s, u"details"_s);
+        QTRY_COMPARE(finished.size(), 1); // the first one was closed by the second
+        QQuickItem *windowRoot = window->contentItem();
+        QTRY_COMPARE(windowRoot->findChildren<QObject *>(u"errorDialog"_s).size(), 1);
+        QObject *dialog = windowRoot->findChild<QObject *>(u"errorDialog"_s);
+        QCOMPARE(dialog->property("message").toString(), u"Second"_s);
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(environment.dialogs().openErrorDialog(), 0);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestAppViews)
+#include "tst_app_views.moc"

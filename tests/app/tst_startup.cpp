@@ -1,0 +1,193 @@
+#include "app/app_dialogs.h"
+#include "app/app_localizations.h"
+#include "app/coroutines.h"
+#include "app/error_handlers.h"
+#include "app/window_step.h"
+
+#include "test_environment.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+QCoro::Task<> failLater()
+{
+    QTimer timer;
+    timer.start(10);
+    co_await timer;
+    throw std::runtime_error("lost connection to the printer");
+}
+
+class Thrower : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User) {
+            throw std::runtime_error("thrown by an event handler");
+        }
+        return QObject::event(event);
+    }
+};
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fullScreenUnlessExactSwitch_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("no arguments") << QStringList{u"vexasell"_s} << true;
+        QTest::newRow("exact switch") << QStringList{u"vexasell"_s, u"--no-fullscreen"_s} << false;
+        QTest::newRow("switch among others") << QStringList{u"vexasell"_s, u"-v"_s, u"--no-fullscreen"_s, u"x"_s} << false;
+        QTest::newRow("other letter case") << QStringList{u"vexasell"_s, u"--No-Fullscreen"_s} << true;
+        QTest::newRow("merely contains it") << QStringList{u"vexasell"_s, u"--no-fullscreen=1"_s} << true;
+        QTest::newRow("prefix") << QStringList{u"vexasell"_s, u"x--no-fullscreen"_s} << true;
+    }
+
+    void fullScreenUnlessExactSwitch()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, fullScreen);
+        QCOMPARE(WindowStep::shouldGoFullScreen(arguments), fullScreen);
+    }
+
+    void windowStepPreparesTheWindow()
+    {
+        QQuickWindow window;
+        window.resize(300, 300);
+        WindowStep::run(window, {u"vexasell"_s, u"--no-fullscreen"_s});
+        QCOMPARE(window.minimumSize(), QSize(400, 800));
+        QCOMPARE(window.title(), u"VexaSell"_s);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.width() >= 400 && window.height() >= 800);
+        QVERIFY(window.windowState() != Qt::WindowFullScreen);
+    }
+
+    void ignoredToolkitTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ignored");
+        QTest::newRow("key down assertion")
+            << u"Attempted to send a key down event when no keys are in keysPressed"_s << true;
+        QTest::newRow("contained anywhere") << u"Failed assertion: 'keysPressed.isNotEmpty': is not true."_s << true;
+        QTest::newRow("other error") << u"TypeError: Cannot read property 'x' of null"_s << false;
+        QTest::newRow("other letter case") << u"KEYSPRESSED.ISNOTEMPTY"_s << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void ignoredToolkitTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ignored);
+        QCOMPARE(AssertionErrorHandler::shouldIgnore(text), ignored);
+    }
+
+    void toolkitErrorsOpenOneTechnicalSupportDialog()
+    {
+        TestEnvironment environment;
+        ErrorHandlers handlers(environment.dialogs(), environment.localizations());
+        QSignalSpy requested(&environment.dialogs(), &AppDialogs::errorDialogRequested);
+        QSignalSpy closed(&environment.dialogs(), &AppDialogs::errorDialogCloseRequested);
+
+        handlers.handleToolkitError(u"keysPressed.isNotEmpty"_s, u"trace"_s);
+        QCOMPARE(requested.size(), 0);
+
+        QTest::ignoreMessage(QtWarningMsg, "Binding failed qrc:/x.qml:3:1");
+        handlers.handleToolkitError(u"Binding failed"_s, u"qrc:/x.qml:3:1"_s);
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(requested.at(0).at(1).toString(), environment.localizations().translate(u"need_technical_support"_s));
+        QCOMPARE(requested.at(0).at(2).toString(), u"Binding failed\nqrc:/x.qml:3:1"_s);
+
+        // A second error replaces the open dialog: only one is shown at a time.
+        QTest::ignoreMessage(QtWarningMsg, "Second failure qrc:/y.qml:1:1");
+        handlers.handleToolkitError(u"Second failure"_s, u"qrc:/y.qml:1:1"_s);
+        QCOMPARE(requested.size(), 2);
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(closed.at(0).at(0).toInt(), requested.at(0).at(0).toInt());
+        QCOMPARE(environment.dialogs().openErrorDialog(), requested.at(1).at(0).toInt());
+    }
+
+    void qmlErrorsReachTheToolkitHandler()
+    {
+        TestEnvironment environment;
+        ErrorHandlers handlers(environment.dialogs(), environment.localizations());
+        QQmlEngine engine;
+        handlers.watchEngine(engine);
+        QSignalSpy requested(&environment.dialogs(), &AppDialogs::errorDialogRequested);
+
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nQtObject { property int x: undefinedThing.y }", QUrl(u"qrc:/broken.qml"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"undefinedThing"_s));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY(object);
+        QTRY_COMPARE(requested.size(), 1);
+        QVERIFY(requested.at(0).at(2).toString().contains(u"qrc:/broken.qml:2"_s));
+    }
+
+    void escapedCoroutineErrorsAreShownAndTheClientGoesOn()
+    {
+        TestEnvironment environment;
+        ErrorHandlers handlers(environment.dialogs(), environment.localizations());
+        QSignalSpy requested(&environment.dialogs(), &AppDialogs::errorDialogRequested);
+
+        runDetached(failLater());
+        QTRY_COMPARE(requested.size(), 1);
+        QVERIFY(requested.at(0).at(2).toString().startsWith(u"lost connection to the printer\n"_s));
+        QVERIFY(requested.at(0).at(2).toString().contains(u"runtime_error"_s));
+    }
+
+    void eventHandlerExceptionsAreShownAndTheClientGoesOn()
+    {
+        TestEnvironment environment;
+        ErrorHandlers handlers(environment.dialogs(), environment.localizations());
+        QSignalSpy requested(&environment.dialogs(), &AppDialogs::errorDialogRequested);
+
+        Thrower thrower;
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QTRY_COMPARE(requested.size(), 1);
+        QVERIFY(requested.at(0).at(2).toString().startsWith(u"thrown by an event handler\n"_s));
+    }
+
+    void errorDialogCompletesWhenClosed()
+    {
+        TestEnvironment environment;
+        AppDialogs &dialogs = environment.dialogs();
+        QSignalSpy requested(&dialogs, &AppDialogs::errorDialogRequested);
+        bool closedCalled = false;
+        bool completed = false;
+        runDetached([](AppDialogs &d, bool &onClose, bool &done) -> QCoro::Task<> {
+            co_await d.showErrorDialog(u"Printer offline"_s, std::nullopt, [&onClose] { onClose = true; });
+            done = true;
+        }(dialogs, closedCalled, completed));
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(requested.at(0).at(3).toBool(), false);
+        QVERIFY(!completed);
+        dialogs.errorDialogClosed(requested.at(0).at(0).toInt());
+        QTRY_VERIFY(completed);
+        QVERIFY(closedCalled);
+        QCOMPARE(dialogs.openErrorDialog(), 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    VexaApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_startup.moc"

@@ -1,0 +1,34 @@
+#include "test_environment.h"
+
+#include "app/app_dialogs.h"
+#include "app/app_localizations.h"
+#include "app/log_history_model.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+TestEnvironment::TestEnvironment()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(u"VexaSellTests"_s);
+    QCoreApplication::setApplicationName(QCoreApplication::applicationName() + u"-"_s
+                                         + QString::number(QCoreApplication::applicationPid()));
+    QSettings().clear();
+    QSettings().setValue(QLatin1String(AppLocalizations::LocaleKey), u"en"_s);
+    initializeLogging(m_logHistory);
+    LogHistoryModel::setDefaultHistory(&m_logHistory);
+    m_localizations = std::make_unique<AppLocalizations>(QString::fromLatin1(AppLocalizations::AssetFolder), nullptr);
+    m_dialogs = std::make_unique<AppDialogs>(nullptr);
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    m_dialogs.reset();
+    m_localizations.reset();
+    LogHistoryModel::setDefaultHistory(nullptr);
+    shutdownLogging();
+    QSettings().clear();
+}

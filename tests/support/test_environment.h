@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/logging.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class AppDialogs;
+class AppLocalizations;
+
+/**
+ * @class TestEnvironment
+ * What every test program needs before its first test: isolated standard paths and preferences,
+ * an English client, the log history wired as at start-up, and the application-wide dialogs.
+ * Make one in initTestCase() (or as a member of the test object).
+ */
+class TestEnvironment
+{
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+
+    [[nodiscard]] LogHistory &logHistory() { return m_logHistory; }
+    [[nodiscard]] AppLocalizations &localizations() { return *m_localizations; }
+    [[nodiscard]] AppDialogs &dialogs() { return *m_dialogs; }
+    /// A folder removed with the environment.
+    [[nodiscard]] QString tempPath() const { return m_tempDir.path(); }
+
+private:
+    QTemporaryDir m_tempDir;
+    LogHistory m_logHistory;
+    std::unique_ptr<AppLocalizations> m_localizations;
+    std::unique_ptr<AppDialogs> m_dialogs;
+};
