@@ -1,6 +1,7 @@
 #include "pos_v3/models/customer_models.h"
 #include "pos_v3/models/draft_invoice_models.h"
 #include "pos_v3/models/item_models.h"
+#include "pos_v3/models/master_data_models.h"
 #include "pos_v3/models/stock_models.h"
 
 #include <QTest>
@@ -268,6 +269,43 @@ private Q_SLOTS:
         QCOMPARE(balance.toDomainModel().availableCredit, -1200.0);
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, readJsonModel<POSCustomerBalanceOutputModel>(
                                                     json(R"({"total_unpaid":1,"credit_limit":1,"company_credit_limit":0})")));
+    }
+
+    void profileMasterData()
+    {
+        const QJsonObject written = json(writeJsonModel(MasterDataOut{}).toJson());
+        QCOMPARE(readJsonModel<MasterDataOut>(written), MasterDataOut{});
+        QCOMPARE(written.keys().size(), 49);
+
+        QJsonObject sent = without(with(written, u"update_item_stock_interval_in_minutes"_s, 15.9), u"active_ingredients"_s);
+        sent = with(without(sent, u"cash_customer"_s), u"print_formats"_s, QJsonObject());
+        const auto data = readJsonModel<MasterDataOut>(sent);
+        QCOMPARE(data.updateItemStockIntervalInMinutes, 15);
+        QVERIFY(data.activeIngredients.isEmpty() && !data.cashCustomer && !data.printFormat());
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError,
+                                 readJsonModel<MasterDataOut>(with(sent, u"print_formats"_s, QJsonObject{{u"mobile"_s, 3}})));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, readJsonModel<MasterDataOut>(without(sent, u"serials"_s)));
+
+        QCOMPARE(readJsonModel<SerialOut>(json(R"({"serial_number":"S1","item_code":"I1","status":"Active"})")).toDomainModel(),
+                 (POSSerial{u"S1"_s, u"I1"_s, QString(), u"Active"_s}));
+        QCOMPARE(SalesTaxOut({u"VAT"_s, u"VAT 15"_s, 15, true}).toDomainModel(), (SalesTax{{u"VAT"_s, u"VAT 15"_s, 0}, 15, true}));
+    }
+
+    void profileList()
+    {
+        const auto list = readJsonModel<POSProfileListOut>(json(R"({"profiles":[
+            {"id":"P1","title":"Main","currency":{"id":"SAR","title":"SAR"},"separate_cashier_from_sales_user":true,
+             "payment_methods":[{"id":"Cash","title":"Cash","type":"Cash","amount":10.125,"is_read_only":true}]},
+            {"id":"P2","title":"Side","currency":{"id":"SAR","title":"SAR"},"separate_cashier_from_sales_user":false,
+             "payment_methods":[],"user":{"cashier":false,"sales":true}}]})"));
+        const QList<POSProfile> profiles = list.toDomainModel();
+        QCOMPARE(profiles.at(0).user, (ProfileUser{true, true}));
+        QCOMPARE(profiles.at(1).user, (ProfileUser{false, true}));
+        const POSShiftAmount cash = profiles.at(0).shiftAmounts.constFirst();
+        QCOMPARE(cash.openingAmount, m(10.13));
+        QCOMPARE(cash.expectedClosingAmount, Money());
+        QCOMPARE(cash.transactionsCount.paymentMethod, u"Cash"_s);
+        QVERIFY(cash.isReadOnly && profiles.at(0).separateCashierFromSalesUser);
     }
 
     void stockAndQuickInfo()
