@@ -203,3 +203,12 @@ std::optional<QUrl> JsonReader::optionalUrl(const QString &key) const
     }
     return url;
 }
+
+QUrl JsonReader::requiredUrl(const QString &key) const
+{
+    const auto url = optionalUrl(key);
+    if (!url) {
+        throw JsonTypeError(kindError(key, u"a text", m_object.value(key)));
+    }
+    return *url;
+}

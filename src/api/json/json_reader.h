@@ -69,6 +69,7 @@ public:
     [[nodiscard]] QStringList requiredStringList(const QString &key) const;
     /// A text parsed as a URI reference.
     [[nodiscard]] std::optional<QUrl> optionalUrl(const QString &key) const;
+    [[nodiscard]] QUrl requiredUrl(const QString &key) const;
 
     /// An object read by a model's reader, e.g. requiredModel(key, &TitledItem::fromJson).
     template<typename Read>
