@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+/**
+ * @class DatabaseError
+ * Every failure of the local POS database: SQLite's own errors (with SQLite's message), values that
+ * cannot be mapped to a row, and files that cannot be opened or upgraded.
+ */
+class DatabaseError : public std::runtime_error
+{
+public:
+    explicit DatabaseError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+
+    [[nodiscard]] const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};

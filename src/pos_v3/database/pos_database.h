@@ -1,0 +1,51 @@
+#pragma once
+
+#include "pos_migrations.h"
+#include "sql_connection.h"
+
+#include <QString>
+
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+/**
+ * @class POSDatabase
+ * The local POS store of one site: one SQLite file at schema version 57 with foreign keys on, and
+ * one data-access object per family, each made on first use and kept as long as this object.
+ *
+ * Connections are shared per path and never closed, as the Parts want it: opening a path whose
+ * connection is open gives a new database object over that connection without touching the file.
+ */
+class POSDatabase
+{
+public:
+    /**
+     * Opens the file at path (created when missing): a new file gets the whole schema, an older one
+     * is upgraded by the steps, both inside one exclusive transaction that ends by storing version
+     * 57. Throws DatabaseError when the file cannot be opened or upgraded; the file is then left as it
+     * was, and it is never stamped with a lower version than it holds.
+     */
+    [[nodiscard]] static std::shared_ptr<POSDatabase> open(const QString &path, const std::vector<MigrationStep> &steps);
+
+    /// The executor: the open connection that repositories run their own statements on.
+    [[nodiscard]] SqlConnection &connection() const { return *m_connection; }
+
+    /// The data-access object of type Dao over this database, made on first use (Dao(SqlConnection &)).
+    template<typename Dao>
+    [[nodiscard]] Dao &dao()
+    {
+        auto &slot = m_daos[std::type_index(typeid(Dao))];
+        if (!slot) {
+            slot = std::make_shared<Dao>(*m_connection);
+        }
+        return *std::static_pointer_cast<Dao>(slot);
+    }
+
+private:
+    explicit POSDatabase(std::shared_ptr<SqlConnection> connection);
+
+    const std::shared_ptr<SqlConnection> m_connection;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_daos;
+};

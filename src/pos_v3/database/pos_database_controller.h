@@ -1,0 +1,48 @@
+#pragma once
+
+#include "pos_database.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+/// Points every database file at the per-user application-support folder (logged on "DB Path").
+QCoro::Task<> setDatabasePath();
+/// The folder the database files lie in: the one setDatabasePath chose, else the same default.
+[[nodiscard]] QString databasesPath();
+/// Sets the folder directly (tests).
+void setDatabasesPath(const QString &path);
+
+/**
+ * @class POSDatabaseController
+ * The one door to a site's local POS database. The file "POS-<site name>.db" is opened (created or
+ * upgraded) on the first request and kept for the process. One database object is cached process-wide:
+ * a controller of another site replaces it, and a failed open caches nothing, so the next request
+ * tries again. A failed open is shown in the error dialog and fails the request with DatabaseError.
+ */
+class POSDatabaseController
+{
+public:
+    explicit POSDatabaseController(QString siteName);
+
+    /// The host in lower case, then "-" and the effective port unless it is 80 or 443. Characters
+    /// that a file name cannot hold (the colons of an IPv6 address) are percent-encoded, and an
+    /// international host name is written in its ASCII form.
+    [[nodiscard]] static QString siteNameOf(const QUrl &siteAddress);
+
+    [[nodiscard]] const QString &siteName() const { return m_siteName; }
+    /// "POS-" + site name + ".db".
+    [[nodiscard]] QString dbName() const;
+    [[nodiscard]] QCoro::Task<QString> dbFullPath() const;
+
+    /// The open database of this site; the repository factories start here.
+    [[nodiscard]] QCoro::Task<std::shared_ptr<POSDatabase>> database();
+
+private:
+    [[nodiscard]] std::shared_ptr<POSDatabase> initDb(const QString &fileName);
+
+    QString m_siteName;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class SqlConnection;
+
+/**
+ * The schema of a POS database file at its current version: 57 tables, then 30 indexes, then 3
+ * views, each list in creation order.
+ */
+namespace POSSchema
+{
+inline constexpr int Version = 57;
+
+[[nodiscard]] const std::vector<QString> &tableStatements();
+[[nodiscard]] const std::vector<QString> &indexStatements();
+[[nodiscard]] const std::vector<QString> &viewStatements();
+
+/// The POSItemView, PaymentMethodTransactionCount and PaymentMethodPaymentEntryCount statements.
+[[nodiscard]] QString itemViewStatement();
+[[nodiscard]] QString paymentMethodTransactionCountStatement();
+[[nodiscard]] QString paymentMethodPaymentEntryCountStatement();
+
+/// Runs every table, index and view statement in order (the caller holds the transaction).
+void create(SqlConnection &connection);
+} // namespace POSSchema
