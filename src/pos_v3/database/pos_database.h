@@ -15,7 +15,7 @@
  * The local POS store of one site: one SQLite file at schema version 57 with foreign keys on, and
  * one data-access object per family, each made on first use and kept as long as this object.
  *
- * Connections are shared per path and never closed, as the Parts want it: opening a path whose
+ * Connections are shared per path and never closed: opening a path whose
  * connection is open gives a new database object over that connection without touching the file.
  */
 class POSDatabase

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+class SqlConnection;
+
+/// Builds a POS database file of an earlier version: today's schema with the later steps undone,
+/// stamped with that version. Versions 6 to 57.
+void buildSchemaVersion(SqlConnection &connection, int version);
