@@ -41,3 +41,35 @@ QString DateTimeHelper::formatDateIn(const QDateTime &date, const QString &patte
     format.format(static_cast<UDate>(date.toMSecsSinceEpoch()), result);
     return fromIcu(result);
 }
+
+QString DateTimeHelper::asDate(const QDateTime &date)
+{
+    return formatDate(date, u"yyyy-MM-dd"_s, false);
+}
+
+QString DateTimeHelper::formatDeletionDateUtc(const QString &text)
+{
+    QDateTime utc = QDateTime::fromString(text.trimmed(), u"yyyy-MM-dd HH:mm:ss"_s);
+    if (!utc.isValid()) {
+        // Lenient: a date alone, or an ISO form, still names the day.
+        utc = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+    }
+    if (!utc.isValid()) {
+        return {};
+    }
+    utc.setTimeSpec(Qt::UTC);
+    return formatDate(utc.toLocalTime(), u"EEE, d MMM yyyy"_s);
+}
+
+bool DateTimeHelper::isAfter(const QDateTime &first, const QDateTime &second)
+{
+    const QDate a = first.date();
+    const QDate b = second.date();
+    if (b.year() != a.year()) {
+        return b.year() > a.year();
+    }
+    if (b.month() != a.month()) {
+        return b.month() > a.month();
+    }
+    return b.day() >= a.day();
+}

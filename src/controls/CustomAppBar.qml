@@ -33,6 +33,7 @@ ToolBar {
         Label {
             objectName: "appBarTitle"
             Layout.fillWidth: true
+            Layout.leftMargin: root.hasBackButton ? 0 : 16
             text: root.title
             color: "white"
             font.pixelSize: 18

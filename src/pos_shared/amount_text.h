@@ -2,6 +2,6 @@
 
 #include <QString>
 
-/// An amount as a text with exactly two decimals, rounded half away from zero on the number's shortest
-/// decimal form (2.675 → "2.68", -0.125 → "-0.13"); a zero is always "0.00", never "-0.00".
+/// A receipt amount: DoubleExtensionHelper::asFixed, except that a zero is always "0.00" (a return
+/// multiplies every amount by -1, and a receipt must not show "-0.00").
 [[nodiscard]] QString amountText(double value);

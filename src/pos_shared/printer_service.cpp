@@ -1,6 +1,7 @@
 #include "printer_service.h"
 
 #include "printer_session.h"
+#include "receipt_data.h"
 #include "receipt_page.h"
 #include "template_engine.h"
 
@@ -9,6 +10,8 @@
 #include "pdf/html_to_pdf_renderer.h"
 #include "pdf/print_dialog.h"
 #include "pdf/print_error.h"
+#include "pos_v3/domain_models/pos_transaction.h"
+#include "pos_v3/models/draft_invoice_models.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -26,25 +29,32 @@ PrinterService::PrinterService(Services services, BrowserDownloadSettings downlo
 {
 }
 
-QCoro::Task<bool> PrinterService::printTransactionReceipt(ReceiptInput receipt, QString templateText)
+QCoro::Task<bool> PrinterService::printTransactionReceipt(const POSCart &cart, const POSCustomer &customer,
+                                                          bool isDuplicate, bool isOffline,
+                                                          const QString &templateText,
+                                                          const POSTransaction &transaction)
 {
-    receipt.userFullName = m_services.session.userFullName();
-    const QString translatedType = m_services.localizations.valueOfLang(receipt.transactionType.toLower());
-    const QString text = TextTemplate(templateText).render(receiptData(receipt, translatedType));
-    QString title = receipt.serverTransactionId.value_or(QString());
+    const AppLocalizations &localizations = m_services.localizations;
+    const ReceiptContext context{m_services.session.userFullName(),
+                                 localizations.valueOfLang(enumName(transaction.transactionType).toLower()), isOffline,
+                                 isDuplicate};
+    const QString text = TextTemplate(templateText).render(receiptData(transaction, cart, customer, context));
+    QString title = transaction.serverId.value_or(QString());
     if (title.isEmpty()) {
-        title = receipt.posTransactionId;
+        title = transaction.posTransactionId.value_or(QString());
     }
     if (title.isEmpty()) {
-        title = m_services.localizations.translate(u"invoice"_s);
+        title = localizations.translate(u"invoice"_s);
     }
-    co_return co_await printRendered(text, title);
+    return printRendered(text, title);
 }
 
-QCoro::Task<bool> PrinterService::printPickingSlipReceipt(PickSlipInput pickSlip, QString templateText)
+QCoro::Task<bool> PrinterService::printPickingSlipReceipt(const POSCart &cart, const QString &customerName,
+                                                          const DraftInvoiceOut &draftInvoice,
+                                                          const QString &posProfileName, const QString &templateText)
 {
-    const QString text = TextTemplate(templateText).render(pickSlipData(pickSlip));
-    co_return co_await printRendered(text, pickSlip.salesOrderId);
+    const TemplateMap data = pickSlipData(cart, customerName, draftInvoice, posProfileName, QDateTime::currentDateTime());
+    return printRendered(TextTemplate(templateText).render(data), draftInvoice.invoiceId);
 }
 
 QCoro::Task<bool> PrinterService::printRendered(QString text, QString title)

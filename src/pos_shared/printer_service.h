@@ -1,7 +1,5 @@
 #pragma once
 
-#include "receipt_data.h"
-
 #include "app/logging.h"
 
 #include <QCoro/QCoroTask>
@@ -11,6 +9,10 @@
 #include <functional>
 
 class AppLocalizations;
+class POSCart;
+struct DraftInvoiceOut;
+struct POSCustomer;
+struct POSTransaction;
 class HtmlToPdfRenderer;
 class PrintDialog;
 class PrinterSession;
@@ -45,10 +47,16 @@ public:
 
     PrinterService(Services services, BrowserDownloadSettings download);
 
-    /// Prints the receipt of a submitted sale or return; true when the dialog sent it to a printer.
-    QCoro::Task<bool> printTransactionReceipt(ReceiptInput receipt, QString templateText);
-    /// Prints the pick slip of an order; true when the dialog sent it to a printer.
-    QCoro::Task<bool> printPickingSlipReceipt(PickSlipInput pickSlip, QString templateText);
+    /// Prints the receipt of a submitted sale or return from the profile's receipt template; true when
+    /// the dialog sent it to a printer. The page is made before this returns (a template error is
+    /// thrown here), so the arguments need not outlive the call.
+    QCoro::Task<bool> printTransactionReceipt(const POSCart &cart, const POSCustomer &customer, bool isDuplicate,
+                                              bool isOffline, const QString &templateText,
+                                              const POSTransaction &transaction);
+    /// Prints an order's pick slip from the profile's pick-slip template; true when the dialog sent it.
+    QCoro::Task<bool> printPickingSlipReceipt(const POSCart &cart, const QString &customerName,
+                                              const DraftInvoiceOut &draftInvoice, const QString &posProfileName,
+                                              const QString &templateText);
 
     /// Prints a page through the headless browser into a PDF and then through the print dialog.
     QCoro::Task<bool> printInHeadlessBrowser(QString html);

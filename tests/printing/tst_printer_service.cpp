@@ -1,4 +1,5 @@
 #include "local_http_server.h"
+#include "receipt_fixtures.h"
 #include "wait_for.h"
 #include "test_environment.h"
 
@@ -10,6 +11,7 @@
 #include "pos_shared/printer_service.h"
 #include "pos_shared/printer_session.h"
 #include "pos_shared/template_value.h"
+#include "pos_v3/models/draft_invoice_models.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroTimer>
@@ -104,22 +106,17 @@ public:
     QImage firstPage;
 };
 
-ReceiptInput sale()
+ReceiptSale sale()
 {
-    ReceiptInput input;
-    input.posTransactionId = u"POS-7"_s;
-    input.serverTransactionId = u"ACC-SINV-0042"_s;
-    input.transactionType = u"Sales"_s;
-    input.timestamp = QDateTime(QDate(2026, 1, 5), QTime(9, 7, 3, 123));
-    input.customerName = u"Tom & Jerry"_s;
-    input.grandTotal = 115;
-    input.totalTaxes = 15;
-    input.payments = {{u"Cash"_s, 115}};
-    for (int i = 1; i <= 3; ++i) {
-        input.lines.push_back({u"ITEM-%1"_s.arg(i), u"Item %1"_s.arg(i), double(i), 10, 0, 15, 15, 1.30, 8.7 * i,
-                               10.0 * i, 0});
-    }
-    return input;
+    ReceiptSale sale = receiptSale(TransactionType::Sales, {receiptLine(u"ITEM-1"_s, 10, 1), receiptLine(u"ITEM-2"_s, 10, 2),
+                                                            receiptLine(u"ITEM-3"_s, 10, 3)});
+    sale.transaction.serverId = u"ACC-SINV-0042"_s;
+    return sale;
+}
+
+QCoro::Task<bool> printReceipt(PrinterService &service, const ReceiptSale &sale, const QString &source)
+{
+    return service.printTransactionReceipt(*sale.cart, sale.customer, false, false, source, sale.transaction);
 }
 
 const QString ReceiptTemplate = u"<h1>{{customer_name}}</h1>{{#items}}<p>{{id}} x {{qty}} = {{line_total}}</p>{{/items}}"
@@ -152,14 +149,14 @@ private Q_SLOTS:
         QFETCH(bool, sent);
         Fixture fixture;
         fixture.dialog.result = sent;
-        const bool result = runToEnd(fixture.service.printTransactionReceipt(sale(), ReceiptTemplate));
+        const bool result = runToEnd(printReceipt(fixture.service, sale(), ReceiptTemplate));
         QCOMPARE(result, sent);
         QCOMPARE(fixture.renderer.executables, QStringList{u"/usr/bin/true"_s});
         const QString page = fixture.renderer.pages.value(0);
         QVERIFY(page.startsWith(u"<html lang=\"en\" dir=\"ltr\">"_s));
         QVERIFY(page.contains(u"<title>ACC-SINV-0042</title>"_s));
         QVERIFY(page.contains(u"<h1>Tom &amp; Jerry</h1><p>ITEM-1 x 1.0 = 10.00</p>"_s));
-        QVERIFY(page.contains(u"<p>Total 115.00 Sara Cashier Sales - Sales</p>"_s));
+        QVERIFY(page.contains(u"<p>Total 60.00 Sara Cashier Sales - Sales</p>"_s));
         QCOMPARE(fixture.dialog.jobs, QStringList{u"Document"_s});
         QCOMPARE(fixture.dialog.documents.value(0), page.toUtf8());
         // The print's own file is gone once the dialog is done with it.
@@ -182,10 +179,10 @@ private Q_SLOTS:
         QFETCH(QString, localId);
         QFETCH(QString, title);
         Fixture fixture;
-        ReceiptInput input = sale();
-        input.serverTransactionId = serverId.isEmpty() ? std::nullopt : std::optional(serverId);
-        input.posTransactionId = localId;
-        QVERIFY(runToEnd(fixture.service.printTransactionReceipt(input, u""_s)));
+        ReceiptSale input = sale();
+        input.transaction.serverId = serverId.isEmpty() ? std::nullopt : std::optional(serverId);
+        input.transaction.posTransactionId = localId.isEmpty() ? std::nullopt : std::optional(localId);
+        QVERIFY(runToEnd(printReceipt(fixture.service, input, u""_s)));
         QVERIFY(fixture.renderer.pages.value(0).contains(u"<title>"_s + title + u"</title>"_s));
     }
 
@@ -193,18 +190,20 @@ private Q_SLOTS:
     {
         Fixture fixture;
         const QString source = u"\n <document>{{grand_total}}</document>"_s;
-        QVERIFY(runToEnd(fixture.service.printTransactionReceipt(sale(), source)));
-        QCOMPARE(fixture.renderer.pages, QStringList{u"\n <document>115.00</document>"_s});
+        QVERIFY(runToEnd(printReceipt(fixture.service, sale(), source)));
+        QCOMPARE(fixture.renderer.pages, QStringList{u"\n <document>60.00</document>"_s});
     }
 
     void pickSlipPrintsUnderTheOrderId()
     {
         Fixture fixture;
-        PickSlipInput input{u"SO-9"_s, u"Ann"_s, u"Main POS"_s, QDateTime::currentDateTime(), 100, 15, 115,
-                            {{u"A1"_s, u"Panadol"_s, std::nullopt, 2}}};
+        const POSCart cart({receiptLine(u"A1"_s, 10, 2)});
+        DraftInvoiceOut draft;
+        draft.invoiceId = u"SO-9"_s;
+        draft.netTotal = 100;
         const QString source = u"{{#items}}{{item_code}}:{{qty}}{{^location}} (no location){{/location}}{{/items}} "
                                "{{net_total}}"_s;
-        QVERIFY(runToEnd(fixture.service.printPickingSlipReceipt(input, source)));
+        QVERIFY(runToEnd(fixture.service.printPickingSlipReceipt(cart, u"Ann"_s, draft, u"Main POS"_s, source)));
         QVERIFY(fixture.renderer.pages.value(0).contains(u"<title>SO-9</title>"_s));
         QVERIFY(fixture.renderer.pages.value(0).contains(u"A1:2.0 (no location) 100.0"_s));
     }
@@ -212,12 +211,13 @@ private Q_SLOTS:
     void overlappingPrintsUseTheirOwnFiles()
     {
         Fixture fixture;
-        ReceiptInput second = sale();
-        second.customerName = u"Second customer"_s;
+        const ReceiptSale first = sale();
+        ReceiptSale second = sale();
+        second.customer.title = u"Second customer"_s;
         auto both = [&]() -> QCoro::Task<> {
-            auto first = fixture.service.printTransactionReceipt(sale(), ReceiptTemplate);
-            auto other = fixture.service.printTransactionReceipt(second, ReceiptTemplate);
-            co_await std::move(first);
+            auto one = printReceipt(fixture.service, first, ReceiptTemplate);
+            auto other = printReceipt(fixture.service, second, ReceiptTemplate);
+            co_await std::move(one);
             co_await std::move(other);
         };
         runToEnd(both());
@@ -230,10 +230,9 @@ private Q_SLOTS:
     void failuresReachTheCaller()
     {
         Fixture fixture;
-        QVERIFY_THROWS_EXCEPTION(TemplateError,
-                                 runToEnd(fixture.service.printTransactionReceipt(sale(), u"{{#items}}"_s)));
+        QVERIFY_THROWS_EXCEPTION(TemplateError, runToEnd(printReceipt(fixture.service, sale(), u"{{#items}}"_s)));
         fixture.renderer.failure = u"browser gone"_s;
-        QVERIFY_THROWS_EXCEPTION(PrintError, runToEnd(fixture.service.printTransactionReceipt(sale(), u""_s)));
+        QVERIFY_THROWS_EXCEPTION(PrintError, runToEnd(printReceipt(fixture.service, sale(), u""_s)));
         fixture.session.path.clear();
         QVERIFY_THROWS_EXCEPTION(PrintError, runToEnd(fixture.service.printInHeadlessBrowser(u"<p/>"_s)));
         QCOMPARE(fixture.dialog.paths.size(), 0);
@@ -383,7 +382,7 @@ private Q_SLOTS:
         const QString source = u"<img src=\""_s + server.url(u"/logo.png"_s).toString()
                                + u"\" style=\"width:200px;height:200px\">"_s + ReceiptTemplate
                                + u"<script>document.write('<p>scripted & done</p>')</script>"_s;
-        QVERIFY(runToEnd(service.printTransactionReceipt(sale(), source)));
+        QVERIFY(runToEnd(printReceipt(service, sale(), source)));
 
         QCOMPARE(dialog.pageCount, 1);
         // 8.27 × 11.7 inches in points.
@@ -391,7 +390,7 @@ private Q_SLOTS:
         QVERIFY2(dialog.pageText.contains(u"Tom & Jerry"_s), qPrintable(dialog.pageText));
         QVERIFY(!dialog.pageText.contains(u"&amp;"_s));
         QVERIFY(dialog.pageText.contains(u"ITEM-3 x 3.0 = 30.00"_s));
-        QVERIFY(dialog.pageText.contains(u"Total 115.00 Sara Cashier Sales - Sales"_s));
+        QVERIFY(dialog.pageText.contains(u"Total 60.00 Sara Cashier Sales - Sales"_s));
         QVERIFY(dialog.pageText.contains(u"scripted & done"_s));
         QCOMPARE(server.requests(), QList<QByteArray>{"/logo.png"});
         // The late logo is on the page at its styled size (200 px are 150 points), inside the margins.
@@ -410,7 +409,7 @@ private Q_SLOTS:
         QVERIFY2(red.left() > 80, qPrintable(QDebug::toString(red)));
 
         // The same browser prints again.
-        QVERIFY(runToEnd(service.printTransactionReceipt(sale(), u"<p>again</p>"_s)));
+        QVERIFY(runToEnd(printReceipt(service, sale(), u"<p>again</p>"_s)));
         QVERIFY(dialog.pageText.contains(u"again"_s));
     }
 

@@ -1,6 +1,9 @@
+#include "receipt_fixtures.h"
+
 #include "pos_shared/receipt_data.h"
 #include "pos_shared/receipt_page.h"
 #include "pos_shared/template_engine.h"
+#include "pos_v3/models/draft_invoice_models.h"
 
 #include <QTest>
 
@@ -11,28 +14,23 @@ using namespace Qt::StringLiterals;
 namespace
 {
 /// A return of one line: 2 at 10.00 with 15 % taxes included in the rate.
-ReceiptInput returnOfOneLine()
+ReceiptSale returnOfOneLine()
 {
-    ReceiptInput input;
-    input.posTransactionId = u"POS-7"_s;
-    input.transactionType = u"Returns"_s;
-    input.returnedInvoiceId = u"INV-1"_s;
-    input.userId = u"cashier@vexa"_s;
-    input.userFullName = u"Sara Cashier"_s;
-    input.deviceId = u"DEV-1"_s;
-    input.netTotal = 17.39;
-    input.totalTaxes = 2.61;
-    input.total = 20;
-    input.grandTotal = 20;
-    input.timestamp = QDateTime(QDate(2026, 1, 5), QTime(9, 7, 3, 123));
-    input.customerName = u"Tom & Jerry"_s;
-    input.changeAmount = -1.5;
-    input.balanceBefore = -4;
-    input.balanceAfter = 16;
-    input.payments = {{u"Cash"_s, 20}, {u"Card"_s, 0}};
-    const double taxValue = 15.0 / 100 * 10 / 1.15;
-    input.lines = {{u"A1"_s, u"Panadol"_s, 2, 10, 0, 15, 15, taxValue, 17.39, 17.39 + 2 * taxValue, 0}};
-    return input;
+    ReceiptSale sale = receiptSale(TransactionType::Returns, {receiptLine(u"A1"_s, 10, 2, 15)});
+    sale.transaction.returnedInvoiceId = u"INV-1"_s;
+    sale.transaction.changeAmount = -1.5;
+    sale.transaction.balanceBefore = -4;
+    sale.transaction.balanceAfter = 16;
+    sale.transaction.payments.append({{u"Card"_s, u"Card"_s, 0}, 0});
+    return sale;
+}
+
+TemplateMap dataOf(const ReceiptSale &sale)
+{
+    return receiptData(sale.transaction, *sale.cart, sale.customer,
+                       {u"Sara Cashier"_s, sale.transaction.transactionType == TransactionType::Returns ? u"Returns"_s
+                                                                                                       : u"Sales"_s,
+                        false, false});
 }
 
 QStringList keys(const TemplateMap &map)
@@ -58,7 +56,7 @@ private Q_SLOTS:
 
     void receiptHasTheKeysInOrder()
     {
-        const TemplateMap data = receiptData(returnOfOneLine(), u"Returns"_s);
+        const TemplateMap data = dataOf(returnOfOneLine());
         QCOMPARE(keys(data),
                  QStringList({u"json"_s, u"tlv"_s, u"pos_transaction_id"_s, u"server_transaction_id"_s,
                               u"transaction_type"_s, u"has_return_invoice"_s, u"returned_invoice_id"_s, u"user_id"_s,
@@ -115,17 +113,17 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        const TemplateMap data = receiptData(returnOfOneLine(), u"Returns"_s);
+        const TemplateMap data = dataOf(returnOfOneLine());
         QCOMPARE(TextTemplate(u"{{{"_s + key + u"}}}"_s).render(data), expected);
     }
 
     void saleIsNotSigned()
     {
-        ReceiptInput input = returnOfOneLine();
-        input.transactionType = u"Sales"_s;
-        input.salesPerson = u"Sam"_s;
-        input.returnedInvoiceId.reset();
-        const TemplateMap data = receiptData(input, u"Sales"_s);
+        ReceiptSale sale = returnOfOneLine();
+        sale.transaction.transactionType = TransactionType::Sales;
+        sale.transaction.salesPerson = TitledItem{u"S1"_s, u"Sam"_s};
+        sale.transaction.returnedInvoiceId.reset();
+        const TemplateMap data = dataOf(sale);
         const QString source = u"{{transaction_type}}|{{grand_total}}|{{items.0.qty}}|{{has_return_invoice}}|"
                                "{{#sales_person}}by {{.}}{{/sales_person}}{{^sales_person}}nobody{{/sales_person}}"_s;
         QCOMPARE(TextTemplate(source).render(data), u"Sales - Sales|20.00|2.0|false|by Sam"_s);
@@ -145,40 +143,45 @@ private Q_SLOTS:
     {
         QFETCH(QList<double>, amounts);
         QFETCH(bool, hasPayment);
-        ReceiptInput input = returnOfOneLine();
-        input.transactionType = u"Sales"_s;
-        input.payments.clear();
+        ReceiptSale sale = returnOfOneLine();
+        sale.transaction.transactionType = TransactionType::Sales;
+        sale.transaction.payments.clear();
         for (double amount : amounts) {
-            input.payments.push_back({u"Cash"_s, amount});
+            sale.transaction.payments.append({{u"Cash"_s, u"Cash"_s, 0}, amount});
         }
-        const TemplateMap data = receiptData(input, u"Sales"_s);
+        const TemplateMap data = dataOf(sale);
         QCOMPARE(*findEntry(data, u"has_payment"_s)->boolean(), hasPayment);
         QCOMPARE(findEntry(data, u"payments"_s)->list()->size(), size_t(amounts.size()));
     }
 
     void paymentWithoutMethodIsRefused()
     {
-        ReceiptInput input = returnOfOneLine();
-        input.payments.push_back({std::nullopt, 5});
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)receiptData(input, u"Returns"_s));
+        ReceiptSale sale = returnOfOneLine();
+        sale.transaction.payments.append({{std::nullopt, u"Cash"_s, 0}, 5});
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, (void)dataOf(sale));
     }
 
     void receiptSectionsReadTheReceipt()
     {
-        ReceiptInput input = returnOfOneLine();
-        input.transactionType = u"Sales"_s;
+        ReceiptSale sale = returnOfOneLine();
+        sale.transaction.transactionType = TransactionType::Sales;
         const QString source = u"{{#json}}{{#property}}lines{{/property}}{{#values}}items.id{{/values}}"
                                "{{#values}}items.qty{{/values}}{{#property}}due{{/property}}{{#value}}due_date{{/value}}"
                                "{{/json}}|{{#tlv}}{{#tag}}4{{/tag}}{{#value}}grand_total{{/value}}{{/tlv}}"_s;
-        QCOMPARE(TextTemplate(source).render(receiptData(input, u"Sales"_s)),
+        QCOMPARE(TextTemplate(source).render(dataOf(sale)),
                  u"{\"lines\": [{\"id\": \"A1\", \"qty\": 2.0}], \"due\": null}|BAUyMC4wMA=="_s);
     }
 
     void pickSlip()
     {
-        PickSlipInput input{u"SO-9"_s, u"Ann"_s, u"Main POS"_s, QDateTime(QDate(2026, 1, 5), QTime(9, 7, 3)), 100, 15, 115,
-                            {{u"A1"_s, u"Panadol"_s, u"Shelf 3"_s, 2}, {u"B2"_s, u"Brufen"_s, std::nullopt, 0.5}}};
-        const TemplateMap data = pickSlipData(input);
+        const POSCart cart({receiptLine(u"A1"_s, 10, 2, 15), receiptLine(u"B2"_s, 4, 0.5, 10)});
+        cart.lines().first()->updatePickingLocation({u"L3"_s, u"Shelf 3"_s});
+        DraftInvoiceOut draft;
+        draft.invoiceId = u"SO-9"_s;
+        draft.netTotal = 100;
+        draft.grandTotal = 115;
+        const TemplateMap data = pickSlipData(cart, u"Ann"_s, draft, u"Main POS"_s,
+                                              QDateTime(QDate(2026, 1, 5), QTime(9, 7, 3)));
         QCOMPARE(keys(data), QStringList({u"sales_order_id"_s, u"customer_name"_s, u"pos_profile_name"_s,
                                           u"transaction_date"_s, u"net_total"_s, u"total_taxes_and_charges"_s,
                                           u"grand_total"_s, u"items"_s}));
@@ -188,7 +191,8 @@ private Q_SLOTS:
                                "{{grand_total}}{{#items}}|{{item_code}} {{qty}} {{location}}{{^location}}-{{/location}}"
                                "{{/items}}"_s;
         QCOMPARE(TextTemplate(source).render(data),
-                 u"SO-9 2026-01-05T09:07:03.000 100.0/15.0/115.0|A1 2.0 Shelf 3|B2 0.5 -"_s);
+                 u"SO-9 2026-01-05T09:07:03.000 100.0/"_s + numberText(cart.totalTaxes())
+                     + u"/115.0|A1 2.0 Shelf 3|B2 0.5 -"_s);
     }
 
     void formatType_data()

@@ -157,8 +157,8 @@ private Q_SLOTS:
         QTest::newRow("pads") << 12.5 << u"12.50"_s;
         QTest::newRow("negative whole") << -3.0 << u"-3.00"_s;
         QTest::newRow("small") << 0.07 << u"0.07"_s;
-        QTest::newRow("tie held below in binary") << 2.675 << u"2.68"_s;
-        QTest::newRow("tie 1.005") << 1.005 << u"1.01"_s;
+        QTest::newRow("tie held below in binary") << 2.675 << u"2.67"_s;
+        QTest::newRow("exact tie") << 0.125 << u"0.13"_s;
         QTest::newRow("negative tie") << -0.125 << u"-0.13"_s;
         QTest::newRow("sum with binary noise") << 0.1 + 0.2 << u"0.30"_s;
         QTest::newRow("carry into whole") << 9.999 << u"10.00"_s;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+/**
+ * @class Money
+ * An amount kept at two decimals: made from a double with Money::of (or `m`) and by every operator, it
+ * is rounded by Money::round. The plain constructor keeps its argument (used with 0).
+ */
+class Money
+{
+public:
+    constexpr Money() = default;
+    constexpr explicit Money(double value)
+        : m_value(value)
+    {
+    }
+
+    /// The amount rounded by Money::round.
+    [[nodiscard]] static Money of(double value) { return Money(round(value)); }
+
+    [[nodiscard]] constexpr double value() const { return m_value; }
+
+    [[nodiscard]] Money operator+(const Money &other) const { return of(m_value + other.m_value); }
+    [[nodiscard]] Money operator-(const Money &other) const { return of(m_value - other.m_value); }
+    [[nodiscard]] Money operator*(double factor) const { return of(m_value * factor); }
+    /// False when either value is not a number.
+    [[nodiscard]] bool operator<=(const Money &other) const { return m_value <= other.m_value; }
+    [[nodiscard]] bool operator==(const Money &other) const { return m_value == other.m_value; }
+
+    /// The shortest text that reads back as the same double; whole numbers keep one zero (12.0).
+    [[nodiscard]] QString toString() const;
+
+    /// Rounds the double's exact stored value to hundredths, halves away from zero, through its
+    /// two-decimal text: 0.125 → 0.13, 2.675 (stored as 2.67499…) → 2.67. Not-a-number and infinities
+    /// stay as they are.
+    [[nodiscard]] static double round(double value);
+
+private:
+    double m_value = 0;
+};
+
+/// `value.m` of the amount rules: a Money of the rounded value.
+[[nodiscard]] inline Money m(double value)
+{
+    return Money::of(value);
+}
+
+/**
+ * @class DoubleExtensionHelper
+ * Rounding and text of plain amounts.
+ */
+class DoubleExtensionHelper
+{
+public:
+    /// The value times 100 (in floating point), rounded to a whole number with halves away from zero,
+    /// divided by 100: 1.255 → 1.25, 4.35 → 4.35. Throws std::domain_error for NaN and infinities.
+    [[nodiscard]] static double toPrecision(double value);
+    /// Exactly two decimals from the exact stored value, halves away from zero; tiny negative values
+    /// keep their sign ("-0.00").
+    [[nodiscard]] static QString asFixed(double value);
+};

@@ -1,0 +1,320 @@
+#include "cart_line.h"
+
+#include "api/models/money.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <stdexcept>
+
+CartLineTax CartLineTax::fromSalesTax(const SalesTax &salesTax, const QList<ItemTax> &itemTaxes)
+{
+    if (!salesTax.title) {
+        throw std::invalid_argument("a sales tax without a title cannot become a line tax");
+    }
+    double rate = salesTax.rate;
+    for (const auto &itemTax : itemTaxes) {
+        if (salesTax.id && itemTax.id == *salesTax.id) {
+            rate = itemTax.rate;
+            break;
+        }
+    }
+    return {*salesTax.title, std::abs(rate), salesTax.isIncluded};
+}
+
+namespace
+{
+POSItem lineItem(POSItem item, double price)
+{
+    item.priceListRate = price;
+    item.batches.reset();
+    item.brand.reset();
+    item.variantOf.reset();
+    item.attributes.clear();
+    item.companyPartsMovementCode.clear();
+    item.companyGrossProfitCode.clear();
+    item.companyCostMarkupPercentage = 0;
+    item.warehousePartsMovementCode.clear();
+    item.warehouseGrossProfitCode.clear();
+    item.warehouseCostMarkupPercentage = 0;
+    return item;
+}
+} // namespace
+
+CartLine::CartLine(POSItem item, double price, CartLineValues values, QObject *parent)
+    : QObject(parent)
+    , m_item(lineItem(std::move(item), price))
+    , m_values(std::move(values))
+    , m_baseRate(price)
+{
+    if (!m_values.enteredRate) {
+        m_values.enteredRate = price;
+    }
+    if (!m_values.selectedUOM) {
+        m_values.selectedUOM = m_item.defaultUOM;
+    }
+    for (const auto signal : {&CartLine::enteredQuantityChanged, &CartLine::enteredDiscountValueChanged,
+                              &CartLine::enteredRateChanged, &CartLine::selectedUOMChanged}) {
+        connect(this, signal, this, &CartLine::amountsChanged);
+    }
+}
+
+std::shared_ptr<CartLine> CartLine::fromItem(const QList<CartLineTax> &lineTaxes, const TitledItem &currency,
+                                             const POSItem &item, int lineNumber, double minimumSellingRate,
+                                             FromItemOptions options)
+{
+    POSItem copy = item;
+    copy.uoms = options.uoms;
+    copy.minimumSellingRate = minimumSellingRate;
+    copy.applicableForOffer = false;
+    CartLineValues values{
+        .currency = currency,
+        .enteredQuantity = 1,
+        .enteredRate = options.enteredRate,
+        .lineNumber = lineNumber,
+        .lineTaxes = lineTaxes,
+        .selectedUOM = options.selectedUOM,
+        .serialNumber = options.serialNumber,
+        .batchCode = options.batchCode,
+        .expiryDate = options.expiryDate,
+        .originPrice = options.originPrice,
+        .isOfferLine = false,
+    };
+    return std::make_shared<CartLine>(std::move(copy), item.priceListRate.value_or(0), std::move(values));
+}
+
+void CartLine::setEnteredQuantity(double quantity)
+{
+    if (quantity == m_values.enteredQuantity) {
+        return;
+    }
+    m_values.enteredQuantity = quantity;
+    Q_EMIT enteredQuantityChanged();
+}
+
+void CartLine::setEnteredDiscountValue(double discount)
+{
+    if (discount == m_values.enteredDiscountValue) {
+        return;
+    }
+    m_values.enteredDiscountValue = discount;
+    Q_EMIT enteredDiscountValueChanged();
+}
+
+void CartLine::setEnteredRate(double rate)
+{
+    if (rate == *m_values.enteredRate) {
+        return;
+    }
+    m_values.enteredRate = rate;
+    Q_EMIT enteredRateChanged();
+}
+
+void CartLine::setBaseRate(double rate)
+{
+    if (rate == m_baseRate) {
+        return;
+    }
+    m_baseRate = rate;
+    Q_EMIT baseRateChanged();
+}
+
+void CartLine::setSelectedUOM(const QString &unit)
+{
+    if (unit == *m_values.selectedUOM) {
+        return;
+    }
+    m_values.selectedUOM = unit;
+    Q_EMIT selectedUOMChanged();
+}
+
+double CartLine::increaseQuantity()
+{
+    const double before = enteredQuantity();
+    setEnteredQuantity(before + 1);
+    return before;
+}
+
+void CartLine::decreaseQuantity()
+{
+    setEnteredQuantity(std::max(0.0, enteredQuantity() - 1));
+}
+
+std::optional<ItemUnitOfMeasurement> CartLine::selectedUnit() const
+{
+    for (const auto &unit : m_item.uoms) {
+        if (unit.unitOfMeasurement == selectedUOM()) {
+            return unit;
+        }
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> CartLine::update(double quantity, LineValidator validate)
+{
+    const double before = enteredQuantity();
+    // The unit editor only offers the line's units; a unit that is not among them keeps the rate.
+    if (const auto unit = selectedUnit(); unit && unit->conversionFactor != 0) {
+        setEnteredRate(m_baseRate / unit->conversionFactor);
+    }
+    setEnteredQuantity(quantity);
+    if (!m_item.isBatchRequired) {
+        co_return std::nullopt;
+    }
+    auto error = co_await validate(*this);
+    if (error) {
+        setEnteredQuantity(before);
+    }
+    co_return error;
+}
+
+void CartLine::updatePickingLocation(const TitledItem &location)
+{
+    if (m_values.pickingLocation && m_values.pickingLocation->id == location.id) {
+        m_values.pickingLocation.reset();
+    } else {
+        m_values.pickingLocation = location;
+    }
+    Q_EMIT pickingLocationChanged();
+    Q_EMIT transactionChanged();
+}
+
+double CartLine::netRate(double rate) const
+{
+    return rate / (1 + taxesPercentIncluded() / 100);
+}
+
+double CartLine::lineTotal() const
+{
+    return enteredRate() * enteredQuantity();
+}
+
+double CartLine::taxPercent() const
+{
+    double sum = 0;
+    for (const auto &tax : m_values.lineTaxes) {
+        sum += tax.percent;
+    }
+    return sum;
+}
+
+double CartLine::taxesPercentIncluded() const
+{
+    double sum = 0;
+    for (const auto &tax : m_values.lineTaxes) {
+        if (tax.isIncluded) {
+            sum += tax.percent;
+        }
+    }
+    return sum;
+}
+
+double CartLine::lineNet() const
+{
+    return DoubleExtensionHelper::toPrecision(enteredQuantity() * netRate(enteredRate()));
+}
+
+double CartLine::taxValue() const
+{
+    return taxPercent() / 100 * netRate(enteredRate());
+}
+
+double CartLine::lineTaxValue() const
+{
+    return enteredQuantity() * taxValue();
+}
+
+double CartLine::lineTaxedTotal() const
+{
+    return lineNet() + enteredQuantity() * taxValue();
+}
+
+double CartLine::lineDiscountValue() const
+{
+    return DoubleExtensionHelper::toPrecision(enteredQuantity() * enteredDiscountValue());
+}
+
+double CartLine::enteredDiscountPercent() const
+{
+    const double price = priceListRate();
+    if (enteredDiscountValue() == 0 || !(price > 0)) {
+        return 0;
+    }
+    return enteredDiscountValue() / price * 100;
+}
+
+double CartLine::discountedLineNet() const
+{
+    return DoubleExtensionHelper::toPrecision(enteredQuantity() * netRate(enteredRate() - enteredDiscountValue()));
+}
+
+double CartLine::discountedLineTaxValue() const
+{
+    return enteredQuantity() * taxPercent() / 100 * netRate(enteredRate() - enteredDiscountValue());
+}
+
+namespace CartLinesExtensions
+{
+double netTotal(const QList<CartLinePtr> &lines)
+{
+    double sum = 0;
+    for (const auto &line : lines) {
+        sum += line->discountedLineNet();
+    }
+    return sum;
+}
+
+double totalTaxes(const QList<CartLinePtr> &lines)
+{
+    double sum = 0;
+    for (const auto &line : lines) {
+        sum += line->discountedLineTaxValue();
+    }
+    return sum;
+}
+
+double total(const QList<CartLinePtr> &lines)
+{
+    return DoubleExtensionHelper::toPrecision(netTotal(lines) + totalTaxes(lines));
+}
+
+double totalQuantity(const QList<CartLinePtr> &lines)
+{
+    double sum = 0;
+    for (const auto &line : lines) {
+        sum += line->enteredQuantity();
+    }
+    return sum;
+}
+
+double totalItemQty(const QList<CartLinePtr> &lines, const QString &itemCode)
+{
+    double sum = 0;
+    for (const auto &line : lines) {
+        if (line->id() == itemCode) {
+            sum += line->enteredQuantity();
+        }
+    }
+    return sum;
+}
+
+double totalItemQtyWithoutLine(const QList<CartLinePtr> &lines, const CartLine *line)
+{
+    double sum = 0;
+    for (const auto &other : lines) {
+        if (other.get() != line && other->id() == line->id()) {
+            sum += other->enteredQuantity();
+        }
+    }
+    return sum;
+}
+
+int carLinesDistinct(const QList<CartLinePtr> &lines)
+{
+    QSet<QString> codes;
+    for (const auto &line : lines) {
+        codes.insert(line->id());
+    }
+    return static_cast<int>(codes.size());
+}
+} // namespace CartLinesExtensions

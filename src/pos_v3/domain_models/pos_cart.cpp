@@ -1,0 +1,228 @@
+#include "pos_cart.h"
+
+POSCart::POSCart(QList<CartLinePtr> lines, double discountPercent, QObject *parent)
+    : QObject(parent)
+    , m_discountPercent(discountPercent)
+{
+    replaceLines(lines);
+}
+
+void POSCart::setDiscountPercent(double percent)
+{
+    if (percent == m_discountPercent) {
+        return;
+    }
+    m_discountPercent = percent;
+    Q_EMIT totalsChanged();
+}
+
+void POSCart::setDiscountAmount(std::optional<double> amount)
+{
+    if (amount == m_discountAmount) {
+        return;
+    }
+    m_discountAmount = amount;
+    Q_EMIT totalsChanged();
+}
+
+void POSCart::setFetched(const FetchedTotals &fetched)
+{
+    if (fetched == m_fetched) {
+        return;
+    }
+    m_fetched = fetched;
+    Q_EMIT totalsChanged();
+}
+
+void POSCart::attach(const CartLinePtr &line)
+{
+    connect(line.get(), &CartLine::amountsChanged, this, &POSCart::totalsChanged);
+}
+
+void POSCart::detach(const CartLinePtr &line)
+{
+    disconnect(line.get(), nullptr, this, nullptr);
+}
+
+namespace
+{
+bool mergesWith(const CartLine &existing, const CartLine &added)
+{
+    const auto &here = existing.pickingLocation();
+    const auto &there = added.pickingLocation();
+    return existing.id() == added.id() && existing.item().defaultUOM == added.item().defaultUOM
+        && existing.selectedUOM() == added.selectedUOM() && here.has_value() == there.has_value()
+        && (!here || here->id == there->id);
+}
+} // namespace
+
+void POSCart::addLine(const CartLinePtr &line, bool allowMergeWithExistingLine)
+{
+    const bool tryMerge = !m_lines.isEmpty() && !line->item().isSerialRequired && !line->item().isBatchRequired
+        && allowMergeWithExistingLine;
+    if (tryMerge) {
+        for (const auto &existing : std::as_const(m_lines)) {
+            if (mergesWith(*existing, *line)) {
+                existing->increaseQuantity();
+                return;
+            }
+        }
+    }
+    m_lines.append(line);
+    attach(line);
+    Q_EMIT linesChanged();
+    Q_EMIT totalsChanged();
+    Q_EMIT lineAdded(line);
+}
+
+void POSCart::takeLineAt(qsizetype index)
+{
+    const CartLinePtr line = m_lines.takeAt(index);
+    detach(line);
+    Q_EMIT linesChanged();
+    Q_EMIT totalsChanged();
+    Q_EMIT lineRemoved(line);
+}
+
+void POSCart::removeLine(const CartLinePtr &line)
+{
+    const qsizetype index = m_lines.indexOf(line);
+    if (index >= 0) {
+        takeLineAt(index);
+    }
+}
+
+void POSCart::removeLineAt(qsizetype index)
+{
+    if (index >= 0 && index < m_lines.size()) {
+        takeLineAt(index);
+    }
+}
+
+void POSCart::replaceLines(const QList<CartLinePtr> &lines)
+{
+    for (const auto &line : std::as_const(m_lines)) {
+        detach(line);
+    }
+    m_lines = lines;
+    for (const auto &line : std::as_const(m_lines)) {
+        attach(line);
+    }
+    Q_EMIT linesChanged();
+    Q_EMIT totalsChanged();
+}
+
+void POSCart::updateFetchedData(double discountPercent, double grandTotal, double outstandingAmount,
+                                std::optional<double> netTotal, std::optional<double> total,
+                                std::optional<double> totalTaxes, std::optional<double> advancePaid)
+{
+    m_discountPercent = discountPercent;
+    m_fetched = {netTotal, total, grandTotal, advancePaid, outstandingAmount, totalTaxes};
+    Q_EMIT totalsChanged();
+}
+
+void POSCart::clearFetchedData()
+{
+    setFetched({});
+}
+
+void POSCart::removeFreeOfferLines()
+{
+    if (m_lines.isEmpty()) {
+        return;
+    }
+    QList<CartLinePtr> freeLines;
+    for (const auto &line : std::as_const(m_lines)) {
+        if (line->values().isOfferLine) {
+            freeLines.append(line);
+        }
+    }
+    for (const auto &line : std::as_const(m_lines)) {
+        if (line->values().isOfferLine) {
+            continue;
+        }
+        // Only a quantity that an offer moved out of the user's line goes back to it; an item the offer
+        // gives on top was never the user's, and folding it in would grow the line on each validation.
+        for (const auto &freeLine : std::as_const(freeLines)) {
+            if (freeLine->id() == line->id() && !freeLine->values().isGivenItem) {
+                line->setEnteredQuantity(line->enteredQuantity() + freeLine->enteredQuantity());
+                break;
+            }
+        }
+    }
+    for (const auto &freeLine : std::as_const(freeLines)) {
+        removeLine(freeLine);
+    }
+}
+
+void POSCart::resetItemDiscount()
+{
+    for (const auto &line : std::as_const(m_lines)) {
+        line->setEnteredDiscountValue(0);
+    }
+}
+
+void POSCart::resetTransactionDiscount()
+{
+    m_discountPercent = 0;
+    m_discountAmount = 0;
+    Q_EMIT totalsChanged();
+}
+
+double POSCart::netTotal() const
+{
+    return m_fetched.netTotal.value_or(CartLinesExtensions::netTotal(m_lines));
+}
+
+double POSCart::totalTaxes() const
+{
+    return m_fetched.totalTaxes.value_or(CartLinesExtensions::totalTaxes(m_lines));
+}
+
+double POSCart::total() const
+{
+    return m_fetched.total.value_or(CartLinesExtensions::total(m_lines));
+}
+
+double POSCart::discountValue() const
+{
+    if (m_discountAmount && *m_discountAmount > 0) {
+        return *m_discountAmount;
+    }
+    return m_discountPercent / 100 * total();
+}
+
+double POSCart::grandTotal() const
+{
+    return m_fetched.grandTotal.value_or(total() - discountValue());
+}
+
+double POSCart::outstandingAmount() const
+{
+    return m_fetched.outstandingAmount.value_or(grandTotal());
+}
+
+bool POSCart::allItemsFree() const
+{
+    return std::all_of(m_lines.cbegin(), m_lines.cend(), [](const CartLinePtr &line) { return line->values().isOfferLine; });
+}
+
+double POSCart::cartLinesTotalQty() const
+{
+    return CartLinesExtensions::totalQuantity(m_lines);
+}
+
+int POSCart::cartLinesCountDistinct() const
+{
+    return CartLinesExtensions::carLinesDistinct(m_lines);
+}
+
+QList<QObject *> POSCart::lineObjects() const
+{
+    QList<QObject *> objects;
+    objects.reserve(m_lines.size());
+    for (const auto &line : m_lines) {
+        objects.append(line.get());
+    }
+    return objects;
+}

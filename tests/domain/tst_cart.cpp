@@ -1,0 +1,370 @@
+#include "api/models/money.h"
+#include "pos_v3/domain_models/pos_cart.h"
+
+#include <QCoro/QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+using Taxes = QList<CartLineTax>;
+
+const CartLineTax Vat25Included{u"VAT"_s, 25, true};
+const CartLineTax Vat25Excluded{u"VAT"_s, 25, false};
+
+struct LineSpec {
+    QString code = u"I1"_s;
+    double rate = 10;
+    double quantity = 1;
+    Taxes taxes;
+    double discount = 0;
+    bool batchRequired = false;
+    bool serialRequired = false;
+    QList<ItemUnitOfMeasurement> uoms;
+};
+
+CartLinePtr makeLine(const LineSpec &spec, CartLineValues values = {})
+{
+    POSItem item{.id = spec.code, .title = spec.code, .priceListRate = spec.rate, .uoms = spec.uoms,
+                 .defaultUOM = u"Nos"_s, .isBatchRequired = spec.batchRequired,
+                 .isSerialRequired = spec.serialRequired};
+    values.currency = {u"SAR"_s, u"SAR"_s};
+    values.enteredQuantity = spec.quantity;
+    values.enteredDiscountValue = spec.discount;
+    values.lineTaxes = spec.taxes;
+    return std::make_shared<CartLine>(item, spec.rate, values);
+}
+
+CartLinePtr offerLine(const QString &code, double quantity, bool givenItem)
+{
+    CartLineValues values{.isOfferLine = true, .isGivenItem = givenItem};
+    if (!givenItem) {
+        values.discountedQuantityFrom = u"line-0"_s;
+    }
+    return makeLine({.code = code, .quantity = quantity}, values);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(LineSpec)
+
+class TestCart : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lineAmounts_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<Taxes>("taxes");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("lineNet");
+        QTest::addColumn<double>("taxValue");
+        QTest::addColumn<double>("lineTaxedTotal");
+        QTest::addColumn<double>("lineDiscountValue");
+        QTest::addColumn<double>("discountedLineNet");
+        QTest::newRow("25% included") << 2.0 << 125.0 << Taxes{Vat25Included} << 0.0 << 200.0 << 25.0 << 250.0 << 0.0 << 200.0;
+        QTest::newRow("25% excluded") << 2.0 << 125.0 << Taxes{Vat25Excluded} << 0.0 << 250.0 << 31.25 << 312.5 << 0.0 << 250.0;
+        QTest::newRow("5% included, 10% excluded")
+            << 1.0 << 105.0 << Taxes{{u"A"_s, 5, true}, {u"B"_s, 10, false}} << 0.0 << 100.0 << 15.0 << 115.0 << 0.0 << 100.0;
+        QTest::newRow("discount leaves the line net") << 2.0 << 125.0 << Taxes{Vat25Included} << 10.0 << 200.0 << 25.0
+                                                       << 250.0 << 20.0 << 184.0;
+        // round2 multiplies by 100 in floating point: 0.015 × 100 is exactly 1.5 and goes up, where
+        // Money rounds the stored value (just below 0.015) down.
+        QTest::newRow("half rounds up in round2") << 1.0 << 0.015 << Taxes{} << 0.0 << 0.02 << 0.0 << 0.02 << 0.0 << 0.02;
+        QTest::newRow("discount half") << 3.0 << 1.0 << Taxes{} << 0.005 << 3.0 << 0.0 << 3.0 << 0.02 << 2.99;
+        QTest::newRow("no quantity") << 0.0 << 12.0 << Taxes{Vat25Excluded} << 1.0 << 0.0 << 3.0 << 0.0 << 0.0 << 0.0;
+    }
+
+    void lineAmounts()
+    {
+        QFETCH(double, quantity);
+        QFETCH(double, rate);
+        QFETCH(Taxes, taxes);
+        QFETCH(double, discount);
+        const auto line = makeLine({.rate = rate, .quantity = quantity, .taxes = taxes, .discount = discount});
+        QTEST(line->lineNet(), "lineNet");
+        QTEST(line->taxValue(), "taxValue");
+        QTEST(line->lineTaxedTotal(), "lineTaxedTotal");
+        QTEST(line->lineDiscountValue(), "lineDiscountValue");
+        QTEST(line->discountedLineNet(), "discountedLineNet");
+        QCOMPARE(line->lineTotal(), rate * quantity);
+        QCOMPARE(line->lineTaxValue(), quantity * line->taxValue());
+    }
+
+    void roundingRulesDiffer()
+    {
+        QCOMPARE(m(0.015).value(), 0.01);
+        QCOMPARE(DoubleExtensionHelper::toPrecision(0.015), 0.02);
+    }
+
+    void cartTotals_data()
+    {
+        QTest::addColumn<QList<LineSpec>>("lines");
+        QTest::addColumn<double>("discountPercent");
+        QTest::addColumn<std::optional<double>>("discountAmount");
+        QTest::addColumn<double>("netTotal");
+        QTest::addColumn<double>("totalTaxes");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("discountValue");
+        QTest::addColumn<double>("grandTotal");
+        const std::optional<double> none;
+        QTest::newRow("empty") << QList<LineSpec>{} << 0.0 << none << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("included tax") << QList<LineSpec>{{.rate = 125, .quantity = 2, .taxes = {Vat25Included}}} << 0.0
+                                      << none << 200.0 << 50.0 << 250.0 << 0.0 << 250.0;
+        QTest::newRow("excluded and included")
+            << QList<LineSpec>{{.rate = 125, .quantity = 2, .taxes = {Vat25Included}},
+                               {.code = u"I2"_s, .rate = 10, .quantity = 3, .taxes = {Vat25Excluded}}}
+            << 0.0 << none << 230.0 << 57.5 << 287.5 << 0.0 << 287.5;
+        // An offline sale charges what the server will: the line discount comes off the local totals.
+        QTest::newRow("line discount") << QList<LineSpec>{{.rate = 125, .quantity = 2, .taxes = {Vat25Included}, .discount = 10}}
+                                       << 0.0 << none << 184.0 << 46.0 << 230.0 << 0.0 << 230.0;
+        QTest::newRow("percent discount") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 10.0 << none << 100.0 << 0.0
+                                          << 100.0 << 10.0 << 90.0;
+        QTest::newRow("amount wins over percent") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 10.0
+                                                  << std::optional(5.0) << 100.0 << 0.0 << 100.0 << 5.0 << 95.0;
+        QTest::newRow("zero amount falls back") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 10.0
+                                                << std::optional(0.0) << 100.0 << 0.0 << 100.0 << 10.0 << 90.0;
+        QTest::newRow("negative amount falls back") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 10.0
+                                                    << std::optional(-3.0) << 100.0 << 0.0 << 100.0 << 10.0 << 90.0;
+        QTest::newRow("total rounded") << QList<LineSpec>{{.rate = 0.333, .quantity = 3, .taxes = {Vat25Excluded}}} << 0.0
+                                       << none << 1.0 << 0.24975 << 1.25 << 0.0 << 1.25;
+    }
+
+    void cartTotals()
+    {
+        QFETCH(QList<LineSpec>, lines);
+        QFETCH(double, discountPercent);
+        QFETCH(std::optional<double>, discountAmount);
+        POSCart cart;
+        for (const auto &spec : lines) {
+            cart.addLine(makeLine(spec), false);
+        }
+        cart.setDiscountPercent(discountPercent);
+        cart.setDiscountAmount(discountAmount);
+        QTEST(cart.netTotal(), "netTotal");
+        QTEST(cart.totalTaxes(), "totalTaxes");
+        QTEST(cart.total(), "total");
+        QTEST(cart.discountValue(), "discountValue");
+        QTEST(cart.grandTotal(), "grandTotal");
+        QCOMPARE(cart.outstandingAmount(), cart.grandTotal());
+    }
+
+    void serverTotalsWinUntilCleared()
+    {
+        POSCart cart;
+        const auto line = makeLine({.rate = 50, .quantity = 2});
+        cart.addLine(line);
+        QSignalSpy totals(&cart, &POSCart::totalsChanged);
+        cart.updateFetchedData(5, 90, 40, 95.0, 100.0, 0.0, 50.0);
+        QCOMPARE(cart.discountPercent(), 5.0);
+        QCOMPARE(cart.fetched().advancePaid, 50.0);
+        line->setEnteredQuantity(7);
+        QCOMPARE(cart.grandTotal(), 90.0);
+        QCOMPARE(cart.outstandingAmount(), 40.0);
+        QCOMPARE(cart.total(), 100.0);
+        QCOMPARE(totals.count(), 2);
+
+        cart.clearFetchedData();
+        QCOMPARE(cart.fetched(), POSCart::FetchedTotals{});
+        QCOMPARE(cart.total(), 350.0);
+        QCOMPARE(cart.grandTotal(), 350.0 - 17.5);
+        QCOMPARE(cart.outstandingAmount(), cart.grandTotal());
+
+        // Without a server total the grand total follows the lines, the outstanding amount the server.
+        cart.updateFetchedData(0, 10, 4);
+        QCOMPARE(cart.total(), 350.0);
+        QCOMPARE(cart.grandTotal(), 10.0);
+    }
+
+    void merge_data()
+    {
+        QTest::addColumn<LineSpec>("spec");
+        QTest::addColumn<bool>("allowMerge");
+        QTest::addColumn<bool>("locationOnFirst");
+        QTest::addColumn<QString>("secondUnit");
+        QTest::addColumn<int>("expectedLines");
+        QTest::newRow("same item merges") << LineSpec{} << true << false << u"Nos"_s << 1;
+        QTest::newRow("merging refused") << LineSpec{} << false << false << u"Nos"_s << 2;
+        QTest::newRow("batch item") << LineSpec{.batchRequired = true} << true << false << u"Nos"_s << 2;
+        QTest::newRow("serial item") << LineSpec{.serialRequired = true} << true << false << u"Nos"_s << 2;
+        QTest::newRow("picked line") << LineSpec{} << true << true << u"Nos"_s << 2;
+        QTest::newRow("other unit") << LineSpec{} << true << false << u"Box"_s << 2;
+    }
+
+    void merge()
+    {
+        QFETCH(LineSpec, spec);
+        QFETCH(bool, allowMerge);
+        QFETCH(bool, locationOnFirst);
+        QFETCH(QString, secondUnit);
+        QFETCH(int, expectedLines);
+        POSCart cart;
+        QSignalSpy added(&cart, &POSCart::lineAdded);
+        const auto first = makeLine(spec);
+        if (locationOnFirst) {
+            first->updatePickingLocation({u"L1"_s, u"Shelf 1"_s});
+        }
+        cart.addLine(first, allowMerge);
+        spec.quantity = 5; // a merge adds exactly 1, whatever the new line holds
+        const auto second = makeLine(spec, {.selectedUOM = secondUnit});
+        cart.addLine(second, allowMerge);
+        QCOMPARE(cart.lines().size(), expectedLines);
+        QCOMPARE(added.count(), expectedLines);
+        QCOMPARE(first->enteredQuantity(), expectedLines == 1 ? 2.0 : 1.0);
+        QCOMPARE(added.last().first().value<CartLinePtr>(), cart.lines().constLast());
+    }
+
+    void removeLines()
+    {
+        POSCart cart;
+        const auto first = makeLine({});
+        const auto second = makeLine({.code = u"I2"_s});
+        cart.addLine(first);
+        cart.addLine(second);
+        QSignalSpy removed(&cart, &POSCart::lineRemoved);
+        cart.removeLine(first);
+        QCOMPARE(cart.lines(), QList<CartLinePtr>{second});
+        cart.removeLineAt(0);
+        cart.removeLineAt(0);
+        QVERIFY(cart.isEmpty());
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(removed.at(0).first().value<CartLinePtr>(), first);
+        QCOMPARE(removed.at(1).first().value<CartLinePtr>(), second);
+        // A removed line no longer moves the cart's totals.
+        QSignalSpy totals(&cart, &POSCart::totalsChanged);
+        first->setEnteredQuantity(9);
+        QCOMPARE(totals.count(), 0);
+    }
+
+    void removeFreeOfferLines_data()
+    {
+        QTest::addColumn<bool>("freeFirst");
+        QTest::addColumn<bool>("givenItem");
+        QTest::addColumn<double>("expectedQuantity");
+        QTest::newRow("moved quantity after the paid line") << false << false << 3.0;
+        QTest::newRow("moved quantity before the paid line") << true << false << 3.0;
+        QTest::newRow("given item is dropped") << false << true << 2.0;
+        QTest::newRow("given item before the paid line") << true << true << 2.0;
+    }
+
+    void removeFreeOfferLines()
+    {
+        QFETCH(bool, freeFirst);
+        QFETCH(bool, givenItem);
+        const auto paid = makeLine({.quantity = 2});
+        const auto free = offerLine(u"I1"_s, 1, givenItem);
+        const auto otherFree = offerLine(u"I9"_s, 4, true);
+        POSCart cart(freeFirst ? QList<CartLinePtr>{free, paid, otherFree} : QList<CartLinePtr>{paid, free, otherFree});
+        QVERIFY(!cart.allItemsFree());
+        QSignalSpy removed(&cart, &POSCart::lineRemoved);
+        cart.removeFreeOfferLines();
+        QCOMPARE(cart.lines(), QList<CartLinePtr>{paid});
+        QTEST(paid->enteredQuantity(), "expectedQuantity");
+        QCOMPARE(removed.count(), 2);
+        // Validating again and again never grows the user's line.
+        cart.addLine(offerLine(u"I1"_s, 1, givenItem), false);
+        cart.removeFreeOfferLines();
+        QCOMPARE(paid->enteredQuantity(), givenItem ? 2.0 : 4.0);
+    }
+
+    void discountsReset()
+    {
+        POSCart cart({makeLine({.discount = 2}), makeLine({.code = u"I2"_s, .discount = 3})}, 10);
+        cart.setDiscountAmount(4);
+        cart.resetItemDiscount();
+        cart.resetTransactionDiscount();
+        for (const auto &line : cart.lines()) {
+            QCOMPARE(line->enteredDiscountValue(), 0.0);
+        }
+        QCOMPARE(cart.discountPercent(), 0.0);
+        QCOMPARE(cart.discountAmount(), 0.0);
+        QVERIFY(POSCart().allItemsFree());
+    }
+
+    void quantities()
+    {
+        const auto line = makeLine({.quantity = 0.5});
+        line->decreaseQuantity();
+        QCOMPARE(line->enteredQuantity(), 0.0);
+        QCOMPARE(line->increaseQuantity(), 0.0);
+        QCOMPARE(line->enteredQuantity(), 1.0);
+
+        const auto other = makeLine({.code = u"I2"_s, .quantity = 4});
+        const auto again = makeLine({.quantity = 2});
+        const QList<CartLinePtr> lines{line, other, again};
+        QCOMPARE(CartLinesExtensions::totalQuantity(lines), 7.0);
+        QCOMPARE(CartLinesExtensions::totalItemQty(lines, u"I1"_s), 3.0);
+        QCOMPARE(CartLinesExtensions::totalItemQtyWithoutLine(lines, line.get()), 2.0);
+        QCOMPARE(CartLinesExtensions::carLinesDistinct(lines), 2);
+    }
+
+    void enteredDiscountPercent()
+    {
+        QCOMPARE(makeLine({.rate = 50, .discount = 5})->enteredDiscountPercent(), 10.0);
+        QCOMPARE(makeLine({.rate = 0, .discount = 5})->enteredDiscountPercent(), 0.0);
+        QCOMPARE(makeLine({.rate = 50})->enteredDiscountPercent(), 0.0);
+    }
+
+    void updateInUnit()
+    {
+        const QList<ItemUnitOfMeasurement> units{{u"I1"_s, u"Nos"_s, 1}, {u"I1"_s, u"Strip"_s, 12}};
+        const auto line = makeLine({.rate = 60, .uoms = units});
+        line->setSelectedUOM(u"Strip"_s);
+        const auto noCheck = [](const CartLine &) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        QCOMPARE(QCoro::waitFor(line->update(3, noCheck)), std::nullopt);
+        QCOMPARE(line->enteredRate(), 5.0);
+        QCOMPARE(line->enteredQuantity(), 3.0);
+
+        const auto batchLine = makeLine({.rate = 60, .batchRequired = true, .uoms = units});
+        const auto refuse = [](const CartLine &line) -> QCoro::Task<std::optional<QString>> {
+            co_return line.enteredQuantity() > 2 ? std::optional(u"batch_qty_exceeded"_s) : std::nullopt;
+        };
+        QCOMPARE(QCoro::waitFor(batchLine->update(5, refuse)), u"batch_qty_exceeded"_s);
+        QCOMPARE(batchLine->enteredQuantity(), 1.0);
+        QCOMPARE(QCoro::waitFor(batchLine->update(2, refuse)), std::nullopt);
+        QCOMPARE(batchLine->enteredQuantity(), 2.0);
+    }
+
+    void pickingLocationToggles()
+    {
+        const auto line = makeLine({});
+        QSignalSpy changed(line.get(), &CartLine::transactionChanged);
+        line->updatePickingLocation({u"L1"_s, u"Shelf"_s});
+        QCOMPARE(line->pickingLocation()->id, u"L1"_s);
+        line->updatePickingLocation({u"L1"_s, u"Shelf"_s});
+        QVERIFY(!line->pickingLocation());
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void lineTaxes()
+    {
+        const SalesTax vat{{u"VAT"_s, u"VAT 15"_s, 0}, 15, true};
+        QCOMPARE(CartLineTax::fromSalesTax(vat, {}), (CartLineTax{u"VAT 15"_s, 15, true}));
+        QCOMPARE(CartLineTax::fromSalesTax(vat, {{u"OTHER"_s, 1, u"I1"_s}, {u"VAT"_s, -5, u"I1"_s}}).percent, 5.0);
+        const SalesTax negative{{u"T"_s, u"T"_s, 0}, -7, false};
+        QCOMPARE(CartLineTax::fromSalesTax(negative, {}).percent, 7.0);
+        const SalesTax untitled{{u"T"_s, std::nullopt, 0}, 1, false};
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, CartLineTax::fromSalesTax(untitled, {}));
+    }
+
+    void lineFromItem()
+    {
+        const POSItem item{.id = u"I1"_s, .title = u"Item"_s, .batches = QList<POSBatch>{{u"B"_s}}, .defaultUOM = u"Box"_s,
+                           .companyGrossProfitCode = u"GP"_s, .brand = u"Brand"_s, .minimumSellingRate = 9};
+        const auto line = CartLine::fromItem({}, {u"SAR"_s, u"SAR"_s}, item, 0, 4);
+        QCOMPARE(line->priceListRate(), 0.0);
+        QCOMPARE(line->enteredRate(), 0.0);
+        QCOMPARE(line->baseRate(), 0.0);
+        QCOMPARE(line->enteredQuantity(), 1.0);
+        QCOMPARE(line->selectedUOM(), u"Box"_s);
+        QCOMPARE(line->minimumSellingRate(), 4.0);
+        QVERIFY(!line->item().batches && !line->item().brand && line->item().companyGrossProfitCode.isEmpty());
+        QVERIFY(line->values().isNew && !line->values().isOfferLine && line->values().allowPartialReturn);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCart)
+#include "tst_cart.moc"
