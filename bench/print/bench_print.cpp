@@ -1,0 +1,91 @@
+// Cold and warm HTML → PDF time of a 30-line receipt page through the headless browser.
+#include "pdf/headless_browser.h"
+#include "pos_shared/printer_service.h"
+#include "pos_shared/receipt_page.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+QString receiptPage()
+{
+    QString rows;
+    for (int i = 1; i <= 30; ++i) {
+        rows += u"<tr><td>ITEM-%1</td><td>Item number %1</td><td>%2</td><td>12.50</td><td>%3</td></tr>\n"_s.arg(i)
+                    .arg(i % 3 + 1)
+                    .arg(QString::number((i % 3 + 1) * 12.5, 'f', 2));
+    }
+    const QString body = u"<h3>Tom &amp; Jerry</h3><table class=\"table table-sm\">"_s + rows
+                         + u"</table><p>Grand total 1,187.50</p>"_s;
+    return getFullHtml(u"ACC-SINV-0042"_s, body, u"en"_s);
+}
+
+/// Milliseconds of one print, run to its end in a local event loop.
+double timePrint(HeadlessBrowser &browser, const QString &executable, const QString &html, const QString &pdf)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    [&]() -> QCoro::Task<> {
+        try {
+            co_await browser.printToPdf(executable, html, pdf);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    }();
+    if (!done) {
+        loop.exec();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString executable = PrinterService::findSystemBrowser();
+    if (executable.isEmpty()) {
+        std::fprintf(stderr, "chromium is missing: run scripts/setup\n");
+        return 1;
+    }
+    const QString html = receiptPage();
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(u"receipt.pdf"_s);
+    constexpr int WarmRuns = 10;
+    try {
+        HeadlessBrowser browser;
+        const double cold = timePrint(browser, executable, html, pdf);
+        double total = 0;
+        double fastest = 1e9;
+        double slowest = 0;
+        for (int run = 0; run < WarmRuns; ++run) {
+            const double warm = timePrint(browser, executable, html, pdf);
+            total += warm;
+            fastest = std::min(fastest, warm);
+            slowest = std::max(slowest, warm);
+        }
+        std::printf("30-line receipt, HTML → PDF (%lld bytes)\n", static_cast<long long>(QFileInfo(pdf).size()));
+        std::printf("  cold (browser start + print): %8.1f ms\n", cold);
+        std::printf("  warm, mean of %d:             %8.1f ms (min %.1f, max %.1f)\n", WarmRuns, total / WarmRuns,
+                    fastest, slowest);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "print failed: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

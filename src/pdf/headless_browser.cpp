@@ -1,0 +1,323 @@
+#include "headless_browser.h"
+
+#include "dev_tools_connection.h"
+#include "print_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+/// The page's address: requests to it are answered from memory and never reach a network.
+constexpr auto PageAddress = "http://receipt.vexasell.invalid/"_L1;
+const QStringList RequiredLifecycle{u"load"_s, u"DOMContentLoaded"_s, u"networkAlmostIdle"_s, u"networkIdle"_s};
+/// 35 px at 96 px per inch.
+constexpr double MarginInches = 35.0 / 96.0;
+constexpr int ReadChunkBytes = 1 << 20;
+constexpr qsizetype StartOutputLimit = 64 * 1024;
+
+/// The browser's helper processes may still write into the profile for a moment after the browser
+/// has ended, so its removal is tried a few times.
+void removeProfile(QTemporaryDir &profile)
+{
+    for (int attempt = 0; attempt < 20 && !profile.remove(); ++attempt) {
+        QThread::msleep(50);
+    }
+}
+} // namespace
+
+HeadlessBrowser::HeadlessBrowser(QObject *parent)
+    : QObject(parent)
+{
+}
+
+HeadlessBrowser::~HeadlessBrowser()
+{
+    delete m_connection;
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        // SIGTERM lets the browser end its helper processes; the process object waits for it on deletion.
+        m_process->terminate();
+        if (!m_process->waitForFinished(3000)) {
+            m_process->kill();
+            m_process->waitForFinished(1000);
+        }
+    }
+    if (m_profile) {
+        removeProfile(*m_profile);
+    }
+}
+
+QStringList HeadlessBrowser::launchArguments(const QString &profilePath)
+{
+    QStringList arguments{u"--headless"_s,
+                          u"--disable-gpu"_s,
+                          u"--disable-background-networking"_s,
+                          u"--disable-component-update"_s,
+                          u"--disable-sync"_s,
+                          u"--no-first-run"_s,
+                          u"--no-default-browser-check"_s,
+                          // Templates may name pictures on the company's own site, which is often on
+                          // the local network: the page is the client's, not a web site's.
+                          u"--disable-features=LocalNetworkAccessChecks"_s,
+                          u"--user-data-dir="_s + profilePath,
+                          u"--remote-debugging-port=0"_s};
+    // The browser's sandbox cannot run as root; for every other user it stays on.
+    if (::geteuid() == 0) {
+        arguments << u"--no-sandbox"_s;
+    }
+    arguments << u"about:blank"_s;
+    return arguments;
+}
+
+QCoro::Task<> HeadlessBrowser::printToPdf(QString executablePath, QString html, QString pdfPath)
+{
+    co_await ensureStarted(executablePath);
+    const QPointer<DevToolsConnection> connection = m_connection;
+    const QJsonObject blankPage{{u"url"_s, u"about:blank"_s}};
+    const QJsonObject target = co_await connection->call(u"Target.createTarget"_s, blankPage, QString(), m_timeouts.command);
+    const QString targetId = target.value("targetId"_L1).toString();
+    std::exception_ptr error;
+    try {
+        co_await printPage(*connection, targetId, html, pdfPath);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (connection && connection->isOpen()) {
+        connection->send(u"Target.closeTarget"_s, {{u"targetId"_s, targetId}}, {});
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+QCoro::Task<> HeadlessBrowser::ensureStarted(QString executablePath)
+{
+    if (m_starting) {
+        co_await m_starting->future();
+    }
+    const bool running = m_process && m_process->state() == QProcess::Running && m_connection
+                         && m_connection->isOpen();
+    if (running && m_executablePath == executablePath) {
+        co_return;
+    }
+    const Completion<bool> starting;
+    m_starting = starting;
+    std::exception_ptr error;
+    try {
+        co_await launch(executablePath);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    m_starting.reset();
+    if (error) {
+        stop();
+        starting.fail(error);
+        std::rethrow_exception(error);
+    }
+    starting.succeed(true);
+}
+
+QCoro::Task<> HeadlessBrowser::launch(QString executablePath)
+{
+    stop();
+    if (!QFileInfo(executablePath).isExecutable()) {
+        throw PrintError("The headless browser \""_L1 + executablePath + "\" is missing or cannot be run"_L1);
+    }
+    m_profile = std::make_unique<QTemporaryDir>();
+    if (!m_profile->isValid()) {
+        throw PrintError("Cannot make a profile folder for the headless browser: "_L1 + m_profile->errorString());
+    }
+    m_process = new QProcess(this);
+    m_process->setProgram(executablePath);
+    m_process->setArguments(launchArguments(m_profile->path()));
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+
+    const Completion<QUrl> address;
+    auto output = std::make_shared<QByteArray>();
+    QProcess *process = m_process;
+    // The browser writes to standard error for as long as it runs; it is read (and dropped once the
+    // address is known) so that a full pipe never stalls it.
+    connect(process, &QProcess::readyReadStandardError, process, [process, address, output] {
+        const QByteArray chunk = process->readAllStandardError();
+        if (address.isSettled() || output->size() > StartOutputLimit) {
+            return;
+        }
+        *output += chunk;
+        static const QRegularExpression listening(u"DevTools listening on (ws://\\S+)"_s);
+        const auto match = listening.match(QString::fromUtf8(*output));
+        if (match.hasMatch()) {
+            address.succeed(QUrl(match.captured(1)));
+        }
+    });
+    connect(process, &QProcess::errorOccurred, process, [process, address](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            address.fail(PrintError("The headless browser cannot be started: "_L1 + process->errorString()));
+        }
+    });
+    connect(process, &QProcess::finished, process, [address, output] {
+        address.fail(PrintError("The headless browser ended before it was ready: "_L1
+                                + QString::fromUtf8(output->right(2000)).trimmed()));
+    });
+    QObject context;
+    QTimer::singleShot(m_timeouts.start, &context, [address] {
+        address.fail(PrintError(u"The headless browser did not start in time"_s));
+    });
+    m_process->start();
+    const QUrl url = co_await address.future();
+
+    m_connection = new DevToolsConnection(this);
+    co_await m_connection->open(url, m_timeouts.start);
+    m_executablePath = executablePath;
+}
+
+QCoro::Task<> HeadlessBrowser::printPage(DevToolsConnection &connection, QString targetId, QString html,
+                                         QString pdfPath)
+{
+    // Brace-initialised arguments inside co_await expressions trip g++ 12, hence the named parameters.
+    const QJsonObject attach{{u"targetId"_s, targetId}, {u"flatten"_s, true}};
+    const QJsonObject attached = co_await connection.call(u"Target.attachToTarget"_s, attach, QString(), m_timeouts.command);
+    const QString sessionId = attached.value("sessionId"_L1).toString();
+
+    // Lifecycle events may come before the navigation's reply names its loader, so all are kept.
+    auto lifecycle = std::make_shared<QHash<QString, QSet<QString>>>();
+    auto awaited = std::make_shared<QString>();
+    const Completion<bool> loaded;
+    const auto checkLoaded = [lifecycle, awaited, loaded] {
+        if (awaited->isEmpty()) {
+            return;
+        }
+        const QSet<QString> &seen = (*lifecycle)[*awaited];
+        if (std::all_of(RequiredLifecycle.begin(), RequiredLifecycle.end(),
+                        [&seen](const QString &name) { return seen.contains(name); })) {
+            loaded.succeed(true);
+        }
+    };
+    const QByteArray body = html.toUtf8().toBase64();
+    QObject context;
+    connect(&connection, &DevToolsConnection::eventReceived, &context,
+            [&connection, sessionId, body, lifecycle, checkLoaded](const QString &method, const QJsonObject &params,
+                                                                  const QString &eventSession) {
+                if (eventSession != sessionId) {
+                    return;
+                }
+                if (method == "Page.lifecycleEvent"_L1) {
+                    const QString key = params.value("frameId"_L1).toString() + u'/'
+                                        + params.value("loaderId"_L1).toString();
+                    (*lifecycle)[key].insert(params.value("name"_L1).toString());
+                    checkLoaded();
+                } else if (method == "Fetch.requestPaused"_L1) {
+                    const QString requestId = params.value("requestId"_L1).toString();
+                    const QString url = params.value("request"_L1).toObject().value("url"_L1).toString();
+                    if (url == PageAddress) {
+                        const QJsonArray headers{QJsonObject{{u"name"_s, u"Content-Type"_s},
+                                          {u"value"_s, u"text/html; charset=utf-8"_s}}};
+                        connection.send(u"Fetch.fulfillRequest"_s,
+                                        {{u"requestId"_s, requestId},
+                                         {u"responseCode"_s, 200},
+                                         {u"responseHeaders"_s, headers},
+                                         {u"body"_s, QString::fromLatin1(body)}},
+                                        sessionId);
+                    } else {
+                        connection.send(u"Fetch.failRequest"_s,
+                                        {{u"requestId"_s, requestId}, {u"errorReason"_s, u"AddressUnreachable"_s}},
+                                        sessionId);
+                    }
+                }
+            });
+
+    const auto command = m_timeouts.command;
+    const QJsonObject none;
+    co_await connection.call(u"Page.enable"_s, none, sessionId, command);
+    const QJsonObject lifecycleOn{{u"enabled"_s, true}};
+    co_await connection.call(u"Page.setLifecycleEventsEnabled"_s, lifecycleOn, sessionId, command);
+    const QJsonObject pattern{{u"urlPattern"_s, QString(PageAddress + u'*')}};
+    const QJsonObject fetch{{u"patterns"_s, QJsonArray{pattern}}};
+    co_await connection.call(u"Fetch.enable"_s, fetch, sessionId, command);
+
+    QTimer::singleShot(m_timeouts.pageLoad, &context, [loaded] {
+        loaded.fail(PrintError(u"The receipt page did not finish loading in time"_s));
+    });
+    const QJsonObject page{{u"url"_s, QString(PageAddress)}};
+    const QJsonObject navigation = co_await connection.call(u"Page.navigate"_s, page, sessionId, command);
+    if (const QString failure = navigation.value("errorText"_L1).toString(); !failure.isEmpty()) {
+        throw PrintError("The receipt page could not be loaded: "_L1 + failure);
+    }
+    *awaited = navigation.value("frameId"_L1).toString() + u'/' + navigation.value("loaderId"_L1).toString();
+    checkLoaded();
+    co_await loaded.future();
+
+    const QJsonObject printOptions{{u"landscape"_s, false},
+                                   {u"displayHeaderFooter"_s, false},
+                                   {u"printBackground"_s, true},
+                                   {u"scale"_s, 1},
+                                   {u"paperWidth"_s, 8.27},
+                                   {u"paperHeight"_s, 11.7},
+                                   {u"marginTop"_s, MarginInches},
+                                   {u"marginBottom"_s, MarginInches},
+                                   {u"marginLeft"_s, MarginInches},
+                                   {u"marginRight"_s, MarginInches},
+                                   {u"pageRanges"_s, u""_s},
+                                   {u"preferCSSPageSize"_s, false},
+                                   {u"transferMode"_s, u"ReturnAsStream"_s}};
+    const QJsonObject pdf = co_await connection.call(u"Page.printToPDF"_s, printOptions, sessionId, command);
+    co_await writeStream(connection, sessionId, pdf.value("stream"_L1).toString(), pdfPath);
+}
+
+QCoro::Task<> HeadlessBrowser::writeStream(DevToolsConnection &connection, QString sessionId, QString handle,
+                                           QString pdfPath)
+{
+    QFile file(pdfPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw PrintError("Cannot write the PDF file \""_L1 + pdfPath + "\": "_L1 + file.errorString());
+    }
+    for (bool done = false; !done;) {
+        const QJsonObject read{{u"handle"_s, handle}, {u"size"_s, ReadChunkBytes}};
+        const QJsonObject chunk = co_await connection.call(u"IO.read"_s, read, sessionId, m_timeouts.command);
+        const QByteArray data = chunk.value("data"_L1).toString().toUtf8();
+        const QByteArray bytes = chunk.value("base64Encoded"_L1).toBool() ? QByteArray::fromBase64(data) : data;
+        if (file.write(bytes) != bytes.size()) {
+            throw PrintError("Cannot write the PDF file \""_L1 + pdfPath + "\": "_L1 + file.errorString());
+        }
+        done = chunk.value("eof"_L1).toBool();
+    }
+    connection.send(u"IO.close"_s, {{u"handle"_s, handle}}, sessionId);
+    if (!file.flush()) {
+        throw PrintError("Cannot write the PDF file \""_L1 + pdfPath + "\": "_L1 + file.errorString());
+    }
+}
+
+void HeadlessBrowser::stop()
+{
+    delete m_connection;
+    m_connection = nullptr;
+    m_executablePath.clear();
+    if (!m_process) {
+        m_profile.reset();
+        return;
+    }
+    QProcess *process = std::exchange(m_process, nullptr);
+    process->disconnect();
+    if (process->state() == QProcess::NotRunning) {
+        delete process;
+        m_profile.reset();
+        return;
+    }
+    // The profile folder is removed once the browser has let go of it.
+    std::shared_ptr<QTemporaryDir> profile = std::move(m_profile);
+    connect(process, &QProcess::finished, process, [process, profile] {
+        removeProfile(*profile);
+        process->deleteLater();
+    });
+    QTimer::singleShot(5000, process, [process] { process->kill(); });
+    process->terminate();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+/**
+ * @class PrintDialog
+ * The system print dialog for a PDF file. The file is read only when the dialog has been accepted.
+ */
+class PrintDialog
+{
+public:
+    virtual ~PrintDialog() = default;
+
+    /// Shows the dialog for the job (default page format A4) and yields true when the document was sent
+    /// to a printer, false when the user cancelled; throws PrintError for a file that cannot be read.
+    virtual QCoro::Task<bool> print(QString pdfPath, QString jobName) = 0;
+};
+
+/**
+ * @class SystemPrintDialog
+ * The print dialog of Qt PrintSupport; the pages are drawn from the PDF at the printer's resolution.
+ */
+class SystemPrintDialog : public PrintDialog
+{
+public:
+    QCoro::Task<bool> print(QString pdfPath, QString jobName) override;
+};
