@@ -1,13 +1,16 @@
 // Start-up and composition root: makes the process-wide objects and hands them to the views.
 
+#include "api/log_redaction.h"
 #include "app/app_dialogs.h"
 #include "app/app_fonts.h"
 #include "app/app_localizations.h"
+#include "app/application.h"
 #include "app/error_handlers.h"
 #include "app/log_history_model.h"
 #include "app/logging.h"
 #include "app/qml_setup.h"
 #include "app/window_step.h"
+#include "configuration/connectivity/app_offline_controller.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -25,6 +28,7 @@ int main(int argc, char *argv[])
 {
     LogHistory logHistory;
     initializeLogging(logHistory);
+    setLogRedactor(&redactSecrets);
 
     VexaApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"VexaSell"_s);
@@ -42,6 +46,10 @@ int main(int argc, char *argv[])
     ErrorHandlers errorHandlers(dialogs, localizations);
     errorHandlers.watchEngine(engine);
     LogHistoryModel::setDefaultHistory(&logHistory);
+    Application application(nullptr);
+    AppOfflineController offlineController(std::make_unique<NetworkInformationSource>(),
+                                           std::make_unique<TcpReachabilityChecker>(),
+                                           ReachabilitySettings::fromPreferences(), nullptr);
 
     // The window stays hidden until the root has made its first frame's content.
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&arguments](QObject *object, const QUrl &) {

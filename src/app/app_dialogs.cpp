@@ -76,3 +76,36 @@ void AppDialogs::errorDialogClosed(int id)
     }
     Q_EMIT errorDialogFinished(id);
 }
+
+QCoro::Task<> AppDialogs::showForceUpdateDialog(VersionErrorOut versionError)
+{
+    if (m_openForceUpdateDialog != 0) {
+        Q_EMIT forceUpdateDialogCloseRequested(m_openForceUpdateDialog);
+        forceUpdateDialogClosed(m_openForceUpdateDialog);
+    }
+    QString link = versionError.link.value_or(QString());
+    if (!link.isEmpty() && !link.startsWith(QLatin1String("http"))) {
+        link.prepend(QLatin1String("https://"));
+    }
+    const int id = m_nextId++;
+    m_openForceUpdateDialog = id;
+    QFuture<void> closed = m_waiting[id].future();
+    m_waiting[id].start();
+    Q_EMIT openForceUpdateDialogChanged();
+    Q_EMIT forceUpdateDialogRequested(id, link, versionError.errorMessage);
+    co_await closed;
+}
+
+void AppDialogs::forceUpdateDialogClosed(int id)
+{
+    const auto waiting = m_waiting.find(id);
+    if (waiting == m_waiting.end()) {
+        return;
+    }
+    waiting->second.finish();
+    m_waiting.erase(waiting);
+    if (id == m_openForceUpdateDialog) {
+        m_openForceUpdateDialog = 0;
+        Q_EMIT openForceUpdateDialogChanged();
+    }
+}

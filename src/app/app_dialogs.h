@@ -7,6 +7,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "api/version_error.h"
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,8 +16,8 @@
 /**
  * @class AppDialogs
  * The application-wide dialogs, decided in C++ and drawn by the root view. Each request carries an id;
- * the view reports the close with that id. Only one error dialog is open at a time: a new request
- * closes the open one first.
+ * the view reports the close with that id. Only one error dialog and one force-update dialog are open
+ * at a time: a new request closes the open one of its kind first.
  */
 class AppDialogs : public QObject
 {
@@ -25,6 +27,8 @@ class AppDialogs : public QObject
 
     /// @brief The id of the open error dialog, 0 when none is open.
     Q_PROPERTY(int openErrorDialog READ openErrorDialog NOTIFY openErrorDialogChanged)
+    /// @brief The id of the open force-update dialog, 0 when none is open.
+    Q_PROPERTY(int openForceUpdateDialog READ openForceUpdateDialog NOTIFY openForceUpdateDialogChanged)
 
 public:
     /// No default argument: QML must take the instance from create() (see AppLocalizations).
@@ -46,6 +50,15 @@ public:
     /// Called by the view when the dialog with this id has closed.
     Q_INVOKABLE void errorDialogClosed(int id);
 
+    /// Shows the force-update dialog for a version error (it cannot be dismissed by tapping outside);
+    /// completes when it closes. A link without "http" in front gets "https://".
+    QCoro::Task<> showForceUpdateDialog(VersionErrorOut versionError);
+
+    [[nodiscard]] int openForceUpdateDialog() const { return m_openForceUpdateDialog; }
+
+    /// Called by the view when the force-update dialog with this id has closed.
+    Q_INVOKABLE void forceUpdateDialogClosed(int id);
+
 Q_SIGNALS:
     void errorDialogRequested(int id, const QString &message, const QString &details, bool hasDetails,
                               bool barrierDismissible);
@@ -55,8 +68,14 @@ Q_SIGNALS:
     /// A dialog has closed (by the user or replaced by a newer one).
     void errorDialogFinished(int id);
 
+    /// link is empty when the version error names none.
+    void forceUpdateDialogRequested(int id, const QString &link, const QString &message);
+    void forceUpdateDialogCloseRequested(int id);
+    void openForceUpdateDialogChanged();
+
 private:
     int m_nextId = 1;
     int m_openErrorDialog = 0;
+    int m_openForceUpdateDialog = 0;
     std::map<int, QPromise<void>> m_waiting;
 };

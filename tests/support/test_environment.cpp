@@ -1,7 +1,9 @@
 #include "test_environment.h"
 
 #include "app/app_dialogs.h"
+#include "api/log_redaction.h"
 #include "app/app_localizations.h"
+#include "app/application.h"
 #include "app/log_history_model.h"
 
 #include <QCoreApplication>
@@ -19,16 +21,20 @@ TestEnvironment::TestEnvironment()
     QSettings().clear();
     QSettings().setValue(QLatin1String(AppLocalizations::LocaleKey), u"en"_s);
     initializeLogging(m_logHistory);
+    setLogRedactor(&redactSecrets);
     LogHistoryModel::setDefaultHistory(&m_logHistory);
     m_localizations = std::make_unique<AppLocalizations>(QString::fromLatin1(AppLocalizations::AssetFolder), nullptr);
     m_dialogs = std::make_unique<AppDialogs>(nullptr);
+    m_application = std::make_unique<Application>(nullptr);
 }
 
 TestEnvironment::~TestEnvironment()
 {
+    m_application.reset();
     m_dialogs.reset();
     m_localizations.reset();
     LogHistoryModel::setDefaultHistory(nullptr);
     shutdownLogging();
+    setLogRedactor({});
     QSettings().clear();
 }

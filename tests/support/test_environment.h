@@ -8,11 +8,13 @@
 
 class AppDialogs;
 class AppLocalizations;
+class Application;
 
 /**
  * @class TestEnvironment
  * What every test program needs before its first test: isolated standard paths and preferences,
- * an English client, the log history wired as at start-up, and the application-wide dialogs.
+ * an English client, the log history wired as at start-up (secrets redacted), the application-wide
+ * dialogs and the application object.
  * Make one in initTestCase() (or as a member of the test object).
  */
 class TestEnvironment
@@ -24,6 +26,8 @@ public:
     [[nodiscard]] LogHistory &logHistory() { return m_logHistory; }
     [[nodiscard]] AppLocalizations &localizations() { return *m_localizations; }
     [[nodiscard]] AppDialogs &dialogs() { return *m_dialogs; }
+    /// The application object (session, sign-in and sign-out).
+    [[nodiscard]] Application &application() { return *m_application; }
     /// A folder removed with the environment.
     [[nodiscard]] QString tempPath() const { return m_tempDir.path(); }
 
@@ -32,4 +36,5 @@ private:
     LogHistory m_logHistory;
     std::unique_ptr<AppLocalizations> m_localizations;
     std::unique_ptr<AppDialogs> m_dialogs;
+    std::unique_ptr<Application> m_application;
 };

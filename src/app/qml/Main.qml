@@ -44,8 +44,34 @@ ApplicationWindow {
         ErrorDialog {}
     }
 
+    Component {
+        id: forceUpdateDialogComponent
+        ForceUpdateDialog {}
+    }
+
     Connections {
         target: AppDialogs
+
+        function onForceUpdateDialogRequested(id: int, link: string, message: string) {
+            const dialog = forceUpdateDialogComponent.createObject(root.Overlay.overlay, {
+                dialogId: id,
+                link: link,
+                message: message
+            });
+            dialog.closed.connect(() => {
+                AppDialogs.forceUpdateDialogClosed(id);
+                dialog.destroy();
+            });
+            _private.forceUpdateDialogs[id] = dialog;
+            dialog.open();
+        }
+
+        function onForceUpdateDialogCloseRequested(id: int) {
+            const dialog = _private.forceUpdateDialogs[id];
+            delete _private.forceUpdateDialogs[id];
+            if (dialog)
+                dialog.close();
+        }
 
         function onErrorDialogRequested(id: int, message: string, details: string, hasDetails: bool,
                                         barrierDismissible: bool) {
@@ -72,8 +98,18 @@ ApplicationWindow {
         }
     }
 
+    // A 401 answer signed the user out: the first screen (sign-in, now) replaces every route.
+    Connections {
+        target: AppSession
+
+        function onSignInScreenRequested() {
+            Navigation.replaceAll(Routes.firstScreen(), {});
+        }
+    }
+
     QtObject {
         id: _private
         property var errorDialogs: ({})
+        property var forceUpdateDialogs: ({})
     }
 }

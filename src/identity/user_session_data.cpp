@@ -1,0 +1,88 @@
+#include "user_session_data.h"
+
+#include "app/application.h"
+#include "configuration/app_storage.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<std::expected<UserSessionData, QString>> UserSessionData::getInstance()
+{
+    AppStorage storage = co_await AppStorage::getInstance();
+    const std::optional<QString> site = storage.site();
+    const std::optional<QString> token = co_await storage.token();
+    const std::optional<QString> fullName = storage.fullName();
+    const std::optional<QString> userId = storage.userId();
+    const std::optional<QString> email = storage.email();
+    QList<FeatureOut> features = co_await storage.features();
+    if (!site || !token || !fullName || !email || !userId) {
+        co_return std::unexpected(u"invalid_user_session"_s);
+    }
+    co_return UserSessionData{*token,
+                              *fullName,
+                              *userId,
+                              *email,
+                              std::move(features),
+                              QUrl(*site),
+                              storage.willDeleteAt(),
+                              storage.enableUserDeletionRequest().value_or(false),
+                              storage.browserExecPath()};
+}
+
+std::shared_ptr<UserSessionData> UserSessionData::of()
+{
+    const IApplication *application = IApplication::instance();
+    const auto session = application ? application->currentSession() : nullptr;
+    if (!session) {
+        throw std::logic_error("UserSessionData.of needs a signed-in user");
+    }
+    return std::shared_ptr<UserSessionData>(session, &session->data);
+}
+
+QCoro::Task<> UserSessionData::updateFeatures(QList<FeatureOut> newFeatures)
+{
+    // The one-time-code settings hold a secret and are not printed.
+    QStringList shown;
+    for (const FeatureOut &feature : newFeatures) {
+        shown.append(u"{id: "_s + feature.id + u", title: "_s + feature.title + u'}');
+    }
+    const QByteArray line = (u"Features:["_s + shown.join(u", "_s) + u']').toUtf8();
+    std::fprintf(stdout, "%s\n", line.constData());
+    std::fflush(stdout);
+
+    AppStorage storage = co_await AppStorage::getInstance();
+    co_await storage.setFeatures(newFeatures);
+    features = std::move(newFeatures);
+}
+
+QCoro::Task<> UserSessionData::updateWillDeleteAt(QString date)
+{
+    AppStorage storage = co_await AppStorage::getInstance();
+    co_await storage.setWillDeleteAt(date);
+    willDeleteAt = std::move(date);
+}
+
+QCoro::Task<> UserSessionData::removeWillDeleteAt()
+{
+    AppStorage storage = co_await AppStorage::getInstance();
+    co_await storage.removeWillDeleteAt();
+    willDeleteAt.reset();
+}
+
+QCoro::Task<> UserSessionData::updateEnableUserDeletionRequest(bool enable)
+{
+    AppStorage storage = co_await AppStorage::getInstance();
+    co_await storage.setEnableUserDeletionRequest(enable);
+    enableUserDeletionRequest = enable;
+}
+
+QCoro::Task<> UserSessionData::updateBrowserExecPath(QString path)
+{
+    AppStorage storage = co_await AppStorage::getInstance();
+    co_await storage.setBrowserExecPath(path);
+    browserExecPath = std::move(path);
+}

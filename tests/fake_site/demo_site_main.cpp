@@ -1,0 +1,77 @@
+// vexa-demo-site: the fake site with demo data on a loopback port, for trying the client on one machine.
+//
+//   vexa-demo-site [--port N] [--user ID] [--password TEXT]
+//
+// Prints its address and the demo user's credentials, then serves until interrupted.
+
+#include "fake_site.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+/// The demo user's sign-in; settings of the demo site, shown when it starts.
+struct DemoSiteSettings {
+    quint16 port = 0;
+    QString userId = u"demo"_s;
+    QString password = u"demo"_s;
+};
+
+bool parseArguments(int argc, char *argv[], DemoSiteSettings &settings)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QString name = QString::fromLocal8Bit(argv[i]);
+        const QString value = QString::fromLocal8Bit(argv[i + 1]);
+        if (name == "--port"_L1) {
+            bool valid = false;
+            settings.port = value.toUShort(&valid);
+            if (!valid) {
+                return false;
+            }
+        } else if (name == "--user"_L1) {
+            settings.userId = value;
+        } else if (name == "--password"_L1) {
+            settings.password = value;
+        } else {
+            return false;
+        }
+    }
+    return argc % 2 == 1;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    DemoSiteSettings settings;
+    if (!parseArguments(argc, argv, settings)) {
+        std::fprintf(stderr, "usage: vexa-demo-site [--port N] [--user ID] [--password TEXT]\n");
+        return 2;
+    }
+
+    // The server's threads inherit the blocked signals, so only this thread receives them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    FakeSite site;
+    if (!site.start(settings.port)) {
+        std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
+        return 1;
+    }
+    std::printf("Demo site at %s  (user id: %s, password: %s)\n", qPrintable(site.url().toString()),
+                qPrintable(settings.userId), qPrintable(settings.password));
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    site.stop();
+    return 0;
+}

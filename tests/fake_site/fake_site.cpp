@@ -1,0 +1,274 @@
+#include "fake_site.h"
+
+#include <httplib.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+QByteArray toJson(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+using EndpointKey = std::pair<QByteArray, QString>;
+} // namespace
+
+FakeResponse FakeResponse::envelope(const QJsonValue &data, const QString &message)
+{
+    const QJsonObject envelope{{u"data"_s, data},
+                               {u"message"_s, message},
+                               {u"error_code"_s, QString()},
+                               {u"developer_message"_s, QString()}};
+    return FakeResponse{.body = toJson(QJsonObject{{u"message"_s, envelope}})};
+}
+
+FakeResponse FakeResponse::applicationError(int status, const QString &errorCode, const QString &message)
+{
+    const QJsonObject envelope{{u"message"_s, message}, {u"error_code"_s, errorCode}};
+    return FakeResponse{.status = status, .body = toJson(QJsonObject{{u"message"_s, envelope}})};
+}
+
+FakeResponse FakeResponse::serverException(int status, const QString &excType, const QString &exception)
+{
+    return FakeResponse{.status = status,
+                        .body = toJson(QJsonObject{{u"exception"_s, exception}, {u"exc_type"_s, excType}})};
+}
+
+FakeResponse FakeResponse::versionError(const QString &errorMessage, const QString &link)
+{
+    QJsonObject data{{u"error_message"_s, errorMessage},
+                     {u"current_version"_s, u"1.0.0"_s},
+                     {u"minimum_version"_s, u"2.0.0"_s}};
+    if (!link.isEmpty()) {
+        data.insert(u"link"_s, link);
+    }
+    FakeResponse response = envelope(data, u"Please update the client"_s);
+    response.status = 426;
+    return response;
+}
+
+FakeResponse FakeResponse::unauthorized()
+{
+    return applicationError(401, u"Unauthorized"_s, u"Not signed in"_s);
+}
+
+FakeResponse FakeResponse::unavailable()
+{
+    return raw(503, "<html><body>Service Unavailable</body></html>");
+}
+
+FakeResponse FakeResponse::raw(int status, QByteArray body, QByteArray contentType)
+{
+    return FakeResponse{.status = status, .body = std::move(body), .contentType = std::move(contentType)};
+}
+
+FakeResponse FakeResponse::delayedBy(std::chrono::milliseconds by) const
+{
+    FakeResponse copy = *this;
+    copy.delay = by;
+    return copy;
+}
+
+FakeResponse FakeResponse::dropped() const
+{
+    FakeResponse copy = *this;
+    copy.dropConnection = true;
+    return copy;
+}
+
+struct FakeSite::State {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopping;
+    bool stopped = false;
+    std::map<EndpointKey, Handler> endpoints;
+    std::map<EndpointKey, std::deque<FakeResponse>> scripts;
+    QList<RecordedRequest> requests;
+
+    static RecordedRequest record(const httplib::Request &request)
+    {
+        RecordedRequest recorded;
+        recorded.method = QByteArray::fromStdString(request.method);
+        recorded.path = QString::fromStdString(request.path);
+        const auto queryStart = request.target.find('?');
+        if (queryStart != std::string::npos) {
+            const QUrlQuery query(QString::fromStdString(request.target.substr(queryStart + 1)));
+            for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
+                recorded.query.append({name, value});
+            }
+        }
+        for (const auto &[name, value] : request.headers) {
+            recorded.headers.insert(QByteArray::fromStdString(name).toLower(), QByteArray::fromStdString(value));
+        }
+        recorded.body = QByteArray::fromStdString(request.body);
+        return recorded;
+    }
+
+    FakeResponse answer(const RecordedRequest &request)
+    {
+        Handler handler;
+        {
+            const std::lock_guard lock(mutex);
+            requests.append(request);
+            const EndpointKey key{request.method, request.path};
+            auto script = scripts.find(key);
+            if (script != scripts.end() && !script->second.empty()) {
+                FakeResponse next = std::move(script->second.front());
+                script->second.pop_front();
+                return next;
+            }
+            const auto endpoint = endpoints.find(key);
+            if (endpoint != endpoints.end()) {
+                handler = endpoint->second;
+            }
+        }
+        if (!handler) {
+            return FakeResponse::applicationError(404, u"NotFound"_s, u"No such endpoint: "_s + request.path);
+        }
+        return handler(request);
+    }
+
+    /// False when the site stops during the wait.
+    bool wait(std::chrono::milliseconds delay)
+    {
+        std::unique_lock lock(mutex);
+        return !stopping.wait_for(lock, delay, [this] { return stopped; });
+    }
+
+    void serve(const httplib::Request &request, httplib::Response &response)
+    {
+        const FakeResponse fake = answer(record(request));
+        if (fake.delay.count() > 0 && !wait(fake.delay)) {
+            response.status = 503;
+            return;
+        }
+        response.status = fake.status;
+        for (const auto &[name, value] : fake.headers) {
+            response.set_header(name.toStdString(), value.toStdString());
+        }
+        if (!fake.dropConnection) {
+            response.set_content(fake.body.toStdString(), fake.contentType.toStdString());
+            return;
+        }
+        // The headers promise the whole body; they go out first, half of the body a moment later, then
+        // the connection is closed.
+        const std::string body = fake.body.toStdString();
+        response.set_content_provider(body.size(), fake.contentType.toStdString(),
+                                      [this, body](size_t, size_t, httplib::DataSink &sink) {
+                                          wait(std::chrono::milliseconds(100));
+                                          sink.write(body.data(), body.size() / 2);
+                                          return false;
+                                      });
+    }
+};
+
+FakeSite::FakeSite()
+    : m_state(std::make_unique<State>())
+{
+    const auto serve = [state = m_state.get()](const httplib::Request &request, httplib::Response &response) {
+        state->serve(request, response);
+    };
+    m_state->server.Get(".*", serve);
+    m_state->server.Post(".*", serve);
+    m_state->server.Put(".*", serve);
+    m_state->server.Delete(".*", serve);
+}
+
+FakeSite::~FakeSite()
+{
+    stop();
+}
+
+bool FakeSite::start(quint16 port)
+{
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->stopped = false;
+    }
+    m_state->port = port == 0 ? m_state->server.bind_to_any_port("127.0.0.1")
+                              : (m_state->server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (m_state->port <= 0) {
+        return false;
+    }
+    m_state->thread = std::thread([state = m_state.get()] { state->server.listen_after_bind(); });
+    return true;
+}
+
+void FakeSite::stop()
+{
+    if (!m_state->thread.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->stopped = true;
+    }
+    m_state->stopping.notify_all();
+    m_state->server.stop();
+    m_state->thread.join();
+}
+
+quint16 FakeSite::port() const
+{
+    return static_cast<quint16>(m_state->port);
+}
+
+QUrl FakeSite::url() const
+{
+    return QUrl(u"http://127.0.0.1:"_s + QString::number(m_state->port));
+}
+
+QUrl FakeSite::url(const QString &path) const
+{
+    QUrl address = url();
+    address.setPath(path);
+    return address;
+}
+
+void FakeSite::addEndpoint(const QByteArray &method, const QString &path, Handler handler)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->endpoints[{method, path}] = std::move(handler);
+}
+
+void FakeSite::script(const QByteArray &method, const QString &path, QList<FakeResponse> responses)
+{
+    const std::lock_guard lock(m_state->mutex);
+    auto &queue = m_state->scripts[{method, path}];
+    for (FakeResponse &response : responses) {
+        queue.push_back(std::move(response));
+    }
+}
+
+QList<RecordedRequest> FakeSite::requests() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->requests;
+}
+
+void FakeSite::clearRequests()
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->requests.clear();
+}
+
+void FakeSite::reset()
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->requests.clear();
+    m_state->scripts.clear();
+}

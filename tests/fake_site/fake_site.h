@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <utility>
+
+/// One answer of the fake site, with its faults: a delay before answering, or a connection dropped
+/// after the headers and half of the body (sent 100 ms after the headers).
+struct FakeResponse {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    std::chrono::milliseconds delay{0};
+    bool dropConnection = false;
+
+    /// 200 with the answer envelope {"message": {"data", "message", "error_code", "developer_message"}}.
+    [[nodiscard]] static FakeResponse envelope(const QJsonValue &data, const QString &message = {});
+    /// An error answer in the application form {"message": {"message", "error_code"}}.
+    [[nodiscard]] static FakeResponse applicationError(int status, const QString &errorCode, const QString &message);
+    /// An error answer in the server-exception form {"exception", "exc_type"}.
+    [[nodiscard]] static FakeResponse serverException(int status, const QString &excType, const QString &exception);
+    /// 426 with the version-error envelope; without a link the data has no "link".
+    [[nodiscard]] static FakeResponse versionError(const QString &errorMessage, const QString &link = {});
+    [[nodiscard]] static FakeResponse unauthorized();
+    [[nodiscard]] static FakeResponse unavailable();
+    /// Any status with any body (malformed JSON, an HTML error page, …).
+    [[nodiscard]] static FakeResponse raw(int status, QByteArray body, QByteArray contentType = "text/html");
+
+    /// A copy answering after the delay (past a client's time-out, for example).
+    [[nodiscard]] FakeResponse delayedBy(std::chrono::milliseconds by) const;
+    /// A copy whose connection is dropped in the middle of the body.
+    [[nodiscard]] FakeResponse dropped() const;
+};
+
+/// One request as the fake site received it.
+struct RecordedRequest {
+    QByteArray method;
+    QString path;
+    /// Query pairs in the order they were sent, decoded.
+    QList<std::pair<QString, QString>> query;
+    /// Header names in lower case.
+    QMap<QByteArray, QByteArray> headers;
+    QByteArray body;
+
+    /// The header's value, by its name in any letter case; empty when absent.
+    [[nodiscard]] QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    [[nodiscard]] bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }
+};
+
+/**
+ * @class FakeSite
+ * An HTTP server on 127.0.0.1 speaking the server's answer envelope, for tests (in-process) and for the
+ * demo site program. Endpoints are handlers by method and path; a test scripts answers per endpoint
+ * (consumed one per request, before the handler) and reads back every request received.
+ *
+ * Handlers run on the server's own threads: they may use Qt value types (QByteArray, QJsonObject) but
+ * never a QObject of the test or the client.
+ */
+class FakeSite
+{
+public:
+    using Handler = std::function<FakeResponse(const RecordedRequest &)>;
+
+    FakeSite();
+    ~FakeSite();
+    FakeSite(const FakeSite &) = delete;
+    FakeSite &operator=(const FakeSite &) = delete;
+
+    /// Listens on 127.0.0.1 (a free port when 0); false when the port cannot be bound.
+    bool start(quint16 port = 0);
+    /// Stops listening; delayed answers still waiting are cut short.
+    void stop();
+
+    [[nodiscard]] quint16 port() const;
+    /// "http://127.0.0.1:<port>".
+    [[nodiscard]] QUrl url() const;
+    /// The address of a path on this site.
+    [[nodiscard]] QUrl url(const QString &path) const;
+
+    /// Answers every request for this method and path with the handler.
+    void addEndpoint(const QByteArray &method, const QString &path, Handler handler);
+    /// Answers the next requests for this method and path with these answers, one each, in order.
+    void script(const QByteArray &method, const QString &path, QList<FakeResponse> responses);
+
+    [[nodiscard]] QList<RecordedRequest> requests() const;
+    void clearRequests();
+    /// Forgets the recorded requests and the scripted answers not yet given (endpoints stay).
+    void reset();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
