@@ -195,6 +195,10 @@ QCoro::Task<HttpResponse> IncreasingTimeoutRetryClient::readAnswer(ReplyPointer 
     if (!status.isValid() || isTransportError(reply->error())) {
         throw HttpClientError(u"Connection lost while reading the answer: "_s + reply->errorString(), url);
     }
+    QMap<QByteArray, QByteArray> headers;
+    for (const auto &[name, value] : reply->rawHeaderPairs()) {
+        headers.insert(name.toLower(), value);
+    }
     co_return HttpResponse{status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(),
-                           reply->readAll()};
+                           reply->readAll(), std::move(headers)};
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrl>
@@ -24,11 +25,12 @@ struct HttpRequest {
     std::optional<QByteArray> body;
 };
 
-/// One answer: status, reason phrase and the whole body.
+/// One answer: status, reason phrase, the whole body and the headers (names in lower case).
 struct HttpResponse {
     int status = 0;
     QByteArray reasonPhrase;
     QByteArray body;
+    QMap<QByteArray, QByteArray> headers;
 };
 
 /**
