@@ -270,24 +270,21 @@ QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getSyncedShif
 
 QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getNeverSyncedOfflineTransactions()
 {
-    auto &dao = m_database->dao<POSTransactionDAO>();
-    const auto markFailed = [&dao](const POSTransactionEntity &row) {
-        if (row.transactionId) {
-            dao.markSyncFailed(isoUtc(QDateTime::currentDateTimeUtc()), *row.transactionId);
-        }
-    };
-    co_return toTransactions(dao.getNeverSyncedOfflineTransactions(SyncBatchSize), false, markFailed);
+    co_return toTransactions(m_database->dao<POSTransactionDAO>().getNeverSyncedOfflineTransactions(SyncBatchSize), false,
+                             [this](const POSTransactionEntity &row) { markTriedNow(row); });
 }
 
 QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getFailedOfflineTransactions()
 {
-    auto &dao = m_database->dao<POSTransactionDAO>();
-    const auto markFailed = [&dao](const POSTransactionEntity &row) {
-        if (row.transactionId) {
-            dao.markSyncFailed(isoUtc(QDateTime::currentDateTimeUtc()), *row.transactionId);
-        }
-    };
-    co_return toTransactions(dao.getFailedOfflineTransactions(SyncBatchSize), false, markFailed);
+    co_return toTransactions(m_database->dao<POSTransactionDAO>().getFailedOfflineTransactions(SyncBatchSize), false,
+                             [this](const POSTransactionEntity &row) { markTriedNow(row); });
+}
+
+void POSTransactionRepository::markTriedNow(const POSTransactionEntity &row)
+{
+    if (row.transactionId) {
+        m_database->dao<POSTransactionDAO>().markSyncFailed(isoUtc(QDateTime::currentDateTimeUtc()), *row.transactionId);
+    }
 }
 
 QCoro::Task<std::optional<int>> POSTransactionRepository::getUnsyncedOfflineTransactionCount()

@@ -76,6 +76,8 @@ private:
     [[nodiscard]] std::vector<POSTransaction> toTransactions(const std::vector<POSTransactionEntity> &rows, bool held,
                                                              const OnBadRow &onBadRow = {});
     [[nodiscard]] POSTransaction toTransaction(const POSTransactionEntity &row, bool held);
+    /// Records an attempt that failed now: the row leaves the never-tried ones and goes to the back of the failed ones.
+    void markTriedNow(const POSTransactionEntity &row);
     void deleteDraftTransaction(const POSTransactionEntity &row);
     void deleteDrafts(const std::vector<POSTransactionEntity> &rows);
 
