@@ -48,6 +48,14 @@ T resultOf(QCoro::Task<T> task)
     return *std::move(result);
 }
 
+void resultOf(QCoro::Task<> task)
+{
+    (void)resultOf([](QCoro::Task<> inner) -> QCoro::Task<bool> {
+        co_await std::move(inner);
+        co_return true;
+    }(std::move(task)));
+}
+
 int storedVersion(const QString &path)
 {
     SQLite::Database file(path.toStdString(), SQLite::OPEN_READONLY);
@@ -136,6 +144,25 @@ private Q_SLOTS:
         QVERIFY(again != first);
         QCOMPARE(&again->connection(), &first->connection());
         QVERIFY(&again->dao<ProbeDAO>() != &first->dao<ProbeDAO>());
+    }
+
+    void factoriesWorkOverTheOneOpenDatabase()
+    {
+        POSDatabaseController controller(u"factories.example.com"_s);
+        auto *loadState = resultOf(controller.getMasterDataLoadStateDao());
+        QCOMPARE(resultOf(controller.getMasterDataLoadStateDao()), loadState);
+        QCOMPARE(&resultOf(controller.database())->dao<PosMasterDataLoadStateDao>(), loadState);
+
+        // Each repository reaches the same file: a lookup saved through one is read through another.
+        auto lookups = resultOf(controller.getLookupsRepository());
+        resultOf(lookups.saveTerritories({TitledItem{u"T1"_s, u"Riyadh"_s}}));
+        auto again = resultOf(controller.getLookupsRepository());
+        QCOMPARE(resultOf(again.getTerritories()).size(), 1);
+        (void)resultOf(controller.getCustomerRepository());
+        (void)resultOf(controller.getPOSProfileRepository());
+        (void)resultOf(controller.getPOSTransactionRepository());
+        (void)resultOf(controller.getPOSShiftRepository());
+        (void)resultOf(controller.getPOSItemRepository());
     }
 
     void aNewerFileIsRefusedShownAndLeftAlone()

@@ -3,6 +3,7 @@
 #include "database_error.h"
 
 #include "app/app_dialogs.h"
+#include "app/app_localizations.h"
 #include "app/logging.h"
 
 #include <QDir>
@@ -12,6 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
+QString selectedLanguageCode()
+{
+    const AppLocalizations *localizations = AppLocalizations::instance();
+    return localizations ? localizations->selectedLanguageCode() : QStringLiteral("en");
+}
+
 std::optional<QString> s_databasesPath;
 
 /// The one cached database object of the process and the file name it was opened under.
@@ -88,6 +95,39 @@ QCoro::Task<std::shared_ptr<POSDatabase>> POSDatabaseController::database()
 QCoro::Task<POSItemRepository> POSDatabaseController::getPOSItemRepository()
 {
     co_return POSItemRepository(co_await database());
+}
+
+QCoro::Task<POSCustomerRepository> POSDatabaseController::getCustomerRepository()
+{
+    co_return POSCustomerRepository(co_await database());
+}
+
+QCoro::Task<POSProfileSettingRepository> POSDatabaseController::getPOSProfileRepository()
+{
+    co_return POSProfileSettingRepository(co_await database());
+}
+
+QCoro::Task<POSLookupsRepository> POSDatabaseController::getLookupsRepository()
+{
+    co_return POSLookupsRepository(co_await database());
+}
+
+QCoro::Task<POSTransactionRepository> POSDatabaseController::getPOSTransactionRepository()
+{
+    auto opened = co_await database();
+    co_return POSTransactionRepository(std::move(opened), selectedLanguageCode());
+}
+
+QCoro::Task<POSShiftRepository> POSDatabaseController::getPOSShiftRepository()
+{
+    auto opened = co_await database();
+    co_return POSShiftRepository(std::move(opened), selectedLanguageCode());
+}
+
+QCoro::Task<PosMasterDataLoadStateDao *> POSDatabaseController::getMasterDataLoadStateDao()
+{
+    auto opened = co_await database();
+    co_return &opened->dao<PosMasterDataLoadStateDao>();
 }
 
 std::shared_ptr<POSDatabase> POSDatabaseController::initDb(const QString &fileName)

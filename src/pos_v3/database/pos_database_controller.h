@@ -1,7 +1,13 @@
 #pragma once
 
 #include "pos_database.h"
+#include "daos/pos_master_data_load_state_dao.h"
+#include "repositories/pos_customer_repository.h"
 #include "repositories/pos_item_repository.h"
+#include "repositories/pos_lookups_repository.h"
+#include "repositories/pos_profile_setting_repository.h"
+#include "repositories/pos_shift_repository.h"
+#include "repositories/pos_transaction_repository.h"
 
 #include <QString>
 #include <QUrl>
@@ -44,6 +50,16 @@ public:
 
     /// A new item repository over the open database.
     [[nodiscard]] QCoro::Task<POSItemRepository> getPOSItemRepository();
+
+    // Every factory returns a new repository over the one open database; none is cached.
+    [[nodiscard]] QCoro::Task<POSCustomerRepository> getCustomerRepository();
+    [[nodiscard]] QCoro::Task<POSProfileSettingRepository> getPOSProfileRepository();
+    [[nodiscard]] QCoro::Task<POSLookupsRepository> getLookupsRepository();
+    /// Titles are read in the interface language selected at this moment.
+    [[nodiscard]] QCoro::Task<POSTransactionRepository> getPOSTransactionRepository();
+    [[nodiscard]] QCoro::Task<POSShiftRepository> getPOSShiftRepository();
+    /// The database object's own load-state DAO, not a new one.
+    [[nodiscard]] QCoro::Task<PosMasterDataLoadStateDao *> getMasterDataLoadStateDao();
 
 private:
     [[nodiscard]] std::shared_ptr<POSDatabase> initDb(const QString &fileName);
