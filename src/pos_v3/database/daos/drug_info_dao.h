@@ -13,9 +13,9 @@ public:
     std::vector<DrugInfoEntity> getByItemCodes(const QStringList &itemCodes)
     {
         std::vector<DrugInfoEntity> rows;
-        MultiRowStatement::forEachChunk(itemCodes, [&](const SqlParams &codes) {
+        MultiRowStatement::forEachChunk(itemCodes, [&](const QString &placeholders, const SqlParams &codes) {
             auto chunk = connection().queryList<DrugInfoEntity>(
-                QStringLiteral("SELECT * FROM DrugInfoEntity WHERE itemCode IN (?*)"), {}, codes);
+                QStringLiteral("SELECT * FROM DrugInfoEntity WHERE itemCode IN (") + placeholders + u')', codes);
             std::move(chunk.begin(), chunk.end(), std::back_inserter(rows));
         });
         return rows;

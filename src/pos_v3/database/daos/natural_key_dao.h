@@ -45,29 +45,14 @@ public:
      */
     void saveEntities(std::vector<E> rows)
     {
-        connection().inTransaction([&] {
-            QHash<QString, std::vector<E>> stored = storedRowsByKey(rows);
-            std::vector<E> inserts;
-            QHash<QString, size_t> pending;
-            for (E &row : rows) {
-                const QString key = keyOf(row);
-                if (const auto found = stored.constFind(key); found != stored.constEnd()) {
-                    if (found->size() > 1) {
-                        throw DatabaseError(QStringLiteral("Query returned more than one row for '") + naturalKeyQuery() + QStringLiteral("'"));
-                    }
-                    if constexpr (requires { row.dbId; }) {
-                        row.dbId = found->front().dbId;
-                    }
-                    update(row);
-                } else if (const auto waiting = pending.constFind(key); waiting != pending.constEnd()) {
-                    inserts[*waiting] = row;
-                } else {
-                    pending.insert(key, inserts.size());
-                    inserts.push_back(row);
-                }
-            }
-            insertRows(inserts, ConflictStrategy::Abort);
-        });
+        connection().inTransaction([&] { write(rows, storedRowsByKey(rows)); });
+    }
+
+    /// Inserts rows of items that have no stored rows in this table (of two with one key the later
+    /// wins), without looking anything up.
+    void insertNew(std::vector<E> rows)
+    {
+        connection().inTransaction([&] { write(rows, {}); });
     }
 
     /**
@@ -111,10 +96,10 @@ public:
             keep.insert(keyOf(row));
         }
         SqlParams stale;
-        MultiRowStatement::forEachChunk(itemCodes, [&](const SqlParams &codes) {
+        MultiRowStatement::forEachChunk(itemCodes, [&](const QString &placeholders, const SqlParams &codes) {
             connection().forEachRow(QStringLiteral("SELECT rowid AS rowNumber, * FROM ") + QLatin1String(E::Table)
-                                        + QStringLiteral(" WHERE itemCode IN (?*)"),
-                                    {}, codes, [&](const SqlRow &row) {
+                                        + QStringLiteral(" WHERE itemCode IN (") + placeholders + u')',
+                                    codes, {}, [&](const SqlRow &row) {
                                         if (!keep.contains(keyOf(E::fromRow(row)))) {
                                             stale.push_back(row.integer(QStringLiteral("rowNumber")));
                                         }
@@ -128,9 +113,11 @@ protected:
     [[nodiscard]] std::vector<E> listByItemCodes(const QStringList &itemCodes)
     {
         std::vector<E> rows;
-        MultiRowStatement::forEachChunk(itemCodes, [&](const SqlParams &codes) {
+        MultiRowStatement::forEachChunk(itemCodes, [&](const QString &placeholders, const SqlParams &codes) {
             auto chunk = connection().queryList<E>(
-                QStringLiteral("SELECT * FROM ") + QLatin1String(E::Table) + QStringLiteral(" WHERE itemCode IN (?*)"), {}, codes);
+                QStringLiteral("SELECT * FROM ") + QLatin1String(E::Table) + QStringLiteral(" WHERE itemCode IN (") + placeholders
+                    + u')',
+                codes);
             std::move(chunk.begin(), chunk.end(), std::back_inserter(rows));
         });
         return rows;
@@ -139,8 +126,10 @@ protected:
     /// Deletes rows by their row number.
     void deleteRows(const SqlParams &rowNumbers)
     {
-        MultiRowStatement::forEachChunk(rowNumbers, [&](const SqlParams &chunk) {
-            connection().execute(QStringLiteral("DELETE FROM ") + QLatin1String(E::Table) + QStringLiteral(" WHERE rowid IN (?*)"), {}, chunk);
+        MultiRowStatement::forEachChunk(rowNumbers, [&](const QString &placeholders, const SqlParams &chunk) {
+            connection().execute(QStringLiteral("DELETE FROM ") + QLatin1String(E::Table) + QStringLiteral(" WHERE rowid IN (")
+                                     + placeholders + u')',
+                                 chunk);
         });
     }
 
@@ -177,6 +166,32 @@ private:
 
     static QString keyOf(const E &row) { return row.naturalKey().join(QChar(0x1f)); }
 
+    /// Updates the rows whose key is stored and inserts the others.
+    void write(std::vector<E> &rows, const QHash<QString, std::vector<E>> &stored)
+    {
+        std::vector<E> inserts;
+        QHash<QString, size_t> pending;
+        for (E &row : rows) {
+            const QString key = keyOf(row);
+            if (const auto found = stored.constFind(key); found != stored.constEnd()) {
+                if (found->size() > 1) {
+                    throw DatabaseError(QStringLiteral("Query returned more than one row for '") + naturalKeyQuery()
+                                        + u'\'');
+                }
+                if constexpr (requires { row.dbId; }) {
+                    row.dbId = found->front().dbId;
+                }
+                update(row);
+            } else if (const auto waiting = pending.constFind(key); waiting != pending.constEnd()) {
+                inserts[*waiting] = row;
+            } else {
+                pending.insert(key, inserts.size());
+                inserts.push_back(row);
+            }
+        }
+        insertRows(inserts, ConflictStrategy::Abort);
+    }
+
     /// The per-row look-up the list save stands for; named in its errors.
     static QString naturalKeyQuery()
     {
@@ -201,10 +216,10 @@ private:
             }
         }
         QHash<QString, std::vector<E>> stored;
-        MultiRowStatement::forEachChunk(lookups, [&](const SqlParams &chunk) {
+        MultiRowStatement::forEachChunk(lookups, [&](const QString &placeholders, const SqlParams &chunk) {
             connection().forEachRow(QStringLiteral("SELECT * FROM ") + QLatin1String(E::Table) + QStringLiteral(" WHERE ")
-                                        + QLatin1String(E::NaturalKey[0]) + QStringLiteral(" IN (?*)"),
-                                    {}, chunk, [&](const SqlRow &row) {
+                                        + QLatin1String(E::NaturalKey[0]) + QStringLiteral(" IN (") + placeholders + u')',
+                                    chunk, {}, [&](const SqlRow &row) {
                                         E entity = E::fromRow(row);
                                         stored[keyOf(entity)].push_back(std::move(entity));
                                     });

@@ -19,10 +19,11 @@ public:
             owners.insert(row.barcode, row.itemCode);
         }
         SqlParams stale;
-        MultiRowStatement::forEachChunk(owners.keys(), [&](const SqlParams &barcodes) {
+        MultiRowStatement::forEachChunk(owners.keys(), [&](const QString &placeholders, const SqlParams &barcodes) {
             connection().forEachRow(
-                QStringLiteral("SELECT dbId, barcode, itemCode FROM POSItemBarcodeEntity WHERE barcode IN (?*)"), {},
-                barcodes, [&](const SqlRow &row) {
+                QStringLiteral("SELECT dbId, barcode, itemCode FROM POSItemBarcodeEntity WHERE barcode IN (") + placeholders
+                    + u')',
+                barcodes, {}, [&](const SqlRow &row) {
                     if (owners.value(row.text(QStringLiteral("barcode"))) != row.text(QStringLiteral("itemCode"))) {
                         stale.push_back(row.integer(QStringLiteral("dbId")));
                     }

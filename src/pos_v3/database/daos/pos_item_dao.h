@@ -21,6 +21,19 @@ public:
 
     std::vector<POSItemEntity> getItemsByIds(const QStringList &itemCodes) { return listByItemCodes(itemCodes); }
 
+    /// Those of the codes that have an item row.
+    QSet<QString> storedCodes(const QStringList &itemCodes)
+    {
+        QSet<QString> stored;
+        MultiRowStatement::forEachChunk(itemCodes, [&](const QString &placeholders, const SqlParams &codes) {
+            connection().forEachRow(QStringLiteral("SELECT itemCode FROM POSItemEntity WHERE itemCode IN (") + placeholders
+                                        + u')',
+                                    codes, {},
+                                    [&](const SqlRow &row) { stored.insert(row.text(QStringLiteral("itemCode"))); });
+        });
+        return stored;
+    }
+
     /// The item that has this barcode; a barcode stored for two items fails with the more-than-one-row error.
     std::optional<POSItemEntity> getItemByBarcode(const QString &barcode)
     {

@@ -32,7 +32,8 @@ QString elapsedText(qint64 nanoseconds)
 }
 
 /// Prunes the stored children of the items to the new rows, then writes them: with one multi-row
-/// upsert per 999 values where SQLite has it, else row by row by natural key.
+/// upsert per 999 values where SQLite has it, else row by row by natural key. For tables whose key
+/// is a unique index.
 template<typename Dao, typename Row>
 void replaceChildren(Dao &dao, const QStringList &itemCodes, const std::vector<Row> &rows, bool upsert)
 {
@@ -42,6 +43,22 @@ void replaceChildren(Dao &dao, const QStringList &itemCodes, const std::vector<R
     } else {
         dao.saveEntities(rows);
     }
+}
+/// The same for tables without an index on their key, where every look-up scans the table: only the
+/// children of items stored before the page are looked up; items new to the store have none.
+template<typename Dao, typename Row>
+void replaceUnindexedChildren(Dao &dao, const QSet<QString> &storedItems, const std::vector<Row> &rows)
+{
+    std::vector<Row> ofStored;
+    std::vector<Row> ofNew;
+    for (const Row &row : rows) {
+        (storedItems.contains(row.itemCode) ? ofStored : ofNew).push_back(row);
+    }
+    if (!storedItems.isEmpty()) {
+        dao.deleteOthers(QStringList(storedItems.begin(), storedItems.end()), ofStored);
+    }
+    dao.saveEntities(ofStored);
+    dao.insertNew(ofNew);
 }
 } // namespace
 
@@ -135,6 +152,7 @@ void POSItemRepository::writeItems(const QList<POSItem> &items)
     POSDatabase &db = *m_database;
     const bool upsert = db.connection().supportsUpsert();
     auto &itemDAO = db.dao<POSItemDAO>();
+    const QSet<QString> storedItems = itemDAO.storedCodes(itemCodes);
     if (upsert) {
         itemDAO.upsertAll(itemRows);
     } else {
@@ -146,9 +164,8 @@ void POSItemRepository::writeItems(const QList<POSItem> &items)
     }
     replaceChildren(db.dao<ItemTaxDAO>(), itemCodes, taxRows, upsert);
     auto &barcodeDAO = db.dao<POSItemBarcodeDAO>();
-    barcodeDAO.deleteOthers(itemCodes, barcodeRows);
     barcodeDAO.deleteFromOtherItems(barcodeRows);
-    barcodeDAO.saveEntities(barcodeRows);
+    replaceUnindexedChildren(barcodeDAO, storedItems, barcodeRows);
     replaceChildren(db.dao<POSDrugItemActiveIngredientDAO>(), itemCodes, ingredientRows, upsert);
     if (unitRows.empty()) {
         m_logger.info(u"No units of measurement to upsert → skipping"_s);
@@ -156,12 +173,11 @@ void POSItemRepository::writeItems(const QList<POSItem> &items)
     replaceChildren(db.dao<POSItemUnitOfMeasurementDAO>(), itemCodes, unitRows, upsert);
     replaceChildren(db.dao<ItemAlternativeDAO>(), itemCodes, alternativeRows, upsert);
     replaceChildren(db.dao<ItemEquivalentDAO>(), itemCodes, equivalentRows, upsert);
-    auto &attributeDAO = db.dao<POSItemVariantAttributeDAO>();
-    attributeDAO.deleteOthers(itemCodes, attributeRows);
-    attributeDAO.saveEntities(attributeRows);
-    auto &batchDAO = db.dao<POSItemBatchDAO>();
-    batchDAO.deleteOthers(batchItemCodes, batchRows);
-    batchDAO.saveEntities(batchRows);
+    replaceUnindexedChildren(db.dao<POSItemVariantAttributeDAO>(), storedItems, attributeRows);
+    // Items sent without batch data keep their batches.
+    QSet<QString> storedWithBatches = storedItems;
+    storedWithBatches.intersect(QSet<QString>(batchItemCodes.begin(), batchItemCodes.end()));
+    replaceUnindexedChildren(db.dao<POSItemBatchDAO>(), storedWithBatches, batchRows);
 }
 
 QCoro::Task<> POSItemRepository::saveItemPrices(QList<ItemPrice> prices)
