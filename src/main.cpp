@@ -4,6 +4,7 @@
 #include "app/app_dialogs.h"
 #include "app/app_fonts.h"
 #include "app/app_localizations.h"
+#include "app/app_state.h"
 #include "app/application.h"
 #include "app/error_handlers.h"
 #include "app/log_history_model.h"
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
     errorHandlers.watchEngine(engine);
     LogHistoryModel::setDefaultHistory(&logHistory);
     Application application(nullptr);
+    AppState appState(application, nullptr);
     AppOfflineController offlineController(std::make_unique<NetworkInformationSource>(),
                                            std::make_unique<TcpReachabilityChecker>(),
                                            ReachabilitySettings::fromPreferences(), nullptr);
