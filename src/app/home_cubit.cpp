@@ -56,8 +56,10 @@ QCoro::Task<> HomeCubit::fetchFeatures()
     emitState(std::move(loading));
 
     const QPointer<HomeCubit> self(this);
-    const auto result = co_await callApi(
-        [client = m_client, site = user->site, token = user->token]() mutable { return client.getFeatures(site, token); });
+    auto fetch = [client = m_client, site = user->site, token = user->token]() mutable {
+        return client.getFeatures(site, token);
+    };
+    const auto result = co_await callApi(std::move(fetch));
     if (result) {
         QList<FeatureOut> features = AppFeatures::getDefaultFeatures();
         features.append(result->data.features);

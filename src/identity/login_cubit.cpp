@@ -246,12 +246,18 @@ QCoro::Task<> LoginCubit::login()
 
     const QString deviceId = DeviceHelper::getDeviceId();
     const QString userId = m_userId.trimmed();
-    const LoginResult result = co_await call(
-        [client = m_client, deviceId, password = m_password, site = *site, userId,
-         limit = m_signInLimit]() mutable -> QCoro::Task<LoginResult> {
-            return withTimeLimit(client.logIn(deviceId, password, site, userId), limit);
-        },
-        LoginResult(InvalidLoginResult{}));
+    // The action and its fallback are named: GCC 12 mishandles temporaries inside a co_await expression.
+    auto signIn = [client = m_client, deviceId, password = m_password, site = *site, userId,
+                   limit = m_signInLimit]() -> QCoro::Task<LoginResult> {
+        // The copy of the client goes with the task, which may outlive this call after a time-out.
+        return withTimeLimit(
+            [](IdentityClient identity, QString device, QString secret, QUrl address, QString user) -> QCoro::Task<LoginResult> {
+                co_return co_await identity.logIn(device, secret, address, user);
+            }(client, deviceId, password, site, userId),
+            limit);
+    };
+    LoginResult fallback = InvalidLoginResult{};
+    const LoginResult result = co_await call(std::move(signIn), std::move(fallback));
     if (!self) {
         co_return; // the screen was closed meanwhile; its result is dropped
     }

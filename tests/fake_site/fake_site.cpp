@@ -229,6 +229,10 @@ bool FakeSite::start(quint16 port)
         return false;
     }
     m_state->thread = std::thread([state = m_state.get()] { state->server.listen_after_bind(); });
+    // A stop() before the server runs would be missed, and the join would wait forever.
+    while (!m_state->server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
