@@ -59,6 +59,8 @@ int main(int argc, char *argv[])
             QTimer::singleShot(0, window, [window, &arguments] { WindowStep::run(*window, arguments); });
         }
     });
+    // A language switch reloads every text of the running screens.
+    QObject::connect(&localizations, &AppLocalizations::languageChanged, &engine, &QQmlEngine::retranslate);
     engine.load(QUrl(u"qrc:/qt/qml/VexaSell/App/Main.qml"_s));
     if (engine.rootObjects().isEmpty()) {
         return 1;

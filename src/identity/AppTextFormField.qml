@@ -14,11 +14,14 @@ TextField {
 
     signal submitted()
 
-    leftPadding: iconImage.width + 24
-    rightPadding: endArea.width > 0 ? endArea.width + 8 : 12
+    readonly property real _startPadding: iconImage.width + 24
+    readonly property real _endPadding: endArea.width > 0 ? endArea.width + 8 : 12
+
+    // Paddings do not mirror by themselves.
+    leftPadding: AppDirectionality.isRightToLeft ? _endPadding : _startPadding
+    rightPadding: AppDirectionality.isRightToLeft ? _startPadding : _endPadding
     font.pixelSize: 16
     color: AppStyle.textColor
-    horizontalAlignment: AppDirectionality.isRightToLeft ? TextInput.AlignRight : TextInput.AlignLeft
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
 
     background: Rectangle {

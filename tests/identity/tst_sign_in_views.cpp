@@ -40,6 +40,9 @@ public:
     RootWindow()
     {
         engine.addImportPath(u"qrc:/qt/qml"_s);
+        // As main does.
+        QObject::connect(AppLocalizations::instance(), &AppLocalizations::languageChanged, &engine,
+                         &QQmlEngine::retranslate);
         QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &errors) {
             for (const auto &error : errors) {
                 warnings << error.toString();

@@ -40,6 +40,7 @@ AppDirectionalScaffold {
 
         Label {
             objectName: "homeUserName"
+            width: parent.width
             text: cubit.state.fullName
             font.pixelSize: 20
             font.weight: Font.DemiBold
