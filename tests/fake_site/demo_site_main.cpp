@@ -62,6 +62,7 @@ int main(int argc, char *argv[])
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     FakeSite site;
+    site.addUser(FakeUser::demo(settings.userId, settings.password));
     if (!site.start(settings.port)) {
         std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
         return 1;
