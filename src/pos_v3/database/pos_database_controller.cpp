@@ -85,6 +85,11 @@ QCoro::Task<std::shared_ptr<POSDatabase>> POSDatabaseController::database()
     co_return std::shared_ptr<POSDatabase>(s_cachedDatabase);
 }
 
+QCoro::Task<POSItemRepository> POSDatabaseController::getPOSItemRepository()
+{
+    co_return POSItemRepository(co_await database());
+}
+
 std::shared_ptr<POSDatabase> POSDatabaseController::initDb(const QString &fileName)
 {
     try {

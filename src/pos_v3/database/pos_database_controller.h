@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pos_database.h"
+#include "repositories/pos_item_repository.h"
 
 #include <QString>
 #include <QUrl>
@@ -40,6 +41,9 @@ public:
 
     /// The open database of this site; the repository factories start here.
     [[nodiscard]] QCoro::Task<std::shared_ptr<POSDatabase>> database();
+
+    /// A new item repository over the open database.
+    [[nodiscard]] QCoro::Task<POSItemRepository> getPOSItemRepository();
 
 private:
     [[nodiscard]] std::shared_ptr<POSDatabase> initDb(const QString &fileName);

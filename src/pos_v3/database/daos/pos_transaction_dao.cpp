@@ -1,0 +1,192 @@
+#include "pos_transaction_dao.h"
+
+#include "../database_error.h"
+
+#include "app/date_time_helper.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+struct TransactionCountRow {
+    PaymentMethodTransactionCount value;
+
+    static TransactionCountRow fromRow(const SqlRow &row)
+    {
+        TransactionCountRow result;
+        result.value.paymentMethod = row.text(u"paymentMethod"_s);
+        result.value.count = int(row.integer(u"count"_s));
+        return result;
+    }
+};
+
+std::optional<qint64> firstCount(SqlConnection &connection, const QString &sql, const SqlParams &params)
+{
+    std::optional<qint64> count;
+    connection.forEachRow(sql, params, {}, [&count](const SqlRow &row) {
+        if (!count) {
+            count = row.optionalInteger(u"count"_s);
+        }
+    });
+    return count;
+}
+} // namespace
+
+QString POSTransactionDAO::localTransactionId(const POSTransactionEntity &row, qint64 rowId)
+{
+    const QDateTime time = QDateTime::fromString(row.timestamp, Qt::ISODateWithMs);
+    if (!time.isValid()) {
+        throw DatabaseError(u"The transaction time '"_s + row.timestamp + u"' is not ISO-8601"_s);
+    }
+    const QString device = row.deviceName.value_or(QString()).isEmpty() ? row.deviceId : *row.deviceName;
+    return u"POS-"_s + device + u"-"_s + DateTimeHelper::formatDate(time.toUTC(), u"yyyyMMdd-HHmmss"_s, false) + u"-"_s
+        + QString::number(rowId);
+}
+
+qint64 POSTransactionDAO::createTransaction(POSTransactionEntity &row)
+{
+    return connection().inTransaction([&] {
+        const qint64 rowId = insert(row, ConflictStrategy::Abort);
+        const QString transactionId = localTransactionId(row, rowId);
+        setTransactionId(transactionId, rowId);
+        row.dbTransactionId = rowId;
+        row.transactionId = transactionId;
+        return rowId;
+    });
+}
+
+void POSTransactionDAO::setTransactionId(const QString &transactionId, qint64 dbTransactionId)
+{
+    connection().execute(u"UPDATE POSTransactionEntity SET transactionId = ?1 WHERE dbTransactionId = ?2"_s,
+                         {transactionId, dbTransactionId});
+}
+
+void POSTransactionDAO::deleteTransaction(qint64 dbTransactionId)
+{
+    connection().execute(u"DELETE FROM POSTransactionEntity WHERE dbTransactionId = ?1"_s, {dbTransactionId});
+}
+
+std::optional<POSTransactionEntity> POSTransactionDAO::getTransactionById(const QString &transactionId)
+{
+    return connection().querySingle<POSTransactionEntity>(
+        u"SELECT * FROM POSTransactionEntity WHERE transactionId = ?1"_s, {transactionId});
+}
+
+std::vector<POSTransactionEntity> POSTransactionDAO::getShiftTransactions(const QString &shiftId)
+{
+    return connection().queryList<POSTransactionEntity>(u"SELECT * FROM POSTransactionEntity WHERE shiftId = ?1"_s,
+                                                        {shiftId});
+}
+
+std::vector<POSTransactionEntity> POSTransactionDAO::getSyncedShiftTransactions(const QString &shiftId)
+{
+    return connection().queryList<POSTransactionEntity>(
+        u"SELECT * FROM POSTransactionEntity WHERE isSynced = 1 AND shiftId = ?1"_s, {shiftId});
+}
+
+std::vector<POSTransactionEntity> POSTransactionDAO::getNeverSyncedOfflineTransactions(int limit)
+{
+    return connection().queryList<POSTransactionEntity>(
+        u"SELECT * FROM POSTransactionEntity WHERE isDraft = 0 AND isSynced = 0 AND isHeld = 0 AND forceOnline = 0 "
+        "AND hasFailed = 0 ORDER BY dbTransactionId LIMIT ?1"_s,
+        {limit});
+}
+
+std::vector<POSTransactionEntity> POSTransactionDAO::getFailedOfflineTransactions(int limit)
+{
+    return connection().queryList<POSTransactionEntity>(
+        u"SELECT * FROM POSTransactionEntity WHERE isDraft = 0 AND isHeld = 0 AND isSynced = 0 AND forceOnline = 0 "
+        "AND hasFailed = 1 ORDER BY lastSync, dbTransactionId LIMIT ?1"_s,
+        {limit});
+}
+
+std::optional<int> POSTransactionDAO::getUnsyncedOfflineTransactionCount()
+{
+    const auto count = firstCount(connection(),
+                                  u"SELECT COUNT(*) as count FROM POSTransactionEntity WHERE isDraft = 0 "
+                                  "AND isSynced = 0 AND forceOnline = 0"_s,
+                                  {});
+    return count ? std::optional(int(*count)) : std::nullopt;
+}
+
+std::vector<POSTransactionEntity> POSTransactionDAO::getDraftTransactions()
+{
+    return connection().queryList<POSTransactionEntity>(
+        u"SELECT * FROM POSTransactionEntity WHERE isDraft = 1 AND isHeld = 0 AND (hasFailed IS NULL OR hasFailed = 0) "
+        "ORDER BY dbTransactionId DESC"_s);
+}
+
+std::vector<POSTransactionEntity> POSTransactionDAO::getAllHeldTransactions()
+{
+    return connection().queryList<POSTransactionEntity>(
+        u"SELECT * FROM POSTransactionEntity WHERE isDraft = 1 AND isHeld = 1"_s);
+}
+
+std::vector<POSTransactionEntity> POSTransactionDAO::getActiveHeldTransactions(qint64 minutes)
+{
+    return connection().queryList<POSTransactionEntity>(
+        u"SELECT * FROM POSTransactionEntity WHERE isDraft = 1 AND isHeld = 1 AND datetime(timestamp) >= "
+        "datetime('now', '-' || ?1 || ' minutes') ORDER BY dbTransactionId DESC"_s,
+        {minutes});
+}
+
+int POSTransactionDAO::getNumActiveHeldTransactions(qint64 minutes)
+{
+    return int(firstCount(connection(),
+                          u"SELECT COUNT(*) as count FROM POSTransactionEntity WHERE isDraft = 1 AND isHeld = 1 AND "
+                          "datetime(timestamp) >= datetime('now', '-' || ?1 || ' minutes')"_s,
+                          {minutes})
+                   .value_or(0));
+}
+
+std::vector<POSTransactionEntity> POSTransactionDAO::getExpiredHeldTransactions(qint64 minutes)
+{
+    return connection().queryList<POSTransactionEntity>(
+        u"SELECT * FROM POSTransactionEntity WHERE datetime(timestamp) < datetime('now', '-' || ?1 || ' minutes') "
+        "AND isDraft = 1 AND isHeld = 1 ORDER BY dbTransactionId DESC"_s,
+        {minutes});
+}
+
+void POSTransactionDAO::markSyncedOrSubmitted(const QString &time, const QString &transactionId)
+{
+    connection().execute(
+        u"UPDATE POSTransactionEntity SET isDraft = 0, isSynced = 1, lastSync = ?1 WHERE transactionId = ?2"_s,
+        {time, transactionId});
+}
+
+void POSTransactionDAO::markSyncFailed(const QString &time, const QString &transactionId)
+{
+    connection().execute(
+        u"UPDATE POSTransactionEntity SET isDraft = 0, hasFailed = 1, lastSync = ?1 WHERE transactionId = ?2"_s,
+        {time, transactionId});
+}
+
+void POSTransactionDAO::markSubmissionFailed(const QString &time, const QString &transactionId)
+{
+    connection().execute(
+        u"UPDATE POSTransactionEntity SET isDraft = 1, hasFailed = 1, lastSync = ?1 WHERE transactionId = ?2"_s,
+        {time, transactionId});
+}
+
+void POSTransactionDAO::markNonDraft(const QString &transactionId)
+{
+    connection().execute(u"UPDATE POSTransactionEntity SET isDraft = 0 WHERE transactionId = ?1"_s, {transactionId});
+}
+
+std::vector<PaymentMethodTransactionCount> POSTransactionDAO::getNumTransactionsForPaymentMethodPerShift(
+    const QString &shiftId)
+{
+    // Held, unfinished and failed drafts are no invoices of the shift, so the count takes completed ones only.
+    const auto rows = connection().queryList<TransactionCountRow>(
+        u"SELECT payment.paymentMethod AS paymentMethod, COUNT(*) AS count FROM POSTransactionEntity transactionRow "
+        "JOIN POSPaymentEntity payment ON payment.dbTransactionId = transactionRow.dbTransactionId "
+        "WHERE transactionRow.shiftId = ?1 AND transactionRow.isDraft = 0 AND payment.paidAmount > 0 "
+        "GROUP BY payment.paymentMethod"_s,
+        {shiftId});
+    std::vector<PaymentMethodTransactionCount> counts;
+    counts.reserve(rows.size());
+    for (const auto &row : rows) {
+        counts.push_back(row.value);
+    }
+    return counts;
+}

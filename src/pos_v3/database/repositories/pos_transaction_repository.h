@@ -1,0 +1,85 @@
+#pragma once
+
+#include "../pos_database.h"
+
+#include "app/logging.h"
+#include "pos_v3/domain_models/pos_transaction.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct POSTransactionEntity;
+
+/**
+ * @class POSTransactionRepository
+ * The local store of sales and returns: the transaction with its lines, payments and sales person, the
+ * stock it moves, held and draft transactions, the selections of the offline synchronisation and
+ * the flags that record it, and the customer payment entries of a shift.
+ *
+ * Stock effects: a sale takes the lines' quantities off the items and batches and delivers their
+ * serials; a return puts them back and makes the serials active again; other types leave stock alone.
+ * Quantities are turned into stock units by the conversion factor of the line's unit. Storing a
+ * transaction and deleting a draft are each one database transaction.
+ *
+ * Display titles of the ids a transaction keeps alone (customer, currency, payment method) are kept
+ * in the translation table under the language given at construction.
+ */
+class POSTransactionRepository
+{
+public:
+    /// How many rows one synchronisation batch takes.
+    static constexpr int SyncBatchSize = 5;
+
+    POSTransactionRepository(std::shared_ptr<POSDatabase> database, QString languageCode);
+
+    /// Stores the transaction as a new draft with its stock effects; the new local transaction id.
+    QCoro::Task<QString> createTransaction(POSTransaction transaction);
+
+    QCoro::Task<std::vector<POSTransaction>> getShiftTransactions(QString shiftId);
+    QCoro::Task<std::vector<POSTransaction>> getSyncedShiftTransactions(QString shiftId);
+    /// Up to SyncBatchSize completed offline transactions that were never tried; a row that cannot be
+    /// read is logged, marked failed and left out.
+    QCoro::Task<std::vector<POSTransaction>> getNeverSyncedOfflineTransactions();
+    /// Up to SyncBatchSize completed offline transactions that failed, the least recently tried first;
+    /// a row that cannot be read is logged, stamped as tried and left out.
+    QCoro::Task<std::vector<POSTransaction>> getFailedOfflineTransactions();
+    QCoro::Task<std::optional<int>> getUnsyncedOfflineTransactionCount();
+    QCoro::Task<std::optional<SalesPersonTransaction>> getSalesPersonByTransactionId(qint64 dbTransactionId);
+
+    QCoro::Task<> markSyncedOrSubmitted(QString transactionId, QDateTime time);
+    QCoro::Task<> markSyncFailed(QString transactionId, QDateTime time);
+    QCoro::Task<> markSubmissionFailed(QString transactionId, QDateTime time);
+    QCoro::Task<> markNonDraft(QString transactionId);
+
+    /// Held drafts within the window, newest first, read as held.
+    QCoro::Task<std::vector<POSTransaction>> getActiveHeldTransactions(qint64 minutes);
+    QCoro::Task<int> getNumActiveHeldTransactions(qint64 minutes);
+    QCoro::Task<> deleteExpiredHeldTransactions(qint64 minutes);
+    /// Deletes one held draft (resuming it); the reason as text when it cannot.
+    QCoro::Task<std::optional<QString>> deleteHeldTransaction(QString transactionId);
+    /// Deletes the drafts that are not held, and with the flag every held one, giving their stock back.
+    /// A draft whose submission failed is kept: the server may hold it.
+    QCoro::Task<> deleteDraftTransactions(bool includeHeld);
+
+    /// Stores the entry; true when it reads back.
+    QCoro::Task<bool> addPaymentEntry(POSPaymentEntry entry);
+    QCoro::Task<std::vector<POSPaymentEntry>> getShiftPaymentEntries(QString shiftId);
+
+private:
+    /// What to do with a row that cannot be read into a transaction, once it is logged.
+    using OnBadRow = std::function<void(const POSTransactionEntity &)>;
+
+    [[nodiscard]] std::vector<POSTransaction> toTransactions(const std::vector<POSTransactionEntity> &rows, bool held,
+                                                             const OnBadRow &onBadRow = {});
+    [[nodiscard]] POSTransaction toTransaction(const POSTransactionEntity &row, bool held);
+    void deleteDraftTransaction(const POSTransactionEntity &row);
+    void deleteDrafts(const std::vector<POSTransactionEntity> &rows);
+
+    Logger m_logger;
+    std::shared_ptr<POSDatabase> m_database;
+    QString m_languageCode;
+};

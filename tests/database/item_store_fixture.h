@@ -1,0 +1,84 @@
+#pragma once
+
+#include "pos_v3/database/pos_database.h"
+#include "pos_v3/database/pos_migrations.h"
+#include "pos_v3/database/repositories/pos_item_repository.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <memory>
+
+/// A fresh item store in a temporary file; version pins the SQLite version the upsert check sees.
+struct ItemStoreFixture {
+    explicit ItemStoreFixture(std::optional<QString> version = std::nullopt)
+        : database(POSDatabase::open(dir.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + u".db"),
+                                     posMigrations()))
+        , repository(database)
+    {
+        database->connection().overrideSqliteVersion(std::move(version));
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<POSDatabase> database;
+    POSItemRepository repository;
+};
+
+/// An item of group "G" with one unit, one tax and one barcode named after its code.
+inline POSItem sampleItem(const QString &code)
+{
+    POSItem item;
+    item.id = code;
+    item.title = QStringLiteral("Item ") + code;
+    item.itemGroup = {QStringLiteral("G"), QStringLiteral("G")};
+    item.defaultUOM = QStringLiteral("Unit");
+    item.quantity = 5;
+    item.uoms = {{code, QStringLiteral("Unit"), 1}};
+    item.taxes = {{QStringLiteral("VAT"), 15, code}};
+    item.barcodes = {QStringLiteral("B-") + code};
+    return item;
+}
+
+/// The task's result, or its exception rethrown; the store's tasks finish without waiting for events.
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    std::exception_ptr error;
+    [](QCoro::Task<T> inner, std::optional<T> &value, std::exception_ptr &failure) -> QCoro::Task<> {
+        try {
+            value = co_await std::move(inner);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }(std::move(task), result, error);
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    if (!result) {
+        throw std::logic_error("the task did not finish at once");
+    }
+    return *std::move(result);
+}
+
+inline void await(QCoro::Task<> task)
+{
+    std::exception_ptr error;
+    bool finished = false;
+    [](QCoro::Task<> inner, bool &done, std::exception_ptr &failure) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+            done = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }(std::move(task), finished, error);
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    if (!finished) {
+        throw std::logic_error("the task did not finish at once");
+    }
+}

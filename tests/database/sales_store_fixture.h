@@ -1,0 +1,85 @@
+#pragma once
+
+#include "pos_v3/database/pos_database.h"
+
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <optional>
+
+/**
+ * @class SalesStoreFixture
+ * A fresh database file per test and the item rows that transactions move stock on, written with
+ * plain SQL as the item download would leave them.
+ */
+class SalesStoreFixture
+{
+public:
+    /// Opens a new database file (today's schema).
+    std::shared_ptr<POSDatabase> openDatabase();
+
+    void insertItem(const QString &itemCode, double quantity);
+    void insertUnit(const QString &itemCode, const QString &unit, double conversionFactor);
+    void insertBatch(const QString &itemCode, const QString &batchId, double quantity);
+    void insertSerial(const QString &itemCode, const QString &serialNumber, const QString &status);
+
+    [[nodiscard]] double itemQuantity(const QString &itemCode);
+    [[nodiscard]] double batchQuantity(const QString &itemCode, const QString &batchId);
+    [[nodiscard]] std::optional<QString> serialStatus(const QString &itemCode, const QString &serialNumber);
+    /// COUNT(*) of a table.
+    [[nodiscard]] int rowCount(const QString &table);
+
+    [[nodiscard]] POSDatabase &database() { return *m_database; }
+    /// The database the last openDatabase opened.
+    [[nodiscard]] std::shared_ptr<POSDatabase> sharedDatabase() const { return m_database; }
+
+private:
+    QTemporaryDir m_dir;
+    int m_fileNumber = 0;
+    std::shared_ptr<POSDatabase> m_database;
+};
+
+/// The task's result, or its exception rethrown; database tasks finish without waiting for events.
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<T> result;
+    std::exception_ptr error;
+    [](QCoro::Task<T> inner, std::optional<T> &value, std::exception_ptr &failure) -> QCoro::Task<> {
+        try {
+            value = co_await std::move(inner);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }(std::move(task), result, error);
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    if (!result) {
+        throw std::logic_error("the task did not finish at once");
+    }
+    return *std::move(result);
+}
+
+inline void await(QCoro::Task<> task)
+{
+    std::exception_ptr error;
+    bool done = false;
+    [](QCoro::Task<> inner, bool &finished, std::exception_ptr &failure) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+            finished = true;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }(std::move(task), done, error);
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    if (!done) {
+        throw std::logic_error("the task did not finish at once");
+    }
+}
