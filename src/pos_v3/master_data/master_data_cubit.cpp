@@ -176,10 +176,11 @@ QCoro::Task<StepResult> MasterDataCubit::load()
     std::exception_ptr error;
     try {
         if (m_forceFullReload) {
-            co_await m_cacheClient->setNextItemPageId(m_posProfileId, QString());
-            co_await m_cacheClient->setNextCustomerPageId(m_posProfileId, QString());
-            co_await m_cacheClient->setNextItemPricePageId(m_posProfileId, QString());
-            co_await m_cacheClient->setNextItemTemplatesPageId(m_posProfileId, QString());
+            const std::optional<QString> start = QString();
+            co_await m_cacheClient->setNextItemPageId(m_posProfileId, start);
+            co_await m_cacheClient->setNextCustomerPageId(m_posProfileId, start);
+            co_await m_cacheClient->setNextItemPricePageId(m_posProfileId, start);
+            co_await m_cacheClient->setNextItemTemplatesPageId(m_posProfileId, start);
         }
         for (const MasterDataStepState &step : QList<MasterDataStepState>(m_state.steps)) {
             if (m_cancelRequested) {
@@ -221,9 +222,9 @@ QCoro::Task<StepResult> MasterDataCubit::loadStep(MasterDataStep step)
     const auto cache = m_cacheClient;
     switch (step) {
     case MasterDataStep::LoadingProfileData:
-        co_return co_await loadProfile();
+        return loadProfile();
     case MasterDataStep::LoadingItemData:
-        co_return co_await loadPages(
+        return loadPages(
             PagedLoad<MasterItemDataOut>{
                 .fetch = [=](std::optional<QString> page) { return client->getMasterItemData(profile, page); },
                 .position = [=] { return cache->getNextItemPageId(profile); },
@@ -232,7 +233,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadStep(MasterDataStep step)
                 .rowCount = [](const MasterItemDataOut &page) { return page.items.size(); }},
             step);
     case MasterDataStep::LoadingItemPrices:
-        co_return co_await loadPages(
+        return loadPages(
             PagedLoad<MasterItemPriceOut>{
                 .fetch = [=](std::optional<QString> page) { return client->getMasterItemPriceData(profile, page); },
                 .position = [=] { return cache->getNextItemPricePageId(profile); },
@@ -241,7 +242,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadStep(MasterDataStep step)
                 .rowCount = [](const MasterItemPriceOut &page) { return page.itemPrices.size(); }},
             step);
     case MasterDataStep::LoadingItemTemplates:
-        co_return co_await loadPages(
+        return loadPages(
             PagedLoad<MasterTemplatesOut>{
                 .fetch = [=](std::optional<QString> page) { return client->getTemplateMasterData(profile, page); },
                 .position = [=] { return cache->getNextTemplatePageId(profile); },
@@ -253,7 +254,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadStep(MasterDataStep step)
     case MasterDataStep::LoadingCustomerData:
         break;
     }
-    co_return co_await loadPages(
+    return loadPages(
         PagedLoad<MasterCustomerDataOut>{
             .fetch = [=](std::optional<QString> page) { return client->getMasterCustomerData(profile, page); },
             .position = [=] { return cache->getNextCustomerPageId(profile); },
@@ -348,9 +349,12 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
 QCoro::Task<std::optional<QString>> MasterDataCubit::loadItemPackage(QUrl package, qint64 numLeft,
                                                                      std::function<void(qint64)> onProgress)
 {
-    const QString fallbackName = QFileInfo(package.path()).fileName();
-    const ApiResult<QString> download = co_await m_fileClient->streamFile(
-        package, m_packageSettings.folder, fallbackName.isEmpty() ? u"master_data_package.zip"_s : fallbackName);
+    // Named before the await: g++ 12 destroys a conditional's temporary inside co_await twice.
+    QString defaultName = QFileInfo(package.path()).fileName();
+    if (defaultName.isEmpty()) {
+        defaultName = u"master_data_package.zip"_s;
+    }
+    const ApiResult<QString> download = co_await m_fileClient->streamFile(package, m_packageSettings.folder, defaultName);
     if (!download) {
         m_logger.error(u"Failed to download master data package "_s + package.toString() + u": "_s
                        + download.error().message);
