@@ -157,9 +157,10 @@ QueryPairs POSClient::orderSearchQuery(int offset, const QString &posProfile, co
 }
 
 QCoro::Task<ApiResult<QJsonValue>> POSClient::postNoData(QStringView endpoint, QueryPairs query,
-                                                         const JsonObjectWriter &body, QString name) const
+                                                         const JsonObjectWriter &body, QString name,
+                                                         Milliseconds timeout) const
 {
-    return send<QJsonValue>(Method::Post, endpointUrl(endpoint, query), body.toJson(), DefaultTimeout, std::move(name),
+    return send<QJsonValue>(Method::Post, endpointUrl(endpoint, query), body.toJson(), timeout, std::move(name),
                             &rawData);
 }
 

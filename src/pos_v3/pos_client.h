@@ -202,8 +202,10 @@ public:
     }
 
     // Offline sales.
+    /// The time-out is the upload's own (the synchroniser's tests shorten it).
     template<typename In>
-    [[nodiscard]] QCoro::Task<ApiResult<QJsonValue>> syncTransactions(QList<In> transactions) const
+    [[nodiscard]] QCoro::Task<ApiResult<QJsonValue>> syncTransactions(QList<In> transactions,
+                                                                      Milliseconds timeout = DefaultTimeout) const
     {
         JsonArrayWriter list;
         for (const In &transaction : transactions) {
@@ -211,7 +213,7 @@ public:
         }
         JsonObjectWriter body;
         body.add(QStringLiteral("await_validation"), false).add(QStringLiteral("transactions"), list);
-        return postNoData(u"sync_transactions", {apiVersion(2)}, body, QStringLiteral("syncTransactions"));
+        return postNoData(u"sync_transactions", {apiVersion(2)}, body, QStringLiteral("syncTransactions"), timeout);
     }
 
     // Payment entries and lost sales.
@@ -343,7 +345,8 @@ private:
                          dataReader<Out>());
     }
     [[nodiscard]] QCoro::Task<ApiResult<QJsonValue>> postNoData(QStringView endpoint, QueryPairs query,
-                                                                const JsonObjectWriter &body, QString name) const;
+                                                                const JsonObjectWriter &body, QString name,
+                                                                Milliseconds timeout = DefaultTimeout) const;
     [[nodiscard]] QCoro::Task<ApiResult<QJsonValue>> deleteNoData(QStringView endpoint, QueryPairs query,
                                                                   QString name) const;
 

@@ -1,0 +1,231 @@
+#include "pos_sync_transaction_controller.h"
+
+#include "app/coroutines.h"
+#include "configuration/connectivity/app_offline_controller.h"
+#include "pos_v3/database/pos_database_controller.h"
+
+#include <QDateTime>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+POSSyncTransactionController::POSSyncTransactionController(std::shared_ptr<POSSession> session,
+                                                           Milliseconds syncInterval, const UserSessionData &user,
+                                                           AppOfflineController &offlineController, Options options,
+                                                           QObject *parent)
+    : QObject(parent)
+    , m_logger(makeLogger(u"POSSyncController"_s))
+    , m_session(std::move(session))
+    , m_client(std::make_shared<const POSClient>(user.site, user.token))
+    , m_offlineController(&offlineController)
+    , m_syncInterval(syncInterval)
+    , m_options(options)
+{
+    m_syncTimer.setInterval(m_syncInterval);
+    m_failedSyncTimer.setInterval(m_options.failedSyncInterval);
+    connect(&m_syncTimer, &QTimer::timeout, this, [this] { startDetached(syncBatch(NeverSynced)); });
+    connect(&m_failedSyncTimer, &QTimer::timeout, this, [this] { startDetached(syncBatch(Failed)); });
+    m_onlineConnection = connect(&offlineController, &AppOfflineController::onlineChanged, this,
+                                 [this] { startDetached(updateSyncStatus(m_offlineController->online())); });
+    startDetached(updateSyncStatus(offlineController.online()));
+}
+
+POSSyncTransactionController::~POSSyncTransactionController() = default;
+
+void POSSyncTransactionController::pause()
+{
+    startDetached(updateSyncStatus(false));
+}
+
+// The online flag decides, also after a sale: uploading while offline could only fail every tick.
+void POSSyncTransactionController::resume()
+{
+    startDetached(updateSyncStatus(m_offlineController && m_offlineController->online()));
+}
+
+QCoro::Task<> POSSyncTransactionController::refresh()
+{
+    QPointer<POSSyncTransactionController> self(this);
+    co_await updateSyncStatus(false);
+    if (self) {
+        co_await updateSyncStatus(m_offlineController && m_offlineController->online());
+    }
+}
+
+void POSSyncTransactionController::dispose()
+{
+    m_syncTimer.stop();
+    m_failedSyncTimer.stop();
+    disconnect(m_onlineConnection);
+}
+
+void POSSyncTransactionController::startDetached(QCoro::Task<> task)
+{
+    runDetached(std::move(task));
+}
+
+QCoro::Task<> POSSyncTransactionController::updateSyncStatus(bool online)
+{
+    m_logger.info(u"Updating sync status"_s);
+    QPointer<POSSyncTransactionController> self(this);
+    const int count = co_await updateUnsyncedCount();
+    if (self) {
+        toggleBackgroundSync(online && count != 0);
+    }
+}
+
+QCoro::Task<int> POSSyncTransactionController::updateUnsyncedCount()
+{
+    QPointer<POSSyncTransactionController> self(this);
+    auto repository = co_await m_session->dbController().getPOSTransactionRepository();
+    const int count = (co_await repository.getUnsyncedOfflineTransactionCount()).value_or(0);
+    if (self && count != m_unsyncedCount) {
+        m_unsyncedCount = count;
+        Q_EMIT unsyncedCountChanged();
+    }
+    co_return count;
+}
+
+void POSSyncTransactionController::toggleBackgroundSync(bool on)
+{
+    if (!on) {
+        m_syncTimer.stop();
+        m_failedSyncTimer.stop();
+        return;
+    }
+    if (!m_syncTimer.isActive()) {
+        m_logger.info(u"Creating sync timer"_s);
+        startDetached(syncBatch(NeverSynced));
+        m_syncTimer.start();
+    }
+    if (!m_failedSyncTimer.isActive()) {
+        m_logger.info(u"Creating failed sync timer"_s);
+        m_failedSyncTimer.start();
+    }
+}
+
+QCoro::Task<> POSSyncTransactionController::syncBatch(BatchClass batchClass)
+{
+    m_logger.info(u"Sync tick"_s);
+    if (m_batchRunning[batchClass]) {
+        m_logger.info(u"The previous batch is still uploading; tick skipped"_s);
+        Q_EMIT batchFinished();
+        co_return;
+    }
+    m_batchRunning[batchClass] = true;
+    QPointer<POSSyncTransactionController> self(this);
+    std::exception_ptr error;
+    try {
+        auto repository = co_await m_session->dbController().getPOSTransactionRepository();
+        std::vector<POSTransaction> batch;
+        if (batchClass == Failed) {
+            batch = co_await repository.getFailedOfflineTransactions();
+        } else {
+            batch = co_await repository.getNeverSyncedOfflineTransactions();
+        }
+        if (self && batch.empty()) {
+            QTimer &timer = batchClass == Failed ? m_failedSyncTimer : m_syncTimer;
+            m_logger.info(batchClass == Failed ? u"All synced. Stopping failed sync timer"_s
+                                               : u"All synced. Stopping sync timer"_s);
+            timer.stop();
+        } else if (self) {
+            co_await uploadBatch(std::move(batch));
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    m_batchRunning[batchClass] = false;
+    Q_EMIT batchFinished();
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+QCoro::Task<> POSSyncTransactionController::uploadBatch(std::vector<POSTransaction> batch)
+{
+    QPointer<POSSyncTransactionController> self(this);
+    m_logger.info(u"Syncing a batch of "_s + QString::number(batch.size()) + u" unsynced transactions"_s);
+    QList<SyncTransactionsIn> uploads;
+    for (POSTransaction &transaction : batch) {
+        POSTransaction taken = std::move(transaction);
+        SyncTransactionsIn upload = co_await toUpload(std::move(taken));
+        uploads.append(std::move(upload));
+    }
+    QString failure;
+    const QDateTime moment = QDateTime::currentDateTime();
+    const Upload outcome = co_await upload(uploads, &failure);
+    if (!self || outcome == Upload::NotAnswered) {
+        co_return;
+    }
+    auto repository = co_await m_session->dbController().getPOSTransactionRepository();
+    if (outcome == Upload::Stored) {
+        for (const SyncTransactionsIn &stored : uploads) {
+            co_await repository.markSyncedOrSubmitted(stored.localId, moment);
+        }
+    } else if (uploads.size() == 1) {
+        m_logger.error(u"Sync failed: "_s + failure);
+        co_await repository.markSyncFailed(uploads.first().localId, moment);
+    } else {
+        m_logger.error(u"Sync failed: "_s + failure + u". Uploading the batch one transaction at a time"_s);
+        for (const SyncTransactionsIn &single : uploads) {
+            const QDateTime singleMoment = QDateTime::currentDateTime();
+            QList<SyncTransactionsIn> one{single};
+            const Upload singleOutcome = co_await upload(std::move(one), &failure);
+            if (!self || singleOutcome == Upload::NotAnswered) {
+                co_return;
+            }
+            if (singleOutcome == Upload::Stored) {
+                co_await repository.markSyncedOrSubmitted(single.localId, singleMoment);
+            } else {
+                m_logger.error(u"Sync failed for "_s + single.localId + u": "_s + failure);
+                co_await repository.markSyncFailed(single.localId, singleMoment);
+            }
+        }
+    }
+    if (self) {
+        co_await updateUnsyncedCount();
+    }
+}
+
+QCoro::Task<POSSyncTransactionController::Upload>
+POSSyncTransactionController::upload(QList<SyncTransactionsIn> transactions, QString *failureMessage)
+{
+    const auto client = m_client;
+    const Logger logger = m_logger;
+    try {
+        const auto result = co_await client->syncTransactions(transactions, m_options.uploadTimeout);
+        if (result) {
+            co_return Upload::Stored;
+        }
+        *failureMessage = result.error().message;
+        co_return Upload::Rejected;
+    } catch (const std::exception &error) {
+        // Whether the server stored the batch is unknown; the rows wait for the next tick.
+        logger.error(u"Sync failed: "_s + QString::fromUtf8(error.what()));
+        co_return Upload::NotAnswered;
+    }
+}
+
+QCoro::Task<SyncTransactionsIn> POSSyncTransactionController::toUpload(POSTransaction transaction)
+{
+    if (transaction.dbTransactionId) {
+        auto repository = co_await m_session->dbController().getPOSTransactionRepository();
+        if (const auto person = co_await repository.getSalesPersonByTransactionId(*transaction.dbTransactionId)) {
+            transaction.salesPerson = TitledItem{person->salesPersonId, person->salesPersonId};
+        }
+    }
+    auto items = co_await m_session->dbController().getPOSItemRepository();
+    QList<double> factors;
+    for (const POSTransactionItem &line : std::as_const(transaction.items)) {
+        std::optional<ItemUnitOfMeasurement> unit;
+        if (line.selectedUOM) {
+            unit = co_await items.getUnitOfMeasurement(*line.selectedUOM, line.id);
+        }
+        factors.append(unit && unit->conversionFactor > 0 ? unit->conversionFactor : 1);
+    }
+    co_return SyncTransactionsIn::fromDomainModel(transaction, factors);
+}
