@@ -25,7 +25,7 @@ QVariantList ItemStockState::warehouseStockRows() const
 ItemStockCubit::ItemStockCubit(TitledItem item, const UserSessionData &session, QObject *parent)
     : QObject(parent)
     , m_item(std::move(item))
-    , m_client(session.site, session.token)
+    , m_client(std::make_shared<const POSClient>(session.site, session.token))
 {
 }
 
@@ -45,9 +45,11 @@ QCoro::Task<> ItemStockCubit::getItemStockInOtherWarehouses(QString posProfileId
 {
     emitState(ItemStockState::initial(true));
     const QPointer<ItemStockCubit> self(this);
-    const auto result = co_await callApi([client = m_client, code = m_item.id, posProfileId] {
-        return client.getStockItemsAvailability({code}, posProfileId, u"OtherWarehouses"_s);
+    // Made apart from the await: g++ 12 destroys the temporaries of a co_await expression twice.
+    auto call = callApi([client = m_client, code = m_item.id, posProfileId] {
+        return client->getStockItemsAvailability({code}, posProfileId, u"OtherWarehouses"_s);
     });
+    const auto result = co_await std::move(call);
     if (!self) {
         co_return;
     }

@@ -13,6 +13,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
+
 /**
  * @class ItemStockState
  * The initial state (with its loading flag), the item's stock per warehouse, or a failure's message.
@@ -79,6 +81,8 @@ private:
 
     Logger m_logger = makeLogger(QStringLiteral("ItemStockCubit"));
     TitledItem m_item;
-    POSClient m_client;
+    /// Shared with the calls in flight: a finished call's frame may still touch its client after the
+    /// awaiting side has moved on, so no call owns the only copy.
+    std::shared_ptr<const POSClient> m_client;
     ItemStockState m_state = ItemStockState::initial(false);
 };

@@ -29,7 +29,7 @@ QString statusName(PickingLocationsStatus status)
 PickingLocationsCubit::PickingLocationsCubit(QString itemCode, POSClient client, QString posProfileId, QObject *parent)
     : QObject(parent)
     , m_itemCode(std::move(itemCode))
-    , m_client(std::move(client))
+    , m_client(std::make_shared<const POSClient>(std::move(client)))
     , m_posProfileId(std::move(posProfileId))
     , m_itemLocations(POSClient::PageSize, [this](int offset) { return getPickingLocations(offset); },
                       [this] { Q_EMIT pickingLocationsChanged(); })
@@ -66,7 +66,9 @@ QCoro::Task<QList<LocationsOut>> PickingLocationsCubit::fetchPage(PageCall call,
     loading.*status = PickingLocationsStatus::loading;
     emitState(std::move(loading));
     const QPointer<PickingLocationsCubit> self(this);
-    auto result = co_await callApi(std::move(call));
+    // Made apart from the await: g++ 12 destroys the temporaries of a co_await expression twice.
+    auto pending = callApi(std::move(call));
+    auto result = co_await std::move(pending);
     if (!self) {
         co_return {};
     }
@@ -85,14 +87,14 @@ QCoro::Task<QList<LocationsOut>> PickingLocationsCubit::fetchPage(PageCall call,
 QCoro::Task<QList<LocationsOut>> PickingLocationsCubit::getPickingLocations(int offset)
 {
     return fetchPage([client = m_client, code = m_itemCode, offset, profile = m_posProfileId] {
-        return client.getItemPickingLocations(code, offset, profile);
+        return client->getItemPickingLocations(code, offset, profile);
     }, &PickingLocationsState::getPickingLocationsStatus);
 }
 
 QCoro::Task<QList<LocationsOut>> PickingLocationsCubit::searchPickingLocations(int offset)
 {
     return fetchPage([client = m_client, offset, profile = m_posProfileId, search = m_search] {
-        return client.searchPickingLocations(offset, profile, search);
+        return client->searchPickingLocations(offset, profile, search);
     }, &PickingLocationsState::searchPickingLocationsStatus);
 }
 

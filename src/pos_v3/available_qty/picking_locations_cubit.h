@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 /// The loading status of one picking-location list.
@@ -102,7 +103,9 @@ private:
 
     Logger m_logger = makeLogger(QStringLiteral("PickingLocationsCubit"));
     QString m_itemCode;
-    POSClient m_client;
+    /// Shared with the calls in flight: a finished call's frame may still touch its client after the
+    /// awaiting side has moved on, so no call owns the only copy.
+    std::shared_ptr<const POSClient> m_client;
     QString m_posProfileId;
     QString m_search;
     PickingLocationsState m_state;

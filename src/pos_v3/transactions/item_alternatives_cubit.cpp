@@ -48,7 +48,9 @@ QCoro::Task<> ItemAlternativesCubit::getAlternativeOrEquivalent(RelatedItemType 
     std::optional<QString> failure;
     try {
         for (const QString &code : codes) {
-            if (std::optional<POSItem> item = co_await repository.tryGetById(priceList, code)) {
+            // Made apart from the await: g++ 12 destroys the temporaries of a co_await expression twice.
+            auto reading = repository.tryGetById(priceList, code);
+            if (std::optional<POSItem> item = co_await std::move(reading)) {
                 items.append(*std::move(item));
             }
         }

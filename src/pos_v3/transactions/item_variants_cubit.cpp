@@ -265,7 +265,9 @@ QCoro::Task<> ItemVariantsCubit::addItemsToCart()
     const QPointer<ItemVariantsCubit> self(this);
     const AddItem addItem = m_addItem;
     for (const POSItem &item : items) {
-        co_await addItem(SearchItemResult{item, std::nullopt});
+        // Made apart from the await: g++ 12 destroys the temporaries of a co_await expression twice.
+        QCoro::Task<> adding = addItem(SearchItemResult{item, std::nullopt});
+        co_await std::move(adding);
     }
     if (self) {
         Q_EMIT closeRequested();
@@ -289,8 +291,9 @@ QCoro::Task<QList<POSItem>> ItemVariantsCubit::fetchPage(int offset)
     ItemVariantsState loading = m_state;
     loading.getPOSItems = ItemVariantsStatus::loading;
     emitState(std::move(loading));
-    QList<POSItem> page = co_await store.getItemVariants(m_priceList, m_state.selectedTemplate->id, offset,
-                                                          m_state.filterValues.value_or(QMap<QString, QString>()));
+    auto reading = store.getItemVariants(m_priceList, m_state.selectedTemplate->id, offset,
+                                         m_state.filterValues.value_or(QMap<QString, QString>()));
+    QList<POSItem> page = co_await std::move(reading);
     if (!self) {
         co_return {};
     }

@@ -36,7 +36,7 @@ QVariantList LossOfSaleState::reasonRows() const
 
 LossOfSaleCubit::LossOfSaleCubit(const UserSessionData &session, QObject *parent)
     : QObject(parent)
-    , m_client(session.site, session.token)
+    , m_client(std::make_shared<const POSClient>(session.site, session.token))
 {
 }
 
@@ -62,7 +62,9 @@ QCoro::Task<> LossOfSaleCubit::getLossOfSaleReasons()
     loading.getLossOfSalesReasons = RequestStatus::loading;
     emitState(std::move(loading));
     const QPointer<LossOfSaleCubit> self(this);
-    const auto result = co_await callApi([client = m_client] { return client.getLostOfSalesReasons(); });
+    // Made apart from the await: g++ 12 destroys the temporaries of a co_await expression twice.
+    auto call = callApi([client = m_client] { return client->getLostOfSalesReasons(); });
+    const auto result = co_await std::move(call);
     if (!self) {
         co_return;
     }
@@ -132,7 +134,8 @@ QCoro::Task<bool> LossOfSaleCubit::createLossOfSale(std::optional<QString> itemC
 
     const LossOfSaleIn lostSale{itemCode, quantity, *m_state.selectedReason, m_description};
     const QPointer<LossOfSaleCubit> self(this);
-    const auto result = co_await callApi([client = m_client, lostSale] { return client.createLossOfSale(lostSale); });
+    auto call = callApi([client = m_client, lostSale] { return client->createLossOfSale(lostSale); });
+    const auto result = co_await std::move(call);
     if (!self) {
         co_return result.has_value();
     }

@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 /// The loss-of-sale dialog's state: the reasons' loading, the submission and the chosen reason.
@@ -112,7 +113,9 @@ private:
     bool refuse(const QString &key);
 
     Logger m_logger = makeLogger(QStringLiteral("Loss Of Sales Cubit"));
-    POSClient m_client;
+    /// Shared with the calls in flight: a finished call's frame may still touch its client after the
+    /// awaiting side has moved on, so no call owns the only copy.
+    std::shared_ptr<const POSClient> m_client;
     LossOfSaleState m_state;
     QString m_description;
     QString m_quantity;
