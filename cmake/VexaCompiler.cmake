@@ -11,18 +11,27 @@ add_compile_definitions(
     VEXA_BUILD_NUMBER="${VEXA_BUILD_NUMBER}"
 )
 
-# Precompiled Qt headers keep clean builds on two cores well inside the CI budget.
+# Line tables only: enough for backtraces, without the gigabytes of full debug information.
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+
+# The Qt headers that nearly every file includes, precompiled once per library (a precompiled header
+# costs about as much as one file, so single-file programs such as tests do without).
 set(VEXA_PCH_HEADERS
-    <QtCore/QtCore>
-    <QtNetwork/QNetworkAccessManager>
-    <QtNetwork/QNetworkReply>
-    <QtQml/QQmlEngine>
+    <QtCore/QObject>
+    <QtCore/QString>
+    <QtCore/QList>
+    <QtCore/QHash>
+    <QtCore/QVariant>
+    <QtCore/QJsonObject>
+    <QtCore/QJsonArray>
+    <QtCore/QDateTime>
     <expected>
     <optional>
     <vector>
+    <memory>
 )
 
-# vexa_use_pch(target): every library and test program precompiles the same Qt headers.
+# vexa_use_pch(target): a library with many files precompiles the common headers.
 function(vexa_use_pch target)
     target_precompile_headers(${target} PRIVATE ${VEXA_PCH_HEADERS})
 endfunction()

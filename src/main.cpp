@@ -4,6 +4,7 @@
 #include "app/app_dialogs.h"
 #include "app/app_fonts.h"
 #include "app/app_localizations.h"
+#include "app/app_state.h"
 #include "app/application.h"
 #include "app/error_handlers.h"
 #include "app/log_history_model.h"
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
     errorHandlers.watchEngine(engine);
     LogHistoryModel::setDefaultHistory(&logHistory);
     Application application(nullptr);
+    AppState appState(application, nullptr);
     AppOfflineController offlineController(std::make_unique<NetworkInformationSource>(),
                                            std::make_unique<TcpReachabilityChecker>(),
                                            ReachabilitySettings::fromPreferences(), nullptr);
@@ -57,6 +59,8 @@ int main(int argc, char *argv[])
             QTimer::singleShot(0, window, [window, &arguments] { WindowStep::run(*window, arguments); });
         }
     });
+    // A language switch reloads every text of the running screens.
+    QObject::connect(&localizations, &AppLocalizations::languageChanged, &engine, &QQmlEngine::retranslate);
     engine.load(QUrl(u"qrc:/qt/qml/VexaSell/App/Main.qml"_s));
     if (engine.rootObjects().isEmpty()) {
         return 1;

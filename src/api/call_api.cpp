@@ -128,7 +128,11 @@ QCoro::Task<> showErrorDialog(QString message, QString details)
 QCoro::Task<bool> isConnected()
 {
     AppOfflineController *controller = AppOfflineController::instance();
-    co_return controller ? co_await controller->isConnected() : false;
+    if (!controller) {
+        co_return false;
+    }
+    const bool connected = co_await controller->isConnected();
+    co_return connected;
 }
 } // namespace
 
@@ -144,13 +148,18 @@ QCoro::Task<ApiFailure> CallApiDetail::failureFor(std::exception_ptr error)
         co_return ApiFailure{u"Unauthorized"_s, translate(u"logged_out_msg"_s)};
     case Caught::Socket: {
         apiLogger().error(caught.text, caught.typeName);
-        if (!co_await isConnected()) {
+        const bool connected = co_await isConnected();
+        if (!connected) {
             co_return ApiFailure{u"Offline"_s, translate(u"check_network"_s)};
         }
+        // Named, not a temporary of the awaited call: GCC 12 mishandles temporaries of a conditional
+        // expression inside a co_await.
         const QString url = caught.url.toString();
-        co_await showErrorDialog(url.isEmpty() ? translate(u"socket_error"_s)
-                                               : valueOfFormat(u"socket_error_to_url_format"_s, url),
-                                 caught.text);
+        QString message = translate(u"socket_error"_s);
+        if (!url.isEmpty()) {
+            message = valueOfFormat(u"socket_error_to_url_format"_s, url);
+        }
+        co_await showErrorDialog(message, caught.text);
         co_return ApiFailure{u"SocketException"_s, QString()};
     }
     case Caught::Timeout: {
@@ -169,7 +178,8 @@ QCoro::Task<ApiFailure> CallApiDetail::failureFor(std::exception_ptr error)
         break;
     }
     apiLogger().error(caught.text, caught.typeName);
-    co_await showErrorDialog(translate(u"need_technical_support"_s), caught.details());
+    const QString support = translate(u"need_technical_support"_s);
+    co_await showErrorDialog(support, caught.details());
     co_return ApiFailure{caught.typeName, QString()};
 }
 

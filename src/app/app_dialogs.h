@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QPromise>
 #include <QString>
 #include <QtQml/qqmlregistration.h>

@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QQmlEngine>
 #include <QStringList>
 #include <QTranslator>
 #include <QtQml/qqmlregistration.h>

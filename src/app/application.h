@@ -4,6 +4,7 @@
 #include "identity/user_session_data.h"
 
 #include <QObject>
+#include <QQmlEngine>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>

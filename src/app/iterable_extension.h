@@ -46,7 +46,7 @@ template<typename Sequence, typename KeyOf, typename ValueOf>
         Key key = keyOf(element);
         auto group = std::find_if(groups.begin(), groups.end(), [&key](const auto &each) { return each.first == key; });
         if (group == groups.end()) {
-            groups.append({std::move(key), {}});
+            groups.append(std::pair<Key, QList<Value>>(std::move(key), QList<Value>()));
             group = std::prev(groups.end());
         }
         group->second.append(valueOf(element));

@@ -29,7 +29,7 @@ template<typename State>
     if constexpr (requires { state.toString(); }) {
         return stripInstanceOf(state.toString());
     } else {
-        return demangledTypeName(typeid(State));
+        return bareTypeName(typeid(State));
     }
 }
 
@@ -99,8 +99,8 @@ public:
         if (const T *state = std::get_if<T>(&current)) {
             return *state;
         }
-        failUnexpectedState(QStringLiteral("Unexpected state. Expected ") + demangledTypeName(typeid(T)) + QStringLiteral(" but got ")
-                            + std::visit([](const auto &actual) { return demangledTypeName(typeid(actual)); }, current));
+        failUnexpectedState(QStringLiteral("Unexpected state. Expected ") + bareTypeName(typeid(T)) + QStringLiteral(" but got ")
+                            + std::visit([](const auto &actual) { return bareTypeName(typeid(actual)); }, current));
     }
 
     [[nodiscard]] const Logger &logger() const { return m_logger; }

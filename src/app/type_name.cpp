@@ -12,3 +12,10 @@ QString demangledTypeName(const std::type_info &type)
                                                            &std::free);
     return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
 }
+
+QString bareTypeName(const std::type_info &type)
+{
+    const QString name = demangledTypeName(type);
+    const qsizetype separator = name.lastIndexOf(QLatin1String("::"));
+    return separator < 0 ? name : name.mid(separator + 2);
+}

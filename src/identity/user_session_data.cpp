@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -41,6 +43,25 @@ std::shared_ptr<UserSessionData> UserSessionData::of()
         throw std::logic_error("UserSessionData.of needs a signed-in user");
     }
     return std::shared_ptr<UserSessionData>(session, &session->data);
+}
+
+bool UserSessionData::hasFeature(const QString &code) const
+{
+    return std::ranges::any_of(features, [&code](const FeatureOut &feature) { return feature.id == code; });
+}
+
+QCoro::Task<bool> UserSessionData::checkTOTPFeature(QString code, TotpDialog showDialog) const
+{
+    const auto found = std::ranges::find_if(features, [&code](const FeatureOut &feature) { return feature.id == code; });
+    if (found == features.end()) {
+        co_return false;
+    }
+    const FeatureOut feature = *found;
+    if (!feature.totp || !feature.totp->needsAuth.value_or(false)) {
+        co_return true;
+    }
+    const std::optional<bool> accepted = co_await showDialog(feature);
+    co_return accepted.value_or(false);
 }
 
 QCoro::Task<> UserSessionData::updateFeatures(QList<FeatureOut> newFeatures)

@@ -1,7 +1,9 @@
 #include "app/app_dialogs.h"
 #include "app/app_localizations.h"
+#include "app/app_state.h"
 #include "app/logging.h"
 
+#include "memory_secure_store.h"
 #include "test_environment.h"
 #include "view_harness.h"
 
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void rootShowsLoadingThenFirstScreenAndErrorDialogs()
     {
         TestEnvironment environment;
+        MemorySecureStore secureStore;
+        AppState appState(environment.application(), nullptr);
         QQmlApplicationEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
         QStringList warnings;
@@ -79,7 +83,7 @@ private Q_SLOTS:
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QVERIFY(window);
         QVERIFY(!window->isVisible()); // shown by the window step only
-        QTRY_VERIFY(window->findChild<QQuickItem *>(u"underConstructionScreen"_s));
+        QTRY_VERIFY(window->findChild<QQuickItem *>(u"loginScreen"_s)); // nobody is signed in
 
         QSignalSpy finished(&environment.dialogs(), &AppDialogs::errorDialogFinished);
         environment.dialogs().showErrorDialogDetached(u"First"_s);

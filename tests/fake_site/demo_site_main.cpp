@@ -5,6 +5,7 @@
 // Prints its address and the demo user's credentials, then serves until interrupted.
 
 #include "fake_site.h"
+#include "pos_demo_site.h"
 #include "periphery_endpoints.h"
 
 #include <QString>
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     FakeSite site;
+    site.addUser(FakeUser::demo(settings.userId, settings.password));
+    addPosEndpoints(site);
     addPeripheryEndpoints(site);
     if (!site.start(settings.port)) {
         std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -87,6 +88,29 @@ FakeResponse FakeResponse::dropped() const
     return copy;
 }
 
+FakeUser FakeUser::demo(const QString &userId, const QString &password)
+{
+    const auto feature = [](const QString &id, const QString &title) {
+        return QJsonObject{{u"id"_s, id}, {u"title"_s, title}, {u"totp"_s, QJsonValue()}};
+    };
+    QJsonObject returns = feature(u"VexaPOS_Returns"_s, u"Returns"_s);
+    returns.insert(u"totp"_s, QJsonObject{{u"key"_s, u"JBSWY3DPEHPK3PXP"_s}, {u"interval"_s, 30}, {u"needs_auth"_s, true}});
+    return FakeUser{.userId = userId,
+                    .password = password,
+                    .fullName = u"Demo Cashier"_s,
+                    .email = u"cashier@demo.example"_s,
+                    .token = u"token demo-api-key:demo-api-secret"_s,
+                    .sessionId = u"demo-session-0001"_s,
+                    .features = QJsonArray{feature(u"VexaPOS_Sales"_s, u"Sales"_s), returns,
+                                           feature(u"VexaPOS_Return_Invoice"_s, u"Return Invoice"_s),
+                                           feature(u"VexaPOS_Payment_Entry"_s, u"Payment Entry"_s),
+                                           feature(u"VexaPOS_Customer_SOA"_s, u"Customer Statement"_s),
+                                           feature(u"VexaPOS_Quotation"_s, u"Quotation"_s),
+                                           feature(u"VexaPOS_Material_Requests_Inward"_s, u"Inward Material Requests"_s),
+                                           feature(u"VexaPOS_Material_Requests_Outward"_s, u"Outward Material Requests"_s)},
+                    .companies = {u"Demo Pharmacy"_s}};
+}
+
 struct FakeSite::State {
     httplib::Server server;
     std::thread thread;
@@ -106,6 +130,7 @@ struct FakeSite::State {
         recorded.path = QString::fromStdString(request.path);
         const auto queryStart = request.target.find('?');
         if (queryStart != std::string::npos) {
+            recorded.rawQuery = QByteArray::fromStdString(request.target.substr(queryStart + 1));
             const QUrlQuery query(QString::fromStdString(request.target.substr(queryStart + 1)));
             for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
                 recorded.query.append({name, value});
@@ -205,6 +230,10 @@ bool FakeSite::start(quint16 port)
         return false;
     }
     m_state->thread = std::thread([state = m_state.get()] { state->server.listen_after_bind(); });
+    // A stop() before the server runs would be missed, and the join would wait forever.
+    while (!m_state->server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
@@ -243,6 +272,44 @@ void FakeSite::addEndpoint(const QByteArray &method, const QString &path, Handle
 {
     const std::lock_guard lock(m_state->mutex);
     m_state->endpoints[{method, path}] = std::move(handler);
+}
+
+void FakeSite::addUser(const FakeUser &user)
+{
+    addEndpoint("POST", u"/api/method/login"_s, [user](const RecordedRequest &request) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        if (body.value(u"usr"_s).toString().compare(user.userId, Qt::CaseInsensitive) != 0
+            || body.value(u"pwd"_s).toString() != user.password) {
+            return FakeResponse{.status = 401,
+                                .body = toJson(QJsonObject{{u"message"_s, u"Invalid login credentials"_s}})};
+        }
+        FakeResponse response{.body = toJson(QJsonObject{{u"message"_s, u"Logged In"_s},
+                                                         {u"full_name"_s, user.fullName}})};
+        response.headers = {{"Set-Cookie", "sid=" + user.sessionId.toUtf8() + "; Path=/; HttpOnly"},
+                            {"Set-Cookie", "system_user=yes; Path=/"}};
+        return response;
+    });
+    addEndpoint("POST", u"/api/method/vexa_pos.api.get_user_data"_s, [user](const RecordedRequest &request) {
+        if (request.header("Cookie") != "sid=" + user.sessionId.toUtf8()) {
+            return FakeResponse::applicationError(403, u"PermissionError"_s, u"Not signed in"_s);
+        }
+        return FakeResponse::envelope(QJsonObject{{u"token"_s, user.token},
+                                                  {u"user_id"_s, user.userId},
+                                                  {u"email"_s, user.email},
+                                                  {u"full_name"_s, user.fullName}});
+    });
+    addEndpoint("GET", u"/api/method/vexa_pos.api.get_user_features"_s, [user](const RecordedRequest &request) {
+        if (request.header("Authorization") != user.token.toUtf8()) {
+            return FakeResponse::unauthorized();
+        }
+        return FakeResponse::envelope(QJsonObject{{u"features"_s, user.features}});
+    });
+    addEndpoint("GET", u"/api/method/vexa_pos.api.get_companies"_s, [user](const RecordedRequest &request) {
+        if (request.header("Authorization") != user.token.toUtf8()) {
+            return FakeResponse::unauthorized();
+        }
+        return FakeResponse::envelope(QJsonArray::fromStringList(user.companies));
+    });
 }
 
 void FakeSite::script(const QByteArray &method, const QString &path, QList<FakeResponse> responses)

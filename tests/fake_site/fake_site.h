@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <chrono>
@@ -47,6 +49,8 @@ struct RecordedRequest {
     QString path;
     /// Query pairs in the order they were sent, decoded.
     QList<std::pair<QString, QString>> query;
+    /// The query exactly as it travelled (without the "?").
+    QByteArray rawQuery;
     /// Header names in lower case.
     QMap<QByteArray, QByteArray> headers;
     QByteArray body;
@@ -54,6 +58,23 @@ struct RecordedRequest {
     /// The header's value, by its name in any letter case; empty when absent.
     [[nodiscard]] QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
     [[nodiscard]] bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }
+};
+
+/// The demo user of a site: the sign-in and what the site says about the user.
+struct FakeUser {
+    QString userId;
+    QString password;
+    QString fullName;
+    QString email;
+    /// The API token get_user_data hands out; the session id is the "sid" cookie of the sign-in.
+    QString token;
+    QString sessionId;
+    /// The features get_user_features answers with (objects with "id", "title", "totp").
+    QJsonArray features;
+    QStringList companies;
+
+    /// A user with the demo data: every platform feature, one behind a one-time code.
+    [[nodiscard]] static FakeUser demo(const QString &userId, const QString &password);
 };
 
 /**
@@ -88,6 +109,14 @@ public:
 
     /// Answers every request for this method and path with the handler.
     void addEndpoint(const QByteArray &method, const QString &path, Handler handler);
+    /**
+     * Serves the identity endpoints for this user: "/api/method/login" (200 with the "sid" cookie for the
+     * user's id, ignoring letter case, and password; 401 otherwise), get_user_data (the user's data for
+     * the cookie, 403 without it), and get_user_features and get_companies (for the token in
+     * Authorization, 401 without it).
+     */
+    void addUser(const FakeUser &user);
+
     /// Answers the next requests for this method and path with these answers, one each, in order.
     void script(const QByteArray &method, const QString &path, QList<FakeResponse> responses);
 

@@ -3,6 +3,7 @@
 #include "json_reader.h"
 #include "json_writer.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QList>
 #include <QString>
@@ -16,7 +17,7 @@
 /**
  * One wire-model field: its JSON key and its member. The member's type decides how it is read and
  * written: std::optional is an optional key (absent or null gives none, written as null), anything
- * else is required; qint64 and int truncate any number; QUrl is a URI reference written as text;
+ * else is required; qint64 and int truncate any number; QUrl is a URI reference written as text; QDateTime an ISO-8601 text;
  * QList is a list of models; a type with jsonFields() or fromJson()/toJson() is a nested object.
  * `orDefault` makes a missing or null key read as the member's default instead of failing.
  */
@@ -111,6 +112,8 @@ T readValue(const JsonReader &reader, const QString &key)
         return reader.requiredStringList(key);
     } else if constexpr (std::is_same_v<T, QUrl>) {
         return reader.requiredUrl(key);
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        return reader.requiredDateTime(key);
     } else if constexpr (IsList<T>::value) {
         return JsonReader::readList(reader.requiredArray(key), key, &readObject<typename T::value_type>);
     } else {
@@ -132,6 +135,8 @@ void writeValue(JsonObjectWriter &writer, const QString &key, const T &value)
         writer.add(key, value);
     } else if constexpr (std::is_same_v<T, QUrl>) {
         writer.add(key, value.toString());
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        writer.add(key, value.toString(Qt::ISODateWithMs));
     } else if constexpr (IsList<T>::value) {
         JsonArrayWriter array;
         for (const auto &element : value) {

@@ -1,6 +1,7 @@
 #include "json_reader.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -211,4 +212,30 @@ QUrl JsonReader::requiredUrl(const QString &key) const
         throw JsonTypeError(kindError(key, u"a text", m_object.value(key)));
     }
     return *url;
+}
+
+QDateTime JsonReader::requiredDateTime(const QString &key) const
+{
+    const QString text = requiredString(key);
+    // The server writes "yyyy-MM-dd HH:mm:ss.ffffff"; Qt's reader wants the "T" and at most milliseconds.
+    static const QRegularExpression form(
+        u"^(\\d{4}-\\d{2}-\\d{2})(?:[T ](\\d{2}:\\d{2}(?::\\d{2})?)(?:\\.(\\d+))?(Z|[+-]\\d{2}:?\\d{2})?)?$"_s);
+    const auto match = form.match(text);
+    QDateTime value;
+    if (match.hasMatch()) {
+        const QString fraction = match.captured(3);
+        QString normal = match.captured(1);
+        if (match.hasCaptured(2) && !match.captured(2).isEmpty()) {
+            normal += u'T' + match.captured(2);
+            if (!fraction.isEmpty()) {
+                normal += u'.' + QString(fraction + u"00"_s).left(3);
+            }
+            normal += match.captured(4);
+        }
+        value = QDateTime::fromString(normal, Qt::ISODateWithMs);
+    }
+    if (!value.isValid()) {
+        throw JsonTypeError(u"The value of \""_s + key + u"\" is not a date-time: "_s + text);
+    }
+    return value;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -70,6 +71,9 @@ public:
     /// A text parsed as a URI reference.
     [[nodiscard]] std::optional<QUrl> optionalUrl(const QString &key) const;
     [[nodiscard]] QUrl requiredUrl(const QString &key) const;
+    /// An ISO-8601 date-time text ("2024-03-05T10:20:30", a blank in place of the "T", fractions of
+    /// a second, an offset or "Z"); a text that is not one is a type error.
+    [[nodiscard]] QDateTime requiredDateTime(const QString &key) const;
 
     /// An object read by a model's reader, e.g. requiredModel(key, &TitledItem::fromJson).
     template<typename Read>

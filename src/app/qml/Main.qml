@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import VexaSell.Core
 import VexaSell.Widgets
 import VexaSell.App
@@ -13,6 +14,8 @@ ApplicationWindow {
     height: 800
     title: "VexaSell"
     font.family: AppStyle.fontFamily
+    Material.primary: AppStyle.primaryColor
+    Material.accent: AppStyle.secondaryColor
     locale: Qt.locale(Localization.selectedLanguageCode)
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
@@ -34,8 +37,9 @@ ApplicationWindow {
             CustomLoadingIndicator {
                 anchors.centerIn: parent
             }
-            // The session and the first real screen come from the application root.
-            Component.onCompleted: Qt.callLater(() => Navigation.replaceAll(Routes.firstScreen(), {}))
+            // The root loads the stored session once, then shows the first screen of "/".
+            // Later, so that the root's connections exist when the loading ends.
+            Component.onCompleted: Qt.callLater(() => AppRoot.loaded ? Routes.replaceWith("/") : AppRoot.start())
         }
     }
 
@@ -98,12 +102,20 @@ ApplicationWindow {
         }
     }
 
-    // A 401 answer signed the user out: the first screen (sign-in, now) replaces every route.
+    Connections {
+        target: AppRoot
+
+        function onLoadedChanged() {
+            Routes.replaceWith("/");
+        }
+    }
+
+    // Signed out (from the side menu, or by a 401 answer): the sign-in screen replaces every route.
     Connections {
         target: AppSession
 
         function onSignInScreenRequested() {
-            Navigation.replaceAll(Routes.firstScreen(), {});
+            Routes.replaceWith("/login");
         }
     }
 

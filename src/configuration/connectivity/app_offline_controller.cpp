@@ -66,7 +66,10 @@ AppOfflineController *AppOfflineController::create(QQmlEngine *, QJSEngine *)
 
 QCoro::Task<bool> AppOfflineController::isConnected()
 {
-    co_return co_await m_reliability->probe(ReachabilityProbe{m_settings.reachabilityProbeAddress, 53, ProbeTimeout});
+    // A named probe: GCC 12 mishandles an aggregate temporary inside a co_await expression.
+    const ReachabilityProbe probe{m_settings.reachabilityProbeAddress, 53, ProbeTimeout};
+    const bool connected = co_await m_reliability->probe(probe);
+    co_return connected;
 }
 
 void AppOfflineController::onConnectivityChanged(const QStringList &kinds)

@@ -74,7 +74,8 @@ QCoro::Task<bool> TcpReachabilityChecker::checkNow()
     }
     bool connected = false;
     for (auto &task : running) {
-        connected = co_await std::move(task) || connected;
+        const bool reached = co_await std::move(task);
+        connected = connected || reached;
     }
     co_return connected;
 }

@@ -1,0 +1,476 @@
+#include "cashier_cubit.h"
+
+#include "api/call_api.h"
+#include "app/app_localizations.h"
+#include "app/device_helper.h"
+#include "app/coroutines.h"
+#include "cashier_dialogs.h"
+#include "cashier_sale.h"
+#include "pos_shared/printer_service.h"
+#include "pos_v3/pos_client.h"
+
+#include <QDir>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using CashierEnums::SalesTransactionType;
+
+namespace
+{
+QString itemNotFoundText(const OrderItemOut &line)
+{
+    return line.title + u" ("_s + line.id
+        + u") not found! Probably returning an invoice from another branch or POS Profile. Returning invoice "
+          u"from another branch isn't supported yet"_s;
+}
+} // namespace
+
+// Loading an order.
+
+QCoro::Task<> CashierCubit::loadOrder(QString orderId, bool fromApproval, bool readOnly)
+{
+    try {
+        co_await loadOrderSteps(std::move(orderId), fromApproval, readOnly);
+    } catch (const std::logic_error &error) {
+        update([&](CashierState &state) {
+            state.getOrderDetailsErrorMessage = QString::fromUtf8(error.what());
+            state.getOrderDetailsStatus = Status::error;
+        });
+    }
+}
+
+QCoro::Task<> CashierCubit::loadOrderSteps(QString orderId, bool fromApproval, bool readOnly)
+{
+    update([&](CashierState &state) {
+        state.getOrderDetailsStatus = Status::loading;
+        state.isOrderFromApproval = fromApproval;
+    });
+    CashierSale &sale = m_services.sale;
+    sale.cart().replaceLines({});
+    const auto client = m_services.client;
+    const auto answer = co_await callApi([=] { return client->getOrderDetails(orderId); });
+    if (!answer) {
+        update([&](CashierState &state) {
+            state.getOrderDetailsErrorMessage = answer.error().message;
+            state.getOrderDetailsStatus = Status::error;
+        });
+        co_return;
+    }
+    QList<POSItem> localItems;
+    for (const OrderItemOut &line : answer->data.items) {
+        const auto item = co_await sale.findItem(line.id);
+        if (!item) {
+            update([&](CashierState &state) {
+                state.getOrderDetailsErrorMessage = itemNotFoundText(line);
+                state.getOrderDetailsStatus = Status::error;
+            });
+            co_return;
+        }
+        localItems.append(*item);
+    }
+    const Order order = answer->data.toOrder(localItems, sale.profileData().salesTaxes);
+    co_await sale.setCustomerWithBalance(order.customer);
+    if (!order.salesPersons.isEmpty()) {
+        sale.updateSalesPerson(order.salesPersons.first());
+    }
+    POSCart &cart = sale.cart();
+    for (const CartLinePtr &line : order.items) {
+        cart.addLine(line, false);
+    }
+    cart.setDiscountPercent(std::abs(order.additionalDiscountPercentage));
+    cart.updateFetchedData(std::abs(order.additionalDiscountPercentage), std::abs(order.grandTotal),
+                           std::abs(order.outstandingAmount));
+    sale.updateInvoiceId(order.id);
+    update([&](CashierState &state) {
+        state.orderDetails = order;
+        state.getOrderDetailsStatus = Status::loaded;
+        state.canUpdatePrepaymentFlag = !order.hasPrepaymentRequest();
+        state.canUpdateCreditFacilityFlag = !order.isCreditFacility;
+        state.selectedTransactionType = order.hasPrepaymentRequest() ? SalesTransactionType::prepayment
+            : order.isCreditFacility                                 ? SalesTransactionType::creditFacility
+                                                                     : SalesTransactionType::Cash;
+        state.isReadOnlyCart = readOnly || order.hasPrepaymentRequest();
+    });
+}
+
+// Handing a sale to the cashier.
+
+QCoro::Task<ApiResult<DraftInvoiceOut>> CashierCubit::validateForSendToCashier(QList<LocalizedObject> paymentMethods,
+                                                                                bool isReturn, bool requestApproval)
+{
+    CashierValidationRequest request{
+        .paymentMethods = std::move(paymentMethods),
+        .isReturn = isReturn,
+        .requestApproval = requestApproval,
+        .requestPrepayment = m_state.selectedTransactionType == SalesTransactionType::prepayment,
+    };
+    CashierSale &sale = m_services.sale;
+    co_return co_await callApi([&sale, request] { return sale.validateForCashier(request); });
+}
+
+QCoro::Task<> CashierCubit::sendPrepaidOrderToCashier(QString orderId, QString shiftId)
+{
+    const auto client = m_services.client;
+    const auto result = co_await callApi([=] { return client->sendOrderToCashier(orderId, shiftId); });
+    update([&](CashierState &state) {
+        state.sendToCashierStatus = result ? Status::loaded : Status::error;
+        if (!result) {
+            state.sendToCashierErrorMessage = result.error().message;
+        }
+    });
+}
+
+QCoro::Task<> CashierCubit::sendToCashier(bool cartIsEmpty, bool isReturn, bool customerIsValid, bool reopenReadOnly,
+                                          QList<LocalizedObject> paymentMethods)
+{
+    if (!customerIsValid || cartIsEmpty) {
+        co_return;
+    }
+    update([](CashierState &state) { state.sendToCashierStatus = Status::loading; });
+    if (m_state.isPrepaymentPaid()) {
+        co_await sendPrepaidOrderToCashier(m_state.orderDetails->id, m_services.sale.shiftId());
+        co_return;
+    }
+    const auto answer = co_await validateForSendToCashier(paymentMethods, isReturn, false);
+    if (!answer) {
+        update([&](CashierState &state) {
+            state.sendToCashierStatus = Status::error;
+            state.sendToCashierErrorMessage = answer.error().message;
+        });
+        co_return;
+    }
+    const DraftInvoiceOut invoice = answer->data;
+    if (!invoice.approval.requiresApproval) {
+        const QString title =
+            m_services.localizations.valueOfFormat(u"order_number_format"_s, QStringList{invoice.invoiceId});
+        const QString message = text("print_order_message");
+        co_await m_services.dialogs.showPrintingOptions(
+            title, message, [this, invoice] { return printReceipt(invoice); },
+            [this] { update([](CashierState &state) { state.printingSalesOrderStatus = Status::loaded; }); });
+        setDefaultTransactionType();
+        m_services.sale.resetOffers();
+        update([](CashierState &state) { state.sendToCashierStatus = Status::loaded; });
+        if (reopenReadOnly) {
+            co_await loadOrder(invoice.invoiceId, false, true);
+        }
+        co_return;
+    }
+    if (!co_await m_services.dialogs.confirmApproval(invoice.approval.warningMessage.value_or(QString()))) {
+        update([](CashierState &state) { state.sendToCashierStatus = Status::error; });
+        co_return;
+    }
+    const auto approval = co_await validateForSendToCashier(paymentMethods, isReturn, true);
+    if (!approval) {
+        update([&](CashierState &state) {
+            state.sendToCashierStatus = Status::error;
+            state.sendToCashierErrorMessage = approval.error().message;
+        });
+        co_return;
+    }
+    co_await m_services.sale.clearCurrentTransactionAndReload();
+}
+
+// Prepayments.
+
+std::optional<LocalizedObject> CashierCubit::paidPaymentMethod() const
+{
+    for (const LocalizedObject &method : m_services.sale.paymentMethods()) {
+        if (method.amount > 0) {
+            return method;
+        }
+    }
+    return std::nullopt;
+}
+
+bool CashierCubit::ensureSinglePayment() const
+{
+    const auto methods = m_services.sale.paymentMethods();
+    return std::ranges::count_if(methods, [](const LocalizedObject &method) { return method.amount > 0; })
+        == 1;
+}
+
+QCoro::Task<> CashierCubit::payPrepaymentOrder()
+{
+    try {
+        co_await payPrepaymentSteps();
+    } catch (const std::exception &error) {
+        update([&](CashierState &state) {
+            state.payPrepaymentOrderStatus = Status::error;
+            state.payPrepaymentErrorMessage = QString::fromUtf8(error.what());
+        });
+    }
+}
+
+QCoro::Task<> CashierCubit::payPrepaymentSteps()
+{
+    if (!m_state.orderDetails) {
+        const QString message = text("order_not_found_error_message");
+        co_await m_services.dialogs.showErrorDialog(message);
+        co_return;
+    }
+    if (!ensureSinglePayment()) {
+        const QString message = text("select_one_payment_method_error_message");
+        co_await m_services.dialogs.showErrorDialog(message);
+        co_return;
+    }
+    update([](CashierState &state) { state.payPrepaymentOrderStatus = Status::loading; });
+    CashierSale &sale = m_services.sale;
+    const LocalizedObject method = *paidPaymentMethod();
+    const POSProfileData &profile = sale.profileData();
+    const PayPrepaymentIn payment{m_state.orderDetails->id, profile.posProfileId, sale.shiftId(),
+                                  method.amount, method.id.value_or(QString()), std::nullopt};
+    const auto client = m_services.client;
+    const auto result = co_await callApi([=] { return client->payPrepayment(payment); });
+    if (!result) {
+        update([](CashierState &state) { state.payPrepaymentOrderStatus = Status::error; });
+        co_await m_services.dialogs.showErrorDialog(result.error().message);
+        co_return;
+    }
+    const auto customer = sale.customer();
+    const bool stored = co_await sale.addPaymentEntry(POSPaymentEntry{
+        .shiftId = sale.shiftId(),
+        .userId = sale.userId(),
+        .customerId = customer ? customer->id : QString(),
+        .currency = profile.currency.id,
+        .mode = u"Receive"_s,
+        .modeOfPayment = payment.modeOfPayment,
+        .amount = payment.amount,
+        .timestamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
+    });
+    if (!stored) {
+        const QString message = text("advance_paid_but_failed_to_save");
+        co_await m_services.dialogs.showErrorDialog(message);
+    }
+    update([](CashierState &state) { state.payPrepaymentOrderStatus = Status::loaded; });
+    m_services.dialogs.showToast(text("advance_paid_successfully"));
+    runDetached(sale.clearCurrentTransactionAndReload());
+    co_await refreshReadyToPayOrders();
+}
+
+// Credit-facility orders.
+
+QCoro::Task<ApiResult<SubmitOrderOut>> CashierCubit::submitCreditFacility(bool requestApproval, bool requestPrepayment)
+{
+    CashierSale &sale = m_services.sale;
+    const SubmitOrderIn order{*sale.invoiceId(), sale.shiftId(), sale.profileData().posProfileId, requestPrepayment,
+                              requestApproval};
+    const auto client = m_services.client;
+    co_return co_await callApi([=] { return client->submitOrder(order); });
+}
+
+QCoro::Task<> CashierCubit::submitCreditFacilityOrder(bool cartIsEmpty, bool customerAccepted)
+{
+    if (!customerAccepted || cartIsEmpty) {
+        co_return;
+    }
+    // Without an order id the server would be asked to submit the order "null".
+    if (!m_services.sale.invoiceId() || m_services.sale.invoiceId()->isEmpty()) {
+        const QString message = text("order_not_found_error_message");
+        update([&](CashierState &state) {
+            state.submitCreditFacilityStatus = Status::error;
+            state.submitCreditFacilityErrorMessage = message;
+        });
+        co_await m_services.dialogs.showErrorDialog(message);
+        co_return;
+    }
+    update([](CashierState &state) { state.submitCreditFacilityStatus = Status::loading; });
+    const auto answer = co_await submitCreditFacility(false, false);
+    if (!answer) {
+        update([&](CashierState &state) {
+            state.submitCreditFacilityStatus = Status::error;
+            state.submitCreditFacilityErrorMessage = answer.error().message;
+        });
+        co_await m_services.dialogs.showErrorDialog(answer.error().message);
+        co_return;
+    }
+    const SubmitOrderOut submitted = answer->data;
+    if (!submitted.approval.requiresApproval) {
+        co_await createTransaction();
+        const QString title =
+            m_services.localizations.valueOfFormat(u"order_number_format"_s, QStringList{submitted.salesOrder});
+        const QString message = text("print_order_message");
+        co_await m_services.dialogs.showPrintingOptions(
+            title, message, [this, submitted] { return printSubmittedOrderPdf(submitted); },
+            [this] { update([](CashierState &state) { state.printingSalesOrderStatus = Status::loaded; }); });
+        co_await printDeliveryNoteAndInvoice(submitted);
+        setDefaultTransactionType();
+        update([](CashierState &state) { state.submitCreditFacilityStatus = Status::loaded; });
+        co_return;
+    }
+    if (!co_await m_services.dialogs.confirmApproval(submitted.approval.warningMessage.value_or(QString()))) {
+        update([](CashierState &state) { state.submitCreditFacilityStatus = Status::error; });
+        co_return;
+    }
+    const auto approval = co_await submitCreditFacility(true, true);
+    if (!approval) {
+        update([&](CashierState &state) {
+            state.submitCreditFacilityStatus = Status::error;
+            state.submitCreditFacilityErrorMessage = approval.error().message;
+        });
+        co_return;
+    }
+    co_await m_services.sale.clearCurrentTransactionAndReload();
+}
+
+QCoro::Task<> CashierCubit::createTransaction()
+{
+    CashierSale &sale = m_services.sale;
+    try {
+        const POSProfileData &profile = sale.profileData();
+        const POSCart &cart = sale.cart();
+        const auto customer = sale.customer();
+        POSTransaction transaction{
+            .serverId = sale.invoiceId(),
+            .transactionType = PosEnums::TransactionType::Sales,
+            .shiftId = sale.shiftId(),
+            .userId = sale.userId(),
+            .deviceId = DeviceHelper::getDeviceId(),
+            .deviceName = profile.deviceName,
+            .timestamp = QDateTime::currentDateTime(),
+            .currency = profile.currency,
+            .grandTotal = std::abs(cart.grandTotal()),
+            .customer = customer ? customer->toTitledItem() : TitledItem{},
+            .forceOnline = profile.forceOnlineMode,
+            .grandTotalDiscountPercentage = cart.discountPercent(),
+            .grandTotalDiscountValue = cart.discountValue(),
+            .bypassGrandTotalDiscountValidations = profile.allowSupervisorToBypassInvoiceGrandTotalDiscount,
+        };
+        for (const CartLinePtr &line : cart.lines()) {
+            transaction.items.append(POSTransactionItem::fromTableItem(*line));
+        }
+        const QString id = co_await sale.createTransaction(transaction);
+        co_await sale.markNonDraft(id);
+        co_await sale.markSyncedOrSubmitted(id, transaction.timestamp);
+    } catch (const std::exception &error) {
+        runDetached(m_services.dialogs.showErrorDialog(QString::fromUtf8(error.what())));
+    }
+}
+
+// Stopping an order.
+
+QCoro::Task<> CashierCubit::stopOrder(QString orderId)
+{
+    if (!co_await m_services.dialogs.confirmStopOrder()) {
+        co_return;
+    }
+    update([](CashierState &state) { state.stopOrderStatus = Status::loading; });
+    const StopOrderIn order{m_services.sale.shiftId(), orderId};
+    const auto client = m_services.client;
+    const auto result = co_await callApi([=] { return client->stopOrder(order); });
+    if (!result) {
+        update([&](CashierState &state) {
+            state.stopOrderStatus = Status::error;
+            state.stopOrderErrorMessage = result.error().message;
+        });
+        co_return;
+    }
+    co_await m_services.sale.clearCurrentTransactionAndReload();
+    m_services.dialogs.showToast(text("stop_order_message"));
+    co_await reloadCashierData();
+    update([](CashierState &state) { state.stopOrderStatus = Status::loaded; });
+}
+
+// Documents.
+
+QCoro::Task<> CashierCubit::printReceipt(DraftInvoiceOut answer)
+{
+    if (m_services.sale.allowPickingLocation() && answer.pickSlipPrintFormat) {
+        co_await printPickSlip(std::move(answer));
+    } else {
+        co_await printSalesOrder(std::move(answer));
+    }
+}
+
+QCoro::Task<> CashierCubit::printSalesOrder(DraftInvoiceOut answer)
+{
+    update([](CashierState &state) { state.printingSalesOrderStatus = Status::loading; });
+    const auto file = co_await m_fileClient.streamFile(m_services.client->siteAddress().resolved(answer.pdf),
+                                                       m_services.temporaryFolder, answer.invoiceId + u".pdf"_s);
+    if (!file) {
+        update([](CashierState &state) { state.printingSalesOrderStatus = Status::error; });
+        m_services.dialogs.showSnackbar(text("invoice_pdf_download_failed"), file.error().message);
+        co_return;
+    }
+    update([&](CashierState &state) { state.orderPdfPath = file->data; });
+    co_await m_services.sale.printerService().printPdf(file->data);
+    update([](CashierState &state) { state.printingSalesOrderStatus = Status::loaded; });
+}
+
+QCoro::Task<> CashierCubit::printPickSlip(DraftInvoiceOut answer)
+{
+    update([](CashierState &state) { state.printingPickSlipStatus = Status::loading; });
+    CashierSale &sale = m_services.sale;
+    std::optional<QString> path;
+    if (answer.pickSlipPrintFormat) {
+        const auto file = co_await m_fileClient.streamFile(
+            m_services.client->siteAddress().resolved(*answer.pickSlipPrintFormat), m_services.temporaryFolder,
+            answer.invoiceId + u".pdf"_s);
+        if (file) {
+            path = file->data;
+            update([&](CashierState &state) { state.pickingPdfPath = path; });
+        } else {
+            update([](CashierState &state) { state.printingPickSlipStatus = Status::error; });
+            m_services.dialogs.showSnackbar(text("invoice_pdf_download_failed"), file.error().message);
+        }
+    }
+    if (path) {
+        co_await sale.printerService().printPdf(*path);
+    } else {
+        const auto &templateText = sale.profileData().pickSlipPrintFormatMobile;
+        if (!templateText) {
+            co_return;
+        }
+        const auto customer = sale.customer();
+        co_await sale.printerService().printPickingSlipReceipt(sale.cart(), customer ? customer->title : QString(),
+                                                               answer, sale.profileData().posProfileId, *templateText);
+    }
+    update([](CashierState &state) { state.printingPickSlipStatus = Status::loaded; });
+}
+
+QCoro::Task<> CashierCubit::printSubmittedOrderPdf(SubmitOrderOut answer)
+{
+    if (!answer.pdfs) {
+        co_return;
+    }
+    co_await streamAndPrintFile(u"order_pdf_download_failed"_s, &CashierState::orderPdfPath,
+                                &CashierState::printingSalesOrderStatus, answer.pdfs->orderPdf,
+                                answer.salesOrder + u" - order.pdf"_s);
+}
+
+QCoro::Task<> CashierCubit::printDeliveryNoteAndInvoice(SubmitOrderOut answer)
+{
+    if (!answer.pdfs) {
+        co_return;
+    }
+    if (answer.pdfs->deliveryNotePdf) {
+        co_await streamAndPrintFile(u"delivery_note_pdf_download_failed"_s, &CashierState::deliveryNotePdfPath,
+                                    &CashierState::printingDeliveryNoteStatus, *answer.pdfs->deliveryNotePdf,
+                                    answer.salesOrder + u" - delivery_note.pdf"_s);
+    }
+    if (answer.pdfs->invoicePdf) {
+        co_await streamAndPrintFile(u"invoice_pdf_download_failed"_s, &CashierState::invoicePdfPath,
+                                    &CashierState::printingInvoiceStatus, *answer.pdfs->invoicePdf,
+                                    answer.salesOrder + u" - invoice.pdf"_s);
+    }
+}
+
+QCoro::Task<> CashierCubit::streamAndPrintFile(QString failureTitleKey, std::optional<QString> CashierState::*path,
+                                               Status CashierState::*status, QUrl address, QString defaultFileName)
+{
+    update([&](CashierState &state) { state.*status = Status::loading; });
+    const StreamFileClient &files = m_fileClient;
+    const QUrl url = m_services.client->siteAddress().resolved(address);
+    const QString folder = m_services.temporaryFolder;
+    const auto file = co_await callApi([&files, url, folder, defaultFileName] {
+        return files.streamFile(url, folder, defaultFileName);
+    });
+    if (!file) {
+        update([&](CashierState &state) { state.*status = Status::error; });
+        m_services.dialogs.showSnackbar(m_services.localizations.translate(failureTitleKey), file.error().message);
+        co_return;
+    }
+    update([&](CashierState &state) { state.*path = file->data; });
+    co_await m_services.sale.printerService().printPdf(file->data);
+    update([&](CashierState &state) { state.*status = Status::loaded; });
+}

@@ -1,0 +1,409 @@
+// The sign-in screen and the application root driven offscreen against the fake site: validators, focus
+// rules, the banner, both languages, signing in and out, the first screen, the routes and the one POS
+// session manager. With VEXA_SCREENSHOT_DIR set, screenshots() saves the sign-in and home screens there.
+
+#include "app/app_localizations.h"
+#include "app/app_state.h"
+#include "identity/login_cubit.h"
+#include "app/application.h"
+#include "app/instance_locator.h"
+#include "pos_v3/managers/pos_session_manager.h"
+
+#include "fake_site.h"
+#include "memory_secure_store.h"
+#include "test_environment.h"
+#include "view_harness.h"
+#include "wait_for_task.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QUrl MainUrl(u"qrc:/qt/qml/VexaSell/App/Main.qml"_s);
+const QUrl LoginScreenUrl(u"qrc:/qt/qml/VexaSell/App/LoginScreen.qml"_s);
+
+/// The root window of the client, loaded as at start-up, with the helpers a user's hands need.
+class RootWindow
+{
+public:
+    RootWindow()
+    {
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        // As main does.
+        QObject::connect(AppLocalizations::instance(), &AppLocalizations::languageChanged, &engine,
+                         &QQmlEngine::retranslate);
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &errors) {
+            for (const auto &error : errors) {
+                warnings << error.toString();
+            }
+        });
+        engine.load(MainUrl);
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        if (window) {
+            window->resize(1280, 800);
+            window->show();
+            exposed = QTest::qWaitForWindowExposed(window);
+        }
+    }
+
+    /// The objectName of the screen on top of the navigator, once its page transition has ended.
+    QString topScreen() const
+    {
+        auto *navigator = window->findChild<QQuickItem *>(u"navigator"_s);
+        if (!navigator || navigator->property("busy").toBool()) {
+            return QString();
+        }
+        auto *current = navigator ? navigator->property("currentItem").value<QQuickItem *>() : nullptr;
+        return current ? current->objectName() : QString();
+    }
+
+    QQuickItem *find(const QString &name) const
+    {
+        for (auto *item : window->findChildren<QQuickItem *>(name)) {
+            if (item->isVisible()) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+
+    bool click(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        if (!item) {
+            return false;
+        }
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return true;
+    }
+
+    bool type(const QString &name, const QString &text)
+    {
+        QQuickItem *item = find(name);
+        if (!item) {
+            return false;
+        }
+        item->forceActiveFocus();
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, c, Qt::NoModifier);
+        }
+        return true;
+    }
+
+    /// Runs a line of QML in the root's scope (its imports: Routes, AppRoot, …).
+    QVariant evaluate(const QString &expression)
+    {
+        QQmlExpression run(qmlContext(window), window, expression);
+        return run.evaluate();
+    }
+
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    bool exposed = false;
+    QStringList warnings;
+};
+
+void storeSession(MemorySecureStore &secureStore, const QString &site, const QString &userId, bool complete = true,
+                  const QString &token = u"stored-token"_s)
+{
+    secureStore.values.insert(u"UserToken"_s, token);
+    if (complete) {
+        QSettings settings;
+        settings.setValue(u"Site"_s, site);
+        settings.setValue(u"userId"_s, userId);
+        settings.setValue(u"UserFullName"_s, u"Stored User"_s);
+        settings.setValue(u"Email"_s, u"stored@demo.example"_s);
+    }
+}
+} // namespace
+
+class TestSignInViews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void signInScreenValidatesAndFocusRulesClearMarks()
+    {
+        TestEnvironment environment;
+        AppState appState(environment.application(), nullptr);
+        FakeSite site;
+        QVERIFY(site.start());
+        ViewHarness harness;
+        QVERIFY(harness.load(LoginScreenUrl));
+        QObject *cubit = harness.findObject(u"loginCubit"_s);
+        QVERIFY(cubit);
+        const auto loginState = [cubit] { return cubit->property("state").value<LoginState>(); };
+
+        QCOMPARE(harness.find(u"versionFooter"_s)->property("text").toString(), u"Version: 1.0.0 TEST"_s);
+        QVERIFY(harness.find(u"languageSwitch"_s)->isVisible());
+        QCOMPARE(harness.find(u"privacyPolicyLink"_s)->property("text").toString(), u"Privacy Policy"_s);
+        QCOMPARE(harness.find(u"termsLink"_s)->property("text").toString(), u"Terms and Conditions"_s);
+
+        // All three fields empty: each is marked, the banner says so, nothing is sent.
+        QVERIFY(harness.click(u"loginButton"_s));
+        QTRY_VERIFY(loginState().showsErrorBanner());
+        QCOMPARE(loginState().errorMessage, std::optional<QString>(u"Please fill in the site, the user ID and the password."_s));
+        QVERIFY(loginState().siteHasError && loginState().userIdHasError && loginState().passwordHasError);
+        QVERIFY(harness.find(u"siteField"_s)->property("hasError").toBool());
+        QVERIFY(harness.find(u"errorBanner"_s)->isVisible());
+        QVERIFY(!harness.find(u"languageSwitch"_s)->isVisible());
+        QVERIFY(site.requests().isEmpty());
+
+        // Focusing a marked field clears its mark, and only its own.
+        harness.find(u"siteField"_s)->forceActiveFocus();
+        QVERIFY(!loginState().siteHasError);
+        QVERIFY(loginState().userIdHasError);
+        harness.find(u"passwordField"_s)->forceActiveFocus();
+        QVERIFY(!loginState().passwordHasError);
+        QVERIFY(loginState().userIdHasError);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void signInScreenNormalisesTheSiteAndSignsIn()
+    {
+        TestEnvironment environment;
+        MemorySecureStore secureStore;
+        AppState appState(environment.application(), nullptr);
+        FakeSite site;
+        QVERIFY(site.start());
+        site.addUser(FakeUser::demo(u"demo"_s, u"secret"_s));
+        ViewHarness harness;
+        QVERIFY(harness.load(LoginScreenUrl));
+        QObject *cubit = harness.findObject(u"loginCubit"_s);
+
+        QVERIFY(harness.typeText(u"siteField"_s, site.url().toString() + u"/desk?next=1"_s));
+        QVERIFY(harness.typeText(u"userIdField"_s, u" demo "_s)); // leaving the site field normalises it
+        QCOMPARE(harness.find(u"siteField"_s)->property("text").toString(), site.url().toString());
+        QVERIFY(harness.find(u"userIdField"_s)->property("hasError").toBool() == false);
+        QVERIFY(harness.typeText(u"passwordField"_s, u"secret"_s));
+        QCOMPARE(harness.find(u"passwordField"_s)->property("echoMode").toInt(), 2); // hidden
+        QVERIFY(harness.click(u"passwordVisibility"_s));
+        QCOMPARE(harness.find(u"passwordField"_s)->property("echoMode").toInt(), 0);
+
+        QVERIFY(harness.click(u"loginText"_s));
+        QTRY_VERIFY(environment.application().signedIn());
+        const QList<RecordedRequest> requests = site.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(QJsonDocument::fromJson(requests.at(0).body).object(),
+                 (QJsonObject{{u"usr"_s, u"demo"_s}, {u"pwd"_s, u"secret"_s}}));
+        QCOMPARE(secureStore.values.value(u"UserToken"_s), FakeUser::demo(u"demo"_s, u"secret"_s).token);
+        QCOMPARE(QSettings().value(u"login.lastSite"_s).toString(), site.url().toString());
+        QTRY_VERIFY(!cubit->property("state").value<LoginState>().isLoading);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void signInScreenMirrorsInArabic()
+    {
+        TestEnvironment environment;
+        AppState appState(environment.application(), nullptr);
+        ViewHarness harness;
+        QVERIFY(harness.load(LoginScreenUrl));
+        QQuickItem *loginText = harness.find(u"loginText"_s);
+        QQuickItem *loginButton = harness.find(u"loginButton"_s);
+        QVERIFY(loginText->mapToScene(QPointF()).x() < loginButton->mapToScene(QPointF()).x());
+
+        QVERIFY(harness.click(u"languageAr"_s));
+        QCOMPARE(environment.localizations().selectedLanguageCode(), u"ar"_s);
+        harness.engine().retranslate(); // the client's application engine does this on a language change
+        harness.settle();
+        QCOMPARE(loginText->property("text").toString(), u"تسجيل الدخول"_s);
+        QVERIFY2(loginText->mapToScene(QPointF()).x() > loginButton->mapToScene(QPointF()).x(),
+                 "the sign-in row did not mirror");
+        QCOMPARE(harness.find(u"versionFooter"_s)->property("text").toString(), u"الإصدار: 1.0.0 TEST"_s);
+        QVERIFY(harness.click(u"languageEn"_s));
+        harness.engine().retranslate();
+        harness.settle();
+        QCOMPARE(loginText->property("text").toString(), u"Login"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void firstScreenFollowsTheStoredSession_data()
+    {
+        QTest::addColumn<bool>("tokenStored");
+        QTest::addColumn<bool>("sessionComplete");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("nothing stored") << false << false << u"loginScreen"_s;
+        QTest::newRow("complete session") << true << true << u"homeScreen"_s;
+        QTest::newRow("token without the rest of the session") << true << false << u"loginScreen"_s;
+    }
+
+    void firstScreenFollowsTheStoredSession()
+    {
+        QFETCH(bool, tokenStored);
+        QFETCH(bool, sessionComplete);
+        QFETCH(QString, screen);
+        TestEnvironment environment;
+        MemorySecureStore secureStore;
+        FakeSite site;
+        QVERIFY(site.start());
+        if (tokenStored) {
+            storeSession(secureStore, site.url().toString(), u"Demo"_s, sessionComplete);
+        }
+        AppState appState(environment.application(), nullptr);
+        RootWindow root;
+        QVERIFY(root.window);
+        QTRY_COMPARE(root.topScreen(), screen);
+        if (screen == "homeScreen"_L1) {
+            const auto manager = InstanceLocator::instance().find<POSSessionManager>();
+            QVERIFY(manager);
+            QCOMPARE(manager, appState.posSessionManager());
+            QCOMPARE(manager->site(), site.url());
+            QCOMPARE(manager->userId(), u"Demo"_s);
+        }
+        QVERIFY2(root.warnings.isEmpty(), qPrintable(root.warnings.join(u'\n')));
+    }
+
+    void signingInListsTheFeaturesAndSigningOutForgetsTheSession()
+    {
+        TestEnvironment environment;
+        MemorySecureStore secureStore;
+        FakeSite site;
+        QVERIFY(site.start());
+        const FakeUser user = FakeUser::demo(u"demo"_s, u"secret"_s);
+        site.addUser(user);
+        AppState appState(environment.application(), nullptr);
+        RootWindow root;
+        QVERIFY(root.exposed);
+        QTRY_COMPARE(root.topScreen(), u"loginScreen"_s);
+
+        QVERIFY(root.type(u"siteField"_s, site.url().toString()));
+        QVERIFY(root.type(u"userIdField"_s, u"demo"_s));
+        QVERIFY(root.type(u"passwordField"_s, u"secret"_s));
+        QTest::keyClick(root.window, Qt::Key_Return); // Enter in the password field signs in
+        QTRY_COMPARE(root.topScreen(), u"homeScreen"_s);
+        QTRY_COMPARE(root.find(u"featureList"_s)->property("count").toInt(), user.features.size());
+        const QJsonArray stored = QJsonDocument::fromJson(secureStore.values.value(u"Features"_s).toUtf8()).array();
+        QCOMPARE(stored.size(), user.features.size());
+        QCOMPARE(site.requests().constLast().path, u"/api/method/vexa_pos.api.get_user_features"_s);
+        QCOMPARE(site.requests().constLast().header("Authorization"), user.token.toUtf8());
+
+        QVERIFY(root.click(u"openSideMenu"_s));
+        QTRY_COMPARE(root.topScreen(), u"sideMenu"_s);
+        QVERIFY(root.click(u"sideMenuLogOut"_s));
+        QTRY_COMPARE(root.topScreen(), u"loginScreen"_s);
+        QVERIFY(!environment.application().signedIn());
+        QVERIFY(!secureStore.values.contains(u"UserToken"_s));
+        QVERIFY(!secureStore.values.contains(u"Features"_s));
+        QVERIFY(!QSettings().contains(u"Site"_s));
+        QCOMPARE(QSettings().value(u"login.lastSite"_s).toString(), site.url().toString());
+        QTRY_COMPARE(root.find(u"siteField"_s)->property("text").toString(), site.url().toString());
+        QVERIFY2(root.warnings.isEmpty(), qPrintable(root.warnings.join(u'\n')));
+    }
+
+    void routesOpenTheirScreensWithOneSessionManager()
+    {
+        TestEnvironment environment;
+        MemorySecureStore secureStore;
+        FakeSite site;
+        QVERIFY(site.start());
+        const FakeUser user = FakeUser::demo(u"Demo"_s, u"x"_s);
+        site.addUser(user); // the home screen fetches the features with the stored token
+        storeSession(secureStore, site.url().toString(), u"Demo"_s, true, user.token);
+        AppState appState(environment.application(), nullptr);
+        RootWindow root;
+        QTRY_COMPARE(root.topScreen(), u"homeScreen"_s);
+        const auto manager = appState.posSessionManager();
+
+        const QList<std::pair<QString, QString>> routes{
+            {u"/home"_s, u"homeScreen"_s},
+            {u"/sideMenu"_s, u"sideMenu"_s},
+            {u"/underConstruction"_s, u"underConstructionScreen"_s},
+            {u"/login"_s, u"loginScreen"_s},
+            {u"/about/info"_s, u"underConstructionScreen"_s},
+            {u"/settings"_s, u"underConstructionScreen"_s},
+            {u"/contactUs"_s, u"underConstructionScreen"_s},
+            {u"/pos"_s, u"underConstructionScreen"_s},
+            {u"/totp"_s, u"underConstructionScreen"_s},
+            {u"/material-request"_s, u"underConstructionScreen"_s},
+            {u"/quotation"_s, u"underConstructionScreen"_s},
+            {u"/no-such-route"_s, u"underConstructionScreen"_s},
+            {u"/"_s, u"homeScreen"_s},
+        };
+        for (const auto &[route, screen] : routes) {
+            root.evaluate(u"Routes.navigate(\""_s + route + u"\")"_s);
+            QTRY_VERIFY2(root.topScreen() == screen, qPrintable(route + u" opened "_s + root.topScreen()));
+        }
+        QCOMPARE(appState.posSessionManager(), manager);
+        QCOMPARE(InstanceLocator::instance().find<POSSessionManager>(), manager);
+        bool logged = false;
+        for (const LogRecord &record : environment.logHistory().records()) {
+            logged = logged || record.message == u"POS Session Manager already initialized with no change: "_s
+                                                     + site.url().toString() + u" Demo"_s;
+        }
+        QVERIFY(logged);
+        QVERIFY2(root.warnings.isEmpty(), qPrintable(root.warnings.join(u'\n')));
+    }
+
+    void sessionManagerFollowsTheSignedInSiteAndUser()
+    {
+        TestEnvironment environment;
+        MemorySecureStore secureStore;
+        AppState appState(environment.application(), nullptr);
+        QVERIFY(!appState.ensurePosSessionManager()); // nobody signed in
+        QCOMPARE(appState.buildRoute(u"/pos"_s), u"LoginScreen.qml"_s);
+
+        Application &application = environment.application();
+        const QUrl siteA(u"https://a.example.com"_s);
+        waitForTask(application.logIn(u"e"_s, u"n"_s, siteA, u"t"_s, u"Cashier"_s));
+        const auto first = appState.ensurePosSessionManager();
+        waitForTask(application.logIn(u"e"_s, u"n"_s, siteA, u"t"_s, u"CASHIER"_s));
+        QCOMPARE(appState.ensurePosSessionManager(), first);
+        waitForTask(application.logIn(u"e"_s, u"n"_s, siteA, u"t"_s, u"Other"_s));
+        const auto second = appState.ensurePosSessionManager();
+        QVERIFY(second != first);
+        QCOMPARE(InstanceLocator::instance().find<POSSessionManager>(), second);
+        waitForTask(application.logIn(u"e"_s, u"n"_s, QUrl(u"https://b.example.com"_s), u"t"_s, u"Other"_s));
+        const auto third = appState.ensurePosSessionManager();
+        QVERIFY(third != second);
+        QCOMPARE(third->dbController().siteName(), u"b.example.com"_s);
+    }
+
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("VEXA_SCREENSHOT_DIR");
+        if (folder.isEmpty()) {
+            QSKIP("VEXA_SCREENSHOT_DIR names no folder");
+        }
+        TestEnvironment environment;
+        MemorySecureStore secureStore;
+        FakeSite site;
+        QVERIFY(site.start());
+        site.addUser(FakeUser::demo(u"demo"_s, u"demo"_s));
+        AppState appState(environment.application(), nullptr);
+        RootWindow root;
+        QTRY_COMPARE(root.topScreen(), u"loginScreen"_s);
+        for (const QString &language : {u"en"_s, u"ar"_s}) {
+            environment.localizations().updateLanguageAndReloadApp(language);
+            QTest::qWait(300);
+            QVERIFY(root.window->grabWindow().save(folder + u"/login-"_s + language + u".png"_s));
+        }
+        QVERIFY(root.click(u"loginButton"_s));
+        QTest::qWait(800);
+        QVERIFY(root.window->grabWindow().save(folder + u"/login-banner-ar.png"_s));
+        root.type(u"siteField"_s, site.url().toString());
+        root.type(u"userIdField"_s, u"demo"_s);
+        root.type(u"passwordField"_s, u"demo"_s);
+        QTest::keyClick(root.window, Qt::Key_Return);
+        QTRY_COMPARE(root.topScreen(), u"homeScreen"_s);
+        for (const QString &language : {u"ar"_s, u"en"_s}) {
+            environment.localizations().updateLanguageAndReloadApp(language);
+            QTest::qWait(500);
+            QVERIFY(root.window->grabWindow().save(folder + u"/home-"_s + language + u".png"_s));
+        }
+    }
+};
+
+QTEST_MAIN(TestSignInViews)
+#include "tst_sign_in_views.moc"

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "configuration/connectivity/reachability.h"
+
+/**
+ * @class FakeReachabilityChecker
+ * A reachability checker whose answers the test sets; it records the probes it was given.
+ */
+class FakeReachabilityChecker : public ReachabilityChecker
+{
+public:
+    void configure(QList<ReachabilityProbe> newProbes, std::chrono::milliseconds newInterval) override
+    {
+        probes = std::move(newProbes);
+        interval = newInterval;
+    }
+    QCoro::Task<bool> checkNow() override
+    {
+        ++checks;
+        co_return reachable;
+    }
+    QCoro::Task<bool> probe(ReachabilityProbe probe) override
+    {
+        probed.append(probe);
+        co_return reachable;
+    }
+
+    /// Reports a status as the periodic check would.
+    void report(bool connected) { Q_EMIT statusChanged(connected); }
+
+    bool reachable = true;
+    int checks = 0;
+    QList<ReachabilityProbe> probes;
+    QList<ReachabilityProbe> probed;
+    std::chrono::milliseconds interval{0};
+};
+
+/// Connectivity events sent by the test.
+class FakeConnectivitySource : public ConnectivitySource
+{
+public:
+    void send(const QStringList &kinds) { Q_EMIT connectivityChanged(kinds); }
+};
