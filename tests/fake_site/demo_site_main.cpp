@@ -6,6 +6,7 @@
 
 #include "fake_site.h"
 #include "pos_demo_site.h"
+#include "periphery_endpoints.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     FakeSite site;
     site.addUser(FakeUser::demo(settings.userId, settings.password));
     addPosEndpoints(site);
+    addPeripheryEndpoints(site);
     if (!site.start(settings.port)) {
         std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
         return 1;
