@@ -275,6 +275,65 @@ private Q_SLOTS:
         QVERIFY(rebuilt.lines.isEmpty());
     }
 
+    void takeOverIsAllOrNothing()
+    {
+        const auto a = item(u"A"_s, 10);
+        const auto b = item(u"B"_s, 5);
+        POSCart cart({line(a, 0), line(b, 1)});
+        const auto before = cart.lines();
+        const QHash<QString, POSItem> items{{u"A"_s, a}, {u"B"_s, b}};
+
+        DraftInvoiceOut answer;
+        answer.invoiceId = u"ACC-SINV-1"_s;
+        answer.itemsTotal = 15;
+        answer.grandTotal = 13.5;
+        answer.outstandingAmount = 13.5;
+        answer.discountAmount = 1.5;
+        answer.items = {serverLine(u"A"_s, 1, 10, u"R1"_s), serverLine(u"X"_s, 1, 1, u"R2"_s)};
+
+        // An item the catalogue lacks: the cart stays as it was, totals included.
+        auto rebuilt = rebuildLinesFromDraftInvoice(answer, cart.lines(), items, profile());
+        QVERIFY(!takeOverDraftInvoice(cart, answer, rebuilt));
+        QCOMPARE(cart.lines(), before);
+        QCOMPARE(cart.fetched(), POSCart::FetchedTotals{});
+
+        // B is left out of the answer: lines taken, B kept, the local sums stay.
+        answer.items = {serverLine(u"A"_s, 1, 10, u"R1"_s)};
+        rebuilt = rebuildLinesFromDraftInvoice(answer, cart.lines(), items, profile());
+        QVERIFY(!takeOverDraftInvoice(cart, answer, rebuilt));
+        QCOMPARE(cart.lines().size(), 2);
+        QCOMPARE(cart.fetched(), POSCart::FetchedTotals{});
+
+        answer.items = {serverLine(u"A"_s, 1, 10, u"R1"_s), serverLine(u"B"_s, 1, 5, u"R2"_s)};
+        rebuilt = rebuildLinesFromDraftInvoice(answer, cart.lines(), items, profile());
+        QVERIFY(takeOverDraftInvoice(cart, answer, rebuilt));
+        QCOMPARE(cart.grandTotal(), 13.5);
+        QCOMPARE(cart.discountValue(), 1.5);
+        QCOMPARE(cart.outstandingAmount(), 13.5);
+    }
+
+    void olderValidationAnswersAreNotTaken()
+    {
+        ValidationSequence sequence;
+        const auto first = sequence.begin();
+        const auto second = sequence.begin();
+        QVERIFY(!sequence.isCurrent(first));
+        QVERIFY(sequence.isCurrent(second));
+        sequence.cartChanged();
+        QVERIFY(!sequence.isCurrent(second));
+        QVERIFY(sequence.isCurrent(sequence.begin()));
+    }
+
+    void aLowerMaximumRevokesTheApproval()
+    {
+        // 10 % of 500 (50) against an amount of 40: a new amount of 30 lowers it, 60 does not.
+        QVERIFY(lowersMaxDiscount(500, 10, 40, 10, 30));
+        QVERIFY(!lowersMaxDiscount(500, 10, 40, 10, 60));
+        // Return answers come signed.
+        QVERIFY(!lowersMaxDiscount(500, 10, 40, -10, -40));
+        QVERIFY(lowersMaxDiscount(500, 10, 0, 0, 0));
+    }
+
     void returnAnswersAreTakenAsAbsoluteValues()
     {
         const auto a = item(u"A"_s, 10);

@@ -230,6 +230,26 @@ DraftInvoiceLines rebuildLinesFromDraftInvoice(const DraftInvoiceOut &invoice, c
     return result;
 }
 
+bool lowersMaxDiscount(double cartTotal, double oldPercent, double oldAmount, double newPercent, double newAmount)
+{
+    return computeMaxDiscount(cartTotal, std::abs(newPercent), std::abs(newAmount))
+        < computeMaxDiscount(cartTotal, oldPercent, oldAmount);
+}
+
+bool takeOverDraftInvoice(POSCart &cart, const DraftInvoiceOut &invoice, const DraftInvoiceLines &rebuilt)
+{
+    if (!rebuilt.missingItems.isEmpty()) {
+        return false;
+    }
+    cart.replaceLines(rebuilt.lines);
+    if (rebuilt.hasUnansweredLines) {
+        cart.clearFetchedData();
+        return false;
+    }
+    invoice.applyTotalsTo(cart);
+    return true;
+}
+
 CartLinePtr heldTransactionLine(const POSItem &item, const POSTransactionItem &storedLine,
                                 const POSProfileData &profile, int lineNumber)
 {

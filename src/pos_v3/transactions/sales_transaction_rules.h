@@ -120,6 +120,34 @@ struct DraftInvoiceLines {
                                                              const QHash<QString, POSItem> &items,
                                                              const POSProfileData &profile);
 
+/// Whether an answer's maximum discount (percent and amount) allows less than the one it replaces, so
+/// that a discount approved against the old maximum is not kept.
+[[nodiscard]] bool lowersMaxDiscount(double cartTotal, double oldPercent, double oldAmount, double newPercent,
+                                     double newAmount);
+
+/// Puts rebuilt lines into the cart and takes the answer's transaction discount and totals, unless the
+/// answer left out a line of the user: then the local sums stay. Yields whether the cart now is the
+/// server's (validated). Lines with missing items are never put in.
+bool takeOverDraftInvoice(POSCart &cart, const DraftInvoiceOut &invoice, const DraftInvoiceLines &rebuilt);
+
+/**
+ * @class ValidationSequence
+ * Keeps validation answers in step with the cart: an answer is taken only while no later validation
+ * was sent and the cart has not changed since its request left.
+ */
+class ValidationSequence
+{
+public:
+    /// A validation request is about to be sent; the ticket names it.
+    [[nodiscard]] quint64 begin() { return ++m_generation; }
+    /// The cart changed: the answers on their way describe an older cart.
+    void cartChanged() { ++m_generation; }
+    [[nodiscard]] bool isCurrent(quint64 ticket) const { return ticket == m_generation; }
+
+private:
+    quint64 m_generation = 0;
+};
+
 /// A line of a resumed held sale with its stored rate, quantity, discount, unit, batch and serial.
 [[nodiscard]] CartLinePtr heldTransactionLine(const POSItem &item, const POSTransactionItem &storedLine,
                                               const POSProfileData &profile, int lineNumber);
