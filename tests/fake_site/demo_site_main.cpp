@@ -5,6 +5,7 @@
 // Prints its address and the demo user's credentials, then serves until interrupted.
 
 #include "fake_site.h"
+#include "pos_demo_site.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,7 @@ int main(int argc, char *argv[])
 
     FakeSite site;
     site.addUser(FakeUser::demo(settings.userId, settings.password));
+    addPosEndpoints(site);
     if (!site.start(settings.port)) {
         std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
         return 1;

@@ -130,6 +130,7 @@ struct FakeSite::State {
         recorded.path = QString::fromStdString(request.path);
         const auto queryStart = request.target.find('?');
         if (queryStart != std::string::npos) {
+            recorded.rawQuery = QByteArray::fromStdString(request.target.substr(queryStart + 1));
             const QUrlQuery query(QString::fromStdString(request.target.substr(queryStart + 1)));
             for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
                 recorded.query.append({name, value});

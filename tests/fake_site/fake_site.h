@@ -49,6 +49,8 @@ struct RecordedRequest {
     QString path;
     /// Query pairs in the order they were sent, decoded.
     QList<std::pair<QString, QString>> query;
+    /// The query exactly as it travelled (without the "?").
+    QByteArray rawQuery;
     /// Header names in lower case.
     QMap<QByteArray, QByteArray> headers;
     QByteArray body;

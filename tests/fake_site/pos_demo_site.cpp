@@ -1,0 +1,392 @@
+#include "pos_demo_site.h"
+
+#include "pos_v3/models/customer_models.h"
+#include "pos_v3/models/draft_invoice_models.h"
+#include "pos_v3/models/item_models.h"
+#include "pos_v3/models/master_data_models.h"
+#include "pos_v3/models/stock_models.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QStringList ItemGroups{u"Medicines"_s, u"Cosmetics"_s, u"Baby care"_s};
+const QString PriceList = u"Standard Selling"_s;
+
+/// The answer envelope around data already written as JSON text.
+FakeResponse envelopeOf(const QByteArray &data)
+{
+    return FakeResponse{.body = "{\"message\":{\"data\":" + data
+                                + ",\"message\":\"\",\"error_code\":\"\",\"developer_message\":\"\"}}"};
+}
+
+template<typename Model>
+FakeResponse modelAnswer(const Model &model)
+{
+    return envelopeOf(writeJsonModel(model).toJson());
+}
+
+FakeResponse jsonAnswer(const QJsonObject &object)
+{
+    return envelopeOf(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+/// The row offset a "page" token stands for: absent is the first page.
+int pageOffset(const RecordedRequest &request)
+{
+    for (const auto &[key, value] : request.query) {
+        if (key == "page"_L1 && value.startsWith(u'p')) {
+            return value.mid(1).toInt();
+        }
+    }
+    return 0;
+}
+
+QString pageToken(int offset)
+{
+    return u"p"_s + QString::number(offset);
+}
+
+ItemOut demoItem(int index, int templateCount)
+{
+    ItemOut item;
+    item.id = demoItemCode(index);
+    item.title = u"Demo item "_s + QString::number(index);
+    item.quantity = 100 + index % 50;
+    item.priceListRate = 5 + index % 40;
+    item.maxAllowedDiscountPercent = 10;
+    const QString group = ItemGroups[index % ItemGroups.size()];
+    item.itemGroup = TitledItem{group, group};
+    item.barcodes = {u"629%1"_s.arg(index, 9, 10, QChar(u'0'))};
+    item.taxes = {ItemTaxOut{u"VAT 15%"_s, 15}};
+    if (index % 10 == 0) {
+        item.hasBatchNumber = true;
+        item.batches = {BatchOut{u"B-%1-1"_s.arg(index), u"2024-01-01"_s, u"2030-12-31"_s, 50}};
+    }
+    item.hasSerialNumber = demoItemHasSerials(index);
+    item.uom = u"Unit"_s;
+    item.uoms = {ItemUOMOut{u"Unit"_s, 1}, ItemUOMOut{u"Box"_s, 12}};
+    item.maxAllowedQtyPerTransaction = 20;
+    item.description = u"Demo item number "_s + QString::number(index);
+    if (index % 3 == 0) {
+        ItemDrugInfoOut drug;
+        drug.genericName = u"Paracetamol"_s;
+        drug.manufacturingCompany = u"Demo Pharma"_s;
+        drug.activeIngredients = {u"Paracetamol"_s};
+        drug.storageTemperature = 25;
+        drug.arabicName = u"صنف تجريبي "_s + QString::number(index);
+        item.drugInfo = drug;
+    }
+    item.alternatives = {demoItemCode(index + 1)};
+    item.equivalents = {};
+    if (templateCount > 0 && index % 20 == 1) {
+        item.variantOf = u"TMPL-%1"_s.arg(index % templateCount);
+        item.itemAttributes = {ItemAttributesOut{u"Size"_s, index % 40 == 1 ? u"Small"_s : u"Large"_s}};
+    }
+    item.brand = u"Brand "_s + QString::number(index % 7);
+    item.minimumSellingRate = 1;
+    return item;
+}
+
+CustomerOut demoCustomer(int index)
+{
+    CustomerOut customer;
+    customer.id = u"CUST-%1"_s.arg(index, 5, 10, QChar(u'0'));
+    customer.title = u"Demo customer "_s + QString::number(index);
+    customer.customerGroup = TitledItem{u"Individual"_s, u"Individual"_s};
+    customer.customerType = TitledItem{u"Individual"_s, u"Individual"_s};
+    customer.territory = TitledItem{u"Riyadh"_s, u"Riyadh"_s};
+    AddressOutputModel address;
+    address.addressId = customer.id + u"-Billing"_s;
+    address.country = u"Saudi Arabia"_s;
+    address.city = u"Riyadh"_s;
+    address.addressType = u"Billing"_s;
+    address.addressTitle = customer.title;
+    address.addressLine1 = u"Street "_s + QString::number(index);
+    address.countryCode = u"sa"_s;
+    customer.customerAddresses = {address};
+    customer.phone = u"+96650%1"_s.arg(index, 7, 10, QChar(u'0'));
+    customer.customerPhones = {u"+96655%1"_s.arg(index, 7, 10, QChar(u'0'))};
+    customer.email = u"customer%1@example.com"_s.arg(index);
+    customer.customerEmails = {u"other%1@example.com"_s.arg(index)};
+    customer.creditLimit = 1000;
+    customer.zatcaConfig = CustomerZatcaConfigOut{u"3000%1"_s.arg(index, 11, 10, QChar(u'0')), address.addressId,
+                                                  {ZatcaConfigBuyerIdsOut{u"CRN"_s, u"Commercial Registration"_s,
+                                                                          u"CR-"_s + QString::number(index)}}};
+    return customer;
+}
+
+MasterDataOut demoProfile(const PosDemoData &data)
+{
+    MasterDataOut profile;
+    profile.allowGrandTotalDiscount = true;
+    profile.allowOnHoldTransactions = true;
+    profile.maximumTransactionHoldingTimeMinutes = 120;
+    profile.maximumOnHoldTransactions = 5;
+    profile.maxGrandTotalDiscountPercentage = 10;
+    profile.maxGrandTotalDiscountAmount = 50;
+    profile.maximumItemDiscountPercentage = 15;
+    profile.allowPartialPayment = true;
+    profile.allowUserToEditDiscount = true;
+    profile.allowUserToAddSalesPersonOnTransaction = true;
+    profile.deviceName = u"Demo device"_s;
+    profile.currency = TitledItem{u"SAR"_s, u"Saudi Riyal"_s};
+    profile.paymentMethods = {PaymentMethodOut{u"Cash"_s, u"Cash"_s, true}, PaymentMethodOut{u"Card"_s, u"Card"_s, false}};
+    profile.lookups.customerGroups = {TitledItem{u"Individual"_s, u"Individual"_s}};
+    profile.lookups.customerTypes = {TitledItem{u"Individual"_s, u"Individual"_s}, TitledItem{u"Company"_s, u"Company"_s}};
+    profile.lookups.territories = {TitledItem{u"Riyadh"_s, u"Riyadh"_s}, TitledItem{u"Jeddah"_s, u"Jeddah"_s}};
+    for (const QString &group : ItemGroups) {
+        profile.lookups.itemGroups.append(TitledItem{group, group});
+    }
+    if (data.withPrintFormat) {
+        profile.printFormats.desktop = QString::fromLatin1(demoReceiptTemplate().toUtf8().toBase64());
+        profile.printFormats.pickSlipPrintFormatMobile = QString::fromLatin1(QByteArray("<p>{{sales_order}}</p>").toBase64());
+    }
+    profile.cashCustomer = demoCustomer(0);
+    profile.updateItemStockIntervalInMinutes = 30;
+    profile.offlineCreditLimit = 500;
+    profile.defaultCountryCode = u"sa"_s;
+    profile.taxes = {SalesTaxOut{u"VAT 15%"_s, u"VAT 15%"_s, 15, true}};
+    profile.hideUnavailableItems = false;
+    for (int index = 0; index < data.itemCount; ++index) {
+        if (demoItemHasSerials(index)) {
+            for (int serial = 1; serial <= 2; ++serial) {
+                profile.serials.append(SerialOut{u"SN-%1-%2"_s.arg(index).arg(serial), demoItemCode(index), std::nullopt,
+                                                 u"Active"_s});
+            }
+        }
+    }
+    profile.warehouse = u"Main Store"_s;
+    profile.validateOnChange = true;
+    profile.activeIngredients = {ActiveIngredientOut{u"Paracetamol"_s, u"Paracetamol"_s, u"Analgesics"_s}};
+    profile.countries = {CountryOut{u"Saudi Arabia"_s, u"Saudi Arabia"_s, u"sa"_s}};
+    profile.uoms = {UomOut{u"Unit"_s, true}, UomOut{u"Box"_s, true}};
+    profile.priceList = PriceList;
+    profile.salesPersons = {TitledItem{u"SP-1"_s, u"Sara"_s}, TitledItem{u"SP-2"_s, u"Omar"_s}};
+    profile.defaultTransactionType = u"Cash"_s;
+    return profile;
+}
+
+FakeResponse itemPage(const PosDemoData &data, const FakeSite &site, int offset)
+{
+    MasterItemDataOut page;
+    int first = offset;
+    if (offset == 0 && data.packagedItemCount > 0) {
+        page.package = site.url(posPackagePath());
+        first = data.packagedItemCount;
+        page.nextPage = pageToken(first);
+        page.numLeft = data.itemCount - first;
+        return modelAnswer(page);
+    }
+    const int end = std::min(first + data.pageSize, data.itemCount);
+    for (int index = first; index < end; ++index) {
+        page.items.append(demoItem(index, data.templateCount));
+    }
+    page.nextPage = pageToken(std::max(end, first));
+    page.numLeft = data.itemCount - std::max(end, first);
+    return modelAnswer(page);
+}
+
+template<typename Page, typename Make>
+FakeResponse pagedAnswer(int offset, int total, int pageSize, Make make)
+{
+    Page page;
+    const int end = std::min(offset + pageSize, total);
+    for (int index = offset; index < end; ++index) {
+        make(page, index);
+    }
+    page.nextPage = pageToken(std::max(end, offset));
+    page.numLeft = total - std::max(end, offset);
+    return modelAnswer(page);
+}
+
+QByteArray itemsJson(const PosDemoData &data, int first, int end)
+{
+    JsonArrayWriter array;
+    for (int index = first; index < end; ++index) {
+        array.append(writeJsonModel(demoItem(index, data.templateCount)));
+    }
+    return array.toJson();
+}
+} // namespace
+
+QString posEndpointPath(const QString &name)
+{
+    return u"/api/method/vexa_pos.api."_s + name;
+}
+
+QString posPackagePath()
+{
+    return u"/files/items-package.zip"_s;
+}
+
+QString demoItemCode(int index)
+{
+    return u"ITEM-%1"_s.arg(index, 6, 10, QChar(u'0'));
+}
+
+bool demoItemHasSerials(int index)
+{
+    return index % 25 == 5;
+}
+
+QString demoReceiptTemplate()
+{
+    return u"<h1>{{pos_transaction_id}}</h1><p>{{grand_total}}</p>"_s;
+}
+
+QByteArray demoItemPackage(const PosDemoData &data)
+{
+    QBuffer buffer;
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate)) {
+        qFatal("cannot create the demo item package");
+    }
+    const auto addFile = [&zip](const QString &name, const QByteArray &content) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || file.write(content) != content.size()) {
+            qFatal("cannot write the demo item package");
+        }
+        file.close();
+    };
+    addFile(u"items/"_s, {});
+    const int perFile = std::max(data.itemsPerPackageFile, 1);
+    for (int first = 0; first < data.packagedItemCount; first += perFile) {
+        const int end = std::min(first + perFile, data.packagedItemCount);
+        addFile(u"items/items-%1.json"_s.arg(first), itemsJson(data, first, end));
+    }
+    zip.close();
+    return buffer.data();
+}
+
+void addPosEndpoints(FakeSite &site, const PosDemoData &data)
+{
+    const QByteArray package = data.packagedItemCount > 0 ? demoItemPackage(data) : QByteArray();
+    site.addEndpoint("GET", posPackagePath(), [package](const RecordedRequest &) {
+        return FakeResponse{.body = package, .contentType = "application/zip"};
+    });
+
+    // Master data.
+    site.addEndpoint("GET", posEndpointPath(u"get_master_data"_s),
+                     [data](const RecordedRequest &) { return modelAnswer(demoProfile(data)); });
+    site.addEndpoint("GET", posEndpointPath(u"get_item_master_data"_s), [data, &site](const RecordedRequest &request) {
+        return itemPage(data, site, pageOffset(request));
+    });
+    site.addEndpoint("GET", posEndpointPath(u"get_item_price_master_data"_s), [data](const RecordedRequest &request) {
+        return pagedAnswer<MasterItemPriceOut>(pageOffset(request), data.itemCount, data.pageSize,
+                                               [](MasterItemPriceOut &page, int index) {
+                                                   page.itemPrices.append(ItemPriceOut{
+                                                       u"PRICE-"_s + QString::number(index), 5.0 + index % 40,
+                                                       demoItemCode(index), std::nullopt, u"SAR"_s, std::nullopt,
+                                                       PriceList});
+                                               });
+    });
+    site.addEndpoint("GET", posEndpointPath(u"get_template_master_data"_s), [data](const RecordedRequest &request) {
+        return pagedAnswer<MasterTemplatesOut>(pageOffset(request), data.templateCount, data.pageSize,
+                                               [](MasterTemplatesOut &page, int index) {
+                                                   page.templates.append(TemplateOut{
+                                                       u"TMPL-%1"_s.arg(index), u"Template "_s + QString::number(index),
+                                                       false,
+                                                       {ItemTemplateAttributesOut{u"Size"_s, {u"Small"_s, u"Large"_s}}}});
+                                               });
+    });
+    site.addEndpoint("GET", posEndpointPath(u"get_customer_master_data"_s), [data](const RecordedRequest &request) {
+        return pagedAnswer<MasterCustomerDataOut>(pageOffset(request), data.customerCount, data.pageSize,
+                                                  [](MasterCustomerDataOut &page, int index) {
+                                                      page.customers.append(demoCustomer(index + 1));
+                                                  });
+    });
+    site.addEndpoint("GET", posEndpointPath(u"get_profiles"_s), [data](const RecordedRequest &) {
+        POSProfileOut profile{data.profileId,
+                              data.profileId,
+                              TitledItem{u"SAR"_s, u"Saudi Riyal"_s},
+                              {ProfilePaymentMethodOut{u"Cash"_s, u"Cash"_s, u"Cash"_s, 100, false}},
+                              false,
+                              POSProfileUserOut{true, true}};
+        return modelAnswer(POSProfileListOut{{profile}});
+    });
+
+    // Sales, stock and customers.
+    site.addEndpoint("POST", posEndpointPath(u"create_update_validate_draft_invoice"_s), [](const RecordedRequest &) {
+        DraftInvoiceOut invoice;
+        invoice.invoiceId = u"SINV-0001"_s;
+        invoice.currency = TitledItem{u"SAR"_s, u"Saudi Riyal"_s};
+        invoice.pdf = QUrl(u"/files/SINV-0001.pdf"_s);
+        return modelAnswer(invoice);
+    });
+    site.addEndpoint("GET", posEndpointPath(u"get_offer_by_item"_s), [](const RecordedRequest &request) {
+        ItemOffersOut offers;
+        for (const auto &[key, value] : request.query) {
+            if (key == "item_code"_L1) {
+                offers.itemCode = value;
+            }
+        }
+        return modelAnswer(offers);
+    });
+    site.addEndpoint("POST", posEndpointPath(u"get_item_stock"_s),
+                     [](const RecordedRequest &) { return modelAnswer(ItemListStockOut{}); });
+    site.addEndpoint("POST", posEndpointPath(u"get_item_quick_info"_s),
+                     [](const RecordedRequest &) { return modelAnswer(ItemQuickInfoOut{}); });
+    for (const QString &name : {u"search_picking_locations"_s, u"get_item_picking_locations"_s}) {
+        site.addEndpoint("GET", posEndpointPath(name), [](const RecordedRequest &) {
+            return modelAnswer(PickingLocationOut{{LocationsOut{u"A-01"_s, u"Shelf A-01"_s, 12}}});
+        });
+    }
+    site.addEndpoint("GET", posEndpointPath(u"get_customer_balance"_s), [](const RecordedRequest &) {
+        POSCustomerBalanceOutputModel balance;
+        balance.company = u"Demo Company"_s;
+        balance.creditLimit = 1000;
+        return modelAnswer(balance);
+    });
+    site.addEndpoint("POST", posEndpointPath(u"create_customer"_s),
+                     [](const RecordedRequest &) { return modelAnswer(CreateCustomerOut{u"CUST-NEW"_s}); });
+    for (const QString &name : {u"update_customer_address"_s, u"add_customer_address"_s}) {
+        site.addEndpoint("POST", posEndpointPath(name), [](const RecordedRequest &) {
+            return jsonAnswer({{u"id"_s, u"ADDR-1"_s}, {u"title"_s, u"Billing"_s}});
+        });
+    }
+
+    // Endpoints answered with a plain acknowledgement.
+    const auto acknowledge = [](const RecordedRequest &) { return FakeResponse::envelope(QJsonValue(true)); };
+    for (const QString &name : {u"sync_transactions"_s, u"apply_offer"_s, u"unapply_offer"_s, u"update_customer"_s,
+                                u"add_customer_email"_s, u"add_customer_phone"_s, u"pay_prepayment_request"_s,
+                                u"send_order_to_cashier"_s, u"create_loss_of_sale"_s, u"close_order"_s}) {
+        site.addEndpoint("POST", posEndpointPath(name), acknowledge);
+    }
+    for (const QString &name : {u"delete_customer_address"_s, u"delete_customer_email"_s, u"delete_customer_phone"_s}) {
+        site.addEndpoint("DELETE", posEndpointPath(name), acknowledge);
+    }
+
+    // Documents, shifts, quotations and payment entries: small but well-formed answers.
+    const auto object = [](QJsonObject answer) { return [answer](const RecordedRequest &) { return jsonAnswer(answer); }; };
+    site.addEndpoint("GET", posEndpointPath(u"search_invoices"_s), object({{u"invoices"_s, QJsonArray()}}));
+    site.addEndpoint("GET", posEndpointPath(u"get_invoice_details"_s), object({{u"id"_s, u"SINV-0001"_s}}));
+    site.addEndpoint("GET", posEndpointPath(u"search_orders"_s), object({{u"orders"_s, QJsonArray()}}));
+    site.addEndpoint("GET", posEndpointPath(u"get_order_details"_s), object({{u"id"_s, u"SO-0001"_s}}));
+    site.addEndpoint("POST", posEndpointPath(u"submit_order"_s), object({{u"id"_s, u"SO-0001"_s}}));
+    site.addEndpoint("GET", posEndpointPath(u"get_payment_entry_master_data"_s),
+                     object({{u"modes_of_payment"_s, QJsonArray()}}));
+    site.addEndpoint("POST", posEndpointPath(u"create_payment_entry"_s), object({{u"id"_s, u"PE-0001"_s}}));
+    site.addEndpoint("GET", posEndpointPath(u"get_loss_of_sale_reasons"_s), object({{u"reasons"_s, QJsonArray()}}));
+    site.addEndpoint("POST", posEndpointPath(u"open_shift"_s), object({{u"id"_s, u"SHIFT-0001"_s}}));
+    site.addEndpoint("POST", posEndpointPath(u"close_shift"_s), object({{u"id"_s, u"SHIFT-0001"_s}}));
+    site.addEndpoint("GET", posEndpointPath(u"search_quotations"_s), object({{u"quotations"_s, QJsonArray()}}));
+    site.addEndpoint("GET", posEndpointPath(u"get_quotation_details"_s), object({{u"id"_s, u"QTN-0001"_s}}));
+    site.addEndpoint("POST", posEndpointPath(u"validate_quotation"_s), object({{u"id"_s, u"QTN-0001"_s}}));
+    site.addEndpoint("POST", posEndpointPath(u"submit_quotation"_s), object({{u"id"_s, u"QTN-0001"_s}}));
+    site.addEndpoint("GET", u"/api/method/vexa_pos.api.download_quotation_items_template"_s, [](const RecordedRequest &) {
+        return FakeResponse{.body = "item_code,qty\n",
+                            .contentType = "text/csv",
+                            .headers = {{"Content-Disposition", "attachment; filename=\"quotation_template.csv\""}}};
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "fake_site.h"
+
+#include <QByteArray>
+#include <QString>
+
+/// The size and shape of the demo POS data; the same settings always give the same data.
+struct PosDemoData {
+    QString profileId = QStringLiteral("Main POS");
+    int itemCount = 120;
+    /// The first items arrive in a ZIP package named by the first item page, the rest in pages.
+    int packagedItemCount = 40;
+    int itemsPerPackageFile = 15;
+    int customerCount = 45;
+    int templateCount = 3;
+    int pageSize = 50;
+    /// Without it the profile has no receipt print format.
+    bool withPrintFormat = true;
+};
+
+/// "/api/method/vexa_pos.api." + name.
+[[nodiscard]] QString posEndpointPath(const QString &name);
+/// Where the item package is served.
+[[nodiscard]] QString posPackagePath();
+/// The item code of the demo item with this index.
+[[nodiscard]] QString demoItemCode(int index);
+/// Whether the demo item with this index is serial tracked (the profile then lists two serials of it).
+[[nodiscard]] bool demoItemHasSerials(int index);
+/// The receipt template the demo profile sends (Base64 of it on the wire).
+[[nodiscard]] QString demoReceiptTemplate();
+/// The ZIP package of the packaged items, as served.
+[[nodiscard]] QByteArray demoItemPackage(const PosDemoData &data);
+
+/**
+ * Adds every POS endpoint to the site, answering from deterministic demo data: a profile with payment
+ * methods, taxes, sales persons and lookups; items with prices, batches, serials, barcodes, units,
+ * taxes, drug data, alternatives and templates; customers with phones, e-mails, addresses and buyer
+ * ids. Master data is paged with "page" tokens and the first item page names a ZIP package.
+ */
+void addPosEndpoints(FakeSite &site, const PosDemoData &data = {});
