@@ -353,6 +353,32 @@ private Q_SLOTS:
         QCOMPARE(result->values().returnedLineId, u"SINV-1-ROW"_s);
     }
 
+    void aSaleIsRecordedWithEveryPaymentAndNoShortfallAsChange()
+    {
+        const auto a = item(u"A"_s, 10);
+        POSCart cart({line(a, 0), line(a, 1)});
+        cart.setFetched({.total = 20, .grandTotal = 20, .advancePaid = 5, .outstandingAmount = 15});
+        auto data = profile();
+        data.forceOnlineMode = true;
+        const QList<LocalizedObject> payments{{u"Cash"_s, u"Cash"_s, 10}, {u"Card"_s, u"Card"_s, 0},
+                                              {u"Mada"_s, u"Mada"_s, 3}};
+        SaleRecordInput input;
+        input.customer.id = u"CUST-1"_s;
+        input.customer.title = u"Customer"_s;
+        input.salesPerson = TitledItem{u"SP-1"_s, u"Sam"_s};
+        const auto record = saleRecord(input, data, cart, payments);
+        QCOMPARE(record.payments.size(), 3);
+        QCOMPARE(record.payments[1].amount, 0.0);
+        QCOMPARE(record.items.size(), 2);
+        QCOMPARE(record.grandTotal, 20.0);
+        // 13 paid on 15 outstanding: a shortfall of 2, not 2 given back.
+        QCOMPARE(record.changeAmount, 0.0);
+        QVERIFY(record.forceOnline);
+        QCOMPARE(record.customer.id, u"CUST-1"_s);
+        QCOMPARE(record.salesPerson->id, u"SP-1"_s);
+        QVERIFY(!record.held);
+    }
+
     void heldLinesResumeApartWithTheirFigures()
     {
         const auto a = item(u"A"_s, 10, {{u"A"_s, u"Unit"_s, 1}, {u"A"_s, u"Box"_s, 12}});

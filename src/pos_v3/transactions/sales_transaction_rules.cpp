@@ -250,6 +250,41 @@ bool takeOverDraftInvoice(POSCart &cart, const DraftInvoiceOut &invoice, const D
     return true;
 }
 
+POSTransaction saleRecord(const SaleRecordInput &input, const POSProfileData &profile, const POSCart &cart,
+                          const QList<LocalizedObject> &payments)
+{
+    POSTransaction record;
+    record.serverId = input.serverId;
+    record.transactionType = input.type;
+    record.shiftId = input.shiftId;
+    record.userId = input.userId;
+    record.customer = input.customer.toTitledItem();
+    record.deviceId = input.deviceId;
+    record.deviceName = profile.deviceName;
+    record.timestamp = input.timestamp;
+    record.currency = profile.currency;
+    record.grandTotal = std::abs(cart.grandTotal());
+    double paid = 0;
+    for (const auto &payment : payments) {
+        paid += payment.amount;
+        record.payments.append({payment, payment.amount});
+    }
+    record.changeAmount = changeAmount(paid, cart.outstandingAmount());
+    for (const auto &line : cart.lines()) {
+        record.items.append(POSTransactionItem::fromTableItem(*line));
+    }
+    record.forceOnline = profile.forceOnlineMode;
+    record.notes = input.notes;
+    record.needsReview = input.needsReview;
+    record.balanceBefore = input.balanceBefore;
+    record.grandTotalDiscountPercentage = cart.discountPercent();
+    record.grandTotalDiscountValue = cart.discountValue();
+    record.bypassGrandTotalDiscountValidations = profile.allowSupervisorToBypassInvoiceGrandTotalDiscount;
+    record.dueDate = input.dueDate;
+    record.salesPerson = input.salesPerson;
+    return record;
+}
+
 CartLinePtr heldTransactionLine(const POSItem &item, const POSTransactionItem &storedLine,
                                 const POSProfileData &profile, int lineNumber)
 {

@@ -7,6 +7,7 @@
 #include "pos_v3/domain_models/pos_transaction.h"
 #include "pos_v3/models/draft_invoice_models.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -147,6 +148,29 @@ public:
 private:
     quint64 m_generation = 0;
 };
+
+/// What a sale is stored with beside its cart and payments.
+struct SaleRecordInput {
+    TransactionType type = TransactionType::Sales;
+    std::optional<QString> serverId;
+    QString shiftId;
+    QString userId;
+    QString deviceId;
+    POSCustomer customer;
+    QDateTime timestamp;
+    QString notes;
+    bool needsReview = false;
+    /// The customer's unpaid total before the sale (0 offline).
+    double balanceBefore = 0;
+    /// "yyyy-MM-dd".
+    QString dueDate;
+    std::optional<TitledItem> salesPerson;
+};
+
+/// The record of a checked sale, stored as a draft before its submission: every payment method in
+/// order (also those with 0), every line in cart order, the change given back (never a shortfall).
+[[nodiscard]] POSTransaction saleRecord(const SaleRecordInput &input, const POSProfileData &profile,
+                                        const POSCart &cart, const QList<LocalizedObject> &payments);
 
 /// A line of a resumed held sale with its stored rate, quantity, discount, unit, batch and serial.
 [[nodiscard]] CartLinePtr heldTransactionLine(const POSItem &item, const POSTransactionItem &storedLine,
