@@ -261,6 +261,13 @@ private Q_SLOTS:
         // The user's line B stays as it was: no line of the user disappears with an answer.
         QCOMPARE(rebuilt.lines[2], cart[1]);
         QVERIFY(rebuilt.hasUnansweredLines);
+
+        // A free unit of the user's own item, listed first, does not take the user's line.
+        auto free = serverLine(u"A"_s, 1, 0, u"R8"_s);
+        free.discountedQuantityFrom = u"R1"_s;
+        const QList<CartLinePtr> fresh{line(a, 0)};
+        QCOMPARE(pairDraftInvoiceLines({free, serverLine(u"A"_s, 2, 10, u"R1"_s)}, fresh).cartIndexOf,
+                 (QList<std::optional<qsizetype>>{std::nullopt, 0}));
     }
 
     void aMissingItemRebuildsNothing()

@@ -190,11 +190,14 @@ DraftInvoiceLinePairing pairDraftInvoiceLines(const QList<DraftInvoiceItemOut> &
     });
     // Lines added since then are matched by what they sell; offer lines are the server's to give.
     const auto isUserLine = [](const CartLine &cart) { return !cart.values().itemId && !cart.values().isOfferLine; };
+    const auto isOffered = [](const DraftInvoiceItemOut &server) {
+        return server.isGivenItem || server.discountedQuantityFrom.has_value();
+    };
     pairEach([&](const DraftInvoiceItemOut &server, const CartLine &cart) {
-        return isUserLine(cart) && server.id == cart.id() && sameSaleData(server, cart);
+        return !isOffered(server) && isUserLine(cart) && server.id == cart.id() && sameSaleData(server, cart);
     });
     pairEach([&](const DraftInvoiceItemOut &server, const CartLine &cart) {
-        return isUserLine(cart) && server.id == cart.id();
+        return !isOffered(server) && isUserLine(cart) && server.id == cart.id();
     });
     for (qsizetype c = 0; c < cartLines.size(); ++c) {
         if (!taken[c] && !cartLines[c]->values().isOfferLine) {
