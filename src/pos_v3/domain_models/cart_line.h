@@ -130,6 +130,12 @@ public:
     void setSelectedUOM(const QString &unit);
     [[nodiscard]] const std::optional<TitledItem> &pickingLocation() const { return m_values.pickingLocation; }
     void setOriginPrice(std::optional<double> originPrice) { m_values.originPrice = originPrice; }
+    /// The line editor's checks set these once the entered value is valid.
+    void setSerialNumber(std::optional<QString> serialNumber) { m_values.serialNumber = std::move(serialNumber); }
+    void setBatchCode(std::optional<QString> batchCode) { m_values.batchCode = std::move(batchCode); }
+    void setExpiryDate(std::optional<QString> expiryDate) { m_values.expiryDate = std::move(expiryDate); }
+    /// The line is complete and in the cart.
+    void markNotNew() { m_values.isNew = false; }
 
     /// Adds 1 to the quantity and yields the quantity before.
     double increaseQuantity();
