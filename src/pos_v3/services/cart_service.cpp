@@ -189,9 +189,6 @@ QCoro::Task<> CartService::addLineTo(CartLinePtr line, bool allowMerge)
     const CartLineValues &values = line->values();
     const bool incomplete = (line->item().isSerialRequired && !values.serialNumber)
                             || (line->item().isBatchRequired && !values.batchCode);
-    if (incomplete) {
-        selectedCartLine.setValue(line);
-    }
     bool merge = allowMerge;
     if (allowMerge) {
         const bool discounted = std::ranges::any_of(posCart().lines(), [&](const CartLinePtr &other) {
@@ -208,8 +205,10 @@ QCoro::Task<> CartService::addLineTo(CartLinePtr line, bool allowMerge)
         }
     }
     posCart().addLine(line, merge);
-    // Announced only once the cart holds the line, so a dismissed merge question changes nothing.
-    if (!incomplete) {
+    // Selected and announced only once the cart holds the line, so a dismissed merge question changes nothing.
+    if (incomplete) {
+        selectedCartLine.setValue(line);
+    } else {
         line->markNotNew();
         fireTransactionChanged();
     }
