@@ -67,6 +67,12 @@ QCoro::Task<std::expected<POSCustomer, QString>> POSCustomerManager::addNewCusto
         m_logger.warning(u"Customer not sent: "_s + QString::fromUtf8(error.what()));
         co_return std::unexpected(translate(u"customer_details_incomplete"_s));
     }
+    auto repository = co_await m_session.dbController().getCustomerRepository();
+    // The store refuses a second customer with the same primary phone; asking the server first would
+    // create a customer there that this device never stores, and again on every retry.
+    if (co_await repository.hasCustomerWithPhone(request.phone)) {
+        co_return std::unexpected(translate(u"customer_already_exist"_s));
+    }
     const auto client = m_client;
     auto task = callApi([client, request]() { return client->createCustomer(request); });
     const auto result = co_await std::move(task);
@@ -78,8 +84,8 @@ QCoro::Task<std::expected<POSCustomer, QString>> POSCustomerManager::addNewCusto
         ids.append({id.code, id.value});
     }
     POSCustomer stored = POSCustomer::withNewId(customer, result->data.id, ids);
-    auto repository = co_await m_session.dbController().getCustomerRepository();
-    if (co_await repository.addNewCustomer(stored) == -1) {
+    const qint64 rowId = co_await repository.addNewCustomer(stored);
+    if (rowId == -1) {
         m_logger.warning(u"The server created customer "_s + stored.id + u" whose phone is already stored"_s);
         co_return std::unexpected(translate(u"customer_already_exist"_s));
     }

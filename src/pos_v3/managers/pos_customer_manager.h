@@ -34,7 +34,8 @@ public:
     [[nodiscard]] QCoro::Task<ApiResult<POSCustomerBalanceOutputModel>> getCustomerBalance(QString customerId,
                                                                                           QString profileId) const;
     /// The stored customer under the server's id, or the failure's message; the translated
-    /// "customer_already_exist" when the store already holds a customer with the same primary phone.
+    /// "customer_already_exist", without asking the server, when the store already holds a customer
+    /// with the same primary phone.
     [[nodiscard]] QCoro::Task<std::expected<POSCustomer, QString>> addNewCustomer(POSCustomer customer,
                                                                                  QList<ZatcaBuyerIdsIn> buyerIds) const;
     /// Sends the VAT number and ZATCA buyer ids; the store is written before the result returns.

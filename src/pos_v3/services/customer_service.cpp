@@ -155,7 +155,8 @@ QCoro::Task<bool> CustomerService::onlineOnlyGuard()
     if (isOnline()) {
         co_return true;
     }
-    co_await m_dialogs.showErrorDialog(translate(u"customer_editing_online_only"_s));
+    const QString refusal = translate(u"customer_editing_online_only"_s);
+    co_await m_dialogs.showErrorDialog(refusal);
     co_return false;
 }
 
@@ -216,7 +217,9 @@ QCoro::Task<bool> CustomerService::updateCustomerAddress(CustomerAddress address
     if (!co_await onlineOnlyGuard()) {
         co_return false;
     }
-    co_return reported(co_await m_manager.updateCustomerAddress(std::move(address)));
+    auto task = m_manager.updateCustomerAddress(std::move(address));
+    const auto result = co_await std::move(task);
+    co_return reported(result);
 }
 
 QCoro::Task<bool> CustomerService::deleteCustomerAddress(QString customerId, QString addressId)
@@ -224,7 +227,9 @@ QCoro::Task<bool> CustomerService::deleteCustomerAddress(QString customerId, QSt
     if (!co_await onlineOnlyGuard()) {
         co_return false;
     }
-    co_return reported(co_await m_manager.deleteCustomerAddress(std::move(customerId), std::move(addressId)));
+    auto task = m_manager.deleteCustomerAddress(std::move(customerId), std::move(addressId));
+    const auto result = co_await std::move(task);
+    co_return reported(result);
 }
 
 QCoro::Task<bool> CustomerService::createCustomerEmail(CustomerEmail email)
@@ -232,7 +237,9 @@ QCoro::Task<bool> CustomerService::createCustomerEmail(CustomerEmail email)
     if (!co_await onlineOnlyGuard()) {
         co_return false;
     }
-    co_return reported(co_await m_manager.createCustomerEmail(std::move(email)));
+    auto task = m_manager.createCustomerEmail(std::move(email));
+    const auto result = co_await std::move(task);
+    co_return reported(result);
 }
 
 QCoro::Task<bool> CustomerService::deleteCustomerEmail(QString customerId, QString email)
@@ -240,7 +247,9 @@ QCoro::Task<bool> CustomerService::deleteCustomerEmail(QString customerId, QStri
     if (!co_await onlineOnlyGuard()) {
         co_return false;
     }
-    co_return reported(co_await m_manager.deleteCustomerEmail(std::move(customerId), std::move(email)));
+    auto task = m_manager.deleteCustomerEmail(std::move(customerId), std::move(email));
+    const auto result = co_await std::move(task);
+    co_return reported(result);
 }
 
 QCoro::Task<bool> CustomerService::createCustomerPhone(POSCustomer customer, QString phone)
@@ -248,7 +257,9 @@ QCoro::Task<bool> CustomerService::createCustomerPhone(POSCustomer customer, QSt
     if (!co_await onlineOnlyGuard()) {
         co_return false;
     }
-    co_return reported(co_await m_manager.createCustomerPhone(std::move(customer), std::move(phone)));
+    auto task = m_manager.createCustomerPhone(std::move(customer), std::move(phone));
+    const auto result = co_await std::move(task);
+    co_return reported(result);
 }
 
 QCoro::Task<bool> CustomerService::deleteCustomerPhone(QString customerId, QString phone)
@@ -256,7 +267,9 @@ QCoro::Task<bool> CustomerService::deleteCustomerPhone(QString customerId, QStri
     if (!co_await onlineOnlyGuard()) {
         co_return false;
     }
-    co_return reported(co_await m_manager.deleteCustomerPhone(std::move(customerId), std::move(phone)));
+    auto task = m_manager.deleteCustomerPhone(std::move(customerId), std::move(phone));
+    const auto result = co_await std::move(task);
+    co_return reported(result);
 }
 
 CustomerServices CustomerService::services()
