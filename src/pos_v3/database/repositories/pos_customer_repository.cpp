@@ -179,6 +179,11 @@ QCoro::Task<> POSCustomerRepository::saveAddresses(QList<CustomerAddress> addres
     co_return;
 }
 
+QCoro::Task<bool> POSCustomerRepository::hasCustomerWithPhone(QString phone)
+{
+    co_return !m_database->dao<POSCustomerDAO>().checkCustomerPhoneExists(phone).empty();
+}
+
 QCoro::Task<> POSCustomerRepository::deleteCustomerPhone(QString customerId, QString phone)
 {
     m_database->dao<POSCustomerPhoneDAO>().deleteCustomerPhone(customerId, phone);

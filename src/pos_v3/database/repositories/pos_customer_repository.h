@@ -42,6 +42,8 @@ public:
     QCoro::Task<> updateExistingCustomer(POSCustomer customer);
     /// Stores the customer row unless a customer with the same primary phone is stored: the row id or -1.
     QCoro::Task<qint64> addNewCustomer(POSCustomer customer);
+    /// Whether a stored customer, disabled or not, has exactly this primary phone.
+    QCoro::Task<bool> hasCustomerWithPhone(QString phone);
     /// Adds the phone, or makes it the primary phone when the given customer has none.
     QCoro::Task<> saveCustomerPhone(POSCustomer customer, QString phone);
     QCoro::Task<> saveEmails(std::vector<POSCustomerEmailEntity> emails);

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "api/api_result.h"
+#include "api/models/localized_object.h"
+#include "api/models/titled_item.h"
+#include "identity/user_session_data.h"
+#include "pos_v3/domain_models/pos_shift.h"
+#include "pos_v3/domain_models/pos_transaction.h"
+#include "pos_v3/models/draft_invoice_models.h"
+#include "pos_v3/pos_client.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class POSCart;
+class POSSession;
+
+/// The named choices of a draft-invoice request; every one has the default the sales screens rely on.
+struct ValidateTransactionOptions {
+    std::optional<QDateTime> dueDate;
+    /// Sent as the returned invoice of a return that names none of its own.
+    std::optional<QString> invoiceId;
+    bool isCreditFacility = false;
+    std::optional<bool> isReadyToPay;
+    std::optional<QString> localId;
+    std::optional<QString> orderId;
+    bool requestApproval = false;
+    bool requestPrepayment = false;
+    std::optional<QString> returnReason;
+    std::optional<QString> returnedInvoiceId;
+    QList<SalesPersonIn> salesPersons;
+    std::chrono::milliseconds timeoutDuration = POSClient::DefaultTimeout;
+};
+
+/**
+ * @class POSTransactionManager
+ * The sales screens' gateway to the server's draft invoice and to the stored transactions of the open
+ * session. It keeps no state of its own: every operation asks the session's database for its repository
+ * at the time of the call, and database errors reach the caller.
+ */
+class POSTransactionManager
+{
+public:
+    POSTransactionManager(POSSession &session, const UserSessionData &user);
+
+    /// Builds the draft-invoice request from the cart and the payment entries and posts it through the
+    /// call wrapper. A sale never names a returned invoice.
+    [[nodiscard]] QCoro::Task<ApiResult<DraftInvoiceOut>>
+    validateTransaction(bool bypassDiscountValidations, QString currencyId, QString customerId,
+                        std::optional<QString> draftInvoiceId, bool isReturn, bool isSubmit, QString openShiftId,
+                        QList<LocalizedObject> paymentEntries, const POSCart &cart,
+                        ValidateTransactionOptions options = {}) const;
+
+    QCoro::Task<> createTransaction(POSTransaction transaction) const;
+    QCoro::Task<> markNonDraft(QString transactionId) const;
+    QCoro::Task<> markSyncedOrSubmitted(QString transactionId, QDateTime moment) const;
+    QCoro::Task<> markSubmissionFailed(QString transactionId, QDateTime moment) const;
+    QCoro::Task<> deleteDraftTransactions(bool clearHeld = false) const;
+    [[nodiscard]] QCoro::Task<QList<TitledItem>> getSalesPersons() const;
+    /// The signed-in user's open shift, or none.
+    [[nodiscard]] QCoro::Task<std::optional<POSOpenShift>> getOpenShift() const;
+
+    /// The paid total minus the grand total, kept to 2 decimals; negative while short-paid.
+    [[nodiscard]] static double changeAmount(const QList<LocalizedObject> &paymentEntries, double grandTotal);
+
+private:
+    std::shared_ptr<const POSClient> m_client;
+    POSSession &m_session;
+    QString m_userId;
+};
