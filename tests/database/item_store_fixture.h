@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wait_for_task.h"
+
 #include "pos_v3/database/pos_database.h"
 #include "pos_v3/database/pos_migrations.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
@@ -41,44 +43,3 @@ inline POSItem sampleItem(const QString &code)
     return item;
 }
 
-/// The task's result, or its exception rethrown; the store's tasks finish without waiting for events.
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    std::exception_ptr error;
-    [](QCoro::Task<T> inner, std::optional<T> &value, std::exception_ptr &failure) -> QCoro::Task<> {
-        try {
-            value = co_await std::move(inner);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }(std::move(task), result, error);
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    if (!result) {
-        throw std::logic_error("the task did not finish at once");
-    }
-    return *std::move(result);
-}
-
-inline void await(QCoro::Task<> task)
-{
-    std::exception_ptr error;
-    bool finished = false;
-    [](QCoro::Task<> inner, bool &done, std::exception_ptr &failure) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-            done = true;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }(std::move(task), finished, error);
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    if (!finished) {
-        throw std::logic_error("the task did not finish at once");
-    }
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wait_for_task.h"
+
 #include "pos_v3/database/pos_database.h"
 
 #include <QCoro/QCoroTask>
@@ -42,44 +44,3 @@ private:
     std::shared_ptr<POSDatabase> m_database;
 };
 
-/// The task's result, or its exception rethrown; database tasks finish without waiting for events.
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    std::exception_ptr error;
-    [](QCoro::Task<T> inner, std::optional<T> &value, std::exception_ptr &failure) -> QCoro::Task<> {
-        try {
-            value = co_await std::move(inner);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }(std::move(task), result, error);
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    if (!result) {
-        throw std::logic_error("the task did not finish at once");
-    }
-    return *std::move(result);
-}
-
-inline void await(QCoro::Task<> task)
-{
-    std::exception_ptr error;
-    bool done = false;
-    [](QCoro::Task<> inner, bool &finished, std::exception_ptr &failure) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-            finished = true;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }(std::move(task), done, error);
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    if (!done) {
-        throw std::logic_error("the task did not finish at once");
-    }
-}

@@ -69,20 +69,20 @@ private:
     void saveLookups()
     {
         POSLookupsRepository lookups(m_store.sharedDatabase());
-        await(lookups.saveCustomerTypes({{u"Individual"_s, u"Individual"_s}, {u"Company"_s, u"Company"_s}}));
-        await(lookups.saveCustomerGroups({{u"Retail"_s, u"Retail customers"_s}, {u"VIP"_s, u"VIP customers"_s}}));
-        await(lookups.saveTerritories({{u"Riyadh"_s, u"Riyadh region"_s}}));
+        waitForTask(lookups.saveCustomerTypes({{u"Individual"_s, u"Individual"_s}, {u"Company"_s, u"Company"_s}}));
+        waitForTask(lookups.saveCustomerGroups({{u"Retail"_s, u"Retail customers"_s}, {u"VIP"_s, u"VIP customers"_s}}));
+        waitForTask(lookups.saveTerritories({{u"Riyadh"_s, u"Riyadh region"_s}}));
         POSCountryEntity saudiArabia;
         saudiArabia.id = u"SA"_s;
         saudiArabia.title = u"Saudi Arabia"_s;
         saudiArabia.code = u"966"_s;
-        await(lookups.saveCountries({saudiArabia}));
+        waitForTask(lookups.saveCountries({saudiArabia}));
     }
 
     QList<POSCustomer> page(int offset, const QString &text = {}, CustomerSearchFilters filters = {},
                             QStringList groups = {})
     {
-        return await(m_repository->loadCustomerPage(offset, text, std::move(filters), std::move(groups)));
+        return waitForTask(m_repository->loadCustomerPage(offset, text, std::move(filters), std::move(groups)));
     }
 
 private Q_SLOTS:
@@ -95,13 +95,13 @@ private Q_SLOTS:
     void aCustomerIsStoredWithAllItsParts()
     {
         const POSCustomer saved = fullCustomer();
-        await(m_repository->saveCustomers({saved, customer(u"CUST-2"_s, u"Badr"_s)}));
-        QCOMPARE(await(m_repository->getCustomerById(u"CUST-1"_s)), saved);
-        QCOMPARE(await(m_repository->getCustomerById(u"CUST-9"_s)), std::nullopt);
+        waitForTask(m_repository->saveCustomers({saved, customer(u"CUST-2"_s, u"Badr"_s)}));
+        QCOMPARE(waitForTask(m_repository->getCustomerById(u"CUST-1"_s)), saved);
+        QCOMPARE(waitForTask(m_repository->getCustomerById(u"CUST-9"_s)), std::nullopt);
 
         // Saving the page again changes nothing and adds no row.
-        await(m_repository->saveCustomers({saved}));
-        QCOMPARE(await(m_repository->getCustomerById(u"CUST-1"_s)), saved);
+        waitForTask(m_repository->saveCustomers({saved}));
+        QCOMPARE(waitForTask(m_repository->getCustomerById(u"CUST-1"_s)), saved);
         for (const auto &[table, rows] : std::vector<std::pair<QString, int>>{{u"POSCustomerEntity"_s, 2},
                                                                               {u"POSCustomerPhoneEntity"_s, 2},
                                                                               {u"POSCustomerEmailEntity"_s, 1},
@@ -128,12 +128,12 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<QList<POSCustomerPhone>>, phones);
         QFETCH(QStringList, stored);
-        await(m_repository->saveCustomer(fullCustomer()));
+        waitForTask(m_repository->saveCustomer(fullCustomer()));
         POSCustomer again = fullCustomer();
         again.mobileNumbers = phones;
-        await(m_repository->saveCustomer(again));
+        waitForTask(m_repository->saveCustomer(again));
         QStringList numbers;
-        const POSCustomer read = *await(m_repository->getCustomerById(u"CUST-1"_s));
+        const POSCustomer read = *waitForTask(m_repository->getCustomerById(u"CUST-1"_s));
         for (const auto &phone : *read.mobileNumbers) {
             numbers.append(phone.phone);
         }
@@ -145,17 +145,17 @@ private Q_SLOTS:
         POSCustomer first = fullCustomer();
         POSCustomer second = customer(u"CUST-2"_s, u"Badr"_s);
         second.emails = QList<POSCustomerEmail>{{u"CUST-2"_s, u"amal.work@example.com"_s}};
-        await(m_repository->saveCustomers({first, second}));
-        QCOMPARE(await(m_repository->getCustomerById(u"CUST-1"_s))->emails, first.emails);
-        QCOMPARE(await(m_repository->getCustomerById(u"CUST-2"_s))->emails, second.emails);
+        waitForTask(m_repository->saveCustomers({first, second}));
+        QCOMPARE(waitForTask(m_repository->getCustomerById(u"CUST-1"_s))->emails, first.emails);
+        QCOMPARE(waitForTask(m_repository->getCustomerById(u"CUST-2"_s))->emails, second.emails);
     }
 
     void buyerIdsBelongToTheCustomerOfTheirSettings()
     {
         POSCustomer c = fullCustomer();
         c.zatcaConfig->buyerIds.front().customerId = u"SOMEONE-ELSE"_s;
-        await(m_repository->saveCustomer(c));
-        QCOMPARE(await(m_repository->getCustomerById(u"CUST-1"_s))->zatcaConfig, fullCustomer().zatcaConfig);
+        waitForTask(m_repository->saveCustomer(c));
+        QCOMPARE(waitForTask(m_repository->getCustomerById(u"CUST-1"_s))->zatcaConfig, fullCustomer().zatcaConfig);
     }
 
     void aFailingPageStoresNothing()
@@ -164,7 +164,7 @@ private Q_SLOTS:
         noAddressId.addresses = QList<CustomerAddress>{{std::nullopt, u"CUST-2"_s, {u"SA"_s, u"SA"_s, u"966"_s}, u"Riyadh"_s,
                                                         std::nullopt, u"Billing"_s, u"Home"_s, u"Street"_s, std::nullopt,
                                                         std::nullopt, std::nullopt}};
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, await(m_repository->saveCustomers({fullCustomer(), noAddressId})));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, waitForTask(m_repository->saveCustomers({fullCustomer(), noAddressId})));
         QCOMPARE(m_store.rowCount(u"POSCustomerEntity"_s), 0);
         QCOMPARE(m_store.rowCount(u"POSCustomerPhoneEntity"_s), 0);
     }
@@ -173,10 +173,10 @@ private Q_SLOTS:
     {
         POSCustomer disabled = customer(u"CUST-1"_s, u"Amal"_s, u"0501"_s);
         disabled.disabled = true;
-        await(m_repository->saveCustomer(disabled));
-        QCOMPARE(await(m_repository->addNewCustomer(customer(u"CUST-2"_s, u"Badr"_s, u"0501"_s))), -1);
-        QCOMPARE(await(m_repository->addNewCustomer(customer(u"CUST-3"_s, u"Cala"_s, u"0502"_s))), 2);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, await(m_repository->addNewCustomer(customer(u"CUST-4"_s, u"Dana"_s))));
+        waitForTask(m_repository->saveCustomer(disabled));
+        QCOMPARE(waitForTask(m_repository->addNewCustomer(customer(u"CUST-2"_s, u"Badr"_s, u"0501"_s))), -1);
+        QCOMPARE(waitForTask(m_repository->addNewCustomer(customer(u"CUST-3"_s, u"Cala"_s, u"0502"_s))), 2);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, waitForTask(m_repository->addNewCustomer(customer(u"CUST-4"_s, u"Dana"_s))));
         QCOMPARE(m_store.rowCount(u"POSCustomerEntity"_s), 2);
     }
 
@@ -196,30 +196,30 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, expectedPrimary);
         QFETCH(int, phoneRows);
         const POSCustomer c = customer(u"CUST-1"_s, u"Amal"_s, primary);
-        await(m_repository->saveCustomer(c));
-        await(m_repository->saveCustomerPhone(c, u"0777"_s));
-        QCOMPARE(await(m_repository->getCustomerById(u"CUST-1"_s))->phone, expectedPrimary);
+        waitForTask(m_repository->saveCustomer(c));
+        waitForTask(m_repository->saveCustomerPhone(c, u"0777"_s));
+        QCOMPARE(waitForTask(m_repository->getCustomerById(u"CUST-1"_s))->phone, expectedPrimary);
         QCOMPARE(m_store.rowCount(u"POSCustomerPhoneEntity"_s), phoneRows);
     }
 
     void onlineEditsOfAStoredCustomer()
     {
-        await(m_repository->saveCustomer(fullCustomer()));
+        waitForTask(m_repository->saveCustomer(fullCustomer()));
         POSCustomer edited = fullCustomer();
         edited.title = u"Amal S. Saleh"_s;
         edited.zatcaConfig->vat = u"399999999900003"_s;
-        await(m_repository->updateExistingCustomer(edited));
-        QCOMPARE(await(m_repository->getCustomerById(u"CUST-1"_s)), edited);
+        waitForTask(m_repository->updateExistingCustomer(edited));
+        QCOMPARE(waitForTask(m_repository->getCustomerById(u"CUST-1"_s)), edited);
 
-        await(m_repository->deleteCustomerPhone(u"CUST-1"_s, u"0502222222"_s));
-        await(m_repository->deleteCustomerEmail(u"CUST-1"_s, u"amal.work@example.com"_s));
-        await(m_repository->deleteCustomerAddress(u"CUST-1"_s, u"ADDR-1"_s));
-        const auto read = *await(m_repository->getCustomerById(u"CUST-1"_s));
+        waitForTask(m_repository->deleteCustomerPhone(u"CUST-1"_s, u"0502222222"_s));
+        waitForTask(m_repository->deleteCustomerEmail(u"CUST-1"_s, u"amal.work@example.com"_s));
+        waitForTask(m_repository->deleteCustomerAddress(u"CUST-1"_s, u"ADDR-1"_s));
+        const auto read = *waitForTask(m_repository->getCustomerById(u"CUST-1"_s));
         QCOMPARE(read.mobileNumbers, (QList<POSCustomerPhone>{{u"0503333333"_s}}));
         QVERIFY(read.emails->isEmpty());
         QVERIFY(read.addresses->isEmpty());
 
-        await(m_repository->updateExistingCustomer(customer(u"CUST-9"_s, u"Nobody"_s)));
+        waitForTask(m_repository->updateExistingCustomer(customer(u"CUST-9"_s, u"Nobody"_s)));
         QCOMPARE(m_store.rowCount(u"POSCustomerEntity"_s), 1);
     }
 
@@ -261,7 +261,7 @@ private Q_SLOTS:
         vip.customerGroup = TitledItem{u"VIP"_s, u"VIP customers"_s};
         POSCustomer disabled = customer(u"CUST-4"_s, u"Amal disabled"_s);
         disabled.disabled = true;
-        await(m_repository->saveCustomers({fullCustomer(), customer(u"CUST-2"_s, u"Badr"_s), vip, disabled}));
+        waitForTask(m_repository->saveCustomers({fullCustomer(), customer(u"CUST-2"_s, u"Badr"_s), vip, disabled}));
         QCOMPARE(idsOf(page(0, text, filters, groups)), found);
     }
 
@@ -271,7 +271,7 @@ private Q_SLOTS:
         for (int i = 0; i < 45; ++i) {
             customers.append(customer(u"C%1"_s.arg(i, 2, 10, QChar(u'0')), u"Name %1"_s.arg(i, 2, 10, QChar(u'0'))));
         }
-        await(m_repository->saveCustomers(customers));
+        waitForTask(m_repository->saveCustomers(customers));
         QCOMPARE(page(0).size(), 20);
         QCOMPARE(page(20).first().id, u"C20"_s);
         QCOMPARE(page(40).size(), 5);
@@ -298,7 +298,7 @@ private Q_SLOTS:
         unknownLookups.addresses = QList<CustomerAddress>{{u"ADDR-2"_s, u"CUST-2"_s, {u"XX"_s, u"Atlantis"_s, u"000"_s},
                                                            u"City"_s, std::nullopt, u"Billing"_s, u"Home"_s, u"Street"_s,
                                                            std::nullopt, std::nullopt, std::nullopt}};
-        await(m_repository->saveCustomers({noType, unknownLookups, customer(u"CUST-3"_s, u"Cala"_s)}));
+        waitForTask(m_repository->saveCustomers({noType, unknownLookups, customer(u"CUST-3"_s, u"Cala"_s)}));
 
         const auto found = page(0);
         QCOMPARE(idsOf(found), (QStringList{u"CUST-2"_s, u"CUST-3"_s}));
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(found.front().customerGroup, (TitledItem{u"Gone"_s, u"Gone"_s}));
         QCOMPARE(found.front().addresses->front().country.id, u"XX"_s);
         QCOMPARE(found.front().addresses->front().country.code, u"000"_s);
-        QCOMPARE(await(m_repository->getCustomerById(u"CUST-1"_s)), std::nullopt);
+        QCOMPARE(waitForTask(m_repository->getCustomerById(u"CUST-1"_s)), std::nullopt);
         const auto &records = m_environment.logHistory().records();
         bool logged = false;
         for (int i = 0; i < records.length(); ++i) {
@@ -320,8 +320,8 @@ private Q_SLOTS:
         m_store.database().connection().execute(
             u"INSERT INTO POSProfileCustomerGroupEntity (customerGroup, posProfile) VALUES ('VIP', 'P1'), ('Retail', 'P1'), "
             "('Staff', 'P2')"_s);
-        QCOMPARE(await(m_repository->getPOSProfileCustomerGroups(u"P1"_s)), (QStringList{u"VIP"_s, u"Retail"_s}));
-        QVERIFY(await(m_repository->getPOSProfileCustomerGroups(u"P3"_s)).isEmpty());
+        QCOMPARE(waitForTask(m_repository->getPOSProfileCustomerGroups(u"P1"_s)), (QStringList{u"VIP"_s, u"Retail"_s}));
+        QVERIFY(waitForTask(m_repository->getPOSProfileCustomerGroups(u"P3"_s)).isEmpty());
     }
 };
 

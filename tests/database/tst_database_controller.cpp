@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include "wait_for_task.h"
+
 #include <QTest>
 
 #include <SQLiteCpp/Database.h>
@@ -26,35 +28,6 @@ public:
     using POSDao::POSDao;
 };
 
-/// The task's result, or its exception rethrown; database tasks finish without waiting for events.
-template<typename T>
-T resultOf(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    std::exception_ptr error;
-    [](QCoro::Task<T> inner, std::optional<T> &value, std::exception_ptr &failure) -> QCoro::Task<> {
-        try {
-            value = co_await std::move(inner);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }(std::move(task), result, error);
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    if (!result) {
-        throw std::logic_error("the task did not finish at once");
-    }
-    return *std::move(result);
-}
-
-void resultOf(QCoro::Task<> task)
-{
-    (void)resultOf([](QCoro::Task<> inner) -> QCoro::Task<bool> {
-        co_await std::move(inner);
-        co_return true;
-    }(std::move(task)));
-}
 
 int storedVersion(const QString &path)
 {
@@ -107,7 +80,7 @@ private Q_SLOTS:
     {
         const POSDatabaseController controller(u"shop.example.com-8000"_s);
         QCOMPARE(controller.dbName(), u"POS-shop.example.com-8000.db"_s);
-        QCOMPARE(resultOf(controller.dbFullPath()), folder() + u"/POS-shop.example.com-8000.db"_s);
+        QCOMPARE(waitForTask(controller.dbFullPath()), folder() + u"/POS-shop.example.com-8000.db"_s);
     }
 
     void setDatabasePathUsesTheApplicationSupportFolder()
@@ -128,19 +101,19 @@ private Q_SLOTS:
     void oneCachedDatabasePerSite()
     {
         POSDatabaseController siteA(u"a.example.com"_s);
-        const auto first = resultOf(siteA.database());
+        const auto first = waitForTask(siteA.database());
         QCOMPARE(first->connection().userVersion(), 57);
         QVERIFY(QFile::exists(folder() + u"/POS-a.example.com.db"_s));
-        QCOMPARE(resultOf(siteA.database()), first);
-        QCOMPARE(resultOf(POSDatabaseController(u"a.example.com"_s).database()), first);
+        QCOMPARE(waitForTask(siteA.database()), first);
+        QCOMPARE(waitForTask(POSDatabaseController(u"a.example.com"_s).database()), first);
         QCOMPARE(&first->dao<ProbeDAO>(), &first->dao<ProbeDAO>());
 
-        const auto siteB = resultOf(POSDatabaseController(u"b.example.com"_s).database());
+        const auto siteB = waitForTask(POSDatabaseController(u"b.example.com"_s).database());
         QVERIFY(siteB != first);
         QVERIFY(&siteB->connection() != &first->connection());
 
         // Back to A: a new database object (with its own DAOs) over A's connection, still open.
-        const auto again = resultOf(siteA.database());
+        const auto again = waitForTask(siteA.database());
         QVERIFY(again != first);
         QCOMPARE(&again->connection(), &first->connection());
         QVERIFY(&again->dao<ProbeDAO>() != &first->dao<ProbeDAO>());
@@ -149,20 +122,20 @@ private Q_SLOTS:
     void factoriesWorkOverTheOneOpenDatabase()
     {
         POSDatabaseController controller(u"factories.example.com"_s);
-        auto *loadState = resultOf(controller.getMasterDataLoadStateDao());
-        QCOMPARE(resultOf(controller.getMasterDataLoadStateDao()), loadState);
-        QCOMPARE(&resultOf(controller.database())->dao<PosMasterDataLoadStateDao>(), loadState);
+        auto *loadState = waitForTask(controller.getMasterDataLoadStateDao());
+        QCOMPARE(waitForTask(controller.getMasterDataLoadStateDao()), loadState);
+        QCOMPARE(&waitForTask(controller.database())->dao<PosMasterDataLoadStateDao>(), loadState);
 
         // Each repository reaches the same file: a lookup saved through one is read through another.
-        auto lookups = resultOf(controller.getLookupsRepository());
-        resultOf(lookups.saveTerritories({TitledItem{u"T1"_s, u"Riyadh"_s}}));
-        auto again = resultOf(controller.getLookupsRepository());
-        QCOMPARE(resultOf(again.getTerritories()).size(), 1);
-        (void)resultOf(controller.getCustomerRepository());
-        (void)resultOf(controller.getPOSProfileRepository());
-        (void)resultOf(controller.getPOSTransactionRepository());
-        (void)resultOf(controller.getPOSShiftRepository());
-        (void)resultOf(controller.getPOSItemRepository());
+        auto lookups = waitForTask(controller.getLookupsRepository());
+        waitForTask(lookups.saveTerritories({TitledItem{u"T1"_s, u"Riyadh"_s}}));
+        auto again = waitForTask(controller.getLookupsRepository());
+        QCOMPARE(waitForTask(again.getTerritories()).size(), 1);
+        (void)waitForTask(controller.getCustomerRepository());
+        (void)waitForTask(controller.getPOSProfileRepository());
+        (void)waitForTask(controller.getPOSTransactionRepository());
+        (void)waitForTask(controller.getPOSShiftRepository());
+        (void)waitForTask(controller.getPOSItemRepository());
     }
 
     void aNewerFileIsRefusedShownAndLeftAlone()
@@ -177,7 +150,7 @@ private Q_SLOTS:
 
         for (int attempt = 1; attempt <= 2; ++attempt) {
             try {
-                resultOf(controller.database());
+                waitForTask(controller.database());
                 QFAIL("a newer file must not open");
             } catch (const DatabaseError &) {
             }
@@ -189,7 +162,7 @@ private Q_SLOTS:
 
         // Nothing was cached: once the file is gone the next request opens a new one.
         QVERIFY(QFile::remove(path));
-        QCOMPARE(resultOf(controller.database())->connection().userVersion(), 57);
+        QCOMPARE(waitForTask(controller.database())->connection().userVersion(), 57);
         QCOMPARE(dialogs.size(), 2);
     }
 
@@ -201,7 +174,7 @@ private Q_SLOTS:
         file.write(QByteArray(4096, 'x'));
         file.close();
         QSignalSpy dialogs(&m_environment.dialogs(), &AppDialogs::errorDialogRequested);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, resultOf(POSDatabaseController(u"broken.example.com"_s).database()));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, waitForTask(POSDatabaseController(u"broken.example.com"_s).database()));
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(file.size(), 4096);
     }

@@ -109,9 +109,9 @@ private Q_SLOTS:
         QFETCH(QString, version);
         ItemStoreFixture store(version);
         const POSItem item = fullItem(u"I1"_s);
-        await(store.repository.saveItems({item}));
+        waitForTask(store.repository.saveItems({item}));
 
-        const auto read = await(store.repository.tryGetById(u"Std"_s, u"I1"_s));
+        const auto read = waitForTask(store.repository.tryGetById(u"Std"_s, u"I1"_s));
         QVERIFY(read);
         QCOMPARE(read->title, item.title);
         QCOMPARE(read->maxAllowedQtyPerTransaction, std::optional(3.0));
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(read->drugInfo->fastMovingItem);
         QCOMPARE(read->drugInfo->storageTemperature, 8.0);
         QCOMPARE(read->batches, std::nullopt);
-        QCOMPARE(await(store.repository.getBatchesByItemCode(u"I1"_s, u""_s)).size(), 2);
+        QCOMPARE(waitForTask(store.repository.getBatchesByItemCode(u"I1"_s, u""_s)).size(), 2);
     }
 
     void resaveReplacesChildrenAndKeepsSerials_data() { addPaths(); }
@@ -133,8 +133,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, version);
         ItemStoreFixture store(version);
-        await(store.repository.saveItems({fullItem(u"I1"_s)}));
-        await(store.repository.saveSerials({{u"S1"_s, u"I1"_s, u"L2"_s, u"Active"_s}}));
+        waitForTask(store.repository.saveItems({fullItem(u"I1"_s)}));
+        waitForTask(store.repository.saveSerials({{u"S1"_s, u"I1"_s, u"L2"_s, u"Active"_s}}));
         const auto vatRow = [&store] {
             qint64 dbId = 0;
             store.database->connection().forEachRow(u"SELECT dbId FROM ItemTaxEntity WHERE id = 'VAT'"_s, {}, {},
@@ -142,10 +142,10 @@ private Q_SLOTS:
             return dbId;
         };
         const qint64 vatBefore = vatRow();
-        await(store.repository.saveItems({changedItem(u"I1"_s)}));
+        waitForTask(store.repository.saveItems({changedItem(u"I1"_s)}));
         QCOMPARE(vatRow(), vatBefore);
 
-        const auto read = await(store.repository.tryGetById(u"Std"_s, u"I1"_s));
+        const auto read = waitForTask(store.repository.tryGetById(u"Std"_s, u"I1"_s));
         QCOMPARE(read->title, u"Renamed"_s);
         QCOMPARE(read->taxes, (QList<ItemTax>{{u"VAT"_s, 16, u"I1"_s}}));
         QCOMPARE(read->barcodes, (QStringList{u"B2-I1"_s, u"B3-I1"_s}));
@@ -154,16 +154,16 @@ private Q_SLOTS:
         QCOMPARE(read->equivalents, QStringList());
         QCOMPARE(read->attributes, (QList<ItemAttributes>{{u"Colour"_s, u"Blue"_s}}));
         QCOMPARE(count(store.database->connection(), u"POSDrugItemActiveIngredientEntity"_s), 1);
-        QCOMPARE(await(store.repository.getBatchesByItemCode(u"I1"_s, u""_s)),
+        QCOMPARE(waitForTask(store.repository.getBatchesByItemCode(u"I1"_s, u""_s)),
                  (QList<POSBatch>{{u"L2"_s, std::nullopt, u"2999-02-02"_s, 7}}));
         // The serial outlives the re-save of its item.
-        QCOMPARE(await(store.repository.getSerialsByItemCode(u"I1"_s, u""_s, u""_s)).size(), 1);
+        QCOMPARE(waitForTask(store.repository.getSerialsByItemCode(u"I1"_s, u""_s, u""_s)).size(), 1);
 
         // An item sent without batch data keeps its batches.
         POSItem withoutBatches = changedItem(u"I1"_s);
         withoutBatches.batches.reset();
-        await(store.repository.saveItems({withoutBatches}));
-        QCOMPARE(await(store.repository.getBatchesByItemCode(u"I1"_s, u""_s)).size(), 1);
+        waitForTask(store.repository.saveItems({withoutBatches}));
+        QCOMPARE(waitForTask(store.repository.getBatchesByItemCode(u"I1"_s, u""_s)).size(), 1);
     }
 
     void barcodeMovesToTheItemLastSentWithIt_data() { addPaths(); }
@@ -171,21 +171,21 @@ private Q_SLOTS:
     {
         QFETCH(QString, version);
         ItemStoreFixture store(version);
-        await(store.repository.saveItems({sampleItem(u"I1"_s)}));
+        waitForTask(store.repository.saveItems({sampleItem(u"I1"_s)}));
         POSItem other = sampleItem(u"I2"_s);
         other.barcodes = {u"B-I1"_s};
-        await(store.repository.saveItems({other}));
+        waitForTask(store.repository.saveItems({other}));
 
-        QCOMPARE(await(store.repository.tryFindByBarcode(u"Std"_s, u"B-I1"_s))->id, u"I2"_s);
-        QCOMPARE(await(store.repository.tryGetById(u"Std"_s, u"I1"_s))->barcodes, QStringList());
+        QCOMPARE(waitForTask(store.repository.tryFindByBarcode(u"Std"_s, u"B-I1"_s))->id, u"I2"_s);
+        QCOMPARE(waitForTask(store.repository.tryGetById(u"Std"_s, u"I1"_s))->barcodes, QStringList());
 
         // Two items of one page with the same barcode: the later keeps it.
         POSItem third = sampleItem(u"I3"_s);
         third.barcodes = {u"SHARED"_s};
         POSItem fourth = sampleItem(u"I4"_s);
         fourth.barcodes = {u"SHARED"_s};
-        await(store.repository.saveItems({third, fourth}));
-        QCOMPARE(await(store.repository.tryFindByBarcode(u"Std"_s, u"SHARED"_s))->id, u"I4"_s);
+        waitForTask(store.repository.saveItems({third, fourth}));
+        QCOMPARE(waitForTask(store.repository.tryFindByBarcode(u"Std"_s, u"SHARED"_s))->id, u"I4"_s);
     }
 
     void bothPathsStoreTheSameRows()
@@ -194,11 +194,11 @@ private Q_SLOTS:
             auto store = std::make_unique<ItemStoreFixture>(QString::fromLatin1(version));
             POSItem empty = sampleItem(u"I3"_s);
             empty.alternatives = {u""_s};
-            await(store->repository.saveItems({fullItem(u"I1"_s), fullItem(u"I2"_s), empty}));
-            await(store->repository.saveSerials({{u"S1"_s, u"I1"_s, u"L1"_s, u"Active"_s}}));
-            await(store->repository.saveItemPrices({{u"P1"_s, u"I1"_s, std::nullopt, std::nullopt, u"SAR"_s, 10, u"Std"_s}}));
-            await(store->repository.saveItems({changedItem(u"I1"_s), fullItem(u"I2"_s)}));
-            await(store->repository.saveItemPrices({{u"P1"_s, u"I1"_s, std::nullopt, std::nullopt, u"SAR"_s, 11, u"Std"_s},
+            waitForTask(store->repository.saveItems({fullItem(u"I1"_s), fullItem(u"I2"_s), empty}));
+            waitForTask(store->repository.saveSerials({{u"S1"_s, u"I1"_s, u"L1"_s, u"Active"_s}}));
+            waitForTask(store->repository.saveItemPrices({{u"P1"_s, u"I1"_s, std::nullopt, std::nullopt, u"SAR"_s, 10, u"Std"_s}}));
+            waitForTask(store->repository.saveItems({changedItem(u"I1"_s), fullItem(u"I2"_s)}));
+            waitForTask(store->repository.saveItemPrices({{u"P1"_s, u"I1"_s, std::nullopt, std::nullopt, u"SAR"_s, 11, u"Std"_s},
                                                     {u"P2"_s, u"I2"_s, std::nullopt, std::nullopt, u"SAR"_s, 5, u"Std"_s}}));
             return dump(store->database->connection());
         };
@@ -212,13 +212,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, version);
         ItemStoreFixture store(version);
-        await(store.repository.saveItems({fullItem(u"I1"_s)}));
+        waitForTask(store.repository.saveItems({fullItem(u"I1"_s)}));
         const QStringList before = dump(store.database->connection());
         store.database->connection().execute(u"CREATE TEMP TRIGGER refuse BEFORE INSERT ON POSItemBatchEntity "
                                               "WHEN NEW.batchId = 'BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
         POSItem bad = sampleItem(u"I2"_s);
         bad.batches = QList<POSBatch>{{u"BAD"_s, std::nullopt, std::nullopt, 1}};
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, await(store.repository.saveItems({changedItem(u"I1"_s), bad})));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, waitForTask(store.repository.saveItems({changedItem(u"I1"_s), bad})));
         QCOMPARE(dump(store.database->connection()), before);
         QVERIFY(!store.database->connection().inTransaction());
     }
@@ -228,42 +228,42 @@ private Q_SLOTS:
     {
         QFETCH(QString, version);
         ItemStoreFixture store(version);
-        await(store.repository.saveItems({sampleItem(u"I1"_s), sampleItem(u"I2"_s)}));
+        waitForTask(store.repository.saveItems({sampleItem(u"I1"_s), sampleItem(u"I2"_s)}));
         const ItemPrice price{u"P1"_s, u"I1"_s, std::nullopt, std::nullopt, u"SAR"_s, 10, u"Std"_s};
         ItemPrice later = price;
         later.rate = 12;
         // Within one list the later row of a key wins.
-        await(store.repository.saveItemPrices({price, later}));
-        await(store.repository.saveItemPrices({price}));
+        waitForTask(store.repository.saveItemPrices({price, later}));
+        waitForTask(store.repository.saveItemPrices({price}));
         QCOMPARE(count(store.database->connection(), u"POSItemPriceEntity"_s), 1);
-        QCOMPARE(await(store.repository.tryGetById(u"Std"_s, u"I1"_s))->priceListRate, std::optional(10.0));
+        QCOMPARE(waitForTask(store.repository.tryGetById(u"Std"_s, u"I1"_s))->priceListRate, std::optional(10.0));
 
         // Serials are keyed per item: two items may carry the same number.
-        await(store.repository.saveSerials({{u"S"_s, u"I1"_s, std::nullopt, u"Active"_s},
+        waitForTask(store.repository.saveSerials({{u"S"_s, u"I1"_s, std::nullopt, u"Active"_s},
                                             {u"S"_s, u"I2"_s, std::nullopt, u"Active"_s}}));
         QCOMPARE(count(store.database->connection(), u"POSItemSerialEntity"_s), 2);
 
         POSItem renamed = sampleItem(u"I1"_s);
         renamed.title = u"Single"_s;
-        await(store.repository.save(renamed));
-        QCOMPARE(await(store.repository.tryGetById(u"Std"_s, u"I1"_s))->title, u"Single"_s);
+        waitForTask(store.repository.save(renamed));
+        QCOMPARE(waitForTask(store.repository.tryGetById(u"Std"_s, u"I1"_s))->title, u"Single"_s);
     }
 
     void quantities()
     {
         ItemStoreFixture store;
-        await(store.repository.saveItems({sampleItem(u"I1"_s)}));
-        await(store.repository.removeFromQuantity(u"I1"_s, 7));
-        QCOMPARE(await(store.repository.tryGetById(u"Std"_s, u"I1"_s))->quantity, -2.0);
-        await(store.repository.updateItemQuantity(u"I1"_s, 9));
-        QCOMPARE(await(store.repository.tryGetById(u"Std"_s, u"I1"_s))->quantity, 9.0);
+        waitForTask(store.repository.saveItems({sampleItem(u"I1"_s)}));
+        waitForTask(store.repository.removeFromQuantity(u"I1"_s, 7));
+        QCOMPARE(waitForTask(store.repository.tryGetById(u"Std"_s, u"I1"_s))->quantity, -2.0);
+        waitForTask(store.repository.updateItemQuantity(u"I1"_s, 9));
+        QCOMPARE(waitForTask(store.repository.tryGetById(u"Std"_s, u"I1"_s))->quantity, 9.0);
     }
 
     void emptyPageLogsAndSavesNothing()
     {
         TestEnvironment environment;
         ItemStoreFixture store;
-        await(store.repository.saveItems({}));
+        waitForTask(store.repository.saveItems({}));
         QStringList messages;
         for (const LogRecord &record : environment.logHistory().records()) {
             messages.append(record.message);
@@ -279,8 +279,8 @@ private Q_SLOTS:
     {
         ItemStoreFixture store;
         const ItemTemplate shirt{u"T1"_s, u"Shirt"_s, {{std::nullopt, u"Colour"_s, {u"Red"_s, u"Blue"_s}}, {std::nullopt, u"Size"_s, {}}}};
-        await(store.repository.saveTemplates({shirt}));
-        const auto first = await(store.repository.getAllTemplates());
+        waitForTask(store.repository.saveTemplates({shirt}));
+        const auto first = waitForTask(store.repository.getAllTemplates());
         QCOMPARE(first.size(), 1);
         QCOMPARE(first[0].attributes[0].values, (QStringList{u"Red"_s, u"Blue"_s}));
         QCOMPARE(first[0].attributes[1].values, QStringList());
@@ -288,8 +288,8 @@ private Q_SLOTS:
         ItemTemplate renamed = shirt;
         renamed.title = u"Shirt 2"_s;
         renamed.attributes[0].values = {u"Blue"_s};
-        await(store.repository.saveTemplates({renamed}));
-        const auto second = await(store.repository.getAllTemplates());
+        waitForTask(store.repository.saveTemplates({renamed}));
+        const auto second = waitForTask(store.repository.getAllTemplates());
         QCOMPARE(second[0].title, u"Shirt 2"_s);
         QCOMPARE(second[0].attributes[0].id, first[0].attributes[0].id);
         QCOMPARE(second[0].attributes[0].values, QStringList{u"Blue"_s});

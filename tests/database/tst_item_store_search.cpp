@@ -43,7 +43,7 @@ class TestItemStoreSearch : public QObject
     QList<SearchItemResult> search(const QList<Filter> &filters, const QString &mode = u"Standard"_s, int limit = 20,
                                    int offset = 0, bool onlyAvailable = false)
     {
-        return await(m_store.repository.searchItems(limit, filters, onlyAvailable, offset, Groups, u"Std"_s, mode));
+        return waitForTask(m_store.repository.searchItems(limit, filters, onlyAvailable, offset, Groups, u"Std"_s, mode));
     }
 
 private Q_SLOTS:
@@ -69,10 +69,10 @@ private Q_SLOTS:
         items[7].attributes = {{u"Colour"_s, u"Blue"_s}};
         items[8].variantOf = u"T"_s;
         items[8].disabled = true;
-        await(m_store.repository.saveItems(items));
-        await(m_store.repository.saveSerials({{u"SN-1234"_s, u"I7"_s, u"LOT-X"_s, u"Active"_s},
+        waitForTask(m_store.repository.saveItems(items));
+        waitForTask(m_store.repository.saveSerials({{u"SN-1234"_s, u"I7"_s, u"LOT-X"_s, u"Active"_s},
                                               {u"SN-9999"_s, u"I8"_s, std::nullopt, u"Delivered"_s}}));
-        await(m_store.repository.saveItemPrices({
+        waitForTask(m_store.repository.saveItemPrices({
             {u"P1"_s, u"I0"_s, u"LOT-A"_s, std::nullopt, u"SAR"_s, 7, u"Std"_s},
             {u"P2"_s, u"I0"_s, std::nullopt, std::nullopt, u"SAR"_s, 5, u"Std"_s},
             {u"P3"_s, u"I0"_s, std::nullopt, std::nullopt, u"SAR"_s, 99, u"Other"_s},
@@ -138,38 +138,38 @@ private Q_SLOTS:
     void reads()
     {
         auto &repository = m_store.repository;
-        const auto item = await(repository.tryFindByBarcode(u"Std"_s, u"B-I0"_s));
+        const auto item = waitForTask(repository.tryFindByBarcode(u"Std"_s, u"B-I0"_s));
         QCOMPARE(item->id, u"I0"_s);
         // The price for no batch wins over the batch price.
         QCOMPARE(item->priceListRate, std::optional(5.0));
         QCOMPARE(item->taxes.size(), 1);
         QVERIFY(item->drugInfo);
-        QCOMPARE(await(repository.tryGetById(u"None"_s, u"I0"_s))->priceListRate, std::nullopt);
-        QCOMPARE(await(repository.tryGetById(u"Std"_s, u"missing"_s)), std::nullopt);
-        QCOMPARE(await(repository.tryFindByBarcode(u"Std"_s, u"nothing"_s)), std::nullopt);
+        QCOMPARE(waitForTask(repository.tryGetById(u"None"_s, u"I0"_s))->priceListRate, std::nullopt);
+        QCOMPARE(waitForTask(repository.tryGetById(u"Std"_s, u"missing"_s)), std::nullopt);
+        QCOMPARE(waitForTask(repository.tryFindByBarcode(u"Std"_s, u"nothing"_s)), std::nullopt);
 
-        QCOMPARE(await(repository.getItemPrice(u"Std"_s, u"I0"_s, u"LOT-A"_s))->rate, 7.0);
-        QCOMPARE(await(repository.getUnitOfMeasurement(u"Unit"_s, u"I0"_s))->conversionFactor, 1.0);
-        QCOMPARE(await(repository.getItemUnitOfMeasures(u"I0"_s)).size(), size_t(1));
-        QCOMPARE(await(repository.getBatchesByItemCode(u"I9"_s, u"b"_s)).size(), 1);
-        QCOMPARE(await(repository.getBatchesByItemCode(u"I8"_s, u""_s)).size(), 0);
-        QCOMPARE(await(repository.getSerialsByItemCode(u"I7"_s, u"SN"_s, u"X"_s)).size(), 1);
-        QCOMPARE(await(repository.getSerialsByItemCode(u"I7"_s, u"SN"_s, u"Y"_s)).size(), 0);
-        QCOMPARE(await(repository.getSerialsByItemCode(u"I8"_s, u""_s, u""_s)).size(), 0);
-        QCOMPARE(await(repository.getBatchWithSpecificSerial(u"I8"_s, u"SN-9999"_s)), std::nullopt);
-        QCOMPARE(await(repository.getItemBrands(u""_s)), QStringList{u"Acme"_s});
+        QCOMPARE(waitForTask(repository.getItemPrice(u"Std"_s, u"I0"_s, u"LOT-A"_s))->rate, 7.0);
+        QCOMPARE(waitForTask(repository.getUnitOfMeasurement(u"Unit"_s, u"I0"_s))->conversionFactor, 1.0);
+        QCOMPARE(waitForTask(repository.getItemUnitOfMeasures(u"I0"_s)).size(), size_t(1));
+        QCOMPARE(waitForTask(repository.getBatchesByItemCode(u"I9"_s, u"b"_s)).size(), 1);
+        QCOMPARE(waitForTask(repository.getBatchesByItemCode(u"I8"_s, u""_s)).size(), 0);
+        QCOMPARE(waitForTask(repository.getSerialsByItemCode(u"I7"_s, u"SN"_s, u"X"_s)).size(), 1);
+        QCOMPARE(waitForTask(repository.getSerialsByItemCode(u"I7"_s, u"SN"_s, u"Y"_s)).size(), 0);
+        QCOMPARE(waitForTask(repository.getSerialsByItemCode(u"I8"_s, u""_s, u""_s)).size(), 0);
+        QCOMPARE(waitForTask(repository.getBatchWithSpecificSerial(u"I8"_s, u"SN-9999"_s)), std::nullopt);
+        QCOMPARE(waitForTask(repository.getItemBrands(u""_s)), QStringList{u"Acme"_s});
     }
 
     void variants()
     {
         auto &repository = m_store.repository;
         QStringList all;
-        for (const POSItem &item : await(repository.getItemVariants(u"Std"_s, u"T"_s, 0, {{u"Colour"_s, u""_s}}))) {
+        for (const POSItem &item : waitForTask(repository.getItemVariants(u"Std"_s, u"T"_s, 0, {{u"Colour"_s, u""_s}}))) {
             all.append(item.id);
         }
         // The disabled variant I1 is not offered.
         QCOMPARE(all, (QStringList{u"I2"_s, u"I3"_s}));
-        const auto red = await(repository.getItemVariants(u"Std"_s, u"T"_s, 0, {{u"Colour"_s, u"Red"_s}}));
+        const auto red = waitForTask(repository.getItemVariants(u"Std"_s, u"T"_s, 0, {{u"Colour"_s, u"Red"_s}}));
         QCOMPARE(red.size(), 1);
         QCOMPARE(red[0].attributes, (QList<ItemAttributes>{{u"Colour"_s, u"Red"_s}}));
     }

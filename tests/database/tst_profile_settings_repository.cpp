@@ -108,23 +108,23 @@ private Q_SLOTS:
         if (withDefaultCustomer) {
             data.defaultCustomer = cashCustomer();
         }
-        await(m_repository->savePOSProfileSetting(data));
-        QCOMPARE(await(m_repository->getProfileSettings(u"P1"_s)), data);
-        QCOMPARE(await(m_repository->getProfileSettings(u"P2"_s)), std::nullopt);
+        waitForTask(m_repository->savePOSProfileSetting(data));
+        QCOMPARE(waitForTask(m_repository->getProfileSettings(u"P1"_s)), data);
+        QCOMPARE(waitForTask(m_repository->getProfileSettings(u"P2"_s)), std::nullopt);
     }
 
     void theCurrencyIsStoredByItsCode()
     {
         POSProfileData data = profile(u"P1"_s);
         data.currency = {u"SAR"_s, u"Saudi Riyal"_s};
-        await(m_repository->savePOSProfileSetting(data));
-        QCOMPARE(await(m_repository->getProfileSettings(u"P1"_s))->currency, (TitledItem{u"SAR"_s, u"SAR"_s}));
+        waitForTask(m_repository->savePOSProfileSetting(data));
+        QCOMPARE(waitForTask(m_repository->getProfileSettings(u"P1"_s))->currency, (TitledItem{u"SAR"_s, u"SAR"_s}));
     }
 
     void aSecondSaveReplacesTheProfileLists()
     {
-        await(m_repository->savePOSProfileSetting(profile(u"P1"_s)));
-        await(m_repository->savePOSProfileSetting(profile(u"P2"_s)));
+        waitForTask(m_repository->savePOSProfileSetting(profile(u"P1"_s)));
+        waitForTask(m_repository->savePOSProfileSetting(profile(u"P2"_s)));
 
         POSProfileData changed = profile(u"P1"_s);
         changed.maximumTransactionHoldingTimeMinutes = 45;
@@ -133,52 +133,52 @@ private Q_SLOTS:
         changed.itemGroups = {{u"Drugs"_s, u"Drugs"_s}};
         changed.customerGroups = {};
         changed.itemGroupsRestrictedInReturn = {{u"Vaccines"_s, u"Vaccines"_s}};
-        await(m_repository->savePOSProfileSetting(changed));
+        waitForTask(m_repository->savePOSProfileSetting(changed));
 
-        QCOMPARE(await(m_repository->getProfileSettings(u"P1"_s)), changed);
+        QCOMPARE(waitForTask(m_repository->getProfileSettings(u"P1"_s)), changed);
         QCOMPARE(m_store.rowCount(u"POSProfileSettingsEntity WHERE posProfileId = 'P1' AND dbId = 1"_s), 1);
         QCOMPARE(m_store.rowCount(u"POSProfileSettingsEntity"_s), 2);
         // The other profile keeps its own lists; the restricted-return groups are the site's.
         POSProfileData other = profile(u"P2"_s);
         other.itemGroupsRestrictedInReturn = changed.itemGroupsRestrictedInReturn;
-        QCOMPARE(await(m_repository->getProfileSettings(u"P2"_s)), other);
+        QCOMPARE(waitForTask(m_repository->getProfileSettings(u"P2"_s)), other);
 
         changed.salesTaxes = {};
         changed.itemGroupsRestrictedInReturn = {};
-        await(m_repository->savePOSProfileSetting(changed));
-        QCOMPARE(await(m_repository->getProfileSettings(u"P1"_s)), changed);
+        waitForTask(m_repository->savePOSProfileSetting(changed));
+        QCOMPARE(waitForTask(m_repository->getProfileSettings(u"P1"_s)), changed);
         QCOMPARE(m_store.rowCount(u"SalesTaxEntity"_s), 1);
     }
 
     void salesPersonsFollowTheLastList()
     {
-        await(m_repository->saveSalesPersons({{u"A"_s, u"Ahmad"_s}, {u"B"_s, u"Basma"_s}}));
-        await(m_repository->saveSalesPersons({{u"B"_s, u"Basma K."_s}, {u"C"_s, u"Chadi"_s}}));
-        QCOMPARE(await(m_repository->getSalesPersons()), (QList<TitledItem>{{u"B"_s, u"Basma K."_s}, {u"C"_s, u"Chadi"_s}}));
-        await(m_repository->saveSalesPersons({}));
-        QVERIFY(await(m_repository->getSalesPersons()).isEmpty());
+        waitForTask(m_repository->saveSalesPersons({{u"A"_s, u"Ahmad"_s}, {u"B"_s, u"Basma"_s}}));
+        waitForTask(m_repository->saveSalesPersons({{u"B"_s, u"Basma K."_s}, {u"C"_s, u"Chadi"_s}}));
+        QCOMPARE(waitForTask(m_repository->getSalesPersons()), (QList<TitledItem>{{u"B"_s, u"Basma K."_s}, {u"C"_s, u"Chadi"_s}}));
+        waitForTask(m_repository->saveSalesPersons({}));
+        QVERIFY(waitForTask(m_repository->getSalesPersons()).isEmpty());
     }
 
     void lookupsAreAddedOrReplacedById()
     {
-        await(m_lookups->saveTerritories({{u"A"_s, u"North"_s}}));
-        await(m_lookups->saveTerritories({{u"A"_s, u"North region"_s}, {u"B"_s, u"South"_s}}));
-        await(m_lookups->saveTerritories({{u"B"_s, u"South"_s}}));
-        await(m_lookups->saveTerritories({}));
-        QCOMPARE(await(m_lookups->getTerritories()), (QList<TitledItem>{{u"A"_s, u"North region"_s}, {u"B"_s, u"South"_s}}));
+        waitForTask(m_lookups->saveTerritories({{u"A"_s, u"North"_s}}));
+        waitForTask(m_lookups->saveTerritories({{u"A"_s, u"North region"_s}, {u"B"_s, u"South"_s}}));
+        waitForTask(m_lookups->saveTerritories({{u"B"_s, u"South"_s}}));
+        waitForTask(m_lookups->saveTerritories({}));
+        QCOMPARE(waitForTask(m_lookups->getTerritories()), (QList<TitledItem>{{u"A"_s, u"North region"_s}, {u"B"_s, u"South"_s}}));
 
-        await(m_lookups->saveCustomerTypes({{u"Company"_s, u"Company"_s}}));
-        await(m_lookups->saveItemGroups({{u"Drugs"_s, u"Drugs"_s}}));
-        QCOMPARE(await(m_lookups->getCustomerTypes()), (QList<TitledItem>{{u"Company"_s, u"Company"_s}}));
-        QCOMPARE(await(m_lookups->getItemGroups()), (QList<TitledItem>{{u"Drugs"_s, u"Drugs"_s}}));
-        QVERIFY(await(m_lookups->getAddressTypes()).isEmpty());
+        waitForTask(m_lookups->saveCustomerTypes({{u"Company"_s, u"Company"_s}}));
+        waitForTask(m_lookups->saveItemGroups({{u"Drugs"_s, u"Drugs"_s}}));
+        QCOMPARE(waitForTask(m_lookups->getCustomerTypes()), (QList<TitledItem>{{u"Company"_s, u"Company"_s}}));
+        QCOMPARE(waitForTask(m_lookups->getItemGroups()), (QList<TitledItem>{{u"Drugs"_s, u"Drugs"_s}}));
+        QVERIFY(waitForTask(m_lookups->getAddressTypes()).isEmpty());
 
         POSCountryEntity country;
         country.id = u"SA"_s;
         country.title = u"Saudi Arabia"_s;
         country.code = u"966"_s;
-        await(m_lookups->saveCountries({country}));
-        const auto countries = await(m_lookups->getCountries());
+        waitForTask(m_lookups->saveCountries({country}));
+        const auto countries = waitForTask(m_lookups->getCountries());
         QCOMPARE(countries.size(), 1);
         QCOMPARE(countries.front().title, u"Saudi Arabia"_s);
         QCOMPARE(countries.front().code, u"966"_s);
@@ -187,8 +187,8 @@ private Q_SLOTS:
         ingredient.id = u"PARA"_s;
         ingredient.title = u"Paracetamol"_s;
         ingredient.groupId = u"Analgesics"_s;
-        await(m_lookups->saveActiveIngredients({ingredient}));
-        QCOMPARE(await(m_lookups->getActiveIngredients()), (QList<ActiveIngredient>{{u"PARA"_s, u"Paracetamol"_s, 0}}));
+        waitForTask(m_lookups->saveActiveIngredients({ingredient}));
+        QCOMPARE(waitForTask(m_lookups->getActiveIngredients()), (QList<ActiveIngredient>{{u"PARA"_s, u"Paracetamol"_s, 0}}));
     }
 
     void unitsTellWhetherQuantitiesMustBeWhole()
@@ -198,17 +198,17 @@ private Q_SLOTS:
         box.mustBeWholeNumber = true;
         UOMEntity litre;
         litre.id = u"Litre"_s;
-        await(m_lookups->saveUOM({box, litre}));
-        QVERIFY(await(m_lookups->getUOMById(u"Box"_s))->mustBeWholeNumber);
-        QVERIFY(!await(m_lookups->getUOMById(u"Litre"_s))->mustBeWholeNumber);
-        QCOMPARE(await(m_lookups->getUOMById(u"Kg"_s)), std::nullopt);
+        waitForTask(m_lookups->saveUOM({box, litre}));
+        QVERIFY(waitForTask(m_lookups->getUOMById(u"Box"_s))->mustBeWholeNumber);
+        QVERIFY(!waitForTask(m_lookups->getUOMById(u"Litre"_s))->mustBeWholeNumber);
+        QCOMPARE(waitForTask(m_lookups->getUOMById(u"Kg"_s)), std::nullopt);
     }
 
     void profileCustomerGroupsAreTitledByTheirIds()
     {
-        await(m_repository->savePOSProfileSetting(profile(u"P1"_s)));
-        QCOMPARE(await(m_lookups->getPOSProfileCustomerGroups(u"P1"_s)), (QList<TitledItem>{{u"Retail"_s, u"Retail"_s}}));
-        QVERIFY(await(m_lookups->getPOSProfileCustomerGroups(u"P9"_s)).isEmpty());
+        waitForTask(m_repository->savePOSProfileSetting(profile(u"P1"_s)));
+        QCOMPARE(waitForTask(m_lookups->getPOSProfileCustomerGroups(u"P1"_s)), (QList<TitledItem>{{u"Retail"_s, u"Retail"_s}}));
+        QVERIFY(waitForTask(m_lookups->getPOSProfileCustomerGroups(u"P9"_s)).isEmpty());
     }
 
     void loadStateAndTranslationsAreKeptPerKey()

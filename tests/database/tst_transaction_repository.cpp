@@ -78,7 +78,7 @@ private:
     SalesStoreFixture m_store;
     std::unique_ptr<POSTransactionRepository> m_repository;
 
-    QString store(const POSTransaction &t) { return await(m_repository->createTransaction(t)); }
+    QString store(const POSTransaction &t) { return waitForTask(m_repository->createTransaction(t)); }
 
 private Q_SLOTS:
     void init()
@@ -109,7 +109,7 @@ private Q_SLOTS:
         POSTransaction sale = transaction(TransactionType::Sales, {}, time);
         sale.deviceName = deviceName;
         QCOMPARE(store(sale), expected);
-        const auto stored = await(m_repository->getShiftTransactions(u"SHIFT-1"_s));
+        const auto stored = waitForTask(m_repository->getShiftTransactions(u"SHIFT-1"_s));
         QCOMPARE(stored.size(), 1u);
         QCOMPARE(stored.front().posTransactionId, expected);
         QCOMPARE(stored.front().timestamp, time);
@@ -208,7 +208,7 @@ private Q_SLOTS:
         sale.bypassGrandTotalDiscountValidations = true;
         const QString id = store(sale);
 
-        const auto read = await(m_repository->getShiftTransactions(u"SHIFT-1"_s));
+        const auto read = waitForTask(m_repository->getShiftTransactions(u"SHIFT-1"_s));
         QCOMPARE(read.size(), 1u);
         POSTransaction expected = sale;
         expected.dbTransactionId = 1;
@@ -221,8 +221,8 @@ private Q_SLOTS:
             payment.paymentMethod.title = payment.paymentMethod.id; // no translation of a payment method yet
         }
         QCOMPARE(read.front(), expected);
-        QCOMPARE(await(m_repository->getSalesPersonByTransactionId(1)), SalesPersonTransaction{u"SP-1"_s});
-        QCOMPARE(await(m_repository->getSalesPersonByTransactionId(2)), std::nullopt);
+        QCOMPARE(waitForTask(m_repository->getSalesPersonByTransactionId(1)), SalesPersonTransaction{u"SP-1"_s});
+        QCOMPARE(waitForTask(m_repository->getSalesPersonByTransactionId(2)), std::nullopt);
     }
 
     void deletingADraftGivesStockBack_data()
@@ -247,7 +247,7 @@ private Q_SLOTS:
         store(draft);
         QVERIFY(m_store.itemQuantity(u"A"_s) != 100.0);
 
-        await(m_repository->deleteDraftTransactions(false));
+        waitForTask(m_repository->deleteDraftTransactions(false));
 
         QCOMPARE(m_store.itemQuantity(u"A"_s), 100.0);
         QCOMPARE(m_store.batchQuantity(u"A"_s, u"B1"_s), 50.0);
@@ -268,15 +268,15 @@ private Q_SLOTS:
         POSTransaction heldSale = transaction(TransactionType::Sales, {line(u"A"_s, 1)});
         heldSale.held = true;
         const QString held = store(heldSale);
-        await(m_repository->markSubmissionFailed(failed, QDateTime::currentDateTimeUtc()));
-        await(m_repository->markNonDraft(completed));
+        waitForTask(m_repository->markSubmissionFailed(failed, QDateTime::currentDateTimeUtc()));
+        waitForTask(m_repository->markNonDraft(completed));
 
-        await(m_repository->deleteDraftTransactions(false));
-        QCOMPARE(idsOf(await(m_repository->getShiftTransactions(u"SHIFT-1"_s))), (QStringList{failed, completed, held}));
+        waitForTask(m_repository->deleteDraftTransactions(false));
+        QCOMPARE(idsOf(waitForTask(m_repository->getShiftTransactions(u"SHIFT-1"_s))), (QStringList{failed, completed, held}));
         QCOMPARE(m_store.itemQuantity(u"A"_s), 7.0);
 
-        await(m_repository->deleteDraftTransactions(true));
-        QCOMPARE(idsOf(await(m_repository->getShiftTransactions(u"SHIFT-1"_s))), (QStringList{failed, completed}));
+        waitForTask(m_repository->deleteDraftTransactions(true));
+        QCOMPARE(idsOf(waitForTask(m_repository->getShiftTransactions(u"SHIFT-1"_s))), (QStringList{failed, completed}));
         QCOMPARE(m_store.itemQuantity(u"A"_s), 8.0);
     }
 
@@ -290,16 +290,16 @@ private Q_SLOTS:
         }
         store(transaction(TransactionType::Sales, {}, minutesAgo(5))); // a draft, not held
 
-        const auto active = await(m_repository->getActiveHeldTransactions(60));
+        const auto active = waitForTask(m_repository->getActiveHeldTransactions(60));
         QCOMPARE(idsOf(active), (QStringList{ids[2], ids[1]}));
         QVERIFY(active.front().held);
-        QCOMPARE(await(m_repository->getNumActiveHeldTransactions(60)), 2);
+        QCOMPARE(waitForTask(m_repository->getNumActiveHeldTransactions(60)), 2);
 
-        await(m_repository->deleteExpiredHeldTransactions(60));
+        waitForTask(m_repository->deleteExpiredHeldTransactions(60));
         QCOMPARE(m_store.rowCount(u"POSTransactionEntity"_s), 3);
-        await(m_repository->deleteExpiredHeldTransactions(0));
+        waitForTask(m_repository->deleteExpiredHeldTransactions(0));
         QCOMPARE(m_store.rowCount(u"POSTransactionEntity WHERE isHeld = 1"_s), 0);
-        QCOMPARE(await(m_repository->getNumActiveHeldTransactions(60)), 0);
+        QCOMPARE(waitForTask(m_repository->getNumActiveHeldTransactions(60)), 0);
     }
 
     void resumingAHeldTransaction_data()
@@ -327,9 +327,9 @@ private Q_SLOTS:
         sale.held = held;
         const QString id = store(sale);
         if (completed) {
-            await(m_repository->markNonDraft(id));
+            waitForTask(m_repository->markNonDraft(id));
         }
-        QCOMPARE(await(m_repository->deleteHeldTransaction(askedId.isEmpty() ? id : askedId)), answer);
+        QCOMPARE(waitForTask(m_repository->deleteHeldTransaction(askedId.isEmpty() ? id : askedId)), answer);
         QCOMPARE(m_store.rowCount(u"POSTransactionEntity"_s), answer ? 1 : 0);
     }
 
@@ -338,28 +338,28 @@ private Q_SLOTS:
         QStringList waiting;
         for (int i = 0; i < 7; ++i) {
             waiting.append(store(transaction(TransactionType::Sales)));
-            await(m_repository->markNonDraft(waiting.last()));
+            waitForTask(m_repository->markNonDraft(waiting.last()));
         }
         POSTransaction forced = transaction(TransactionType::Sales);
         forced.forceOnline = true;
-        await(m_repository->markNonDraft(store(forced)));
+        waitForTask(m_repository->markNonDraft(store(forced)));
         const QString failedOnline = store(transaction(TransactionType::Sales));
-        await(m_repository->markSubmissionFailed(failedOnline, minutesAgo(3)));
-        await(m_repository->markNonDraft(failedOnline));
+        waitForTask(m_repository->markSubmissionFailed(failedOnline, minutesAgo(3)));
+        waitForTask(m_repository->markNonDraft(failedOnline));
         store(transaction(TransactionType::Sales)); // still a draft
 
-        QCOMPARE(idsOf(await(m_repository->getNeverSyncedOfflineTransactions())), waiting.mid(0, 5));
-        QCOMPARE(idsOf(await(m_repository->getFailedOfflineTransactions())), QStringList{failedOnline});
-        QCOMPARE(await(m_repository->getUnsyncedOfflineTransactionCount()), 8);
+        QCOMPARE(idsOf(waitForTask(m_repository->getNeverSyncedOfflineTransactions())), waiting.mid(0, 5));
+        QCOMPARE(idsOf(waitForTask(m_repository->getFailedOfflineTransactions())), QStringList{failedOnline});
+        QCOMPARE(waitForTask(m_repository->getUnsyncedOfflineTransactionCount()), 8);
 
-        await(m_repository->markSyncedOrSubmitted(waiting[0], QDateTime::currentDateTimeUtc()));
-        await(m_repository->markSyncFailed(waiting[1], minutesAgo(1)));
-        QCOMPARE(idsOf(await(m_repository->getNeverSyncedOfflineTransactions())), waiting.mid(2, 5));
+        waitForTask(m_repository->markSyncedOrSubmitted(waiting[0], QDateTime::currentDateTimeUtc()));
+        waitForTask(m_repository->markSyncFailed(waiting[1], minutesAgo(1)));
+        QCOMPARE(idsOf(waitForTask(m_repository->getNeverSyncedOfflineTransactions())), waiting.mid(2, 5));
         // The least recently tried first.
-        QCOMPARE(idsOf(await(m_repository->getFailedOfflineTransactions())), (QStringList{failedOnline, waiting[1]}));
-        QCOMPARE(await(m_repository->getUnsyncedOfflineTransactionCount()), 7);
-        QCOMPARE(idsOf(await(m_repository->getSyncedShiftTransactions(u"SHIFT-1"_s))), QStringList{waiting[0]});
-        await(m_repository->markNonDraft(u"POS-none"_s)); // no such row: no error
+        QCOMPARE(idsOf(waitForTask(m_repository->getFailedOfflineTransactions())), (QStringList{failedOnline, waiting[1]}));
+        QCOMPARE(waitForTask(m_repository->getUnsyncedOfflineTransactionCount()), 7);
+        QCOMPARE(idsOf(waitForTask(m_repository->getSyncedShiftTransactions(u"SHIFT-1"_s))), QStringList{waiting[0]});
+        waitForTask(m_repository->markNonDraft(u"POS-none"_s)); // no such row: no error
     }
 
     void oneDamagedRowDoesNotStallTheOthers_data()
@@ -377,18 +377,18 @@ private Q_SLOTS:
         QStringList ids;
         for (int i = 0; i < 6; ++i) {
             ids.append(store(transaction(TransactionType::Sales)));
-            await(m_repository->markNonDraft(ids.last()));
+            waitForTask(m_repository->markNonDraft(ids.last()));
         }
         // The column name is one of two fixed test names.
         m_store.database().connection().execute(u"UPDATE POSTransactionEntity SET "_s + column
                                                     + u" = ?1 WHERE transactionId = ?2"_s,
                                                 {value, ids[0]});
 
-        QCOMPARE(idsOf(await(m_repository->getNeverSyncedOfflineTransactions())), ids.mid(1, 4));
+        QCOMPARE(idsOf(waitForTask(m_repository->getNeverSyncedOfflineTransactions())), ids.mid(1, 4));
         // Moved to the failed ones, where it is tried last and skipped again.
-        QCOMPARE(idsOf(await(m_repository->getNeverSyncedOfflineTransactions())), ids.mid(1, 5));
-        QVERIFY(await(m_repository->getFailedOfflineTransactions()).empty());
-        QCOMPARE(await(m_repository->getShiftTransactions(u"SHIFT-1"_s)).size(), 5u);
+        QCOMPARE(idsOf(waitForTask(m_repository->getNeverSyncedOfflineTransactions())), ids.mid(1, 5));
+        QVERIFY(waitForTask(m_repository->getFailedOfflineTransactions()).empty());
+        QCOMPARE(waitForTask(m_repository->getShiftTransactions(u"SHIFT-1"_s)).size(), 5u);
     }
 
     void paymentEntriesAreStoredAndListed()
@@ -401,17 +401,17 @@ private Q_SLOTS:
         POSPaymentEntry otherShift = receive;
         otherShift.shiftId = u"SHIFT-2"_s;
         for (const auto &entry : {receive, pay, otherShift}) {
-            QVERIFY(await(m_repository->addPaymentEntry(entry)));
+            QVERIFY(waitForTask(m_repository->addPaymentEntry(entry)));
         }
-        QCOMPARE(await(m_repository->getShiftPaymentEntries(u"SHIFT-1"_s)), (std::vector<POSPaymentEntry>{receive, pay}));
-        QVERIFY(await(m_repository->getShiftPaymentEntries(u"SHIFT-3"_s)).empty());
+        QCOMPARE(waitForTask(m_repository->getShiftPaymentEntries(u"SHIFT-1"_s)), (std::vector<POSPaymentEntry>{receive, pay}));
+        QVERIFY(waitForTask(m_repository->getShiftPaymentEntries(u"SHIFT-3"_s)).empty());
     }
 
     void aShiftIsStoredRebuiltWithItsCountsAndClosed()
     {
         POSShiftRepository shifts(m_store.sharedDatabase(), u"en"_s);
-        QCOMPARE(await(shifts.getOpenShift(u"cashier"_s)), std::nullopt);
-        QVERIFY(!await(shifts.hasOpenShift(u"cashier"_s)));
+        QCOMPARE(waitForTask(shifts.getOpenShift(u"cashier"_s)), std::nullopt);
+        QVERIFY(!waitForTask(shifts.hasOpenShift(u"cashier"_s)));
 
         POSShiftAmount cash;
         cash.id = u"Cash"_s;
@@ -430,14 +430,14 @@ private Q_SLOTS:
                            {u"PROFILE-1"_s, u"Main till"_s, {u"SAR"_s, u"Saudi Riyal"_s}, {cash, card, voucher},
                             {true, false}, true},
                            u"2024-03-05T08:00:00.000Z"_s};
-        await(shifts.createShift(u"cashier"_s, shift));
+        waitForTask(shifts.createShift(u"cashier"_s, shift));
 
         // Completed: a sale paid by cash and card, a return paid 0 by card; drafts and held ones do not count.
         const QString sale = store(transaction(TransactionType::Sales));
-        await(m_repository->markNonDraft(sale));
+        waitForTask(m_repository->markNonDraft(sale));
         POSTransaction zeroCard = transaction(TransactionType::Returns);
         zeroCard.payments = {{{u"Card"_s, u"Bank card"_s, 0}, 0}};
-        await(m_repository->markNonDraft(store(zeroCard)));
+        waitForTask(m_repository->markNonDraft(store(zeroCard)));
         POSTransaction heldSale = transaction(TransactionType::Sales);
         heldSale.held = true;
         store(heldSale);
@@ -446,8 +446,8 @@ private Q_SLOTS:
                                     u"2024-03-05T10:00:00.000Z"_s};
         POSPaymentEntry receive = entry;
         receive.mode = u"Receive"_s;
-        await(m_repository->addPaymentEntry(entry));
-        await(m_repository->addPaymentEntry(receive));
+        waitForTask(m_repository->addPaymentEntry(entry));
+        waitForTask(m_repository->addPaymentEntry(receive));
 
         POSOpenShift expected = shift;
         expected.profile.shiftAmounts[0].openingAmount = Money::of(100.13);
@@ -461,12 +461,12 @@ private Q_SLOTS:
             amount.paymentEntriesCount.paymentMethod = amount.id;
         }
         expected.profile.shiftAmounts[1].transactionsCount.count = 1;
-        QCOMPARE(await(shifts.getOpenShift(u"cashier"_s)), expected);
-        QVERIFY(await(shifts.hasOpenShift(u"cashier"_s)));
-        QCOMPARE(await(shifts.getOpenShift(u"someone else"_s)), std::nullopt);
+        QCOMPARE(waitForTask(shifts.getOpenShift(u"cashier"_s)), expected);
+        QVERIFY(waitForTask(shifts.hasOpenShift(u"cashier"_s)));
+        QCOMPARE(waitForTask(shifts.getOpenShift(u"someone else"_s)), std::nullopt);
 
-        await(shifts.setShiftAsClosed(u"SHIFT-1"_s));
-        QVERIFY(!await(shifts.hasOpenShift(u"cashier"_s)));
+        waitForTask(shifts.setShiftAsClosed(u"SHIFT-1"_s));
+        QVERIFY(!waitForTask(shifts.hasOpenShift(u"cashier"_s)));
     }
 
     void theShiftOpenedLastIsTheOpenShift()
@@ -475,9 +475,9 @@ private Q_SLOTS:
         POSOpenShift first{u"SHIFT-1"_s, {u"P"_s, u"P"_s, {u"SAR"_s, u"SAR"_s}, {}, {}, false}, u"t1"_s};
         POSOpenShift second = first;
         second.id = u"SHIFT-2"_s;
-        await(shifts.createShift(u"cashier"_s, first));
-        await(shifts.createShift(u"cashier"_s, second));
-        QCOMPARE(await(shifts.getOpenShift(u"cashier"_s))->id, u"SHIFT-2"_s);
+        waitForTask(shifts.createShift(u"cashier"_s, first));
+        waitForTask(shifts.createShift(u"cashier"_s, second));
+        QCOMPARE(waitForTask(shifts.getOpenShift(u"cashier"_s))->id, u"SHIFT-2"_s);
     }
 };
 

@@ -36,8 +36,8 @@ void storeVariants(ItemStoreFixture &store)
     other.variantOf = u"U"_s;
     other.attributes = {{u"Size"_s, u"S"_s}};
     items.append(other);
-    await(store.repository.saveItems(items));
-    await(store.repository.saveTemplates(
+    waitForTask(store.repository.saveItems(items));
+    waitForTask(store.repository.saveTemplates(
         {{u"T"_s, u"  T-Shirt "_s, {{std::nullopt, u"Size"_s, {u"S"_s, u"L"_s}}, {std::nullopt, u"Colour"_s, {u"Red"_s, u"Blue"_s}}}},
          {u"U"_s, u"Umbrella"_s, {{std::nullopt, u"Width"_s, {u"1m"_s}}}}}));
 }
@@ -200,7 +200,7 @@ private Q_SLOTS:
         POSItem item = sampleItem(u"A"_s);
         item.alternatives = {u"C"_s, u"MISSING"_s, u"B"_s};
         item.equivalents = {u"GONE"_s};
-        await(store.repository.saveItems({item, sampleItem(u"B"_s), sampleItem(u"C"_s)}));
+        waitForTask(store.repository.saveItems({item, sampleItem(u"B"_s), sampleItem(u"C"_s)}));
         ItemAlternativesCubit cubit(store.repository, u"Std"_s, item);
         QList<ItemAlternativesState> states;
         connect(&cubit, &ItemAlternativesCubit::stateChanged, this, [&] { states.append(cubit.state()); });
