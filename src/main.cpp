@@ -6,7 +6,9 @@
 #include "app/app_localizations.h"
 #include "app/app_state.h"
 #include "app/application.h"
+#include "app/display_keep_awake.h"
 #include "app/error_handlers.h"
+#include "app/instance_locator.h"
 #include "app/log_history_model.h"
 #include "app/logging.h"
 #include "app/qml_setup.h"
@@ -52,6 +54,8 @@ int main(int argc, char *argv[])
     AppOfflineController offlineController(std::make_unique<NetworkInformationSource>(),
                                            std::make_unique<TcpReachabilityChecker>(),
                                            ReachabilitySettings::fromPreferences(), nullptr);
+    // The screens of long runs (the master-data loader) take the display hold from here.
+    InstanceLocator::instance().putOver<DisplayKeepAwake>(std::make_shared<ScreenSaverDisplayKeepAwake>());
 
     // The window stays hidden until the root has made its first frame's content.
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&arguments](QObject *object, const QUrl &) {

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -114,6 +115,8 @@ FakeUser FakeUser::demo(const QString &userId, const QString &password)
 struct FakeSite::State {
     httplib::Server server;
     std::thread thread;
+    /// Ready once the listening thread has returned.
+    std::future<void> listening;
     int port = 0;
 
     mutable std::mutex mutex;
@@ -211,6 +214,10 @@ FakeSite::FakeSite()
     m_state->server.Post(".*", serve);
     m_state->server.Put(".*", serve);
     m_state->server.Delete(".*", serve);
+    // One request per connection: a connection left idle for reuse would hold stop() for the whole
+    // keep-alive time-out. A connection that never sends its request holds it for a second at most.
+    m_state->server.set_keep_alive_max_count(1);
+    m_state->server.set_keep_alive_timeout(1);
 }
 
 FakeSite::~FakeSite()
@@ -229,11 +236,9 @@ bool FakeSite::start(quint16 port)
     if (m_state->port <= 0) {
         return false;
     }
-    m_state->thread = std::thread([state = m_state.get()] { state->server.listen_after_bind(); });
-    // A stop() before the server runs would be missed, and the join would wait forever.
-    while (!m_state->server.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    std::packaged_task<void()> listen([state = m_state.get()] { state->server.listen_after_bind(); });
+    m_state->listening = listen.get_future();
+    m_state->thread = std::thread(std::move(listen));
     return true;
 }
 
@@ -247,7 +252,14 @@ void FakeSite::stop()
         m_state->stopped = true;
     }
     m_state->stopping.notify_all();
-    m_state->server.stop();
+    // The server ignores stop() until it runs, so a stop right after start() waits for that, unless
+    // the listening thread has already ended on its own.
+    while (m_state->listening.wait_for(std::chrono::milliseconds(1)) == std::future_status::timeout) {
+        if (m_state->server.is_running()) {
+            m_state->server.stop();
+            break;
+        }
+    }
     m_state->thread.join();
 }
 

@@ -19,7 +19,8 @@
 struct FakeResponse {
     int status = 200;
     QByteArray body;
-    QByteArray contentType = "application/json";
+    /// With a charset, which also keeps the server from compressing the answer (costly for a fake).
+    QByteArray contentType = "application/json; charset=utf-8";
     QList<std::pair<QByteArray, QByteArray>> headers;
     std::chrono::milliseconds delay{0};
     bool dropConnection = false;

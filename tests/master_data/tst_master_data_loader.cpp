@@ -8,6 +8,7 @@
 #include "pos_v3/master_data/master_data_cubit.h"
 #include "pos_v3/master_data/pos_cache_client.h"
 
+#include "fake_display_keep_awake.h"
 #include "pos_demo_site.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<FakeSite> m_site;
     std::shared_ptr<POSDatabaseController> m_controller;
     std::shared_ptr<POSCacheClient> m_cache;
+    std::shared_ptr<FakeDisplayKeepAwake> m_keepAwake;
     int m_siteNumber = 0;
 
     /// One site per test: a site stopped right after it started may never stop listening.
@@ -61,7 +63,7 @@ private:
         return std::make_unique<MasterDataCubit>(
             Profile, std::make_shared<POSClient>(m_site->url(), u"token-1"_s), m_cache,
             std::make_shared<StreamFileClient>(u"token-1"_s), forceFullReload,
-            MasterDataCubit::PackageSettings{m_environment->tempPath(), maxPackageBytes});
+            MasterDataCubit::PackageSettings{m_environment->tempPath(), maxPackageBytes}, m_keepAwake);
     }
 
     int requestsTo(const QString &endpoint) const
@@ -84,6 +86,7 @@ private Q_SLOTS:
         setDatabasesPath(m_environment->tempPath());
         m_controller = std::make_shared<POSDatabaseController>(u"site-"_s + QString::number(++m_siteNumber));
         m_cache = std::make_shared<POSCacheClient>(m_controller);
+        m_keepAwake = std::make_shared<FakeDisplayKeepAwake>();
     }
 
     void cleanup()
@@ -98,8 +101,14 @@ private Q_SLOTS:
     {
         startSite();
         auto cubit = makeCubit();
-        QSignalSpy changes(cubit.get(), &MasterDataCubit::stateChanged);
+        bool awakeWhileRunning = true;
+        connect(cubit.get(), &MasterDataCubit::stateChanged, this, [&] {
+            awakeWhileRunning = awakeWhileRunning && (m_keepAwake->held || cubit->canDismiss());
+        });
         QCOMPARE(waitForTask(cubit->load()), StepResult(true));
+        QVERIFY(awakeWhileRunning);
+        QVERIFY(!m_keepAwake->held);
+        QCOMPARE(m_keepAwake->lastReason, m_environment->localizations().translate(u"master_data"_s));
         QCOMPARE(statesOf(cubit->state()), AllCompleted);
         QVERIFY(cubit->canDismiss());
         for (const MasterDataStepState &step : cubit->state().steps.mid(1)) {
@@ -168,6 +177,28 @@ private Q_SLOTS:
                                                               StepState::Cancelled, StepState::Cancelled,
                                                               StepState::Cancelled}));
         QCOMPARE(waitForTask(m_cache->getNextItemPageId(Profile)), std::nullopt); // the fetched page was dropped
+        QCOMPARE(requestsTo(u"get_customer_master_data"_s), 0);
+    }
+
+    void closingTheScreenStopsTheRunAndLetsTheDisplaySleep()
+    {
+        startSite();
+        auto cubit = makeCubit();
+        int changesAfterClose = 0;
+        bool closed = false;
+        connect(cubit.get(), &MasterDataCubit::stateChanged, this, [&] {
+            if (closed) {
+                ++changesAfterClose;
+            } else if (cubit->state().steps[1].state == StepState::InProgress) {
+                closed = true;
+                cubit->close();
+                QVERIFY(!m_keepAwake->held);
+            }
+        });
+        QCOMPARE(waitForTask(cubit->load()), StepResult(false));
+        QVERIFY(closed);
+        QCOMPARE(changesAfterClose, 0); // not even the end of the run
+        QVERIFY(!cubit->canDismiss());
         QCOMPARE(requestsTo(u"get_customer_master_data"_s), 0);
     }
 

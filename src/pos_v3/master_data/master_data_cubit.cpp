@@ -85,7 +85,8 @@ struct MasterDataCubit::PagedLoad {
 MasterDataCubit::MasterDataCubit(QString posProfileId, std::shared_ptr<const POSClient> posClient,
                                  std::shared_ptr<MasterDataCache> cacheClient,
                                  std::shared_ptr<const StreamFileClient> fileClient, bool forceFullReload,
-                                 PackageSettings packageSettings, QObject *parent)
+                                 PackageSettings packageSettings, std::shared_ptr<DisplayKeepAwake> keepAwake,
+                                 QObject *parent)
     : QObject(parent)
     , m_posProfileId(std::move(posProfileId))
     , m_posClient(std::move(posClient))
@@ -93,6 +94,7 @@ MasterDataCubit::MasterDataCubit(QString posProfileId, std::shared_ptr<const POS
     , m_fileClient(std::move(fileClient))
     , m_forceFullReload(forceFullReload)
     , m_packageSettings(std::move(packageSettings))
+    , m_keepAwake(std::move(keepAwake))
     , m_logger(makeLogger(u"Master Data Loader"_s))
 {
     const auto make = [](MasterDataStep step, const QString &key, bool updatesProgress) {
@@ -149,6 +151,7 @@ void MasterDataCubit::close()
 {
     m_cancelRequested = true;
     m_closed = true;
+    m_keepAwake->release();
 }
 
 void MasterDataCubit::emitState(MasterDataState state)
@@ -173,6 +176,8 @@ QCoro::Task<StepResult> MasterDataCubit::load()
         throw std::logic_error("The master-data run has already started");
     }
     m_started = true;
+    m_keepAwake->acquire(translate(u"master_data"_s));
+    const auto allowSleep = qScopeGuard([keepAwake = m_keepAwake] { keepAwake->release(); });
     std::exception_ptr error;
     try {
         if (m_forceFullReload) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/display_keep_awake.h"
 #include "app/logging.h"
 #include "file/stream_file_client.h"
 #include "master_data_cache.h"
@@ -78,7 +79,8 @@ public:
 
     MasterDataCubit(QString posProfileId, std::shared_ptr<const POSClient> posClient,
                     std::shared_ptr<MasterDataCache> cacheClient, std::shared_ptr<const StreamFileClient> fileClient,
-                    bool forceFullReload, PackageSettings packageSettings, QObject *parent = nullptr);
+                    bool forceFullReload, PackageSettings packageSettings,
+                    std::shared_ptr<DisplayKeepAwake> keepAwake, QObject *parent = nullptr);
     ~MasterDataCubit() override;
 
     [[nodiscard]] const MasterDataState &state() const { return m_state; }
@@ -86,13 +88,13 @@ public:
     [[nodiscard]] QVariantList stepsForView() const;
 
     /// Starts the run, once; ends with canDismiss. An error other than a step failure stops the run
-    /// and is raised to the caller after canDismiss.
+    /// and is raised to the caller after canDismiss. The display is kept awake while it runs.
     [[nodiscard]] QCoro::Task<StepResult> load();
 
     /// Asks the run to stop before its next step or page.
     Q_INVOKABLE void requestCancellation();
     /// The screen went away: nothing more is emitted, and the run stops at its next check.
-    void close();
+    Q_INVOKABLE void close();
 
     /// "StepState.InProgress" and the like, for the screen.
     [[nodiscard]] static QString stateName(StepState state);
@@ -124,6 +126,7 @@ private:
     std::shared_ptr<const StreamFileClient> m_fileClient;
     bool m_forceFullReload;
     PackageSettings m_packageSettings;
+    std::shared_ptr<DisplayKeepAwake> m_keepAwake;
     bool m_cancelRequested = false;
     bool m_closed = false;
     bool m_started = false;
