@@ -3,6 +3,7 @@
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_reachability.h"
 #include "fake_site.h"
+#include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_profile_setting_repository.h"
 #include "pos_v3/pos_session.h"
@@ -13,6 +14,7 @@
 #include "test_environment.h"
 #include "wait_for_task.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +49,39 @@ POSProfileData storedProfile()
         data.paymentMethods.append(method);
     }
     return data;
+}
+
+POSItem storedItem()
+{
+    POSItem item;
+    item.id = u"ITEM-1"_s;
+    item.title = u"Item"_s;
+    item.priceListRate = 10;
+    item.defaultUOM = u"Unit"_s;
+    item.uoms = {{u"ITEM-1"_s, u"Unit"_s, 1}};
+    return item;
+}
+
+/// The server's answer for one ITEM-1 at 8.5 after its offer.
+FakeResponse draftInvoiceAnswer()
+{
+    DraftInvoiceItemOut entry;
+    entry.id = u"ITEM-1"_s;
+    entry.quantity = 1;
+    entry.priceListRate = 10;
+    entry.rate = 8.5;
+    entry.unitOfMeasurement = u"Unit"_s;
+    DraftInvoiceOut invoice;
+    invoice.invoiceId = u"SINV-1"_s;
+    invoice.maxGrandTotalDiscountAmount = 5;
+    invoice.netTotal = 8.5;
+    invoice.itemsTotal = 8.5;
+    invoice.grandTotal = 8.5;
+    invoice.outstandingAmount = 8.5;
+    invoice.currency = {u"SAR"_s, u"SAR"_s};
+    invoice.items = {entry};
+    invoice.pdf = QUrl(u"/files/SINV-1.pdf"_s);
+    return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(invoice).toJson()).object());
 }
 
 CartLinePtr line()
@@ -216,6 +251,43 @@ private Q_SLOTS:
         eventBus().fire(TransactionChangedEvent{});
         QVERIFY(!controller->validated.value());
         QCOMPARE(controller->currentTransaction().cart.grandTotal(), 10.0);
+    }
+
+    void validationTakesOverTheServersAnswerUnlessTheCartChangedMeanwhile()
+    {
+        auto controller = makeController();
+        storeProfile();
+        waitForTask(controller->load());
+        auto items = waitForTask(m_session->dbController().getPOSItemRepository());
+        waitForTask(items.saveItems({storedItem()}));
+        m_session->resetCurrentTransaction(true);
+        SalesTransactionViewModel &transaction = controller->currentTransaction();
+        POSCustomer customer;
+        customer.id = u"CUST-1"_s;
+        customer.title = u"Customer"_s;
+        transaction.updateCustomer(customer);
+        transaction.cart.addLine(line());
+        const QString draftPath = u"/api/method/vexa_pos.api.create_update_validate_draft_invoice"_s;
+        m_site.script("POST", draftPath, {draftInvoiceAnswer(), draftInvoiceAnswer()});
+
+        // The request has left when the quantity goes up: its answer describes the older cart.
+        auto stale = controller->validate();
+        transaction.cart.addLine(line());
+        waitForTask(std::move(stale));
+        QVERIFY(!controller->validated.value());
+        QCOMPARE(transaction.cart.lines().constFirst()->enteredQuantity(), 2.0);
+        QCOMPARE(transaction.cart.grandTotal(), 20.0);
+        QCOMPARE(transaction.invoiceId.value(), std::nullopt);
+        QVERIFY(!controller->state()->validating->value());
+
+        transaction.cart.lines().constFirst()->setEnteredQuantity(1);
+        waitForTask(controller->validate());
+        QVERIFY(controller->validated.value());
+        QCOMPARE(transaction.cart.lines().size(), 1);
+        QCOMPARE(transaction.cart.grandTotal(), 8.5);
+        QCOMPARE(transaction.invoiceId.value(), std::optional(u"SINV-1"_s));
+        QCOMPARE(transaction.maxDiscountAmount.value(), 5.0);
+        QVERIFY(!controller->state()->validating->value());
     }
 };
 

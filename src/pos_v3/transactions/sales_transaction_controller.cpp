@@ -1,5 +1,7 @@
 #include "sales_transaction_controller.h"
 
+#include "app/app_dialogs.h"
+#include "app/app_localizations.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "pos_v3/managers/pos_session_manager.h"
 #include "pos_v3/managers/pos_transaction_manager.h"
@@ -9,6 +11,7 @@
 #include "pos_v3/services/cart_service.h"
 #include "pos_v3/services/customer_service.h"
 #include "pos_v3/services/item_service.h"
+#include "pos_v3/services/offer_service.h"
 #include "pos_v3/transactions/pos_events.h"
 
 #include <QScopeGuard>
@@ -34,6 +37,7 @@ SalesTransactionController::SalesTransactionController(std::shared_ptr<POSSessio
     m_customerService = std::make_unique<CustomerService>(*m_session, m_transactionType, m_userSession, customerDialogs);
     m_itemService = std::make_unique<ItemService>(*m_session, m_transactionType, m_userSession);
     m_cartService = std::make_unique<CartService>(*m_session, cartDialogs);
+    m_offerService = std::make_unique<OfferService>(QList<Offer>{}, m_userSession.site, m_userSession.token);
 
     // The state belongs to the view model; a fresh controller starts from loading whatever it holds.
     m_logger.info(QStringLiteral("Initial state: LoadingState"));
@@ -42,6 +46,7 @@ SalesTransactionController::SalesTransactionController(std::shared_ptr<POSSessio
     // The watched cart goes with its view model, so a replaced transaction is watched anew.
     watchCart();
     connect(m_session.get(), &POSSession::currentTransactionChanged, this, [this] {
+        m_validationSequence.cartChanged();
         watchCart();
         Q_EMIT stateChanged();
     });
@@ -60,6 +65,7 @@ SalesTransactionController::~SalesTransactionController()
 {
     m_itemService->toggleSyncData(false);
     disconnect(m_cartLinesListener);
+    disconnect(m_cartTotalsListener);
     m_transactionChangedSubscription.cancel();
     m_syncController->dispose();
     m_session->resetCurrentTransaction(currentTransaction().isOnline());
@@ -158,7 +164,10 @@ bool SalesTransactionController::canValidate() const
 void SalesTransactionController::watchCart()
 {
     disconnect(m_cartLinesListener);
+    disconnect(m_cartTotalsListener);
     POSCart &cart = currentTransaction().cart;
+    // Every change of lines, quantities, rates or discounts moves the totals.
+    m_cartTotalsListener = connect(&cart, &POSCart::totalsChanged, this, [this] { m_validationSequence.cartChanged(); });
     m_cartLinesListener = connect(&cart, &POSCart::linesChanged, this, [this] {
         if (currentTransaction().cart.isEmpty() && currentTransaction().hasCheckedOut.value()) {
             cancelCheckout();
@@ -168,6 +177,7 @@ void SalesTransactionController::watchCart()
 
 void SalesTransactionController::onTransactionChanged()
 {
+    m_validationSequence.cartChanged();
     SalesTransactionViewModel &transaction = currentTransaction();
     if (!transaction.isOnline()) {
         return;
@@ -183,4 +193,109 @@ void SalesTransactionController::clearOffers()
     m_offers.clear();
     m_appliedOffers.clear();
     Q_EMIT offersChanged();
+}
+
+QCoro::Task<> SalesTransactionController::validate()
+{
+    const auto loaded = ensureState<LoadedState>();
+    loaded->validating->setValue(true);
+    const auto clearValidating = qScopeGuard([loaded] { loaded->validating->setValue(false); });
+
+    AppLocalizations &localizations = *AppLocalizations::instance();
+    if (!currentTransaction().selectedCustomer.value()) {
+        co_await showError(localizations.translate(QStringLiteral("select_customer_first")));
+        co_return;
+    }
+    if (!canProceedWithSalesPerson()) {
+        co_await showError(localizations.translate(QStringLiteral("please_select_sales_person")));
+        co_return;
+    }
+    if (currentTransaction().cart.isEmpty()) {
+        co_return;
+    }
+
+    const POSProfileData profile = m_session->profileData();
+    QList<LocalizedObject> payments;
+    for (const auto &method : *loaded->paymentMethods) {
+        payments.append(*method);
+    }
+    ValidateTransactionOptions options;
+    options.isReadyToPay = false;
+    if (const auto &salesPerson = selectedSalesPerson.value()) {
+        options.salesPersons = {SalesPersonIn{salesPerson->id, 100}};
+    }
+    options.timeoutDuration = 30s;
+    const quint64 ticket = m_validationSequence.begin();
+    auto result = co_await m_transactionManager->validateTransaction(
+        profile.allowSupervisorToBypassInvoiceGrandTotalDiscount, profile.currency.id,
+        currentTransaction().selectedCustomerId(), currentTransaction().invoiceId.value(),
+        m_transactionType == TransactionType::Returns, false, m_session->openShift().id, payments,
+        currentTransaction().cart, std::move(options));
+    // The cart (or the whole transaction) may have changed while the request was on its way.
+    if (!m_validationSequence.isCurrent(ticket)) {
+        m_logger.info(QStringLiteral("Dropped a validation answer for an older cart"));
+        co_return;
+    }
+    if (!result) {
+        co_await showError(result.error().message);
+        co_return;
+    }
+    const DraftInvoiceOut invoice = std::move(result->data);
+    SalesTransactionViewModel &transaction = currentTransaction();
+    validated.setValue(true);
+    transaction.draftInvoice.setValue(invoice);
+    takeOverOffers(invoice.offers);
+    if (SalesTransactionRules::lowersMaxDiscount(transaction.cart.total(), transaction.maxDiscountPercent.value(),
+                                                 transaction.maxDiscountAmount.value(),
+                                                 invoice.maxGrandTotalDiscountPercent,
+                                                 invoice.maxGrandTotalDiscountAmount)) {
+        transaction.approvedDiscountAmount.setValue(0);
+        transaction.isDiscountApproved.setValue(false);
+    }
+    transaction.maxDiscountPercent.setValue(std::abs(invoice.maxGrandTotalDiscountPercent));
+    transaction.maxDiscountAmount.setValue(std::abs(invoice.maxGrandTotalDiscountAmount));
+
+    QHash<QString, POSItem> items;
+    for (const auto &entry : invoice.items) {
+        if (items.contains(entry.id)) {
+            continue;
+        }
+        if (auto item = co_await m_itemService->getItemById(profile.priceList, entry.id)) {
+            items.insert(entry.id, *std::move(item));
+        }
+    }
+    if (!m_validationSequence.isCurrent(ticket)) {
+        m_logger.info(QStringLiteral("Dropped a validation answer for an older cart"));
+        co_return;
+    }
+    const auto rebuilt =
+        SalesTransactionRules::rebuildLinesFromDraftInvoice(invoice, transaction.cart.lines(), items, profile);
+    if (!rebuilt.missingItems.isEmpty()) {
+        validated.setValue(false);
+        const QStringList missingItem(rebuilt.missingItems.constFirst());
+        QString message = localizations.valueOfFormat(QStringLiteral("item_not_found_format"), missingItem);
+        co_await showError(std::move(message));
+        co_return;
+    }
+    validated.setValue(SalesTransactionRules::takeOverDraftInvoice(transaction.cart, invoice, rebuilt));
+    transaction.updateInvoiceId(invoice.invoiceId);
+}
+
+void SalesTransactionController::takeOverOffers(const QList<OfferOut> &serverOffers)
+{
+    m_offers.clear();
+    for (const auto &offer : serverOffers) {
+        m_offers.append(offer.toDomain());
+    }
+    m_offerService->updateAvailableOffers(m_offers);
+    m_appliedOffers = m_offerService->getAppliedOffers();
+    Q_EMIT offersChanged();
+}
+
+QCoro::Task<> SalesTransactionController::showError(QString message) const
+{
+    m_logger.warning(message);
+    if (AppDialogs *dialogs = AppDialogs::instance()) {
+        co_await dialogs->showErrorDialog(std::move(message));
+    }
 }

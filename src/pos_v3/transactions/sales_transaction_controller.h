@@ -8,6 +8,7 @@
 #include "identity/user_session_data.h"
 #include "pos_v3/domain_models/observable.h"
 #include "pos_v3/domain_models/pos_transaction.h"
+#include "pos_v3/transactions/sales_transaction_rules.h"
 #include "pos_v3/transactions/sales_transaction_states.h"
 
 #include <QCoro/QCoroTask>
@@ -23,6 +24,7 @@ class CartServiceDialogs;
 class CustomerDialogs;
 class CustomerService;
 class ItemService;
+class OfferService;
 class POSDatabaseController;
 class POSSession;
 class POSSyncTransactionController;
@@ -86,6 +88,10 @@ public:
     [[nodiscard]] bool showSalesPerson() const;
     [[nodiscard]] bool canProceedWithSalesPerson() const;
     [[nodiscard]] bool canValidate() const;
+    /// Sends the cart to the server as a draft invoice and takes over its lines, offers, totals and
+    /// maximum discounts. An answer that arrives after the cart changed or a later validation was
+    /// sent is dropped; on a failure the cart stays as it was. Requires a state of the loaded family.
+    QCoro::Task<> validate();
 
     [[nodiscard]] CartService &cartService() const { return *m_cartService; }
     [[nodiscard]] ItemService &itemService() const { return *m_itemService; }
@@ -122,6 +128,8 @@ private:
     void watchCart();
     void onTransactionChanged();
     void clearOffers();
+    void takeOverOffers(const QList<OfferOut> &serverOffers);
+    QCoro::Task<> showError(QString message) const;
 
     Logger m_logger;
     TransactionType m_transactionType;
@@ -134,8 +142,11 @@ private:
     std::unique_ptr<CustomerService> m_customerService;
     std::unique_ptr<ItemService> m_itemService;
     std::unique_ptr<CartService> m_cartService;
+    std::unique_ptr<OfferService> m_offerService;
+    SalesTransactionRules::ValidationSequence m_validationSequence;
     QList<Offer> m_offers;
     QList<Offer> m_appliedOffers;
     QMetaObject::Connection m_cartLinesListener;
+    QMetaObject::Connection m_cartTotalsListener;
     EventSubscription m_transactionChangedSubscription;
 };
