@@ -5,6 +5,7 @@
 // Prints its address and the demo user's credentials, then serves until interrupted.
 
 #include "fake_site.h"
+#include "fake_site_orders.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     FakeSite site;
+    addOrderEndpoints(site);
     if (!site.start(settings.port)) {
         std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
         return 1;

@@ -106,7 +106,8 @@ struct FakeSite::State {
         recorded.path = QString::fromStdString(request.path);
         const auto queryStart = request.target.find('?');
         if (queryStart != std::string::npos) {
-            const QUrlQuery query(QString::fromStdString(request.target.substr(queryStart + 1)));
+            // A form-encoded query writes a space as "+", which QUrlQuery would keep as it is.
+            const QUrlQuery query(QString::fromStdString(request.target.substr(queryStart + 1)).replace(u'+', u"%20"_s));
             for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
                 recorded.query.append({name, value});
             }
