@@ -7,6 +7,7 @@
 #include "fake_site.h"
 #include "pos_demo_site.h"
 #include "periphery_endpoints.h"
+#include "fake_site_orders.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
     site.addUser(FakeUser::demo(settings.userId, settings.password));
     addPosEndpoints(site);
     addPeripheryEndpoints(site);
+    addOrderEndpoints(site);
     if (!site.start(settings.port)) {
         std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
         return 1;

@@ -134,7 +134,8 @@ struct FakeSite::State {
         const auto queryStart = request.target.find('?');
         if (queryStart != std::string::npos) {
             recorded.rawQuery = QByteArray::fromStdString(request.target.substr(queryStart + 1));
-            const QUrlQuery query(QString::fromStdString(request.target.substr(queryStart + 1)));
+            // A form-encoded query writes a space as "+", which QUrlQuery would keep as it is.
+            const QUrlQuery query(QString::fromStdString(request.target.substr(queryStart + 1)).replace(u'+', u"%20"_s));
             for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
                 recorded.query.append({name, value});
             }

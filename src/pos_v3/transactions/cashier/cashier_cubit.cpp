@@ -134,7 +134,8 @@ QCoro::Task<QList<OrderOut>> CashierCubit::fetchOrders(OrderList list, int offse
     const QString profile = m_services.sale.profileData().posProfileId;
     const QString search = list.search();
     const OrderSearchFilters filters = list.filters(m_state);
-    const auto result = co_await callApi([=] { return client->searchOrders(offset, profile, search, filters); });
+    const auto call = [=] { return client->searchOrders(offset, profile, search, filters); };
+    const auto result = co_await callApi(call);
     if (!result) {
         update([&](CashierState &state) {
             state.*list.status = Status::error;
@@ -155,9 +156,9 @@ QCoro::Task<QList<InvoiceOut>> CashierCubit::fetchPaidInvoices(int offset)
     const auto client = m_services.client;
     const QString profile = m_services.sale.profileData().posProfileId;
     const QString search = m_state.searchInvoice.value_or(QString());
-    const auto result = co_await callApi([=] {
-        return client->searchInvoices(offset, profile, search, InvoiceSearchFilters{.isReadyToPay = true});
-    });
+    const InvoiceSearchFilters filters{.isReadyToPay = true};
+    const auto call = [=] { return client->searchInvoices(offset, profile, search, filters); };
+    const auto result = co_await callApi(call);
     if (!result) {
         update([&](CashierState &state) {
             state.getPaidInvoicesStatus = Status::error;

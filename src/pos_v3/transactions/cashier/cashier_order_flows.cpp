@@ -49,7 +49,8 @@ QCoro::Task<> CashierCubit::loadOrderSteps(QString orderId, bool fromApproval, b
     CashierSale &sale = m_services.sale;
     sale.cart().replaceLines({});
     const auto client = m_services.client;
-    const auto answer = co_await callApi([=] { return client->getOrderDetails(orderId); });
+    const auto call = [=] { return client->getOrderDetails(orderId); };
+    const auto answer = co_await callApi(call);
     if (!answer) {
         update([&](CashierState &state) {
             state.getOrderDetailsErrorMessage = answer.error().message;
@@ -106,13 +107,15 @@ QCoro::Task<ApiResult<DraftInvoiceOut>> CashierCubit::validateForSendToCashier(Q
         .requestPrepayment = m_state.selectedTransactionType == SalesTransactionType::prepayment,
     };
     CashierSale &sale = m_services.sale;
-    co_return co_await callApi([&sale, request] { return sale.validateForCashier(request); });
+    const auto call = [&sale, request] { return sale.validateForCashier(request); };
+    co_return co_await callApi(call);
 }
 
 QCoro::Task<> CashierCubit::sendPrepaidOrderToCashier(QString orderId, QString shiftId)
 {
     const auto client = m_services.client;
-    const auto result = co_await callApi([=] { return client->sendOrderToCashier(orderId, shiftId); });
+    const auto call = [=] { return client->sendOrderToCashier(orderId, shiftId); };
+    const auto result = co_await callApi(call);
     update([&](CashierState &state) {
         state.sendToCashierStatus = result ? Status::loaded : Status::error;
         if (!result) {
@@ -145,9 +148,11 @@ QCoro::Task<> CashierCubit::sendToCashier(bool cartIsEmpty, bool isReturn, bool 
         const QString title =
             m_services.localizations.valueOfFormat(u"order_number_format"_s, QStringList{invoice.invoiceId});
         const QString message = text("print_order_message");
-        co_await m_services.dialogs.showPrintingOptions(
-            title, message, [this, invoice] { return printReceipt(invoice); },
-            [this] { update([](CashierState &state) { state.printingSalesOrderStatus = Status::loaded; }); });
+        const std::function<QCoro::Task<>()> print = [this, invoice] { return printReceipt(invoice); };
+        const std::function<void()> no = [this] {
+            update([](CashierState &state) { state.printingSalesOrderStatus = Status::loaded; });
+        };
+        co_await m_services.dialogs.showPrintingOptions(title, message, print, no);
         setDefaultTransactionType();
         m_services.sale.resetOffers();
         update([](CashierState &state) { state.sendToCashierStatus = Status::loaded; });
@@ -156,7 +161,8 @@ QCoro::Task<> CashierCubit::sendToCashier(bool cartIsEmpty, bool isReturn, bool 
         }
         co_return;
     }
-    if (!co_await m_services.dialogs.confirmApproval(invoice.approval.warningMessage.value_or(QString()))) {
+    const QString warning = invoice.approval.warningMessage.value_or(QString());
+    if (!co_await m_services.dialogs.confirmApproval(warning)) {
         update([](CashierState &state) { state.sendToCashierStatus = Status::error; });
         co_return;
     }
@@ -221,14 +227,15 @@ QCoro::Task<> CashierCubit::payPrepaymentSteps()
     const PayPrepaymentIn payment{m_state.orderDetails->id, profile.posProfileId, sale.shiftId(),
                                   method.amount, method.id.value_or(QString()), std::nullopt};
     const auto client = m_services.client;
-    const auto result = co_await callApi([=] { return client->payPrepayment(payment); });
+    const auto call = [=] { return client->payPrepayment(payment); };
+    const auto result = co_await callApi(call);
     if (!result) {
         update([](CashierState &state) { state.payPrepaymentOrderStatus = Status::error; });
         co_await m_services.dialogs.showErrorDialog(result.error().message);
         co_return;
     }
     const auto customer = sale.customer();
-    const bool stored = co_await sale.addPaymentEntry(POSPaymentEntry{
+    const POSPaymentEntry entry{
         .shiftId = sale.shiftId(),
         .userId = sale.userId(),
         .customerId = customer ? customer->id : QString(),
@@ -237,7 +244,8 @@ QCoro::Task<> CashierCubit::payPrepaymentSteps()
         .modeOfPayment = payment.modeOfPayment,
         .amount = payment.amount,
         .timestamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
-    });
+    };
+    const bool stored = co_await sale.addPaymentEntry(entry);
     if (!stored) {
         const QString message = text("advance_paid_but_failed_to_save");
         co_await m_services.dialogs.showErrorDialog(message);
@@ -256,7 +264,8 @@ QCoro::Task<ApiResult<SubmitOrderOut>> CashierCubit::submitCreditFacility(bool r
     const SubmitOrderIn order{*sale.invoiceId(), sale.shiftId(), sale.profileData().posProfileId, requestPrepayment,
                               requestApproval};
     const auto client = m_services.client;
-    co_return co_await callApi([=] { return client->submitOrder(order); });
+    const auto call = [=] { return client->submitOrder(order); };
+    co_return co_await callApi(call);
 }
 
 QCoro::Task<> CashierCubit::submitCreditFacilityOrder(bool cartIsEmpty, bool customerAccepted)
@@ -290,15 +299,18 @@ QCoro::Task<> CashierCubit::submitCreditFacilityOrder(bool cartIsEmpty, bool cus
         const QString title =
             m_services.localizations.valueOfFormat(u"order_number_format"_s, QStringList{submitted.salesOrder});
         const QString message = text("print_order_message");
-        co_await m_services.dialogs.showPrintingOptions(
-            title, message, [this, submitted] { return printSubmittedOrderPdf(submitted); },
-            [this] { update([](CashierState &state) { state.printingSalesOrderStatus = Status::loaded; }); });
+        const std::function<QCoro::Task<>()> print = [this, submitted] { return printSubmittedOrderPdf(submitted); };
+        const std::function<void()> no = [this] {
+            update([](CashierState &state) { state.printingSalesOrderStatus = Status::loaded; });
+        };
+        co_await m_services.dialogs.showPrintingOptions(title, message, print, no);
         co_await printDeliveryNoteAndInvoice(submitted);
         setDefaultTransactionType();
         update([](CashierState &state) { state.submitCreditFacilityStatus = Status::loaded; });
         co_return;
     }
-    if (!co_await m_services.dialogs.confirmApproval(submitted.approval.warningMessage.value_or(QString()))) {
+    const QString warning = submitted.approval.warningMessage.value_or(QString());
+    if (!co_await m_services.dialogs.confirmApproval(warning)) {
         update([](CashierState &state) { state.submitCreditFacilityStatus = Status::error; });
         co_return;
     }
@@ -357,7 +369,8 @@ QCoro::Task<> CashierCubit::stopOrder(QString orderId)
     update([](CashierState &state) { state.stopOrderStatus = Status::loading; });
     const StopOrderIn order{m_services.sale.shiftId(), orderId};
     const auto client = m_services.client;
-    const auto result = co_await callApi([=] { return client->stopOrder(order); });
+    const auto call = [=] { return client->stopOrder(order); };
+    const auto result = co_await callApi(call);
     if (!result) {
         update([&](CashierState &state) {
             state.stopOrderStatus = Status::error;
@@ -385,8 +398,9 @@ QCoro::Task<> CashierCubit::printReceipt(DraftInvoiceOut answer)
 QCoro::Task<> CashierCubit::printSalesOrder(DraftInvoiceOut answer)
 {
     update([](CashierState &state) { state.printingSalesOrderStatus = Status::loading; });
-    const auto file = co_await m_fileClient.streamFile(m_services.client->siteAddress().resolved(answer.pdf),
-                                                       m_services.temporaryFolder, answer.invoiceId + u".pdf"_s);
+    const QUrl url = m_services.client->siteAddress().resolved(answer.pdf);
+    const QString fileName = answer.invoiceId + u".pdf"_s;
+    const auto file = co_await m_fileClient.streamFile(url, m_services.temporaryFolder, fileName);
     if (!file) {
         update([](CashierState &state) { state.printingSalesOrderStatus = Status::error; });
         m_services.dialogs.showSnackbar(text("invoice_pdf_download_failed"), file.error().message);
@@ -403,9 +417,9 @@ QCoro::Task<> CashierCubit::printPickSlip(DraftInvoiceOut answer)
     CashierSale &sale = m_services.sale;
     std::optional<QString> path;
     if (answer.pickSlipPrintFormat) {
-        const auto file = co_await m_fileClient.streamFile(
-            m_services.client->siteAddress().resolved(*answer.pickSlipPrintFormat), m_services.temporaryFolder,
-            answer.invoiceId + u".pdf"_s);
+        const QUrl url = m_services.client->siteAddress().resolved(*answer.pickSlipPrintFormat);
+        const QString fileName = answer.invoiceId + u".pdf"_s;
+        const auto file = co_await m_fileClient.streamFile(url, m_services.temporaryFolder, fileName);
         if (file) {
             path = file->data;
             update([&](CashierState &state) { state.pickingPdfPath = path; });
@@ -422,8 +436,9 @@ QCoro::Task<> CashierCubit::printPickSlip(DraftInvoiceOut answer)
             co_return;
         }
         const auto customer = sale.customer();
-        co_await sale.printerService().printPickingSlipReceipt(sale.cart(), customer ? customer->title : QString(),
-                                                               answer, sale.profileData().posProfileId, *templateText);
+        const QString customerName = customer ? customer->title : QString();
+        co_await sale.printerService().printPickingSlipReceipt(sale.cart(), customerName, answer,
+                                                               sale.profileData().posProfileId, *templateText);
     }
     update([](CashierState &state) { state.printingPickSlipStatus = Status::loaded; });
 }
@@ -433,9 +448,9 @@ QCoro::Task<> CashierCubit::printSubmittedOrderPdf(SubmitOrderOut answer)
     if (!answer.pdfs) {
         co_return;
     }
+    const QString fileName = answer.salesOrder + u" - order.pdf"_s;
     co_await streamAndPrintFile(u"order_pdf_download_failed"_s, &CashierState::orderPdfPath,
-                                &CashierState::printingSalesOrderStatus, answer.pdfs->orderPdf,
-                                answer.salesOrder + u" - order.pdf"_s);
+                                &CashierState::printingSalesOrderStatus, answer.pdfs->orderPdf, fileName);
 }
 
 QCoro::Task<> CashierCubit::printDeliveryNoteAndInvoice(SubmitOrderOut answer)
@@ -444,14 +459,14 @@ QCoro::Task<> CashierCubit::printDeliveryNoteAndInvoice(SubmitOrderOut answer)
         co_return;
     }
     if (answer.pdfs->deliveryNotePdf) {
+        const QString fileName = answer.salesOrder + u" - delivery_note.pdf"_s;
         co_await streamAndPrintFile(u"delivery_note_pdf_download_failed"_s, &CashierState::deliveryNotePdfPath,
-                                    &CashierState::printingDeliveryNoteStatus, *answer.pdfs->deliveryNotePdf,
-                                    answer.salesOrder + u" - delivery_note.pdf"_s);
+                                    &CashierState::printingDeliveryNoteStatus, *answer.pdfs->deliveryNotePdf, fileName);
     }
     if (answer.pdfs->invoicePdf) {
+        const QString fileName = answer.salesOrder + u" - invoice.pdf"_s;
         co_await streamAndPrintFile(u"invoice_pdf_download_failed"_s, &CashierState::invoicePdfPath,
-                                    &CashierState::printingInvoiceStatus, *answer.pdfs->invoicePdf,
-                                    answer.salesOrder + u" - invoice.pdf"_s);
+                                    &CashierState::printingInvoiceStatus, *answer.pdfs->invoicePdf, fileName);
     }
 }
 
@@ -462,9 +477,8 @@ QCoro::Task<> CashierCubit::streamAndPrintFile(QString failureTitleKey, std::opt
     const StreamFileClient &files = m_fileClient;
     const QUrl url = m_services.client->siteAddress().resolved(address);
     const QString folder = m_services.temporaryFolder;
-    const auto file = co_await callApi([&files, url, folder, defaultFileName] {
-        return files.streamFile(url, folder, defaultFileName);
-    });
+    const auto call = [&files, url, folder, defaultFileName] { return files.streamFile(url, folder, defaultFileName); };
+    const auto file = co_await callApi(call);
     if (!file) {
         update([&](CashierState &state) { state.*status = Status::error; });
         m_services.dialogs.showSnackbar(m_services.localizations.translate(failureTitleKey), file.error().message);

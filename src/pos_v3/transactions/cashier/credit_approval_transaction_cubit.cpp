@@ -118,8 +118,8 @@ QCoro::Task<QList<InvoiceOut>> CreditApprovalTransactionCubit::fetchPage(ListFie
     const auto client = m_client;
     const QString profile = m_sale.profileData().posProfileId;
     const QString search = this->*list.search;
-    const auto result = co_await callApi(
-        [=] { return client->searchInvoices(offset, profile, search, filters); });
+    const auto call = [=] { return client->searchInvoices(offset, profile, search, filters); };
+    const auto result = co_await callApi(call);
     State next = m_state;
     if (!result) {
         next.*list.status = RequestStatus::error;
@@ -243,7 +243,8 @@ QCoro::Task<> CreditApprovalTransactionCubit::loadInvoice(QString invoiceId)
     cart.replaceLines({});
 
     const auto client = m_client;
-    const auto answer = co_await callApi([=] { return client->getInvoiceDetails(invoiceId); });
+    const auto call = [=] { return client->getInvoiceDetails(invoiceId); };
+    const auto answer = co_await callApi(call);
     if (!answer) {
         throw InvoiceLoadError(answer.error().message);
     }

@@ -1,0 +1,239 @@
+#pragma once
+
+// The sales controller, the sales screen and the printer as the cashier and approval holders see them.
+
+#include "app/event_bus.h"
+#include "pdf/html_to_pdf_renderer.h"
+#include "pdf/print_dialog.h"
+#include "pos_shared/printer_service.h"
+#include "pos_shared/printer_session.h"
+#include "pos_v3/transactions/cashier/cashier_dialogs.h"
+#include "pos_v3/transactions/cashier/cashier_sale.h"
+#include "pos_v3/transactions/pos_events.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QStringList>
+
+#include <deque>
+#include <stdexcept>
+
+class FakePrinterSession : public PrinterSession
+{
+public:
+    QString userFullName() const override { return QStringLiteral("Sara Cashier"); }
+    QString browserExecPath() const override { return QStringLiteral("/usr/bin/true"); }
+    QCoro::Task<> updateBrowserExecPath(QString) override { co_return; }
+};
+
+/// Keeps each rendered page and writes it as the "PDF".
+class FakeRenderer : public HtmlToPdfRenderer
+{
+public:
+    QCoro::Task<> printToPdf(QString, QString html, QString pdfPath) override
+    {
+        pages << html;
+        QFile file(pdfPath);
+        if (!file.open(QIODevice::WriteOnly)) {
+            throw std::runtime_error("cannot write the page");
+        }
+        file.write(html.toUtf8());
+        co_return;
+    }
+
+    QStringList pages;
+};
+
+/// Reads every document it is asked to print, as the system dialog does.
+class FakePrintDialog : public PrintDialog
+{
+public:
+    QCoro::Task<bool> print(QString pdfPath, QString) override
+    {
+        QFile file(pdfPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw std::runtime_error("cannot read the document");
+        }
+        documents << file.readAll();
+        co_return true;
+    }
+
+    QList<QByteArray> documents;
+};
+
+/// The printer service over the fakes above.
+struct FakePrinter {
+    explicit FakePrinter(const AppLocalizations &localizations)
+        : service({session, renderer, dialog, localizations, network}, {})
+    {
+    }
+
+    FakePrinterSession session;
+    FakeRenderer renderer;
+    FakePrintDialog dialog;
+    QNetworkAccessManager network;
+    PrinterService service;
+};
+
+/// The current sale of a sales controller: a cart, a customer and an invoice id, with every call kept.
+class FakeCashierSale : public CashierSale
+{
+public:
+    explicit FakeCashierSale(const AppLocalizations &localizations)
+        : printer(localizations)
+    {
+        profile.posProfileId = QStringLiteral("Main POS");
+        profile.defaultCustomer = POSCustomer{.id = QStringLiteral("Walk-in"), .title = QStringLiteral("Walk-in")};
+        profile.defaultTransactionType = QStringLiteral("Cash");
+        for (const char *code : {"ITEM-1", "ITEM-2", "ITEM-3"}) {
+            POSItem item;
+            item.id = QString::fromLatin1(code);
+            item.title = item.id;
+            catalogue.append(item);
+        }
+    }
+
+    const POSProfileData &profileData() const override { return profile; }
+    QString shiftId() const override { return QStringLiteral("SHIFT-1"); }
+    QString userId() const override { return QStringLiteral("sara@example.com"); }
+    QString token() const override { return QStringLiteral("tok-1"); }
+    PosEnums::SalesOperationMode operationMode() const override { return mode; }
+
+    POSCart &cart() override { return m_cart; }
+    std::optional<POSCustomer> customer() const override { return m_customer; }
+    std::optional<QString> invoiceId() const override { return m_invoiceId; }
+    void updateInvoiceId(QString id) override { m_invoiceId = std::move(id); }
+    std::optional<DraftInvoiceOut> draftInvoice() const override { return std::nullopt; }
+    bool allowPickingLocation() const override { return pickingLocation; }
+    QList<LocalizedObject> paymentMethods() const override { return payments; }
+    std::optional<TitledItem> selectedSalesPerson() const override { return salesPerson; }
+    std::optional<QString> dueDate() const override { return std::nullopt; }
+
+    QCoro::Task<> setCustomerWithBalance(POSCustomer customer) override
+    {
+        m_customer = std::move(customer);
+        co_return;
+    }
+    QCoro::Task<> updateCustomer(std::optional<POSCustomer> customer) override
+    {
+        m_customer = std::move(customer);
+        co_return;
+    }
+    void updateSalesPerson(TitledItem person) override { salesPerson = std::move(person); }
+    QCoro::Task<> clearCurrentTransactionAndReload() override
+    {
+        ++clears;
+        m_cart.replaceLines({});
+        m_cart.setDiscountPercent(0);
+        m_customer.reset();
+        m_invoiceId.reset();
+        eventBus().fire(TransactionClearedEvent{});
+        co_return;
+    }
+    void resetOffers() override { ++offerResets; }
+
+    QCoro::Task<std::optional<POSItem>> findItem(QString itemCode) override
+    {
+        lookedUp << itemCode;
+        const auto found = std::ranges::find(catalogue, itemCode, &POSItem::id);
+        co_return found == catalogue.end() ? std::nullopt : std::optional(*found);
+    }
+    QCoro::Task<ApiResult<DraftInvoiceOut>> validateForCashier(CashierValidationRequest request) override
+    {
+        validations.push_back(request);
+        if (validationAnswers.empty()) {
+            throw std::logic_error("no validation answer left");
+        }
+        auto answer = validationAnswers.front();
+        validationAnswers.pop_front();
+        co_return answer;
+    }
+
+    QCoro::Task<QString> createTransaction(POSTransaction transaction) override
+    {
+        transactions.append(transaction);
+        co_return QStringLiteral("local-1");
+    }
+    QCoro::Task<> markNonDraft(QString id) override
+    {
+        storeCalls << u"nonDraft " + id;
+        co_return;
+    }
+    QCoro::Task<> markSyncedOrSubmitted(QString id, QDateTime) override
+    {
+        storeCalls << u"submitted " + id;
+        co_return;
+    }
+    QCoro::Task<bool> addPaymentEntry(POSPaymentEntry entry) override
+    {
+        paymentEntries.append(entry);
+        co_return storePayments;
+    }
+
+    PrinterService &printerService() override { return printer.service; }
+
+    POSProfileData profile;
+    PosEnums::SalesOperationMode mode = PosEnums::SalesOperationMode::CashierAndSales;
+    QList<POSItem> catalogue;
+    bool pickingLocation = false;
+    QList<LocalizedObject> payments;
+    std::optional<TitledItem> salesPerson;
+    std::deque<ApiResult<DraftInvoiceOut>> validationAnswers;
+    std::vector<CashierValidationRequest> validations;
+    QStringList lookedUp;
+    QList<POSTransaction> transactions;
+    QStringList storeCalls;
+    QList<POSPaymentEntry> paymentEntries;
+    bool storePayments = true;
+    int clears = 0;
+    int offerResets = 0;
+    FakePrinter printer;
+
+private:
+    POSCart m_cart;
+    std::optional<POSCustomer> m_customer;
+    std::optional<QString> m_invoiceId;
+};
+
+/// The sales screen's dialogs: answers set beforehand, every dialog kept.
+class FakeCashierDialogs : public CashierDialogs
+{
+public:
+    QCoro::Task<> showPrintingOptions(QString title, QString, std::function<QCoro::Task<>()> print,
+                                      std::function<void()> no) override
+    {
+        printingTitles << title;
+        if (choosePrint) {
+            co_await print();
+        } else {
+            no();
+        }
+    }
+    QCoro::Task<bool> confirmApproval(QString warning) override
+    {
+        approvalWarnings << warning;
+        co_return approve;
+    }
+    QCoro::Task<bool> confirmStopOrder() override
+    {
+        ++stopConfirmations;
+        co_return confirmStop;
+    }
+    QCoro::Task<> showErrorDialog(QString message) override
+    {
+        errors << message;
+        co_return;
+    }
+    void showToast(QString message) override { toasts << message; }
+    void showSnackbar(QString title, QString message) override { snackbars << title + u": " + message; }
+
+    bool choosePrint = true;
+    bool approve = true;
+    bool confirmStop = true;
+    QStringList printingTitles;
+    QStringList approvalWarnings;
+    int stopConfirmations = 0;
+    QStringList errors;
+    QStringList toasts;
+    QStringList snackbars;
+};
