@@ -1,5 +1,9 @@
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
+#include "printer_fakes.h"
+#include "sales_controller_fakes.h"
+
+#include "app/app_localizations.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_reachability.h"
 #include "fake_site.h"
@@ -21,21 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-struct SilentCartDialogs : CartServiceDialogs {
-    void showError(const QString &) override {}
-    void showNoInternet() override {}
-    void showToast(const QString &) override {}
-    void showSuccess(const QString &) override {}
-    QCoro::Task<std::optional<bool>> confirm(QString, QString, QString) override { co_return std::nullopt; }
-    QCoro::Task<bool> checkFeature(QString) override { co_return false; }
-    QCoro::Task<> showLineEditor(CartService &) override { co_return; }
-};
-
-struct SilentCustomerDialogs : CustomerDialogs {
-    QCoro::Task<> showErrorDialog(QString) override { co_return; }
-    void showToast(QString) override {}
-};
-
 POSProfileData storedProfile()
 {
     POSProfileData data;
@@ -109,6 +98,8 @@ class TestSalesTransactionController : public QObject
     std::shared_ptr<POSSession> m_session;
     SilentCartDialogs m_cartDialogs;
     SilentCustomerDialogs m_customerDialogs;
+    FakeSalesDialogs m_dialogs;
+    std::unique_ptr<FakePrinter> m_printer;
     int m_siteNumber = 0;
 
     std::unique_ptr<SalesTransactionController> makeController(ProfileUser user = {true, true})
@@ -125,8 +116,11 @@ class TestSalesTransactionController : public QObject
         m_session = std::make_shared<POSSession>(shift, POSProfileData{}, controller);
         // Offline: loading reads only the local store.
         m_session->resetCurrentTransaction(false);
-        return std::make_unique<SalesTransactionController>(m_session, TransactionType::Sales, userSession, *m_offline,
-                                                            m_cartDialogs, m_customerDialogs);
+        m_printer = std::make_unique<FakePrinter>(*AppLocalizations::instance());
+        return std::make_unique<SalesTransactionController>(
+            m_session, TransactionType::Sales, userSession,
+            SalesTransactionController::Services{*m_offline, m_cartDialogs, m_customerDialogs, m_dialogs,
+                                                 m_printer->service});
     }
 
     void storeProfile()

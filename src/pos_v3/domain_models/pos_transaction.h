@@ -100,7 +100,8 @@ struct POSTransaction {
     double changeAmount = 0;
     TitledItem customer;
     double balanceBefore = 0;
-    double balanceAfter = 0;
+    /// The customer's unpaid total after the sale as the server reported it; none while unknown.
+    std::optional<double> balanceAfter;
     QList<POSPayment> payments;
     QList<POSTransactionItem> items;
     bool forceOnline = false;

@@ -68,10 +68,16 @@ POSTransactionManager::validateTransaction(bool bypassDiscountValidations, QStri
     co_return co_await std::move(task);
 }
 
-QCoro::Task<> POSTransactionManager::createTransaction(POSTransaction transaction) const
+QCoro::Task<QString> POSTransactionManager::createTransaction(POSTransaction transaction) const
 {
     auto repository = co_await m_session.dbController().getPOSTransactionRepository();
-    co_await repository.createTransaction(std::move(transaction));
+    co_return co_await repository.createTransaction(std::move(transaction));
+}
+
+QCoro::Task<bool> POSTransactionManager::addPaymentEntry(POSPaymentEntry entry) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_return co_await repository.addPaymentEntry(std::move(entry));
 }
 
 QCoro::Task<> POSTransactionManager::markNonDraft(QString transactionId) const
@@ -96,6 +102,30 @@ QCoro::Task<> POSTransactionManager::deleteDraftTransactions(bool clearHeld) con
 {
     auto repository = co_await m_session.dbController().getPOSTransactionRepository();
     co_await repository.deleteDraftTransactions(clearHeld);
+}
+
+QCoro::Task<std::vector<POSTransaction>> POSTransactionManager::getActiveHeldTransactions(qint64 minutes) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_return co_await repository.getActiveHeldTransactions(minutes);
+}
+
+QCoro::Task<> POSTransactionManager::deleteExpiredHeldTransactions(qint64 minutes) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_await repository.deleteExpiredHeldTransactions(minutes);
+}
+
+QCoro::Task<int> POSTransactionManager::getNumActiveHeldTransactions(qint64 minutes) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_return co_await repository.getNumActiveHeldTransactions(minutes);
+}
+
+QCoro::Task<std::optional<QString>> POSTransactionManager::deleteHeldTransaction(QString transactionId) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_return co_await repository.deleteHeldTransaction(std::move(transactionId));
 }
 
 QCoro::Task<QList<TitledItem>> POSTransactionManager::getSalesPersons() const

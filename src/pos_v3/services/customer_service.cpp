@@ -137,8 +137,11 @@ QCoro::Task<> CustomerService::updateCustomerBalanceAfterTransaction()
         co_return;
     }
     if (isOnline()) {
-        state->customerBalance->setValue(
-            POSCustomerBalance::of(std::nullopt, state->transaction.balanceAfter, customer->creditLimit, 0));
+        // An unknown balance is not shown as a paid-up customer.
+        if (state->transaction.balanceAfter) {
+            state->customerBalance->setValue(
+                POSCustomerBalance::of(std::nullopt, *state->transaction.balanceAfter, customer->creditLimit, 0));
+        }
         co_return;
     }
     const double unpaidPart = currentTransaction().totalUnpaidAmount();

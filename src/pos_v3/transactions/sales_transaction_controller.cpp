@@ -1,8 +1,11 @@
 #include "sales_transaction_controller.h"
 
-#include "app/app_dialogs.h"
 #include "app/app_localizations.h"
+#include "app/coroutines.h"
 #include "configuration/connectivity/app_offline_controller.h"
+#include "file/stream_file_client.h"
+#include "pos_shared/template_engine.h"
+#include "pos_shared/template_value.h"
 #include "pos_v3/managers/pos_session_manager.h"
 #include "pos_v3/managers/pos_transaction_manager.h"
 #include "pos_v3/pos_session.h"
@@ -12,7 +15,9 @@
 #include "pos_v3/services/customer_service.h"
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/services/offer_service.h"
+#include "pos_v3/transactions/cashier/cashier_cubit.h"
 #include "pos_v3/transactions/pos_events.h"
+#include "pos_v3/transactions/sales_transaction_dialogs.h"
 
 #include <QScopeGuard>
 
@@ -20,23 +25,38 @@
 
 using namespace std::chrono_literals;
 
+namespace
+{
+constexpr int ItemPageSize = 20;
+constexpr int LimitedItemPageSize = 6;
+
+QString translated(const char *key)
+{
+    return AppLocalizations::instance()->translate(QString::fromLatin1(key));
+}
+} // namespace
+
 SalesTransactionController::SalesTransactionController(std::shared_ptr<POSSession> session, TransactionType transactionType,
-                                                       UserSessionData userSession, AppOfflineController &offlineController,
-                                                       CartServiceDialogs &cartDialogs, CustomerDialogs &customerDialogs,
-                                                       QObject *parent)
+                                                       UserSessionData userSession, Services services, QObject *parent)
     : StateControllerBase(parent)
     , m_logger(makeLogger(QStringLiteral("SalesTransactionController")))
     , m_transactionType(transactionType)
     , m_userSession(std::move(userSession))
-    , m_offlineController(offlineController)
+    , m_offlineController(services.offlineController)
+    , m_dialogs(services.dialogs)
+    , m_printerService(services.printerService)
     , m_session(std::move(session))
     , m_operationMode(getOperationMode(m_session->openShift().profile))
+    , m_minimumDueDate(QDateTime::currentDateTime())
+    , m_dueDate(m_minimumDueDate)
 {
+    m_fileClient = std::make_unique<StreamFileClient>(m_userSession.token);
     m_syncController = std::make_unique<POSSyncTransactionController>(m_session, 10s, m_userSession, m_offlineController);
     m_transactionManager = std::make_unique<POSTransactionManager>(*m_session, m_userSession);
-    m_customerService = std::make_unique<CustomerService>(*m_session, m_transactionType, m_userSession, customerDialogs);
+    m_customerService = std::make_unique<CustomerService>(*m_session, m_transactionType, m_userSession,
+                                                          services.customerDialogs);
     m_itemService = std::make_unique<ItemService>(*m_session, m_transactionType, m_userSession);
-    m_cartService = std::make_unique<CartService>(*m_session, cartDialogs);
+    m_cartService = std::make_unique<CartService>(*m_session, services.cartDialogs);
     m_offerService = std::make_unique<OfferService>(QList<Offer>{}, m_userSession.site, m_userSession.token);
 
     // The state belongs to the view model; a fresh controller starts from loading whatever it holds.
@@ -50,6 +70,12 @@ SalesTransactionController::SalesTransactionController(std::shared_ptr<POSSessio
         watchCart();
         Q_EMIT stateChanged();
     });
+    // A line and an item are never selected together.
+    connect(&m_cartService->selectedCartLine, &ObservableBase::changed, this, [this] {
+        if (m_cartService->selectedCartLine.value() && m_itemService->selectedItem.value()) {
+            m_itemService->selectedItem.setValue(std::nullopt);
+        }
+    });
     connect(&m_offlineController, &AppOfflineController::onlineChanged, this, [this] {
         if (!m_offlineController.online()) {
             m_itemService->toggleSyncData(false);
@@ -57,8 +83,10 @@ SalesTransactionController::SalesTransactionController(std::shared_ptr<POSSessio
             m_itemService->toggleSyncData(true);
         }
     });
-    m_transactionChangedSubscription =
-        eventBus().subscribe<TransactionChangedEvent>([this](const TransactionChangedEvent &) { onTransactionChanged(); });
+    m_transactionChangedSubscription = eventBus().subscribe<TransactionChangedEvent>(
+        [this](const TransactionChangedEvent &) { runDetached(onTransactionChanged()); });
+    dueDateText.setValue(m_dueDate.toString(QStringLiteral("yyyy-MM-dd")));
+    makePagingController(ItemPageSize, false);
 }
 
 SalesTransactionController::~SalesTransactionController()
@@ -68,6 +96,7 @@ SalesTransactionController::~SalesTransactionController()
     disconnect(m_cartTotalsListener);
     m_transactionChangedSubscription.cancel();
     m_syncController->dispose();
+    m_pagingController.reset();
     m_session->resetCurrentTransaction(currentTransaction().isOnline());
 }
 
@@ -101,44 +130,43 @@ QCoro::Task<> SalesTransactionController::load()
     state()->busy->setValue(true);
     // Whatever state is current at the end is the one shown busy, also when loading fails.
     const auto clearBusy = qScopeGuard([this] { state()->busy->setValue(false); });
-
     if (!co_await m_session->reloadProfileData()) {
         auto missing = std::make_shared<LoadingState>();
         missing->errorMessage->setValue(QStringLiteral("POS Profile not found"));
         setState(missing);
         co_return;
     }
+    m_itemService->toggleSyncData(true);
+    co_await enterLoadedState();
+}
+
+QCoro::Task<> SalesTransactionController::enterLoadedState()
+{
     co_await loadSalesPersons();
     co_await m_customerService->reload();
     const POSProfileData &profile = m_session->profileData();
     SalesTransactionViewModel &transaction = currentTransaction();
     transaction.initFromProfile(profile);
-    m_itemService->toggleSyncData(true);
     setState(std::make_shared<LoadedState>(profile, transaction.paymentMethods));
     m_customerService->setDefaultCustomer();
     co_await m_customerService->setCustomerBalance();
 }
 
-QCoro::Task<> SalesTransactionController::loadSalesPersons()
+std::optional<QString> SalesTransactionController::validateMasterData(const POSProfileData &profile)
 {
-    salesPersons.setValue(co_await m_transactionManager->getSalesPersons());
-}
-
-void SalesTransactionController::startCheckout()
-{
-    const auto loaded = ensureState<LoadedState>();
-    if (currentTransaction().cart.isEmpty() || !canProceedWithSalesPerson()) {
-        return;
+    if (profile.paymentMethods.isEmpty()) {
+        return translated("pos_no_payment_methods");
     }
-    setState(TransactionCheckoutState::copy(*loaded));
-    currentTransaction().hasCheckedOut.setValue(true);
-}
-
-void SalesTransactionController::cancelCheckout()
-{
-    const auto checkout = ensureState<TransactionCheckoutState>();
-    setState(LoadedState::copy(*checkout));
-    currentTransaction().hasCheckedOut.setValue(false);
+    if (profile.receiptPrintFormat.isEmpty()) {
+        return translated("pos_no_print_format");
+    }
+    try {
+        TextTemplate{profile.receiptPrintFormat};
+    } catch (const TemplateError &error) {
+        makeLogger(QStringLiteral("SalesTransactionController")).error(QString::fromUtf8(error.what()));
+        return translated("unsupported_print_format");
+    }
+    return std::nullopt;
 }
 
 bool SalesTransactionController::showSalesPerson() const
@@ -152,7 +180,7 @@ bool SalesTransactionController::canProceedWithSalesPerson() const
     if (!profile.allowUserToAddSalesPersonOnTransaction) {
         return true;
     }
-    return !(profile.requireSalesPersonOnTransaction && !selectedSalesPerson.value());
+    return !(profile.requireSalesPersonOnTransaction && !m_selectedSalesPerson.value());
 }
 
 bool SalesTransactionController::canValidate() const
@@ -160,6 +188,276 @@ bool SalesTransactionController::canValidate() const
     const POSCart &cart = currentTransaction().cart;
     return currentTransaction().isOnline() && !validated.value() && cart.isNotEmpty() && !cart.allItemsFree();
 }
+
+bool SalesTransactionController::allowPickingLocation() const
+{
+    return (isSalesUser() || isCashierAndSales()) && m_session->profileData().enableLocationBasedItemPicking
+        && currentTransaction().isOnline();
+}
+
+bool SalesTransactionController::showQuotation() const
+{
+    return m_userSession.hasFeature(QStringLiteral("VexaPOS_Quotation")) && m_transactionType == TransactionType::Sales
+        && (isSalesUser() || isCashierAndSales());
+}
+
+bool SalesTransactionController::showApprovalDiscount() const
+{
+    return (isSalesUser() || isCashierAndSales()) && m_transactionType == TransactionType::Sales
+        && m_session->profileData().requireApprovalOnExceedingDiscountOnItem;
+}
+
+bool SalesTransactionController::showOverDueTransactions() const
+{
+    return (isSalesUser() || isCashierAndSales()) && m_transactionType == TransactionType::Sales
+        && m_session->profileData().requireApprovalForCustomersWithOverdueInvoices;
+}
+
+bool SalesTransactionController::disableShowOffersButton() const
+{
+    return !(currentTransaction().isOnline() && !isCashier() && !m_offers.isEmpty());
+}
+
+QString SalesTransactionController::clearAndReloadLabel() const
+{
+    return translated(isCashier() ? "clear" : "new");
+}
+
+bool SalesTransactionController::customerHasEnoughCredit()
+{
+    const auto loaded = ensureState<LoadedState>();
+    if (m_session->profileData().requireApprovalForCustomersWithNoCreditLimit) {
+        return true;
+    }
+    if (loaded->customerBalance->value().companyCreditLimit == 0) {
+        runDetached(m_dialogs.showErrorDialog(translated("no_customer_credit_limit")));
+        return false;
+    }
+    return true;
+}
+
+bool SalesTransactionController::allowDiscount() const
+{
+    const bool orderLoaded = m_cashier && m_cashier->state().orderDetails;
+    return !orderLoaded && (isSimplePOS() || isSalesUser() || isCashierAndSales());
+}
+
+// Payments.
+
+const PaymentMethodList &SalesTransactionController::payments() const
+{
+    return *ensureState<LoadedState>()->paymentMethods;
+}
+
+void SalesTransactionController::selectPaymentMethod(const PaymentMethodPtr &method)
+{
+    ensureState<LoadedState>()->selectedPaymentMethod->setValue(method);
+}
+
+double SalesTransactionController::totalPaymentsAmount() const
+{
+    double total = 0;
+    for (const auto &method : payments()) {
+        total += method->amount;
+    }
+    return total;
+}
+
+void SalesTransactionController::assignTotalGrandToSelectedPaymentMethod()
+{
+    const auto loaded = ensureState<LoadedState>();
+    if (loaded->amountAssigned || totalPaymentsAmount() > 0) {
+        return;
+    }
+    updatePaymentAmount(std::abs(currentTransaction().cart.outstandingAmount()));
+    loaded->amountAssigned = true;
+}
+
+void SalesTransactionController::assignRemainingToSelectedPaymentMethod()
+{
+    const auto loaded = ensureState<LoadedState>();
+    const PaymentMethodPtr &selected = loaded->selectedPaymentMethod->value();
+    if (!selected) {
+        return;
+    }
+    const double amount = SalesTransactionRules::assignRemaining(
+        selected->amount, std::abs(currentTransaction().cart.outstandingAmount()), totalPaymentsAmount());
+    updatePaymentAmount(amount);
+}
+
+void SalesTransactionController::updatePaymentAmount(double amount)
+{
+    const auto loaded = ensureState<LoadedState>();
+    if (const PaymentMethodPtr &selected = loaded->selectedPaymentMethod->value()) {
+        selected->amount = amount;
+        Q_EMIT paymentsChanged();
+    }
+}
+
+// Customer, sales person, due date.
+
+QCoro::Task<> SalesTransactionController::updateCustomer(std::optional<POSCustomer> customer)
+{
+    const auto &selected = currentTransaction().selectedCustomer.value();
+    const auto idOf = [](const std::optional<POSCustomer> &value) { return value ? std::optional(value->id) : std::nullopt; };
+    if (idOf(customer) == idOf(selected)) {
+        co_return;
+    }
+    currentTransaction().updateCustomer(std::move(customer));
+    co_await m_customerService->setCustomerBalance();
+    eventBus().fire(TransactionChangedEvent{});
+}
+
+QCoro::Task<> SalesTransactionController::setCustomerWithBalance(POSCustomer customer)
+{
+    co_await m_customerService->setCustomerWithBalance(std::move(customer));
+}
+
+QCoro::Task<> SalesTransactionController::loadSalesPersons()
+{
+    m_logger.info(QStringLiteral("Start Load Sales Persons"));
+    salesPersons.setValue({});
+    salesPersons.setValue(co_await m_transactionManager->getSalesPersons());
+    m_logger.info(QStringLiteral("Sales Persons length ") + QString::number(salesPersons.value().size()));
+}
+
+void SalesTransactionController::selectSalesPerson(const QString &title)
+{
+    const auto &persons = salesPersons.value();
+    const auto found = std::ranges::find(persons, title, &TitledItem::title);
+    m_selectedSalesPerson.setValue(found == persons.end() ? std::nullopt : std::optional(*found));
+    eventBus().fire(TransactionChangedEvent{});
+}
+
+void SalesTransactionController::updateSalesPerson(TitledItem salesPerson)
+{
+    salesPersonText.setValue(salesPerson.title);
+    m_selectedSalesPerson.setValue(std::move(salesPerson));
+}
+
+void SalesTransactionController::clearSelectedSalesPerson()
+{
+    m_selectedSalesPerson.setValue(std::nullopt);
+    salesPersonText.setValue({});
+    eventBus().fire(TransactionChangedEvent{});
+}
+
+QCoro::Task<> SalesTransactionController::selectDueDate()
+{
+    const QDate first = m_minimumDueDate.date();
+    const QDate last = m_minimumDueDate.addSecs(315'360'000).date();
+    const auto picked = co_await m_dialogs.pickDate(first, last, m_dueDate.date());
+    if (!picked) {
+        co_return;
+    }
+    m_dueDate = picked->startOfDay();
+    dueDateText.setValue(picked->toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void SalesTransactionController::resetDueDateToDefault()
+{
+    m_minimumDueDate = QDateTime::currentDateTime();
+    m_dueDate = m_minimumDueDate;
+    dueDateText.setValue(m_dueDate.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// Item list and checkout.
+
+void SalesTransactionController::makePagingController(int pageSize, bool singlePage)
+{
+    m_pagingController = std::make_unique<PagingController<SearchItemResult>>(
+        pageSize,
+        [this, pageSize, singlePage](int offset) -> QCoro::Task<QList<SearchItemResult>> {
+            if (singlePage && offset > 0) {
+                co_return {};
+            }
+            QList<SearchItemResult> page =
+                co_await m_itemService->loadItemPage(offset, pageSize, m_session->profileData());
+            autoAddItemToCart(page, offset);
+            co_return page;
+        },
+        std::function<void()>{});
+}
+
+void SalesTransactionController::refreshItems()
+{
+    runDetached(m_pagingController->refresh());
+}
+
+void SalesTransactionController::useLimitedItemList()
+{
+    if (m_itemListMode == PosEnums::ItemListMode::limited) {
+        return;
+    }
+    m_logger.info(QStringLiteral("Switching to limited mode with size = 6"));
+    m_itemListMode = PosEnums::ItemListMode::limited;
+    makePagingController(LimitedItemPageSize, true);
+}
+
+void SalesTransactionController::autoAddItemToCart(const QList<SearchItemResult> &page, int pageKey)
+{
+    if (page.size() != 1 || !autoAddSingleResult.value() || pageKey != 0) {
+        return;
+    }
+    runDetached(addItemToCart(page.constFirst()));
+    searchText.setValue({});
+    m_itemService->filters.clear();
+    refreshItems();
+}
+
+QCoro::Task<> SalesTransactionController::addItemToCart(SearchItemResult item)
+{
+    if (!currentTransaction().hasCustomer.value()) {
+        m_dialogs.showToast(translated("select_customer_first"));
+        co_return;
+    }
+    co_await m_cartService->addItem(std::move(item));
+}
+
+void SalesTransactionController::updateSelectedItem(SearchItemResult item)
+{
+    m_cartService->selectedCartLine.setValue(nullptr);
+    m_itemService->selectedItem.setValue(std::move(item));
+}
+
+void SalesTransactionController::startCheckout()
+{
+    if (currentTransaction().cart.isEmpty()) {
+        return;
+    }
+    if (!canProceedWithSalesPerson()) {
+        runDetached(m_dialogs.showErrorDialog(translated("please_select_sales_person")));
+        return;
+    }
+    const auto loaded = ensureState<LoadedState>();
+    setState(TransactionCheckoutState::copy(*loaded));
+    currentTransaction().hasCheckedOut.setValue(true);
+    Q_EMIT focusRequested(true);
+}
+
+void SalesTransactionController::cancelCheckout()
+{
+    currentTransaction().hasCheckedOut.setValue(false);
+    Q_EMIT focusRequested(false);
+    if (const auto checkout = std::dynamic_pointer_cast<TransactionCheckoutState>(state())) {
+        setState(LoadedState::copy(*checkout));
+    }
+}
+
+void SalesTransactionController::cancelCurrentOperation()
+{
+    if (currentTransaction().hasCheckedOut.value()) {
+        cancelCheckout();
+    }
+    if (m_cartService->selectedCartLine.value()) {
+        m_cartService->selectedCartLine.setValue(nullptr);
+    }
+    if (m_itemService->selectedItem.value()) {
+        m_itemService->selectedItem.setValue(std::nullopt);
+    }
+}
+
+// Listeners.
 
 void SalesTransactionController::watchCart()
 {
@@ -175,17 +473,32 @@ void SalesTransactionController::watchCart()
     });
 }
 
-void SalesTransactionController::onTransactionChanged()
+QCoro::Task<> SalesTransactionController::onTransactionChanged()
 {
     m_validationSequence.cartChanged();
     SalesTransactionViewModel &transaction = currentTransaction();
     if (!transaction.isOnline()) {
-        return;
+        co_return;
     }
-    transaction.cart.removeFreeOfferLines();
-    clearOffers();
+    resetOffersWhenTransactionChanged();
     validated.setValue(false);
     transaction.cart.clearFetchedData();
+    if (m_session->profileData().validateOnChange && std::dynamic_pointer_cast<LoadedState>(state())) {
+        co_await validate();
+    }
+}
+
+void SalesTransactionController::resetOffersWhenTransactionChanged()
+{
+    if (!m_appliedOffers.isEmpty()) {
+        m_dialogs.showResettingOffers([this] {
+            POSCart &cart = currentTransaction().cart;
+            cart.resetItemDiscount();
+            cart.resetTransactionDiscount();
+        });
+    }
+    currentTransaction().cart.removeFreeOfferLines();
+    clearOffers();
 }
 
 void SalesTransactionController::clearOffers()
@@ -195,107 +508,147 @@ void SalesTransactionController::clearOffers()
     Q_EMIT offersChanged();
 }
 
-QCoro::Task<> SalesTransactionController::validate()
-{
-    const auto loaded = ensureState<LoadedState>();
-    loaded->validating->setValue(true);
-    const auto clearValidating = qScopeGuard([loaded] { loaded->validating->setValue(false); });
-
-    AppLocalizations &localizations = *AppLocalizations::instance();
-    if (!currentTransaction().selectedCustomer.value()) {
-        co_await showError(localizations.translate(QStringLiteral("select_customer_first")));
-        co_return;
-    }
-    if (!canProceedWithSalesPerson()) {
-        co_await showError(localizations.translate(QStringLiteral("please_select_sales_person")));
-        co_return;
-    }
-    if (currentTransaction().cart.isEmpty()) {
-        co_return;
-    }
-
-    const POSProfileData profile = m_session->profileData();
-    QList<LocalizedObject> payments;
-    for (const auto &method : *loaded->paymentMethods) {
-        payments.append(*method);
-    }
-    ValidateTransactionOptions options;
-    options.isReadyToPay = false;
-    if (const auto &salesPerson = selectedSalesPerson.value()) {
-        options.salesPersons = {SalesPersonIn{salesPerson->id, 100}};
-    }
-    options.timeoutDuration = 30s;
-    const quint64 ticket = m_validationSequence.begin();
-    auto result = co_await m_transactionManager->validateTransaction(
-        profile.allowSupervisorToBypassInvoiceGrandTotalDiscount, profile.currency.id,
-        currentTransaction().selectedCustomerId(), currentTransaction().invoiceId.value(),
-        m_transactionType == TransactionType::Returns, false, m_session->openShift().id, payments,
-        currentTransaction().cart, std::move(options));
-    // The cart (or the whole transaction) may have changed while the request was on its way.
-    if (!m_validationSequence.isCurrent(ticket)) {
-        m_logger.info(QStringLiteral("Dropped a validation answer for an older cart"));
-        co_return;
-    }
-    if (!result) {
-        co_await showError(result.error().message);
-        co_return;
-    }
-    const DraftInvoiceOut invoice = std::move(result->data);
-    SalesTransactionViewModel &transaction = currentTransaction();
-    validated.setValue(true);
-    transaction.draftInvoice.setValue(invoice);
-    takeOverOffers(invoice.offers);
-    if (SalesTransactionRules::lowersMaxDiscount(transaction.cart.total(), transaction.maxDiscountPercent.value(),
-                                                 transaction.maxDiscountAmount.value(),
-                                                 invoice.maxGrandTotalDiscountPercent,
-                                                 invoice.maxGrandTotalDiscountAmount)) {
-        transaction.approvedDiscountAmount.setValue(0);
-        transaction.isDiscountApproved.setValue(false);
-    }
-    transaction.maxDiscountPercent.setValue(std::abs(invoice.maxGrandTotalDiscountPercent));
-    transaction.maxDiscountAmount.setValue(std::abs(invoice.maxGrandTotalDiscountAmount));
-
-    QHash<QString, POSItem> items;
-    for (const auto &entry : invoice.items) {
-        if (items.contains(entry.id)) {
-            continue;
-        }
-        if (auto item = co_await m_itemService->getItemById(profile.priceList, entry.id)) {
-            items.insert(entry.id, *std::move(item));
-        }
-    }
-    if (!m_validationSequence.isCurrent(ticket)) {
-        m_logger.info(QStringLiteral("Dropped a validation answer for an older cart"));
-        co_return;
-    }
-    const auto rebuilt =
-        SalesTransactionRules::rebuildLinesFromDraftInvoice(invoice, transaction.cart.lines(), items, profile);
-    if (!rebuilt.missingItems.isEmpty()) {
-        validated.setValue(false);
-        const QStringList missingItem(rebuilt.missingItems.constFirst());
-        QString message = localizations.valueOfFormat(QStringLiteral("item_not_found_format"), missingItem);
-        co_await showError(std::move(message));
-        co_return;
-    }
-    validated.setValue(SalesTransactionRules::takeOverDraftInvoice(transaction.cart, invoice, rebuilt));
-    transaction.updateInvoiceId(invoice.invoiceId);
-}
-
-void SalesTransactionController::takeOverOffers(const QList<OfferOut> &serverOffers)
-{
-    m_offers.clear();
-    for (const auto &offer : serverOffers) {
-        m_offers.append(offer.toDomain());
-    }
-    m_offerService->updateAvailableOffers(m_offers);
-    m_appliedOffers = m_offerService->getAppliedOffers();
-    Q_EMIT offersChanged();
-}
-
 QCoro::Task<> SalesTransactionController::showError(QString message) const
 {
     m_logger.warning(message);
-    if (AppDialogs *dialogs = AppDialogs::instance()) {
-        co_await dialogs->showErrorDialog(std::move(message));
+    co_await m_dialogs.showErrorDialog(std::move(message));
+}
+
+QCoro::Task<bool> SalesTransactionController::checkRight(QString code) const
+{
+    SalesTransactionDialogs &dialogs = m_dialogs;
+    const UserSessionData::TotpDialog askCode = [&dialogs](FeatureOut feature) {
+        return dialogs.askSupervisorCode(std::move(feature));
+    };
+    co_return co_await m_userSession.checkTOTPFeature(std::move(code), askCode);
+}
+
+// The current sale as the cashier side sees it.
+
+const POSProfileData &SalesTransactionController::profileData() const
+{
+    return m_session->profileData();
+}
+
+QString SalesTransactionController::shiftId() const
+{
+    return m_session->openShift().id;
+}
+
+POSCart &SalesTransactionController::cart()
+{
+    return currentTransaction().cart;
+}
+
+std::optional<POSCustomer> SalesTransactionController::customer() const
+{
+    return currentTransaction().selectedCustomer.value();
+}
+
+std::optional<QString> SalesTransactionController::invoiceId() const
+{
+    return currentTransaction().invoiceId.value();
+}
+
+void SalesTransactionController::updateInvoiceId(QString invoiceId)
+{
+    m_session->updateInvoiceId(std::move(invoiceId));
+}
+
+std::optional<DraftInvoiceOut> SalesTransactionController::draftInvoice() const
+{
+    return currentTransaction().draftInvoice.value();
+}
+
+QList<LocalizedObject> SalesTransactionController::paymentMethods() const
+{
+    return loadedPayments(*ensureState<LoadedState>());
+}
+
+QList<LocalizedObject> SalesTransactionController::loadedPayments(const LoadedState &loaded) const
+{
+    QList<LocalizedObject> methods;
+    for (const auto &method : *loaded.paymentMethods) {
+        methods.append(*method);
     }
+    return methods;
+}
+
+QCoro::Task<> SalesTransactionController::clearCurrentTransactionAndReload()
+{
+    co_await clearCurrentTransactionAndReload(false, std::nullopt, false, false);
+}
+
+QCoro::Task<std::optional<POSItem>> SalesTransactionController::findItem(QString itemCode)
+{
+    co_return co_await m_itemService->getItemById(m_session->profileData().priceList, std::move(itemCode));
+}
+
+QCoro::Task<ApiResult<DraftInvoiceOut>> SalesTransactionController::validateForCashier(CashierValidationRequest request)
+{
+    const POSProfileData profile = m_session->profileData();
+    ValidateTransactionOptions options;
+    options.isReadyToPay = true;
+    options.requestApproval = request.requestApproval;
+    options.requestPrepayment = request.requestPrepayment;
+    options.dueDate = m_dueDate;
+    options.salesPersons = salesPersonsIn();
+    const QString customerId = currentTransaction().selectedCustomerId();
+    const std::optional<QString> draftInvoiceId = currentTransaction().invoiceId.value();
+    co_return co_await m_transactionManager->validateTransaction(
+        profile.allowSupervisorToBypassInvoiceGrandTotalDiscount, profile.currency.id, customerId, draftInvoiceId,
+        request.isReturn, true, shiftId(), std::move(request.paymentMethods), currentTransaction().cart,
+        std::move(options));
+}
+
+QCoro::Task<QString> SalesTransactionController::createTransaction(POSTransaction transaction)
+{
+    co_return co_await m_transactionManager->createTransaction(std::move(transaction));
+}
+
+QCoro::Task<> SalesTransactionController::markNonDraft(QString transactionId)
+{
+    co_await m_transactionManager->markNonDraft(std::move(transactionId));
+}
+
+QCoro::Task<> SalesTransactionController::markSyncedOrSubmitted(QString transactionId, QDateTime time)
+{
+    co_await m_transactionManager->markSyncedOrSubmitted(std::move(transactionId), std::move(time));
+}
+
+QCoro::Task<bool> SalesTransactionController::addPaymentEntry(POSPaymentEntry entry)
+{
+    co_return co_await m_transactionManager->addPaymentEntry(std::move(entry));
+}
+
+QList<SalesPersonIn> SalesTransactionController::salesPersonsIn() const
+{
+    if (const auto &salesPerson = m_selectedSalesPerson.value()) {
+        return {SalesPersonIn{salesPerson->id, 100}};
+    }
+    return {};
+}
+
+std::optional<QString> SalesTransactionController::tryGetOrderId() const
+{
+    if (!m_cashier) {
+        return std::nullopt;
+    }
+    const CashierState &cashier = m_cashier->state();
+    if (cashier.isOrderFromApproval || !cashier.orderDetails) {
+        return std::nullopt;
+    }
+    return cashier.orderDetails->id;
+}
+
+bool SalesTransactionController::isTransactionTypeSelected() const
+{
+    // A screen without a cashier side has no payment kind to choose.
+    return !m_cashier || m_cashier->state().selectedTransactionType.has_value();
+}
+
+bool SalesTransactionController::isCreditFacility() const
+{
+    return m_cashier
+        && m_cashier->state().selectedTransactionType == CashierEnums::SalesTransactionType::creditFacility;
 }

@@ -131,6 +131,8 @@ public:
     std::optional<QString> invoicePdfPath;
     std::optional<QString> deliveryNoteStandardOnlinePdf;
     std::optional<DraftInvoiceOut> invoice;
+    /// The sale went to the offline queue, also after its online submission failed.
+    bool offline = false;
 
 private:
     explicit TransactionSubmittedState(const TransactionCreatedState &state);

@@ -1,0 +1,129 @@
+#include "sales_transaction_controller.h"
+
+#include "app/app_localizations.h"
+#include "pos_v3/managers/pos_transaction_manager.h"
+#include "pos_v3/pos_session.h"
+#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/services/customer_service.h"
+#include "pos_v3/services/item_service.h"
+#include "pos_v3/transactions/sales_transaction_dialogs.h"
+
+#include <QScopeGuard>
+
+namespace
+{
+QString translated(const char *key)
+{
+    return AppLocalizations::instance()->translate(QString::fromLatin1(key));
+}
+} // namespace
+
+QCoro::Task<> SalesTransactionController::resumeHeldTransaction(POSTransaction transaction)
+{
+    std::optional<POSCustomer> customer = co_await m_customerService->getCustomerById(transaction.customer.id);
+    if (!customer) {
+        co_await showError(translated("held_transaction_customer_not_found"));
+        co_return;
+    }
+    clearTransaction(false, currentTransaction().isOnline());
+    co_await onTransactionChanged();
+    currentTransaction().updateCustomer(std::move(customer));
+    currentTransaction().updateInvoiceId(transaction.serverId);
+    if (!co_await loadTransactionLines(transaction)) {
+        // A line whose item is gone stays in the held row, which is kept for a later try.
+        co_return;
+    }
+    const QString transactionId = transaction.posTransactionId.value_or(QString());
+    if (const auto reason = co_await m_transactionManager->deleteHeldTransaction(transactionId)) {
+        m_logger.warning(*reason);
+        co_await showError(translated("could_not_delete_held_transaction"));
+    }
+}
+
+QCoro::Task<bool> SalesTransactionController::loadTransactionLines(const POSTransaction &transaction)
+{
+    const POSProfileData profile = m_session->profileData();
+    AppLocalizations &localizations = *AppLocalizations::instance();
+    QStringList missing;
+    for (const POSTransactionItem &stored : transaction.items) {
+        const std::optional<POSItem> item = co_await m_itemService->getItemById(profile.priceList, stored.id);
+        if (!item) {
+            missing.append(localizations.valueOfFormat(QStringLiteral("item_not_found_format"), {stored.id}));
+            continue;
+        }
+        POSCart &cart = currentTransaction().cart;
+        const auto line = SalesTransactionRules::heldTransactionLine(*item, stored, profile, int(cart.lines().size()));
+        cart.setDiscountPercent(transaction.grandTotalDiscountPercentage);
+        // Lines held apart (a discount on one of them) resume apart, each with its own quantity.
+        cart.addLine(line, false);
+    }
+    if (!missing.isEmpty()) {
+        co_await showError(missing.join(u'\n'));
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> SalesTransactionController::reloadMasterData(bool forceFullReload)
+{
+    const std::shared_ptr<TransactionBaseState> before = state();
+    const POSProfileData profile = m_session->profileData();
+    const int held = co_await m_transactionManager->getNumActiveHeldTransactions(profile.maximumTransactionHoldingTimeMinutes);
+    if (held != 0) {
+        const QString message = AppLocalizations::instance()->valueOfFormat(
+            QStringLiteral("clear_held_transactions_confirmation_format"), {QString::number(held)});
+        if (!co_await m_dialogs.confirm(message, translated("clear_held_transactions"), translated("cancel"))) {
+            co_return;
+        }
+    }
+    if (!co_await clearCurrentTransactionAndReload(true)) {
+        co_return;
+    }
+    co_await m_dialogs.showMasterDataLoader(profile.posProfileId, forceFullReload);
+
+    before->busy->setValue(true);
+    const auto clearBusy = qScopeGuard([before] { before->busy->setValue(false); });
+    std::optional<QString> problem;
+    try {
+        if (!co_await m_session->reloadProfileData()) {
+            auto missing = std::make_shared<LoadingState>();
+            missing->errorMessage->setValue(QStringLiteral("POS Profile not found"));
+            setState(missing);
+            co_return;
+        }
+        problem = validateMasterData(m_session->profileData());
+        clearTransaction(true, std::nullopt);
+        co_await enterLoadedState();
+    } catch (const std::logic_error &) {
+        throw;
+    } catch (const std::exception &error) {
+        problem = QString::fromUtf8(error.what());
+    }
+    if (problem) {
+        co_await showError(*problem);
+    }
+}
+
+QCoro::Task<> SalesTransactionController::toggleOnlineMode()
+{
+    // A stored sale whose online submission failed goes offline as it is, never entered a second time.
+    if (const auto created = std::dynamic_pointer_cast<TransactionCreatedState>(state());
+        created && currentTransaction().isOnline()) {
+        co_await submitStoredSaleOffline(created);
+        co_return;
+    }
+    if (co_await clearCurrentTransactionAndReload(false, !currentTransaction().isOnline())) {
+        co_await m_customerService->setCustomerBalance();
+    }
+}
+
+QCoro::Task<bool> SalesTransactionController::onlineOnlyGuard(QString message)
+{
+    if (currentTransaction().isOnline()) {
+        co_return true;
+    }
+    const bool forceOnline = m_session->profileData().forceOnlineMode;
+    co_await m_dialogs.showOfflineOrErrorDialog(std::move(message), forceOnline, [this] { return toggleOnlineMode(); },
+                                                std::nullopt);
+    co_return false;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// The printer service over fakes: pages and documents are kept instead of printed.
+
+#include "pdf/html_to_pdf_renderer.h"
+#include "pdf/print_dialog.h"
+#include "pos_shared/printer_service.h"
+#include "pos_shared/printer_session.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QStringList>
+
+#include <stdexcept>
+
+class FakePrinterSession : public PrinterSession
+{
+public:
+    QString userFullName() const override { return QStringLiteral("Sara Cashier"); }
+    QString browserExecPath() const override { return QStringLiteral("/usr/bin/true"); }
+    QCoro::Task<> updateBrowserExecPath(QString) override { co_return; }
+};
+
+/// Keeps each rendered page and writes it as the "PDF".
+class FakeRenderer : public HtmlToPdfRenderer
+{
+public:
+    QCoro::Task<> printToPdf(QString, QString html, QString pdfPath) override
+    {
+        pages << html;
+        QFile file(pdfPath);
+        if (!file.open(QIODevice::WriteOnly)) {
+            throw std::runtime_error("cannot write the page");
+        }
+        file.write(html.toUtf8());
+        co_return;
+    }
+
+    QStringList pages;
+};
+
+/// Reads every document it is asked to print, as the system dialog does.
+class FakePrintDialog : public PrintDialog
+{
+public:
+    QCoro::Task<bool> print(QString pdfPath, QString) override
+    {
+        QFile file(pdfPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw std::runtime_error("cannot read the document");
+        }
+        documents << file.readAll();
+        co_return true;
+    }
+
+    QList<QByteArray> documents;
+};
+
+/// The printer service over the fakes above.
+struct FakePrinter {
+    explicit FakePrinter(const AppLocalizations &localizations)
+        : service({session, renderer, dialog, localizations, network}, {})
+    {
+    }
+
+    FakePrinterSession session;
+    FakeRenderer renderer;
+    FakePrintDialog dialog;
+    QNetworkAccessManager network;
+    PrinterService service;
+};
+
