@@ -98,6 +98,30 @@ QCoro::Task<> POSTransactionManager::deleteDraftTransactions(bool clearHeld) con
     co_await repository.deleteDraftTransactions(clearHeld);
 }
 
+QCoro::Task<std::vector<POSTransaction>> POSTransactionManager::getActiveHeldTransactions(qint64 minutes) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_return co_await repository.getActiveHeldTransactions(minutes);
+}
+
+QCoro::Task<> POSTransactionManager::deleteExpiredHeldTransactions(qint64 minutes) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_await repository.deleteExpiredHeldTransactions(minutes);
+}
+
+QCoro::Task<int> POSTransactionManager::getNumActiveHeldTransactions(qint64 minutes) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_return co_await repository.getNumActiveHeldTransactions(minutes);
+}
+
+QCoro::Task<std::optional<QString>> POSTransactionManager::deleteHeldTransaction(QString transactionId) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_return co_await repository.deleteHeldTransaction(std::move(transactionId));
+}
+
 QCoro::Task<QList<TitledItem>> POSTransactionManager::getSalesPersons() const
 {
     auto repository = co_await m_session.dbController().getPOSProfileRepository();

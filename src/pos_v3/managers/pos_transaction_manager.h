@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class POSCart;
 class POSSession;
@@ -63,6 +64,13 @@ public:
     QCoro::Task<> markSyncedOrSubmitted(QString transactionId, QDateTime moment) const;
     QCoro::Task<> markSubmissionFailed(QString transactionId, QDateTime moment) const;
     QCoro::Task<> deleteDraftTransactions(bool clearHeld = false) const;
+    /// Held drafts stored within the last `minutes` minutes, newest first.
+    [[nodiscard]] QCoro::Task<std::vector<POSTransaction>> getActiveHeldTransactions(qint64 minutes) const;
+    /// Deletes the held drafts older than `minutes` minutes, giving their stock back.
+    QCoro::Task<> deleteExpiredHeldTransactions(qint64 minutes) const;
+    [[nodiscard]] QCoro::Task<int> getNumActiveHeldTransactions(qint64 minutes) const;
+    /// Deletes a held draft that is being resumed; none on success, else why it was kept.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> deleteHeldTransaction(QString transactionId) const;
     [[nodiscard]] QCoro::Task<QList<TitledItem>> getSalesPersons() const;
     /// The signed-in user's open shift, or none.
     [[nodiscard]] QCoro::Task<std::optional<POSOpenShift>> getOpenShift() const;
