@@ -177,6 +177,7 @@ class TestHeldTransactionCubit : public QObject
         sale.cart.addLine(cartLine(a, 1, u"Box"_s, 1), false);
         // A unit the line does not list: its price stays the stored base price.
         sale.cart.addLine(cartLine(b, 2, u"Carton"_s, 2), false);
+        // The server's totals win over the local sums: a known grand total of 100.
         sale.cart.updateFetchedData(0, 100, 100);
     }
 
