@@ -10,6 +10,9 @@
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_profile_setting_repository.h"
+#include "pos_v3/database/repositories/pos_customer_repository.h"
+#include "pos_v3/database/repositories/pos_transaction_repository.h"
+#include "pos_v3/managers/pos_transaction_manager.h"
 #include "pos_v3/pos_session.h"
 #include "pos_v3/sales_transaction_view_model.h"
 #include "pos_v3/services/cart_service.h"
@@ -31,6 +34,9 @@ POSProfileData storedProfile()
     data.posProfileId = u"POS-1"_s;
     data.currency = {u"SAR"_s, u"SAR"_s};
     data.maxGrandTotalDiscountAmount = 25;
+    data.maximumOnHoldTransactions = 3;
+    data.maximumTransactionHoldingTimeMinutes = 60;
+    data.receiptPrintFormat = u"<p>{{#is_offline}}OFFLINE {{/is_offline}}{{customer_name}} {{grand_total}}</p>"_s;
     for (const QString &id : {u"Cash"_s, u"Card"_s}) {
         POSPaymentMethod method;
         method.id = id;
@@ -73,6 +79,32 @@ FakeResponse draftInvoiceAnswer()
     return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(invoice).toJson()).object());
 }
 
+POSCustomer storedCustomer()
+{
+    POSCustomer customer;
+    customer.id = u"CUST-1"_s;
+    customer.title = u"Amal Saleh"_s;
+    customer.customerType = TitledItem{u"Individual"_s, u"Individual"_s};
+    customer.totalUnpaidAmountOffline = std::make_shared<ObservableDouble>(0);
+    return customer;
+}
+
+/// A held line of ITEM-1 as the store keeps it.
+POSTransactionItem heldLine(int lineNumber, double quantity, double discountValue)
+{
+    POSTransactionItem stored;
+    stored.id = u"ITEM-1"_s;
+    stored.title = u"Item"_s;
+    stored.price = 10;
+    stored.rate = 10;
+    stored.basePrice = 10;
+    stored.quantity = quantity;
+    stored.discountValue = discountValue;
+    stored.lineNumber = lineNumber;
+    stored.selectedUOM = u"Unit"_s;
+    return stored;
+}
+
 CartLinePtr line()
 {
     POSItem item;
@@ -108,6 +140,9 @@ class TestSalesTransactionController : public QObject
         userSession.site = m_site.url();
         userSession.token = u"token"_s;
         userSession.userId = u"cashier@example.com"_s;
+        // The supervisor's right, granted by a one-time code.
+        userSession.features = {FeatureOut{QString::fromLatin1(CartService::SupervisorFeature), u"Discount"_s,
+                                           TotpOut{u"KEY"_s, 30, true}}};
         POSOpenShift shift{u"SHIFT-1"_s, {}, {}};
         shift.profile.id = u"POS-1"_s;
         shift.profile.user = user;
@@ -123,10 +158,39 @@ class TestSalesTransactionController : public QObject
                                                  m_printer->service});
     }
 
-    void storeProfile()
+    void storeProfile(const POSProfileData &profile = storedProfile())
     {
         auto profiles = waitForTask(m_session->dbController().getPOSProfileRepository());
-        waitForTask(profiles.savePOSProfileSetting(storedProfile()));
+        waitForTask(profiles.savePOSProfileSetting(profile));
+    }
+
+    /// A loaded offline controller with the item and the customer stored, the customer selected.
+    std::unique_ptr<SalesTransactionController> loadedController(const POSProfileData &profile = storedProfile(),
+                                                                 ProfileUser user = {true, true})
+    {
+        auto controller = makeController(user);
+        storeProfile(profile);
+        auto items = waitForTask(m_session->dbController().getPOSItemRepository());
+        POSItem item = storedItem();
+        item.quantity = 50;
+        waitForTask(items.saveItems({item}));
+        auto customers = waitForTask(m_session->dbController().getCustomerRepository());
+        waitForTask(customers.saveCustomers({storedCustomer()}));
+        waitForTask(controller->load());
+        controller->currentTransaction().updateCustomer(storedCustomer());
+        return controller;
+    }
+
+    double storedQuantity()
+    {
+        auto items = waitForTask(m_session->dbController().getPOSItemRepository());
+        return waitForTask(items.tryGetById(QString(), u"ITEM-1"_s))->quantity;
+    }
+
+    std::vector<POSTransaction> storedSales()
+    {
+        auto transactions = waitForTask(m_session->dbController().getPOSTransactionRepository());
+        return waitForTask(transactions.getShiftTransactions(u"SHIFT-1"_s));
     }
 
 private Q_SLOTS:
@@ -139,7 +203,11 @@ private Q_SLOTS:
                                                            ReachabilitySettings{}, nullptr);
     }
 
-    void cleanup() { m_session.reset(); }
+    void cleanup()
+    {
+        m_session.reset();
+        m_dialogs = FakeSalesDialogs();
+    }
 
     void loadReachesTheLoadedStateWithTheProfilesPaymentMethods()
     {
@@ -282,6 +350,325 @@ private Q_SLOTS:
         QCOMPARE(transaction.invoiceId.value(), std::optional(u"SINV-1"_s));
         QCOMPARE(transaction.maxDiscountAmount.value(), 5.0);
         QVERIFY(!controller->state()->validating->value());
+    }
+
+    void paymentsAreProposedOnceAndTheRemainderIsAdded()
+    {
+        auto controller = loadedController();
+        controller->currentTransaction().cart.addLine(line());
+        const PaymentMethodList &methods = controller->payments();
+        const PaymentMethodPtr cash = methods.at(0);
+        const PaymentMethodPtr card = methods.at(1);
+
+        controller->assignTotalGrandToSelectedPaymentMethod();
+        QCOMPARE(cash->amount, 10.0);
+        controller->updatePaymentAmount(0);
+        controller->assignTotalGrandToSelectedPaymentMethod();
+        QCOMPARE(cash->amount, 0.0);
+
+        controller->selectPaymentMethod(card);
+        controller->updatePaymentAmount(3);
+        controller->selectPaymentMethod(cash);
+        controller->updatePaymentAmount(2);
+        controller->assignRemainingToSelectedPaymentMethod();
+        QCOMPARE(cash->amount, 7.0);
+        QCOMPARE(controller->totalPaymentsAmount(), 10.0);
+        controller->assignRemainingToSelectedPaymentMethod();
+        QCOMPARE(cash->amount, 7.0);
+    }
+
+    void customerAndSalesPersonChoicesAnnounceChangesOnlyWhenTheyChangeSomething()
+    {
+        auto controller = loadedController();
+        int changes = 0;
+        const auto subscription =
+            eventBus().subscribe<TransactionChangedEvent>([&changes](const TransactionChangedEvent &) { ++changes; });
+
+        waitForTask(controller->updateCustomer(storedCustomer()));
+        QCOMPARE(changes, 0);
+        waitForTask(controller->updateCustomer(std::nullopt));
+        QCOMPARE(changes, 1);
+        QVERIFY(!controller->currentTransaction().hasCustomer.value());
+
+        controller->salesPersons.setValue({TitledItem{u"SP-1"_s, u"Huda"_s}});
+        controller->updateSalesPerson(TitledItem{u"SP-1"_s, u"Huda"_s});
+        QCOMPARE(changes, 1);
+        QCOMPARE(controller->salesPersonText.value(), u"Huda"_s);
+        controller->selectSalesPerson(u"Nobody"_s);
+        QCOMPARE(controller->selectedSalesPerson(), std::nullopt);
+        QCOMPARE(changes, 2);
+        controller->selectSalesPerson(u"Huda"_s);
+        QCOMPARE(controller->selectedSalesPerson()->id, u"SP-1"_s);
+    }
+
+    void dueDatePickerOffersTenYears()
+    {
+        auto controller = loadedController();
+        const QDate today = QDate::currentDate();
+        m_dialogs.pickedDate = today.addDays(30);
+        waitForTask(controller->selectDueDate());
+        QCOMPARE(m_dialogs.pickerRange, (QList<QDate>{today, today.addDays(3650), today}));
+        QCOMPARE(controller->dueDateText.value(), today.addDays(30).toString(u"yyyy-MM-dd"_s));
+        QCOMPARE(controller->chosenDueDate().date(), today.addDays(30));
+    }
+
+    void localChecksStopTheSaleBeforeAnythingIsStored()
+    {
+        auto controller = loadedController();
+        SalesTransactionViewModel &transaction = controller->currentTransaction();
+        transaction.cart.addLine(line());
+        controller->payments().at(0)->amount = 10.01;
+        waitForTask(controller->createTransaction());
+        QCOMPARE(m_dialogs.errors, QStringList{AppLocalizations::instance()->translate(u"invalid_amount"_s)});
+        QCOMPARE(controller->state()->typeName(), u"LoadedState"_s);
+        QVERIFY(storedSales().empty());
+
+        // A discount above the maximum of 25 needs a supervisor; refused, the allowed amount is named.
+        m_dialogs.errors.clear();
+        transaction.cart.setDiscountPercent(50);
+        transaction.cart.addLine(line());
+        transaction.cart.lines().constFirst()->setEnteredQuantity(6);
+        controller->payments().at(0)->amount = 30;
+        waitForTask(controller->createTransaction());
+        QCOMPARE(m_dialogs.codesAsked, QStringList{QString::fromLatin1(CartService::SupervisorFeature)});
+        QCOMPARE(m_dialogs.errors.size(), 1);
+        QVERIFY2(m_dialogs.errors.constFirst().contains(u"25.00 SAR"_s), qPrintable(m_dialogs.errors.constFirst()));
+        QVERIFY(storedSales().empty());
+        QCOMPARE(transaction.approvedDiscountAmount.value(), 0.0);
+
+        // Granted, the approval covers this discount and the sale goes through.
+        m_dialogs.supervisorAnswer = true;
+        waitForTask(controller->createTransaction());
+        QCOMPARE(m_dialogs.errors.size(), 1);
+        QCOMPARE(transaction.approvedDiscountAmount.value(), 30.0);
+        QCOMPARE(storedSales().size(), size_t(1));
+    }
+
+    void offlineSaleIsStoredReleasedPrintedAndTakesItsStock()
+    {
+        auto controller = loadedController();
+        controller->currentTransaction().cart.addLine(line());
+        controller->currentTransaction().cart.lines().constFirst()->setEnteredQuantity(3);
+        controller->payments().at(0)->amount = 20;
+        controller->payments().at(1)->amount = 10;
+        controller->notes.setValue(u"Deliver after noon"_s);
+        waitForTask(controller->createTransaction());
+
+        const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(controller->state());
+        QVERIFY(submitted);
+        QVERIFY(!submitted->busy->value());
+        QCOMPARE(submitted->printCount->value(), 1);
+        QCOMPARE(m_printer->renderer.pages.size(), 1);
+        QVERIFY(m_printer->renderer.pages.constFirst().contains(u"OFFLINE Amal Saleh 30.00"_s));
+        const std::vector<POSTransaction> sales = storedSales();
+        QCOMPARE(sales.size(), size_t(1));
+        QCOMPARE(sales.front().notes, std::optional(u"Deliver after noon"_s));
+        QCOMPARE(sales.front().payments.size(), 2);
+        QCOMPARE(sales.front().balanceAfter, std::nullopt);
+        QCOMPARE(storedQuantity(), 47.0);
+        auto transactions = waitForTask(m_session->dbController().getPOSTransactionRepository());
+        QCOMPARE(waitForTask(transactions.getUnsyncedOfflineTransactionCount()), std::optional(1));
+
+        // The next sale starts without asking: the printed one counts as empty.
+        int cleared = 0;
+        const auto subscription =
+            eventBus().subscribe<TransactionClearedEvent>([&cleared](const TransactionClearedEvent &) { ++cleared; });
+        QVERIFY(waitForTask(controller->clearCurrentTransactionAndReload(false)));
+        QVERIFY(m_dialogs.confirmations.isEmpty());
+        QCOMPARE(cleared, 1);
+        QVERIFY(controller->currentTransaction().cart.isEmpty());
+        QVERIFY(controller->notes.value().isEmpty());
+        QCOMPARE(controller->payments().at(0)->amount, 0.0);
+    }
+
+    void clearingAsksFirstWhenTheTransactionHoldsSomething()
+    {
+        auto controller = loadedController();
+        controller->currentTransaction().cart.addLine(line());
+        m_dialogs.confirmAnswer = false;
+        QVERIFY(!waitForTask(controller->clearCurrentTransactionAndReload(false)));
+        QCOMPARE(controller->currentTransaction().cart.lines().size(), 1);
+        m_dialogs.confirmAnswer = true;
+        QVERIFY(waitForTask(controller->clearCurrentTransactionAndReload(false, true)));
+        QCOMPARE(m_dialogs.confirmations,
+                 (QStringList{AppLocalizations::instance()->translate(u"clear_transaction"_s),
+                              AppLocalizations::instance()->translate(u"toggle_transaction_online_status"_s)}));
+        QVERIFY(controller->currentTransaction().cart.isEmpty());
+        QVERIFY(controller->currentTransaction().isOnline());
+    }
+
+    void heldSaleResumesWithItsLinesApart()
+    {
+        auto controller = loadedController();
+        POSTransaction held;
+        held.shiftId = u"SHIFT-1"_s;
+        held.customer = TitledItem{u"CUST-1"_s, u"Amal Saleh"_s};
+        held.timestamp = QDateTime::currentDateTime();
+        held.currency = {u"SAR"_s, u"SAR"_s};
+        held.held = true;
+        held.serverId = u"SINV-7"_s;
+        held.items = {heldLine(0, 3, 1), heldLine(1, 2, 0)};
+        const QString heldId = waitForTask(controller->transactionManager().createTransaction(held));
+        held.posTransactionId = heldId;
+
+        // A held sale of a customer this device lacks changes nothing.
+        POSTransaction stranger = held;
+        stranger.customer = TitledItem{u"CUST-9"_s, u"Unknown"_s};
+        controller->currentTransaction().cart.addLine(line());
+        waitForTask(controller->resumeHeldTransaction(stranger));
+        QCOMPARE(m_dialogs.errors,
+                 QStringList{AppLocalizations::instance()->translate(u"held_transaction_customer_not_found"_s)});
+        QCOMPARE(controller->currentTransaction().cart.lines().size(), 1);
+
+        waitForTask(controller->resumeHeldTransaction(held));
+        const QList<CartLinePtr> &lines = controller->currentTransaction().cart.lines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0)->enteredQuantity(), 3.0);
+        QCOMPARE(lines.at(0)->enteredDiscountValue(), 1.0);
+        QCOMPARE(lines.at(1)->enteredQuantity(), 2.0);
+        QCOMPARE(controller->currentTransaction().invoiceId.value(), std::optional(u"SINV-7"_s));
+        QCOMPARE(controller->currentTransaction().selectedCustomer.value()->id, u"CUST-1"_s);
+        QCOMPARE(waitForTask(controller->transactionManager().getNumActiveHeldTransactions(60)), 0);
+    }
+
+    void heldSaleWithAMissingItemKeepsItsRow()
+    {
+        auto controller = loadedController();
+        POSTransaction held;
+        held.shiftId = u"SHIFT-1"_s;
+        held.customer = TitledItem{u"CUST-1"_s, u"Amal Saleh"_s};
+        held.timestamp = QDateTime::currentDateTime();
+        held.held = true;
+        POSTransactionItem gone = heldLine(1, 1, 0);
+        gone.id = u"ITEM-GONE"_s;
+        held.items = {heldLine(0, 2, 0), gone};
+        held.posTransactionId = waitForTask(controller->transactionManager().createTransaction(held));
+
+        waitForTask(controller->resumeHeldTransaction(held));
+        QCOMPARE(controller->currentTransaction().cart.lines().size(), 1);
+        QCOMPARE(m_dialogs.errors.size(), 1);
+        QVERIFY(m_dialogs.errors.constFirst().contains(u"ITEM-GONE"_s));
+        QCOMPARE(waitForTask(controller->transactionManager().getNumActiveHeldTransactions(60)), 1);
+    }
+
+    void masterDataReloadAsksBeforeItDropsHeldSales()
+    {
+        auto controller = loadedController();
+        POSTransaction held;
+        held.shiftId = u"SHIFT-1"_s;
+        held.customer = TitledItem{u"CUST-1"_s, u"Amal Saleh"_s};
+        held.timestamp = QDateTime::currentDateTime();
+        held.held = true;
+        held.items = {heldLine(0, 1, 0)};
+        waitForTask(controller->transactionManager().createTransaction(held));
+
+        m_dialogs.confirmAnswer = false;
+        waitForTask(controller->reloadMasterData(true));
+        QVERIFY(m_dialogs.loaderRuns.isEmpty());
+        QCOMPARE(waitForTask(controller->transactionManager().getNumActiveHeldTransactions(60)), 1);
+
+        m_dialogs.confirmAnswer = true;
+        // The loader brings a profile whose receipt template cannot be read.
+        POSProfileData broken = storedProfile();
+        broken.receiptPrintFormat = u"{{#items}}"_s;
+        m_dialogs.onMasterDataLoader = [this, broken] { storeProfile(broken); };
+        waitForTask(controller->reloadMasterData(true));
+        QCOMPARE(m_dialogs.loaderRuns, QStringList{u"POS-1 full"_s});
+        QCOMPARE(waitForTask(controller->transactionManager().getNumActiveHeldTransactions(60)), 0);
+        QCOMPARE(controller->state()->typeName(), u"LoadedState"_s);
+        QVERIFY(!controller->state()->busy->value());
+        QCOMPARE(m_dialogs.errors,
+                 QStringList{AppLocalizations::instance()->translate(u"unsupported_print_format"_s)});
+    }
+
+    void masterDataCheckNamesWhatStopsSelling_data()
+    {
+        QTest::addColumn<bool>("withPaymentMethods");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("usable") << true << u"<p>{{grand_total}}</p>"_s << QString();
+        QTest::newRow("no payment methods") << false << u"<p></p>"_s << u"pos_no_payment_methods"_s;
+        QTest::newRow("no print format") << true << QString() << u"pos_no_print_format"_s;
+        QTest::newRow("unclosed section") << true << u"{{#items}}<p>"_s << u"unsupported_print_format"_s;
+    }
+
+    void masterDataCheckNamesWhatStopsSelling()
+    {
+        QFETCH(bool, withPaymentMethods);
+        QFETCH(QString, format);
+        QFETCH(QString, key);
+        POSProfileData profile = storedProfile();
+        if (!withPaymentMethods) {
+            profile.paymentMethods.clear();
+        }
+        profile.receiptPrintFormat = format;
+        const auto problem = SalesTransactionController::validateMasterData(profile);
+        QCOMPARE(problem, key.isEmpty() ? std::nullopt : std::optional(AppLocalizations::instance()->translate(key)));
+    }
+
+    void onlineOnlyActionsAreRefusedOffline()
+    {
+        auto controller = loadedController();
+        QVERIFY(!waitForTask(controller->onlineOnlyGuard(u"Discounts need the server"_s)));
+        QCOMPARE(m_dialogs.offlineOrErrors, QStringList{u"Discounts need the server"_s});
+        m_session->resetCurrentTransaction(true);
+        QVERIFY(waitForTask(controller->onlineOnlyGuard(u"Discounts need the server"_s)));
+    }
+
+    void singleSearchHitIsAddedOnlyFromTheFirstPage()
+    {
+        auto controller = loadedController();
+        const QList<SearchItemResult> page{SearchItemResult{storedItem(), std::nullopt}};
+        controller->autoAddItemToCart(page, 0);
+        QVERIFY(controller->currentTransaction().cart.isEmpty());
+        controller->autoAddSingleResult.setValue(true);
+        controller->autoAddItemToCart(page, 20);
+        QVERIFY(controller->currentTransaction().cart.isEmpty());
+        controller->searchText.setValue(u"ITEM-1"_s);
+        controller->autoAddItemToCart(page, 0);
+        QCOMPARE(controller->currentTransaction().cart.lines().size(), 1);
+        QVERIFY(controller->searchText.value().isEmpty());
+
+        PagingController<SearchItemResult> *full = &controller->pagingController();
+        controller->useLimitedItemList();
+        PagingController<SearchItemResult> *limited = &controller->pagingController();
+        QVERIFY(limited != full);
+        controller->useLimitedItemList();
+        QCOMPARE(&controller->pagingController(), limited);
+    }
+
+    void checkoutNeedsTheRequiredSalesPerson()
+    {
+        POSProfileData profile = storedProfile();
+        profile.allowUserToAddSalesPersonOnTransaction = true;
+        profile.requireSalesPersonOnTransaction = true;
+        auto controller = loadedController(profile);
+        controller->currentTransaction().cart.addLine(line());
+        controller->startCheckout();
+        QCOMPARE(controller->state()->typeName(), u"LoadedState"_s);
+        QCOMPARE(m_dialogs.errors,
+                 QStringList{AppLocalizations::instance()->translate(u"please_select_sales_person"_s)});
+        controller->updateSalesPerson(TitledItem{u"SP-1"_s, u"Huda"_s});
+        controller->startCheckout();
+        QCOMPARE(controller->state()->typeName(), u"TransactionCheckoutState"_s);
+    }
+
+    void discountsBelongToSellersWithoutALoadedOrder_data()
+    {
+        QTest::addColumn<bool>("cashier");
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("cashier") << true << false << false;
+        QTest::newRow("sales person") << false << true << true;
+        QTest::newRow("both") << true << true << true;
+    }
+
+    void discountsBelongToSellersWithoutALoadedOrder()
+    {
+        QFETCH(bool, cashier);
+        QFETCH(bool, sales);
+        auto controller = makeController(ProfileUser{cashier, sales});
+        QTEST(controller->allowDiscount(), "allowed");
     }
 };
 

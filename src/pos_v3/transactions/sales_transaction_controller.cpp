@@ -396,7 +396,9 @@ void SalesTransactionController::useLimitedItemList()
 
 void SalesTransactionController::autoAddItemToCart(const QList<SearchItemResult> &page, int pageKey)
 {
-    if (page.size() != 1 || !autoAddSingleResult.value() || pageKey != 0) {
+    // Only a search's hit: the unfiltered list that follows may hold one item too, and must not add it.
+    const bool searching = !searchText.value().isEmpty() || !m_itemService->filters.isEmpty();
+    if (page.size() != 1 || !autoAddSingleResult.value() || pageKey != 0 || !searching) {
         return;
     }
     runDetached(addItemToCart(page.constFirst()));
