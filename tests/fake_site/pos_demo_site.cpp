@@ -1,5 +1,7 @@
 #include "pos_demo_site.h"
 
+#include "fake_draft_invoices.h"
+
 #include "pos_v3/models/customer_models.h"
 #include "pos_v3/models/draft_invoice_models.h"
 #include "pos_v3/models/item_models.h"
@@ -317,13 +319,14 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
     });
 
     // Sales, stock and customers.
-    site.addEndpoint("POST", posEndpointPath(u"create_update_validate_draft_invoice"_s), [](const RecordedRequest &) {
-        DraftInvoiceOut invoice;
-        invoice.invoiceId = u"SINV-0001"_s;
-        invoice.currency = TitledItem{u"SAR"_s, u"Saudi Riyal"_s};
-        invoice.pdf = QUrl(u"/files/SINV-0001.pdf"_s);
-        return modelAnswer(invoice);
-    });
+    // The draft invoices live as long as the site's endpoints, which share them.
+    FakeDraftInvoices invoices;
+    invoices.setPricing({.maxGrandTotalDiscountPercent = 10,
+                         .maxGrandTotalDiscountAmount = 50,
+                         .maxItemDiscountPercent = 10,
+                         .includedTaxId = u"VAT 15%"_s,
+                         .includedTaxPercent = 15});
+    invoices.install(site);
     site.addEndpoint("GET", posEndpointPath(u"get_offer_by_item"_s), [](const RecordedRequest &request) {
         ItemOffersOut offers;
         for (const auto &[key, value] : request.query) {

@@ -36,6 +36,7 @@ struct PosDemoData {
  * Adds every POS endpoint to the site, answering from deterministic demo data: a profile with payment
  * methods, taxes, sales persons and lookups; items with prices, batches, serials, barcodes, units,
  * taxes, drug data, alternatives and templates; customers with phones, e-mails, addresses and buyer
- * ids. Master data is paged with "page" tokens and the first item page names a ZIP package.
+ * ids. Master data is paged with "page" tokens and the first item page names a ZIP package. Draft
+ * invoices are priced and submitted by a FakeDraftInvoices with the profile's discount limits and VAT.
  */
 void addPosEndpoints(FakeSite &site, const PosDemoData &data = {});

@@ -1,0 +1,342 @@
+#include "fake_draft_invoices.h"
+
+#include "api/json/json_model.h"
+#include "api/json/json_reader.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString DraftInvoicePath = u"/api/method/vexa_pos.api.create_update_validate_draft_invoice"_s;
+
+double money(double amount)
+{
+    return std::round(amount * 100) / 100;
+}
+
+FakeResponse validationError(const QString &message)
+{
+    return FakeResponse::applicationError(417, u"ValidationError"_s, message);
+}
+
+FakeResponse answerOf(const DraftInvoiceOut &invoice)
+{
+    return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(invoice).toJson()).object());
+}
+
+/// A one-page PDF showing the title, with a correct cross-reference table.
+QByteArray onePagePdf(const QString &title)
+{
+    QByteArray text = title.toLatin1();
+    text.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+    const QByteArray content = "BT /F1 14 Tf 20 260 Td (" + text + ") Tj ET";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 226 300] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype index = 0; index < objects.size(); ++index) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets) {
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+FakeResponse pdfAnswer(const QString &title)
+{
+    return FakeResponse{.body = onePagePdf(title), .contentType = "application/pdf"};
+}
+
+OfferOut appliedOffer(const GivenItemOffer &given)
+{
+    OfferOut offer;
+    offer.name = given.name;
+    offer.title = given.name;
+    offer.description = u"%1 × %2 free"_s.arg(given.quantity).arg(given.itemCode);
+    offer.status = u"Applied"_s;
+    offer.type = u"Given Item"_s;
+    offer.criteriaType = u"Quantity"_s;
+    offer.discountType = u"Given Item"_s;
+    offer.discountPercentage = 100;
+    offer.discountedQuantity = given.quantity;
+    offer.priority = 1;
+    return offer;
+}
+} // namespace
+
+struct FakeDraftInvoices::State {
+    struct Invoice {
+        QString id;
+        DraftInvoiceOut answer;
+        bool submitted = false;
+        std::optional<QString> localId;
+        int nextRow = 1;
+    };
+
+    std::mutex mutex;
+    FakeSite *site = nullptr;
+    DraftInvoicePricing pricing;
+    std::optional<GivenItemOffer> givenItem;
+    std::optional<QString> approvalWarning;
+    bool failNextSubmission = false;
+    bool dropNextSubmissionAnswer = false;
+    QList<Invoice> invoices;
+    QList<SubmittedDraftInvoice> submitted;
+    QMap<QString, int> submissionCounts;
+
+    Invoice *invoice(const QString &id)
+    {
+        const auto found = std::ranges::find(invoices, id, &Invoice::id);
+        return found == invoices.end() ? nullptr : &*found;
+    }
+
+    Invoice *submittedWithLocalId(const QString &localId)
+    {
+        const auto found = std::ranges::find_if(
+            invoices, [&localId](const Invoice &invoice) { return invoice.submitted && invoice.localId == localId; });
+        return found == invoices.end() ? nullptr : &*found;
+    }
+
+    Invoice &create()
+    {
+        const QString id = u"SINV-%1"_s.arg(invoices.size() + 1, 4, 10, QChar(u'0'));
+        invoices.append(Invoice{.id = id});
+        site->addEndpoint("GET", pdfPath(id), [id](const RecordedRequest &) { return pdfAnswer(id); });
+        site->addEndpoint("GET", deliveryNotePath(id),
+                          [id](const RecordedRequest &) { return pdfAnswer(u"Delivery note "_s + id); });
+        return invoices.last();
+    }
+
+    DraftInvoiceItemOut pricedLine(const ValidateTransactionItemIn &sent, Invoice &invoice, double sign) const
+    {
+        DraftInvoiceItemOut line;
+        line.id = sent.id;
+        line.quantity = sign * std::abs(sent.quantity);
+        line.priceListRate = sent.rate;
+        line.discountAmount = sent.totalAppliedDiscountValue;
+        line.discountPercentage = sent.rate > 0 ? sent.totalAppliedDiscountValue / sent.rate * 100 : 0;
+        line.rate = sent.rate - sent.totalAppliedDiscountValue;
+        line.maxDiscountPercent = pricing.maxItemDiscountPercent;
+        line.unitOfMeasurement = sent.uom;
+        line.serialNumber = sent.serialNumber;
+        line.batchNumber = sent.batchNumber;
+        line.returnedLineId = sent.returnedLineId;
+        line.invoiceOfferId = sent.invoiceOfferId;
+        line.marginType = u"Percentage"_s;
+        line.discountedQuantityFrom = sent.discountedQuantityFrom;
+        line.itemId = sent.itemId.value_or(invoice.id + u"-"_s + QString::number(invoice.nextRow++));
+        if (sent.pickingLocation) {
+            line.pickingLocation = TitledItem{*sent.pickingLocation, *sent.pickingLocation};
+        }
+        return line;
+    }
+
+    DraftInvoiceItemOut givenLine(const GivenItemOffer &offer, const QString &invoiceId) const
+    {
+        DraftInvoiceItemOut line;
+        line.id = offer.itemCode;
+        line.quantity = offer.quantity;
+        line.discountPercentage = 100;
+        line.isOffer = true;
+        line.maxDiscountPercent = pricing.maxItemDiscountPercent;
+        line.unitOfMeasurement = offer.unit;
+        line.invoiceOfferId = {offer.name};
+        line.isFreeItem = true;
+        line.marginType = u"Percentage"_s;
+        line.isGivenItem = true;
+        line.itemId = invoiceId + u"-"_s + offer.name;
+        return line;
+    }
+
+    /// The draft as the server prices it; given lines that were sent are the server's own and are
+    /// made again, for sales only.
+    DraftInvoiceOut price(const ValidateTransactionIn &request, Invoice &invoice) const
+    {
+        const double sign = request.isReturn ? -1 : 1;
+        DraftInvoiceOut answer;
+        answer.invoiceId = invoice.id;
+        answer.maxGrandTotalDiscountAmount = pricing.maxGrandTotalDiscountAmount;
+        answer.maxGrandTotalDiscountPercent = pricing.maxGrandTotalDiscountPercent;
+        answer.additionalDiscountType = u"Grand Total"_s;
+        answer.currency = TitledItem{request.currency, request.currency};
+        double itemsTotal = 0;
+        for (const ValidateTransactionItemIn &sent : request.items) {
+            if (sent.isGivenItem) {
+                continue;
+            }
+            answer.items.append(pricedLine(sent, invoice, sign));
+            itemsTotal += answer.items.last().quantity * answer.items.last().rate;
+        }
+        if (givenItem && !request.isReturn) {
+            answer.items.append(givenLine(*givenItem, invoice.id));
+            answer.offers.append(appliedOffer(*givenItem));
+        }
+        for (const DraftInvoiceItemOut &line : std::as_const(answer.items)) {
+            answer.totalQuantity += line.quantity;
+        }
+        answer.itemsTotal = money(itemsTotal);
+        const double base = std::abs(answer.itemsTotal);
+        const double discount = request.grandTotalDiscountValue > 0
+            ? request.grandTotalDiscountValue
+            : money(base * request.grandTotalDiscountPercentage / 100);
+        answer.discountAmount = sign * discount;
+        answer.additionalDiscountPercent = base > 0 ? discount / base * 100 : 0;
+        answer.grandTotal = money(answer.itemsTotal - answer.discountAmount);
+        answer.netTotal = answer.grandTotal;
+        if (!pricing.includedTaxId.isEmpty()) {
+            const double tax = money(answer.grandTotal * pricing.includedTaxPercent / (100 + pricing.includedTaxPercent));
+            answer.taxes = {DraftInvoiceTaxOut{pricing.includedTaxId, tax}};
+            answer.netTotal = money(answer.grandTotal - tax);
+        }
+        // Nothing was paid in advance, so the whole grand total is still to pay.
+        answer.outstandingAmount = answer.grandTotal;
+        answer.pdf = QUrl(pdfPath(invoice.id));
+        answer.deliveryNoteStandardOnlinePdf = QUrl(deliveryNotePath(invoice.id));
+        return answer;
+    }
+
+    FakeResponse handle(const RecordedRequest &http)
+    {
+        ValidateTransactionIn request;
+        try {
+            request = readJsonModel<ValidateTransactionIn>(parseJsonObject(http.body));
+        } catch (const std::exception &error) {
+            return validationError(QString::fromUtf8(error.what()));
+        }
+        const std::scoped_lock lock(mutex);
+        if (request.isSubmit) {
+            if (!request.localId) {
+                return validationError(u"A submitted invoice needs its local id"_s);
+            }
+            ++submissionCounts[*request.localId];
+            if (const Invoice *done = submittedWithLocalId(*request.localId)) {
+                return answerOf(done->answer);
+            }
+            if (std::exchange(failNextSubmission, false)) {
+                return FakeResponse::serverException(500, u"OperationalError"_s, u"Lost the database connection"_s);
+            }
+        }
+        Invoice *invoice = request.invoice ? this->invoice(*request.invoice) : &create();
+        if (!invoice) {
+            return validationError(u"Sales Invoice "_s + *request.invoice + u" does not exist"_s);
+        }
+        if (invoice->submitted) {
+            return validationError(u"Sales Invoice "_s + invoice->id + u" is already submitted"_s);
+        }
+        invoice->answer = price(request, *invoice);
+        if (approvalWarning) {
+            invoice->answer.approval = ApprovalOut{!request.requestApproval, approvalWarning};
+        }
+        if (!request.isSubmit || invoice->answer.approval.requiresApproval) {
+            return answerOf(invoice->answer);
+        }
+        invoice->submitted = true;
+        invoice->localId = request.localId;
+        submitted.append(SubmittedDraftInvoice{.invoiceId = invoice->id,
+                                               .localId = *request.localId,
+                                               .customer = request.customer,
+                                               .isReturn = request.isReturn,
+                                               .sentForApproval = approvalWarning.has_value(),
+                                               .grandTotal = invoice->answer.grandTotal,
+                                               .payments = request.payments,
+                                               .lines = request.items});
+        const FakeResponse answer = answerOf(invoice->answer);
+        return std::exchange(dropNextSubmissionAnswer, false) ? answer.dropped() : answer;
+    }
+};
+
+FakeDraftInvoices::FakeDraftInvoices()
+    : m_state(std::make_shared<State>())
+{
+}
+
+void FakeDraftInvoices::install(FakeSite &site)
+{
+    {
+        const std::scoped_lock lock(m_state->mutex);
+        m_state->site = &site;
+    }
+    site.addEndpoint("POST", DraftInvoicePath,
+                     [state = m_state](const RecordedRequest &request) { return state->handle(request); });
+}
+
+void FakeDraftInvoices::setPricing(const DraftInvoicePricing &pricing)
+{
+    const std::scoped_lock lock(m_state->mutex);
+    m_state->pricing = pricing;
+}
+
+void FakeDraftInvoices::setGivenItemOffer(const std::optional<GivenItemOffer> &offer)
+{
+    const std::scoped_lock lock(m_state->mutex);
+    m_state->givenItem = offer;
+}
+
+void FakeDraftInvoices::setApprovalWarning(const std::optional<QString> &warning)
+{
+    const std::scoped_lock lock(m_state->mutex);
+    m_state->approvalWarning = warning;
+}
+
+void FakeDraftInvoices::failNextSubmission()
+{
+    const std::scoped_lock lock(m_state->mutex);
+    m_state->failNextSubmission = true;
+}
+
+void FakeDraftInvoices::dropNextSubmissionAnswer()
+{
+    const std::scoped_lock lock(m_state->mutex);
+    m_state->dropNextSubmissionAnswer = true;
+}
+
+QStringList FakeDraftInvoices::invoiceIds() const
+{
+    const std::scoped_lock lock(m_state->mutex);
+    QStringList ids;
+    for (const auto &invoice : std::as_const(m_state->invoices)) {
+        ids.append(invoice.id);
+    }
+    return ids;
+}
+
+QList<SubmittedDraftInvoice> FakeDraftInvoices::submitted() const
+{
+    const std::scoped_lock lock(m_state->mutex);
+    return m_state->submitted;
+}
+
+QMap<QString, int> FakeDraftInvoices::submissionCounts() const
+{
+    const std::scoped_lock lock(m_state->mutex);
+    return m_state->submissionCounts;
+}
+
+QString FakeDraftInvoices::pdfPath(const QString &invoiceId)
+{
+    return u"/files/"_s + invoiceId + u".pdf"_s;
+}
+
+QString FakeDraftInvoices::deliveryNotePath(const QString &invoiceId)
+{
+    return u"/files/"_s + invoiceId + u"_delivery_note.pdf"_s;
+}

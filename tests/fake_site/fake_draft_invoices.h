@@ -1,0 +1,95 @@
+#pragma once
+
+#include "fake_site.h"
+#include "pos_v3/models/draft_invoice_models.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+/// How the fake server prices a draft invoice beyond the lines themselves.
+struct DraftInvoicePricing {
+    double maxGrandTotalDiscountPercent = 0;
+    double maxGrandTotalDiscountAmount = 0;
+    /// The highest line discount the server allows, on every line.
+    double maxItemDiscountPercent = 0;
+    /// A tax included in the rates ("VAT 15%" at 15, for example); none when its id is empty.
+    QString includedTaxId;
+    double includedTaxPercent = 0;
+};
+
+/// An offer that gives a quantity of an item for free: the server appends it as a line of its own.
+struct GivenItemOffer {
+    QString name;
+    QString itemCode;
+    double quantity = 1;
+    QString unit = QStringLiteral("Unit");
+};
+
+/// A sale or return as the server submitted it.
+struct SubmittedDraftInvoice {
+    QString invoiceId;
+    QString localId;
+    QString customer;
+    bool isReturn = false;
+    /// Submitted as a request for approval (the server held it back for one).
+    bool sentForApproval = false;
+    double grandTotal = 0;
+    QList<ValidateTransactionPaymentIn> payments;
+    QList<ValidateTransactionItemIn> lines;
+};
+
+/**
+ * @class FakeDraftInvoices
+ * The server side of "create_update_validate_draft_invoice": a request without "invoice" creates the
+ * draft "SINV-0001", "SINV-0002", …, one with it updates that draft; the answer prices the sent lines
+ * (rate less the line discount, totals after the transaction discount, amounts negative for a return),
+ * followed by the line of the given-item offer when one is set. The server owns given lines, so sent
+ * ones are dropped before pricing. "is_submit" submits the draft; a local id submitted again answers the
+ * invoice it already made (the server's idempotency). Each invoice's PDF and delivery-note PDF are served
+ * under "/files/" once the invoice exists.
+ *
+ * Faults: the next submission fails with 500 (nothing stored), or is stored and its answer's connection
+ * drops; with an approval warning set a submission is held back until it comes with "request_approval".
+ *
+ * A handle: the endpoints installed on a site share its state and keep it alive, so the demo site can
+ * install one and drop it. Install one per site: the documents of an invoice stay served while the site runs. Thread-safe: the fake site's handlers run on its own threads.
+ */
+class FakeDraftInvoices
+{
+public:
+    FakeDraftInvoices();
+
+    /// Answers the draft-invoice endpoint on the site; the invoices' PDFs are added as they are made.
+    void install(FakeSite &site);
+
+    void setPricing(const DraftInvoicePricing &pricing);
+    /// Appended to every priced answer; none stops it.
+    void setGivenItemOffer(const std::optional<GivenItemOffer> &offer);
+    /// While set, a submission without "request_approval" answers "requires_approval" with this warning
+    /// and stays a draft; one with it is submitted as sent for approval.
+    void setApprovalWarning(const std::optional<QString> &warning);
+    /// The next submission fails with 500 and stores nothing.
+    void failNextSubmission();
+    /// The next submission is stored, then its answer's connection drops halfway.
+    void dropNextSubmissionAnswer();
+
+    /// Every invoice made, draft or submitted, in the order they were made.
+    [[nodiscard]] QStringList invoiceIds() const;
+    /// The submitted invoices in the order they were submitted (each once).
+    [[nodiscard]] QList<SubmittedDraftInvoice> submitted() const;
+    /// How many submissions carried each local id, the refused and repeated ones too.
+    [[nodiscard]] QMap<QString, int> submissionCounts() const;
+
+    /// The served path of an invoice's PDF and of its delivery note's.
+    [[nodiscard]] static QString pdfPath(const QString &invoiceId);
+    [[nodiscard]] static QString deliveryNotePath(const QString &invoiceId);
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
