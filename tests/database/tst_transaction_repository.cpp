@@ -343,23 +343,33 @@ private Q_SLOTS:
         POSTransaction forced = transaction(TransactionType::Sales);
         forced.forceOnline = true;
         waitForTask(m_repository->markNonDraft(store(forced)));
-        const QString failedOnline = store(transaction(TransactionType::Sales));
-        waitForTask(m_repository->markSubmissionFailed(failedOnline, minutesAgo(3)));
-        waitForTask(m_repository->markNonDraft(failedOnline));
+        const QString failedUpload = store(transaction(TransactionType::Sales));
+        waitForTask(m_repository->markNonDraft(failedUpload));
+        waitForTask(m_repository->markSyncFailed(failedUpload, minutesAgo(3)));
         store(transaction(TransactionType::Sales)); // still a draft
 
         QCOMPARE(idsOf(waitForTask(m_repository->getNeverSyncedOfflineTransactions())), waiting.mid(0, 5));
-        QCOMPARE(idsOf(waitForTask(m_repository->getFailedOfflineTransactions())), QStringList{failedOnline});
+        QCOMPARE(idsOf(waitForTask(m_repository->getFailedOfflineTransactions())), QStringList{failedUpload});
         QCOMPARE(waitForTask(m_repository->getUnsyncedOfflineTransactionCount()), 8);
 
         waitForTask(m_repository->markSyncedOrSubmitted(waiting[0], QDateTime::currentDateTimeUtc()));
         waitForTask(m_repository->markSyncFailed(waiting[1], minutesAgo(1)));
         QCOMPARE(idsOf(waitForTask(m_repository->getNeverSyncedOfflineTransactions())), waiting.mid(2, 5));
         // The least recently tried first.
-        QCOMPARE(idsOf(waitForTask(m_repository->getFailedOfflineTransactions())), (QStringList{failedOnline, waiting[1]}));
+        QCOMPARE(idsOf(waitForTask(m_repository->getFailedOfflineTransactions())), (QStringList{failedUpload, waiting[1]}));
         QCOMPARE(waitForTask(m_repository->getUnsyncedOfflineTransactionCount()), 7);
         QCOMPARE(idsOf(waitForTask(m_repository->getSyncedShiftTransactions(u"SHIFT-1"_s))), QStringList{waiting[0]});
         waitForTask(m_repository->markNonDraft(u"POS-none"_s)); // no such row: no error
+    }
+
+    void saleReleasedAfterAFailedOnlineSubmissionIsUploadedAtOnce()
+    {
+        const QString id = store(transaction(TransactionType::Sales));
+        waitForTask(m_repository->markSubmissionFailed(id, minutesAgo(3)));
+        QCOMPARE(waitForTask(m_repository->getUnsyncedOfflineTransactionCount()), 0);
+        waitForTask(m_repository->markNonDraft(id));
+        QCOMPARE(idsOf(waitForTask(m_repository->getNeverSyncedOfflineTransactions())), QStringList{id});
+        QVERIFY(waitForTask(m_repository->getFailedOfflineTransactions()).empty());
     }
 
     void oneDamagedRowDoesNotStallTheOthers_data()

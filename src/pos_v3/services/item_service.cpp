@@ -24,6 +24,11 @@ const POSProfileData &ItemService::posProfileData() const
     return m_session.profileData();
 }
 
+ItemService::~ItemService()
+{
+    *m_alive = false;
+}
+
 SalesTransactionViewModel &ItemService::currentTransaction() const
 {
     return m_session.currentTransaction();
@@ -66,7 +71,11 @@ QCoro::Task<std::optional<ApiFailure>> ItemService::updateItemStock(QList<POSIte
     auto call = callApi([client = m_posClient, codes, profileId = m_session.sessionProfileId()] {
         return client->getItemQuickInfo(codes, profileId);
     });
+    const std::shared_ptr<bool> alive = m_alive;
     const auto result = co_await std::move(call);
+    if (!*alive) {
+        co_return std::nullopt;
+    }
     if (!result) {
         co_return result.error();
     }

@@ -36,6 +36,9 @@ class ItemService
 {
 public:
     ItemService(POSSession &session, TransactionType transactionType, const UserSessionData &userSession);
+    ~ItemService();
+    ItemService(const ItemService &) = delete;
+    ItemService &operator=(const ItemService &) = delete;
 
     Observable<std::optional<SearchItemResult>> selectedItem;
     /// The item list shows a table (true) or cards.
@@ -75,4 +78,6 @@ private:
     /// Shared with the calls in flight, so no finishing call outlives the only copy.
     std::shared_ptr<const POSClient> m_posClient;
     std::unique_ptr<QTimer> m_itemSyncTimer;
+    /// False once the service is gone: a stock answer arriving later is dropped.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

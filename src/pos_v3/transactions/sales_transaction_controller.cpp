@@ -19,6 +19,7 @@
 #include "pos_v3/transactions/pos_events.h"
 #include "pos_v3/transactions/sales_transaction_dialogs.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <chrono>
@@ -366,17 +367,22 @@ void SalesTransactionController::resetDueDateToDefault()
 void SalesTransactionController::makePagingController(int pageSize, bool singlePage)
 {
     m_pagingController = std::make_unique<PagingController<SearchItemResult>>(
-        pageSize,
-        [this, pageSize, singlePage](int offset) -> QCoro::Task<QList<SearchItemResult>> {
-            if (singlePage && offset > 0) {
-                co_return {};
-            }
-            QList<SearchItemResult> page =
-                co_await m_itemService->loadItemPage(offset, pageSize, m_session->profileData());
-            autoAddItemToCart(page, offset);
-            co_return page;
-        },
+        pageSize, [this, pageSize, singlePage](int offset) { return fetchItemPage(offset, pageSize, singlePage); },
         std::function<void()>{});
+}
+
+QCoro::Task<QList<SearchItemResult>> SalesTransactionController::fetchItemPage(int offset, int pageSize, bool singlePage)
+{
+    if (singlePage && offset > 0) {
+        co_return {};
+    }
+    // The screen may close while the page loads.
+    const QPointer<SalesTransactionController> self(this);
+    QList<SearchItemResult> page = co_await m_itemService->loadItemPage(offset, pageSize, m_session->profileData());
+    if (self) {
+        autoAddItemToCart(page, offset);
+    }
+    co_return page;
 }
 
 void SalesTransactionController::refreshItems()

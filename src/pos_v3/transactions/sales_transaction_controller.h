@@ -265,6 +265,7 @@ private:
     void resetOffersWhenTransactionChanged();
     void takeOverOffers(const QList<OfferOut> &serverOffers);
     void makePagingController(int pageSize, bool singlePage);
+    QCoro::Task<QList<SearchItemResult>> fetchItemPage(int offset, int pageSize, bool singlePage);
     void refreshItems();
     /// Sales persons, customers and a fresh loaded state of the reloaded profile with its default customer.
     QCoro::Task<> enterLoadedState();

@@ -8,6 +8,7 @@
 #include "pos_v3/services/offer_service.h"
 #include "pos_v3/transactions/sales_transaction_dialogs.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <chrono>
@@ -45,12 +46,17 @@ QCoro::Task<> SalesTransactionController::validate()
     options.isCreditFacility = isCreditFacility();
     options.timeoutDuration = 30s;
     const quint64 ticket = m_validationSequence.begin();
+    // A change of the cart can start a validation that the closing screen does not wait for.
+    const QPointer<SalesTransactionController> self(this);
     const QString customerId = currentTransaction().selectedCustomerId();
     const std::optional<QString> draftInvoiceId = currentTransaction().invoiceId.value();
     auto result = co_await m_transactionManager->validateTransaction(
         profile.allowSupervisorToBypassInvoiceGrandTotalDiscount, profile.currency.id, customerId, draftInvoiceId,
         m_transactionType == TransactionType::Returns, false, m_session->openShift().id, loadedPayments(*loaded),
         currentTransaction().cart, std::move(options));
+    if (!self) {
+        co_return;
+    }
     // The cart (or the whole transaction) may have changed while the request was on its way.
     if (!m_validationSequence.isCurrent(ticket)) {
         m_logger.info(QStringLiteral("Dropped a validation answer for an older cart"));

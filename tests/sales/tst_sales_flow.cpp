@@ -1,0 +1,411 @@
+// Whole sales and returns driven through the sales transaction controller as a screen drives it,
+// against the fake site's draft invoices and synchronisation ledger.
+
+#include "pos_v3/transactions/sales_transaction_controller.h"
+
+#include "printer_fakes.h"
+#include "sales_controller_fakes.h"
+
+#include "app/app_dialogs.h"
+#include "app/app_localizations.h"
+#include "configuration/connectivity/app_offline_controller.h"
+#include "fake_draft_invoices.h"
+#include "fake_site.h"
+#include "fake_sync_ledger.h"
+#include "pos_demo_site.h"
+#include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/database/repositories/pos_customer_repository.h"
+#include "pos_v3/database/repositories/pos_item_repository.h"
+#include "pos_v3/database/repositories/pos_profile_setting_repository.h"
+#include "pos_v3/database/repositories/pos_transaction_repository.h"
+#include "pos_v3/models/customer_models.h"
+#include "pos_v3/models/stock_models.h"
+#include "pos_v3/pos_session.h"
+#include "pos_v3/sales_transaction_view_model.h"
+#include "test_environment.h"
+#include "wait_for_task.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace
+{
+/// The connectivity monitor's reachability, switched by the test.
+class SwitchedReachability : public ReachabilityChecker
+{
+public:
+    void configure(QList<ReachabilityProbe>, std::chrono::milliseconds) override {}
+    QCoro::Task<bool> checkNow() override { co_return true; }
+    QCoro::Task<bool> probe(ReachabilityProbe) override { co_return true; }
+};
+
+template<typename Model>
+FakeResponse modelAnswer(const Model &model)
+{
+    return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(model).toJson()).object());
+}
+
+POSProfileData profile()
+{
+    POSProfileData data;
+    data.posProfileId = u"POS-1"_s;
+    data.currency = {u"SAR"_s, u"SAR"_s};
+    data.allowUserToAddSalesPersonOnTransaction = true;
+    for (const QString &id : {u"Cash"_s, u"Card"_s}) {
+        POSPaymentMethod method;
+        method.id = id;
+        method.title = id;
+        data.paymentMethods.append(method);
+    }
+    data.receiptPrintFormat = u"<p>{{#is_offline}}OFFLINE {{/is_offline}}{{customer_name}} {{grand_total}}</p>"_s;
+    return data;
+}
+
+POSItem item()
+{
+    POSItem item;
+    item.id = u"ITEM-1"_s;
+    item.title = u"Paracetamol 500"_s;
+    item.priceListRate = 10;
+    item.defaultUOM = u"Unit"_s;
+    item.uoms = {{u"ITEM-1"_s, u"Unit"_s, 1}};
+    item.quantity = 50;
+    return item;
+}
+
+POSCustomer customer()
+{
+    POSCustomer customer;
+    customer.id = u"CUST-1"_s;
+    customer.title = u"Amal Saleh"_s;
+    customer.customerType = TitledItem{u"Individual"_s, u"Individual"_s};
+    customer.totalUnpaidAmountOffline = std::make_shared<ObservableDouble>(0);
+    customer.creditLimit = 500;
+    return customer;
+}
+} // namespace
+
+class TestSalesFlow : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    // Ledgers outlive the sites, whose threads may still be inside one when a test ends.
+    std::vector<std::unique_ptr<FakeSyncLedger>> m_ledgers;
+    FakeSyncLedger *m_ledger = nullptr;
+    /// One site per test: an invoice's documents stay on a site as long as it runs.
+    std::optional<FakeSite> m_site;
+    std::optional<FakeDraftInvoices> m_invoices;
+    std::unique_ptr<AppOfflineController> m_offline;
+    SwitchedReachability *m_reachability = nullptr;
+    std::shared_ptr<POSSession> m_session;
+    SilentCartDialogs m_cartDialogs;
+    SilentCustomerDialogs m_customerDialogs;
+    FakeSalesDialogs m_dialogs;
+    std::unique_ptr<FakePrinter> m_printer;
+    std::unique_ptr<SalesTransactionController> m_controller;
+    int m_siteNumber = 0;
+
+    UserSessionData user() const
+    {
+        UserSessionData user;
+        user.site = m_site->url();
+        user.token = u"token"_s;
+        user.userId = u"cashier@example.com"_s;
+        return user;
+    }
+
+    /// A loaded controller of the type over a store with the item and the customer, the customer chosen.
+    SalesTransactionController &open(bool online, TransactionType type = TransactionType::Sales)
+    {
+        POSOpenShift shift{u"SHIFT-1"_s, {}, {}};
+        shift.profile.id = u"POS-1"_s;
+        shift.profile.user = ProfileUser{true, true};
+        shift.profile.separateCashierFromSalesUser = true;
+        auto database = std::make_shared<POSDatabaseController>(u"flow-%1"_s.arg(++m_siteNumber));
+        m_session = std::make_shared<POSSession>(shift, POSProfileData{}, database);
+        auto profiles = waitForTask(database->getPOSProfileRepository());
+        waitForTask(profiles.savePOSProfileSetting(profile()));
+        auto items = waitForTask(database->getPOSItemRepository());
+        waitForTask(items.saveItems({item()}));
+        auto customers = waitForTask(database->getCustomerRepository());
+        waitForTask(customers.saveCustomers({customer()}));
+
+        m_session->resetCurrentTransaction(online);
+        m_controller = std::make_unique<SalesTransactionController>(
+            m_session, type, user(),
+            SalesTransactionController::Services{*m_offline, m_cartDialogs, m_customerDialogs, m_dialogs,
+                                                 m_printer->service});
+        waitForTask(m_controller->load());
+        waitForTask(m_controller->updateCustomer(customer()));
+        return *m_controller;
+    }
+
+    /// Three of the item in the cart, paid 20 in cash and the rest by card.
+    void fillAndPay(SalesTransactionController &controller, double quantity = 3)
+    {
+        waitForTask(controller.addItemToCart(SearchItemResult{item(), std::nullopt}));
+        controller.currentTransaction().cart.lines().constFirst()->setEnteredQuantity(quantity);
+    }
+
+    void pay(SalesTransactionController &controller)
+    {
+        controller.startCheckout();
+        controller.selectPaymentMethod(controller.payments().at(0));
+        controller.updatePaymentAmount(20);
+        controller.selectPaymentMethod(controller.payments().at(1));
+        controller.assignRemainingToSelectedPaymentMethod();
+    }
+
+    std::vector<POSTransaction> storedSales() const
+    {
+        auto transactions = waitForTask(m_session->dbController().getPOSTransactionRepository());
+        return waitForTask(transactions.getShiftTransactions(u"SHIFT-1"_s));
+    }
+
+    double storedQuantity() const
+    {
+        auto items = waitForTask(m_session->dbController().getPOSItemRepository());
+        return waitForTask(items.tryGetById(QString(), u"ITEM-1"_s))->quantity;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        // Dialogs of the server-call wrapper close as a user would close them.
+        AppDialogs &dialogs = m_environment.dialogs();
+        connect(&dialogs, &AppDialogs::errorDialogRequested, &dialogs, [&dialogs](int id) {
+            QTimer::singleShot(0, &dialogs, [&dialogs, id] { dialogs.errorDialogClosed(id); });
+        });
+    }
+
+    void init()
+    {
+        m_site.emplace();
+        m_invoices.emplace();
+        m_invoices->install(*m_site);
+        m_ledgers.push_back(std::make_unique<FakeSyncLedger>());
+        m_ledger = m_ledgers.back().get();
+        m_ledger->install(*m_site);
+        m_site->addEndpoint("POST", posEndpointPath(u"get_item_quick_info"_s), [](const RecordedRequest &) {
+            return modelAnswer(ItemQuickInfoOut{{ItemQuickInfoEntryOut{.itemCode = u"ITEM-1"_s, .qty = 40}}});
+        });
+        m_site->addEndpoint("GET", posEndpointPath(u"get_customer_balance"_s), [](const RecordedRequest &) {
+            POSCustomerBalanceOutputModel balance;
+            balance.company = u"Demo Company"_s;
+            balance.totalUnpaid = 75;
+            balance.creditLimit = 500;
+            return modelAnswer(balance);
+        });
+        QVERIFY(m_site->start());
+        auto reachability = std::make_unique<SwitchedReachability>();
+        m_reachability = reachability.get();
+        m_offline = std::make_unique<AppOfflineController>(std::make_unique<ConnectivitySource>(),
+                                                           std::move(reachability), ReachabilitySettings{}, nullptr);
+        Q_EMIT m_reachability->statusChanged(true);
+        m_printer = std::make_unique<FakePrinter>(*AppLocalizations::instance());
+    }
+
+    void cleanup()
+    {
+        m_controller.reset();
+        m_session.reset();
+        m_offline.reset();
+        m_site.reset();
+        m_dialogs = FakeSalesDialogs();
+    }
+
+    void onlineSaleIsValidatedPaidSubmittedAndPrinted()
+    {
+        SalesTransactionController &controller = open(true);
+        controller.salesPersons.setValue({TitledItem{u"SP-1"_s, u"Huda"_s}});
+        controller.selectSalesPerson(u"Huda"_s);
+        fillAndPay(controller);
+        waitForTask(controller.validate());
+        QVERIFY(controller.validated.value());
+        SalesTransactionViewModel &transaction = controller.currentTransaction();
+        QCOMPARE(transaction.invoiceId.value(), std::optional(u"SINV-0001"_s));
+        QCOMPARE(transaction.cart.grandTotal(), 30.0);
+
+        pay(controller);
+        QCOMPARE(controller.payments().at(1)->amount, 10.0);
+        waitForTask(controller.createTransaction());
+        QVERIFY(m_dialogs.errors.isEmpty());
+        QVERIFY(m_dialogs.offlineOrErrors.isEmpty());
+
+        const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(controller.state());
+        QVERIFY(submitted);
+        QVERIFY(!submitted->busy->value());
+        QVERIFY(submitted->invoicePdfPath && QFile::exists(*submitted->invoicePdfPath));
+        QVERIFY(submitted->deliveryNoteStandardOnlinePdf);
+        QCOMPARE(submitted->transaction.balanceAfter, std::optional(75.0));
+        QCOMPARE(submitted->printCount->value(), 1);
+        // The server's invoice and then its delivery note went to the printer.
+        QCOMPARE(m_printer->dialog.documents.size(), 2);
+        QVERIFY(m_printer->dialog.documents.constFirst().startsWith("%PDF"));
+
+        const QList<SubmittedDraftInvoice> onServer = m_invoices->submitted();
+        QCOMPARE(onServer.size(), 1);
+        QCOMPARE(onServer.constFirst().invoiceId, u"SINV-0001"_s);
+        QCOMPARE(onServer.constFirst().localId, submitted->transaction.posTransactionId.value());
+        QCOMPARE(onServer.constFirst().payments.size(), 2);
+        QCOMPARE(onServer.constFirst().lines.size(), 1);
+        QCOMPARE(storedSales().size(), size_t(1));
+        auto transactions = waitForTask(m_session->dbController().getPOSTransactionRepository());
+        const auto salesPerson =
+            waitForTask(transactions.getSalesPersonByTransactionId(storedSales().front().dbTransactionId.value()));
+        QCOMPARE(salesPerson, std::optional(SalesPersonTransaction{u"SP-1"_s}));
+        // Stock: the sale took 3 off the stored 50, then the server's figure replaced it.
+        QCOMPARE(storedQuantity(), 40.0);
+        QCOMPARE(waitForTask(transactions.getUnsyncedOfflineTransactionCount()), std::optional(0));
+
+        // A reprint needs the right.
+        waitForTask(controller.printReceipt(false));
+        QCOMPARE(m_dialogs.errors, QStringList{AppLocalizations::instance()->translate(u"already_printed"_s)});
+        QCOMPARE(submitted->printCount->value(), 1);
+    }
+
+    void offlineSaleIsDeliveredOnceBySynchronisation()
+    {
+        SalesTransactionController &controller = open(false);
+        fillAndPay(controller);
+        pay(controller);
+        waitForTask(controller.createTransaction());
+        const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(controller.state());
+        QVERIFY(submitted);
+        QVERIFY(m_printer->renderer.pages.constFirst().contains(u"OFFLINE Amal Saleh 30.00"_s));
+        QVERIFY(m_invoices->submissionCounts().isEmpty());
+        QCOMPARE(storedQuantity(), 47.0);
+
+        // The controller's own synchronisation takes the released sale up at once.
+        const QString localId = submitted->transaction.posTransactionId.value();
+        QTRY_COMPARE(m_ledger->stored(), QStringList{localId});
+        QCOMPARE(m_ledger->uploadCounts().value(localId), 1);
+        QCOMPARE(storedSales().size(), size_t(1));
+    }
+
+    void failedOnlineSubmissionGoesOfflineWithoutLossOrDuplicate_data()
+    {
+        QTest::addColumn<bool>("answerLost");
+        QTest::newRow("server refused") << false;
+        QTest::newRow("stored, answer lost") << true;
+    }
+
+    void failedOnlineSubmissionGoesOfflineWithoutLossOrDuplicate()
+    {
+        QFETCH(bool, answerLost);
+        SalesTransactionController &controller = open(true);
+        fillAndPay(controller);
+        waitForTask(controller.validate());
+        pay(controller);
+        if (answerLost) {
+            m_invoices->dropNextSubmissionAnswer();
+        } else {
+            m_invoices->failNextSubmission();
+        }
+        m_dialogs.pressGoOffline = true;
+        waitForTask(controller.createTransaction());
+
+        QCOMPARE(m_dialogs.offlineOrErrors.size(), 1);
+        const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(controller.state());
+        QVERIFY(submitted);
+        QVERIFY(submitted->offline);
+        QCOMPARE(submitted->printCount->value(), 1);
+        QVERIFY(m_printer->renderer.pages.constFirst().contains(u"OFFLINE"_s));
+
+        // The one stored sale goes up under the local id its online try carried.
+        const QString localId = submitted->transaction.posTransactionId.value();
+        QCOMPARE(m_invoices->submissionCounts().keys(), QStringList{localId});
+        QCOMPARE(m_invoices->submitted().size(), answerLost ? 1 : 0);
+        QTRY_COMPARE(m_ledger->stored(), QStringList{localId});
+        QCOMPARE(storedSales().size(), size_t(1));
+
+        // The till stays offline for the next sale.
+        QVERIFY(waitForTask(controller.clearCurrentTransactionAndReload(false)));
+        QVERIFY(!controller.currentTransaction().isOnline());
+    }
+
+    void returnIsSubmittedWithItsAmountsAsPositives()
+    {
+        SalesTransactionController &controller = open(true, TransactionType::Returns);
+        fillAndPay(controller, 2);
+        waitForTask(controller.validate());
+        SalesTransactionViewModel &transaction = controller.currentTransaction();
+        QCOMPARE(transaction.cart.grandTotal(), 20.0);
+        QCOMPARE(transaction.cart.lines().constFirst()->enteredQuantity(), 2.0);
+        controller.startCheckout();
+        controller.assignTotalGrandToSelectedPaymentMethod();
+        QCOMPARE(controller.payments().at(0)->amount, 20.0);
+        waitForTask(controller.createTransaction());
+
+        QVERIFY(std::dynamic_pointer_cast<TransactionSubmittedState>(controller.state()));
+        const QList<SubmittedDraftInvoice> onServer = m_invoices->submitted();
+        QCOMPARE(onServer.size(), 1);
+        QVERIFY(onServer.constFirst().isReturn);
+        QCOMPARE(storedSales().front().grandTotal, 20.0);
+        QCOMPARE(storedSales().front().transactionType, TransactionType::Returns);
+    }
+
+    void saleHeldForApprovalIsSentAndTheScreenCleared()
+    {
+        SalesTransactionController &controller = open(true);
+        m_invoices->setApprovalWarning(u"The customer has overdue invoices."_s);
+        fillAndPay(controller);
+        waitForTask(controller.validate());
+        pay(controller);
+        waitForTask(controller.createTransaction());
+
+        QCOMPARE(m_dialogs.approvals, QStringList{u"The customer has overdue invoices."_s});
+        QCOMPARE(m_invoices->submitted().size(), 1);
+        QVERIFY(m_invoices->submitted().constFirst().sentForApproval);
+        QVERIFY(m_printer->dialog.documents.isEmpty());
+        QVERIFY(m_printer->renderer.pages.isEmpty());
+        QVERIFY(controller.currentTransaction().cart.isEmpty());
+        QCOMPARE(controller.state()->typeName(), u"LoadedState"_s);
+    }
+
+    void declinedApprovalKeepsTheStoredSaleForAnotherTry()
+    {
+        SalesTransactionController &controller = open(true);
+        m_invoices->setApprovalWarning(u"The discount needs approval."_s);
+        m_dialogs.approvalTries = 0;
+        fillAndPay(controller);
+        waitForTask(controller.validate());
+        pay(controller);
+        waitForTask(controller.createTransaction());
+        QCOMPARE(controller.state()->typeName(), u"TransactionCreatedState"_s);
+        QVERIFY(!controller.state()->validating->value());
+
+        // Submitted again from the screen: the same stored row, no second one.
+        m_invoices->setApprovalWarning(std::nullopt);
+        waitForTask(controller.submitTransaction());
+        QVERIFY(std::dynamic_pointer_cast<TransactionSubmittedState>(controller.state()));
+        QCOMPARE(storedSales().size(), size_t(1));
+        QCOMPARE(m_invoices->submitted().size(), 1);
+    }
+
+    void answerNamingAnUnknownItemLeavesTheCartAsItWas()
+    {
+        SalesTransactionController &controller = open(true);
+        m_invoices->setGivenItemOffer(GivenItemOffer{u"Free gift"_s, u"ITEM-NOT-HERE"_s, 1, u"Unit"_s});
+        fillAndPay(controller);
+        waitForTask(controller.validate());
+        QVERIFY(!controller.validated.value());
+        QCOMPARE(m_dialogs.errors.size(), 1);
+        QVERIFY(m_dialogs.errors.constFirst().contains(u"ITEM-NOT-HERE"_s));
+        SalesTransactionViewModel &transaction = controller.currentTransaction();
+        QCOMPARE(transaction.cart.lines().size(), 1);
+        QCOMPARE(transaction.cart.lines().constFirst()->enteredQuantity(), 3.0);
+        QCOMPARE(transaction.invoiceId.value(), std::nullopt);
+        QVERIFY(controller.offers().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSalesFlow)
+#include "tst_sales_flow.moc"
