@@ -131,14 +131,19 @@ QCoro::Task<> SalesTransactionController::load()
     state()->busy->setValue(true);
     // Whatever state is current at the end is the one shown busy, also when loading fails.
     const auto clearBusy = qScopeGuard([this] { state()->busy->setValue(false); });
-    if (!co_await m_session->reloadProfileData()) {
-        auto missing = std::make_shared<LoadingState>();
-        missing->errorMessage->setValue(QStringLiteral("POS Profile not found"));
-        setState(missing);
-        co_return;
+    try {
+        if (!co_await m_session->reloadProfileData()) {
+            auto missing = std::make_shared<LoadingState>();
+            missing->errorMessage->setValue(QStringLiteral("POS Profile not found"));
+            setState(missing);
+            co_return;
+        }
+        m_itemService->toggleSyncData(true);
+        co_await enterLoadedState();
+    } catch (const std::logic_error &) {
+        // A programming fault reaches the user as a technical-support case; other failures go to the caller.
+        reportUncaughtError(std::current_exception());
     }
-    m_itemService->toggleSyncData(true);
-    co_await enterLoadedState();
 }
 
 QCoro::Task<> SalesTransactionController::enterLoadedState()
@@ -217,6 +222,11 @@ bool SalesTransactionController::showOverDueTransactions() const
 bool SalesTransactionController::disableShowOffersButton() const
 {
     return !(currentTransaction().isOnline() && !isCashier() && !m_offers.isEmpty());
+}
+
+bool SalesTransactionController::disableBackButton() const
+{
+    return m_cartService->selectedCartLine.value() || m_itemService->selectedItem.value();
 }
 
 QString SalesTransactionController::clearAndReloadLabel() const
@@ -491,7 +501,9 @@ QCoro::Task<> SalesTransactionController::onTransactionChanged()
     resetOffersWhenTransactionChanged();
     validated.setValue(false);
     transaction.cart.clearFetchedData();
-    if (m_session->profileData().validateOnChange && std::dynamic_pointer_cast<LoadedState>(state())) {
+    // An emptied cart has nothing to validate, and no customer question should pop up for it.
+    if (m_session->profileData().validateOnChange && std::dynamic_pointer_cast<LoadedState>(state())
+        && transaction.cart.isNotEmpty()) {
         co_await validate();
     }
 }

@@ -112,6 +112,8 @@ public:
     [[nodiscard]] bool showApprovalDiscount() const;
     [[nodiscard]] bool showOverDueTransactions() const;
     [[nodiscard]] bool disableShowOffersButton() const;
+    /// A cart line or an item is selected: the escape key clears it before the screen may close.
+    [[nodiscard]] bool disableBackButton() const;
     [[nodiscard]] QString clearAndReloadLabel() const;
     /// Requires a loaded state. Without a company credit limit (and unless the profile asks approval
     /// for such customers) it shows "no_customer_credit_limit" and yields false.

@@ -106,9 +106,10 @@ QCoro::Task<> SalesTransactionController::reloadMasterData(bool forceFullReload)
 
 QCoro::Task<> SalesTransactionController::toggleOnlineMode()
 {
-    // A stored sale whose online submission failed goes offline as it is, never entered a second time.
+    // A stored sale whose online submission failed goes offline as it is, never entered a second time;
+    // a sale that must go online is never released to the synchronisation, which would not take it.
     if (const auto created = std::dynamic_pointer_cast<TransactionCreatedState>(state());
-        created && currentTransaction().isOnline()) {
+        created && currentTransaction().isOnline() && !created->transaction.forceOnline) {
         co_await submitStoredSaleOffline(created);
         co_return;
     }
