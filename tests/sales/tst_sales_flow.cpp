@@ -10,6 +10,7 @@
 #include "app/app_localizations.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_draft_invoices.h"
+#include "fake_reachability.h"
 #include "fake_site.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
@@ -35,15 +36,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-/// The connectivity monitor's reachability, switched by the test.
-class SwitchedReachability : public ReachabilityChecker
-{
-public:
-    void configure(QList<ReachabilityProbe>, std::chrono::milliseconds) override {}
-    QCoro::Task<bool> checkNow() override { co_return true; }
-    QCoro::Task<bool> probe(ReachabilityProbe) override { co_return true; }
-};
-
 template<typename Model>
 FakeResponse modelAnswer(const Model &model)
 {
@@ -102,7 +94,6 @@ class TestSalesFlow : public QObject
     std::optional<FakeSite> m_site;
     std::optional<FakeDraftInvoices> m_invoices;
     std::unique_ptr<AppOfflineController> m_offline;
-    SwitchedReachability *m_reachability = nullptr;
     std::shared_ptr<POSSession> m_session;
     SilentCartDialogs m_cartDialogs;
     SilentCustomerDialogs m_customerDialogs;
@@ -204,11 +195,11 @@ private Q_SLOTS:
             return modelAnswer(balance);
         });
         QVERIFY(m_site->start());
-        auto reachability = std::make_unique<SwitchedReachability>();
-        m_reachability = reachability.get();
+        auto reachability = std::make_unique<FakeReachabilityChecker>();
+        FakeReachabilityChecker &online = *reachability;
         m_offline = std::make_unique<AppOfflineController>(std::make_unique<ConnectivitySource>(),
                                                            std::move(reachability), ReachabilitySettings{}, nullptr);
-        Q_EMIT m_reachability->statusChanged(true);
+        online.report(true);
         m_printer = std::make_unique<FakePrinter>(*AppLocalizations::instance());
     }
 

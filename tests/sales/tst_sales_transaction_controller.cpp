@@ -105,6 +105,19 @@ POSTransactionItem heldLine(int lineNumber, double quantity, double discountValu
     return stored;
 }
 
+/// A sale of CUST-1 held now.
+POSTransaction heldSale(QList<POSTransactionItem> lines)
+{
+    POSTransaction held;
+    held.shiftId = u"SHIFT-1"_s;
+    held.customer = TitledItem{u"CUST-1"_s, u"Amal Saleh"_s};
+    held.timestamp = QDateTime::currentDateTime();
+    held.currency = {u"SAR"_s, u"SAR"_s};
+    held.held = true;
+    held.items = std::move(lines);
+    return held;
+}
+
 CartLinePtr line()
 {
     POSItem item;
@@ -500,16 +513,9 @@ private Q_SLOTS:
     void heldSaleResumesWithItsLinesApart()
     {
         auto controller = loadedController();
-        POSTransaction held;
-        held.shiftId = u"SHIFT-1"_s;
-        held.customer = TitledItem{u"CUST-1"_s, u"Amal Saleh"_s};
-        held.timestamp = QDateTime::currentDateTime();
-        held.currency = {u"SAR"_s, u"SAR"_s};
-        held.held = true;
+        POSTransaction held = heldSale({heldLine(0, 3, 1), heldLine(1, 2, 0)});
         held.serverId = u"SINV-7"_s;
-        held.items = {heldLine(0, 3, 1), heldLine(1, 2, 0)};
-        const QString heldId = waitForTask(controller->transactionManager().createTransaction(held));
-        held.posTransactionId = heldId;
+        held.posTransactionId = waitForTask(controller->transactionManager().createTransaction(held));
 
         // A held sale of a customer this device lacks changes nothing.
         POSTransaction stranger = held;
@@ -534,14 +540,9 @@ private Q_SLOTS:
     void heldSaleWithAMissingItemKeepsItsRow()
     {
         auto controller = loadedController();
-        POSTransaction held;
-        held.shiftId = u"SHIFT-1"_s;
-        held.customer = TitledItem{u"CUST-1"_s, u"Amal Saleh"_s};
-        held.timestamp = QDateTime::currentDateTime();
-        held.held = true;
         POSTransactionItem gone = heldLine(1, 1, 0);
         gone.id = u"ITEM-GONE"_s;
-        held.items = {heldLine(0, 2, 0), gone};
+        POSTransaction held = heldSale({heldLine(0, 2, 0), gone});
         held.posTransactionId = waitForTask(controller->transactionManager().createTransaction(held));
 
         waitForTask(controller->resumeHeldTransaction(held));
@@ -554,13 +555,7 @@ private Q_SLOTS:
     void masterDataReloadAsksBeforeItDropsHeldSales()
     {
         auto controller = loadedController();
-        POSTransaction held;
-        held.shiftId = u"SHIFT-1"_s;
-        held.customer = TitledItem{u"CUST-1"_s, u"Amal Saleh"_s};
-        held.timestamp = QDateTime::currentDateTime();
-        held.held = true;
-        held.items = {heldLine(0, 1, 0)};
-        waitForTask(controller->transactionManager().createTransaction(held));
+        waitForTask(controller->transactionManager().createTransaction(heldSale({heldLine(0, 1, 0)})));
 
         m_dialogs.confirmAnswer = false;
         waitForTask(controller->reloadMasterData(true));

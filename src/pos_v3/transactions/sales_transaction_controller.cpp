@@ -133,9 +133,7 @@ QCoro::Task<> SalesTransactionController::load()
     const auto clearBusy = qScopeGuard([this] { state()->busy->setValue(false); });
     try {
         if (!co_await m_session->reloadProfileData()) {
-            auto missing = std::make_shared<LoadingState>();
-            missing->errorMessage->setValue(QStringLiteral("POS Profile not found"));
-            setState(missing);
+            setProfileMissing();
             co_return;
         }
         m_itemService->toggleSyncData(true);
@@ -144,6 +142,13 @@ QCoro::Task<> SalesTransactionController::load()
         // A programming fault reaches the user as a technical-support case; other failures go to the caller.
         reportUncaughtError(std::current_exception());
     }
+}
+
+void SalesTransactionController::setProfileMissing()
+{
+    auto missing = std::make_shared<LoadingState>();
+    missing->errorMessage->setValue(QStringLiteral("POS Profile not found"));
+    setState(missing);
 }
 
 QCoro::Task<> SalesTransactionController::enterLoadedState()

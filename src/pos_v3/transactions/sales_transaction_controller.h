@@ -271,6 +271,8 @@ private:
     void refreshItems();
     /// Sales persons, customers and a fresh loaded state of the reloaded profile with its default customer.
     QCoro::Task<> enterLoadedState();
+    /// A loading state saying "POS Profile not found".
+    void setProfileMissing();
     QCoro::Task<> showError(QString message) const;
     QCoro::Task<> showOfflineOrError(const ApiFailure &failure);
     QCoro::Task<bool> checkRight(QString code) const;

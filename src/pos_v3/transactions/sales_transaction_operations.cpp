@@ -86,9 +86,7 @@ QCoro::Task<> SalesTransactionController::reloadMasterData(bool forceFullReload)
     std::optional<QString> problem;
     try {
         if (!co_await m_session->reloadProfileData()) {
-            auto missing = std::make_shared<LoadingState>();
-            missing->errorMessage->setValue(QStringLiteral("POS Profile not found"));
-            setState(missing);
+            setProfileMissing();
             co_return;
         }
         problem = validateMasterData(m_session->profileData());
