@@ -4,6 +4,7 @@
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 #include "printer_fakes.h"
+#include "sales_fixtures.h"
 #include "sales_controller_fakes.h"
 
 #include "app/app_dialogs.h"
@@ -44,41 +45,16 @@ FakeResponse modelAnswer(const Model &model)
 
 POSProfileData profile()
 {
-    POSProfileData data;
-    data.posProfileId = u"POS-1"_s;
-    data.currency = {u"SAR"_s, u"SAR"_s};
+    POSProfileData data = salesProfile();
     data.allowUserToAddSalesPersonOnTransaction = true;
-    for (const QString &id : {u"Cash"_s, u"Card"_s}) {
-        POSPaymentMethod method;
-        method.id = id;
-        method.title = id;
-        data.paymentMethods.append(method);
-    }
-    data.receiptPrintFormat = u"<p>{{#is_offline}}OFFLINE {{/is_offline}}{{customer_name}} {{grand_total}}</p>"_s;
     return data;
 }
 
 POSItem item()
 {
-    POSItem item;
-    item.id = u"ITEM-1"_s;
-    item.title = u"Paracetamol 500"_s;
-    item.priceListRate = 10;
-    item.defaultUOM = u"Unit"_s;
-    item.uoms = {{u"ITEM-1"_s, u"Unit"_s, 1}};
+    POSItem item = salesItem();
     item.quantity = 50;
     return item;
-}
-
-POSCustomer customer()
-{
-    POSCustomer customer;
-    customer.id = u"CUST-1"_s;
-    customer.title = u"Amal Saleh"_s;
-    customer.customerType = TitledItem{u"Individual"_s, u"Individual"_s};
-    customer.totalUnpaidAmountOffline = std::make_shared<ObservableDouble>(0);
-    customer.creditLimit = 500;
-    return customer;
 }
 } // namespace
 
@@ -125,7 +101,7 @@ class TestSalesFlow : public QObject
         auto items = waitForTask(database->getPOSItemRepository());
         waitForTask(items.saveItems({item()}));
         auto customers = waitForTask(database->getCustomerRepository());
-        waitForTask(customers.saveCustomers({customer()}));
+        waitForTask(customers.saveCustomers({salesCustomer()}));
 
         m_session->resetCurrentTransaction(online);
         m_controller = std::make_unique<SalesTransactionController>(
@@ -133,7 +109,7 @@ class TestSalesFlow : public QObject
             SalesTransactionController::Services{*m_offline, m_cartDialogs, m_customerDialogs, m_dialogs,
                                                  m_printer->service});
         waitForTask(m_controller->load());
-        waitForTask(m_controller->updateCustomer(customer()));
+        waitForTask(m_controller->updateCustomer(salesCustomer()));
         return *m_controller;
     }
 

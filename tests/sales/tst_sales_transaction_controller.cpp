@@ -1,6 +1,7 @@
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 #include "printer_fakes.h"
+#include "sales_fixtures.h"
 #include "sales_controller_fakes.h"
 
 #include "app/app_localizations.h"
@@ -30,31 +31,11 @@ namespace
 {
 POSProfileData storedProfile()
 {
-    POSProfileData data;
-    data.posProfileId = u"POS-1"_s;
-    data.currency = {u"SAR"_s, u"SAR"_s};
+    POSProfileData data = salesProfile();
     data.maxGrandTotalDiscountAmount = 25;
     data.maximumOnHoldTransactions = 3;
     data.maximumTransactionHoldingTimeMinutes = 60;
-    data.receiptPrintFormat = u"<p>{{#is_offline}}OFFLINE {{/is_offline}}{{customer_name}} {{grand_total}}</p>"_s;
-    for (const QString &id : {u"Cash"_s, u"Card"_s}) {
-        POSPaymentMethod method;
-        method.id = id;
-        method.title = id;
-        data.paymentMethods.append(method);
-    }
     return data;
-}
-
-POSItem storedItem()
-{
-    POSItem item;
-    item.id = u"ITEM-1"_s;
-    item.title = u"Item"_s;
-    item.priceListRate = 10;
-    item.defaultUOM = u"Unit"_s;
-    item.uoms = {{u"ITEM-1"_s, u"Unit"_s, 1}};
-    return item;
 }
 
 /// The server's answer for one ITEM-1 at 8.5 after its offer.
@@ -77,16 +58,6 @@ FakeResponse draftInvoiceAnswer()
     invoice.items = {entry};
     invoice.pdf = QUrl(u"/files/SINV-1.pdf"_s);
     return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(invoice).toJson()).object());
-}
-
-POSCustomer storedCustomer()
-{
-    POSCustomer customer;
-    customer.id = u"CUST-1"_s;
-    customer.title = u"Amal Saleh"_s;
-    customer.customerType = TitledItem{u"Individual"_s, u"Individual"_s};
-    customer.totalUnpaidAmountOffline = std::make_shared<ObservableDouble>(0);
-    return customer;
 }
 
 /// A held line of ITEM-1 as the store keeps it.
@@ -120,16 +91,10 @@ POSTransaction heldSale(QList<POSTransactionItem> lines)
 
 CartLinePtr line()
 {
-    POSItem item;
-    item.id = u"ITEM-1"_s;
-    item.title = u"Item"_s;
-    item.priceListRate = 10;
-    item.defaultUOM = u"Unit"_s;
-    item.uoms = {{u"ITEM-1"_s, u"Unit"_s, 1}};
     CartLineValues values;
     values.lineNumber = 1;
     values.currency = {u"SAR"_s, u"SAR"_s};
-    return std::make_shared<CartLine>(item, 10, std::move(values));
+    return std::make_shared<CartLine>(salesItem(), 10, std::move(values));
 }
 } // namespace
 
@@ -184,13 +149,13 @@ class TestSalesTransactionController : public QObject
         auto controller = makeController(user);
         storeProfile(profile);
         auto items = waitForTask(m_session->dbController().getPOSItemRepository());
-        POSItem item = storedItem();
+        POSItem item = salesItem();
         item.quantity = 50;
         waitForTask(items.saveItems({item}));
         auto customers = waitForTask(m_session->dbController().getCustomerRepository());
-        waitForTask(customers.saveCustomers({storedCustomer()}));
+        waitForTask(customers.saveCustomers({salesCustomer()}));
         waitForTask(controller->load());
-        controller->currentTransaction().updateCustomer(storedCustomer());
+        controller->currentTransaction().updateCustomer(salesCustomer());
         return controller;
     }
 
@@ -334,7 +299,7 @@ private Q_SLOTS:
         storeProfile();
         waitForTask(controller->load());
         auto items = waitForTask(m_session->dbController().getPOSItemRepository());
-        waitForTask(items.saveItems({storedItem()}));
+        waitForTask(items.saveItems({salesItem()}));
         m_session->resetCurrentTransaction(true);
         SalesTransactionViewModel &transaction = controller->currentTransaction();
         POSCustomer customer;
@@ -397,7 +362,7 @@ private Q_SLOTS:
         const auto subscription =
             eventBus().subscribe<TransactionChangedEvent>([&changes](const TransactionChangedEvent &) { ++changes; });
 
-        waitForTask(controller->updateCustomer(storedCustomer()));
+        waitForTask(controller->updateCustomer(salesCustomer()));
         QCOMPARE(changes, 0);
         waitForTask(controller->updateCustomer(std::nullopt));
         QCOMPARE(changes, 1);
@@ -613,7 +578,7 @@ private Q_SLOTS:
     void singleSearchHitIsAddedOnlyFromTheFirstPage()
     {
         auto controller = loadedController();
-        const QList<SearchItemResult> page{SearchItemResult{storedItem(), std::nullopt}};
+        const QList<SearchItemResult> page{SearchItemResult{salesItem(), std::nullopt}};
         controller->autoAddItemToCart(page, 0);
         QVERIFY(controller->currentTransaction().cart.isEmpty());
         controller->autoAddSingleResult.setValue(true);
