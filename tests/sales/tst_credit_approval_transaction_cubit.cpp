@@ -8,12 +8,10 @@
 #include "wait_for_task.h"
 
 #include "api/api_calls.h"
-#include "app/app_dialogs.h"
 #include "pos_v3/pos_client.h"
 #include "pos_v3/transactions/cashier/credit_approval_transaction_cubit.h"
 
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using RequestStatus = PosEnums::RequestStatus;
@@ -63,11 +61,7 @@ private Q_SLOTS:
     {
         m_environment = std::make_unique<TestEnvironment>();
         ApiCalls::setRetryDelay([](int) { return std::chrono::milliseconds(1); });
-        // The technical-support dialog of a failed call is closed as a user would.
-        AppDialogs &appDialogs = m_environment->dialogs();
-        connect(&appDialogs, &AppDialogs::errorDialogRequested, &appDialogs, [&appDialogs](int id) {
-            QTimer::singleShot(0, &appDialogs, [&appDialogs, id] { appDialogs.errorDialogClosed(id); });
-        });
+        m_environment->closeErrorDialogsWhenShown();
         m_site.reset();
         addOrderEndpoints(m_site); // fresh orders for every test
         m_sale = std::make_unique<FakeCashierSale>(m_environment->localizations());

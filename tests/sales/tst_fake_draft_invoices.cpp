@@ -1,6 +1,5 @@
 #include "fake_draft_invoices.h"
 
-#include "app/app_dialogs.h"
 #include "file/stream_file_client.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/domain_models/pos_cart.h"
@@ -12,7 +11,6 @@
 #include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -77,11 +75,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         setDatabasesPath(m_environment.tempPath());
-        // The dialog of a lost connection is closed as a user would.
-        AppDialogs &dialogs = m_environment.dialogs();
-        connect(&dialogs, &AppDialogs::errorDialogRequested, &dialogs, [&dialogs](int id) {
-            QTimer::singleShot(0, &dialogs, [&dialogs, id] { dialogs.errorDialogClosed(id); });
-        });
+        m_environment.closeErrorDialogsWhenShown();
     }
 
     void init()

@@ -7,7 +7,6 @@
 #include "sales_fixtures.h"
 #include "sales_controller_fakes.h"
 
-#include "app/app_dialogs.h"
 #include "app/app_localizations.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_draft_invoices.h"
@@ -30,7 +29,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -145,11 +143,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         setDatabasesPath(m_environment.tempPath());
-        // Dialogs of the server-call wrapper close as a user would close them.
-        AppDialogs &dialogs = m_environment.dialogs();
-        connect(&dialogs, &AppDialogs::errorDialogRequested, &dialogs, [&dialogs](int id) {
-            QTimer::singleShot(0, &dialogs, [&dialogs, id] { dialogs.errorDialogClosed(id); });
-        });
+        m_environment.closeErrorDialogsWhenShown();
     }
 
     void init()

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -37,4 +38,12 @@ TestEnvironment::~TestEnvironment()
     shutdownLogging();
     setLogRedactor({});
     QSettings().clear();
+}
+
+void TestEnvironment::closeErrorDialogsWhenShown()
+{
+    AppDialogs &dialogs = *m_dialogs;
+    QObject::connect(&dialogs, &AppDialogs::errorDialogRequested, &dialogs, [&dialogs](int id) {
+        QTimer::singleShot(0, &dialogs, [&dialogs, id] { dialogs.errorDialogClosed(id); });
+    });
 }

@@ -26,6 +26,8 @@ public:
     [[nodiscard]] LogHistory &logHistory() { return m_logHistory; }
     [[nodiscard]] AppLocalizations &localizations() { return *m_localizations; }
     [[nodiscard]] AppDialogs &dialogs() { return *m_dialogs; }
+    /// Closes every error dialog right after it opens, as a user would (for tests of failing calls).
+    void closeErrorDialogsWhenShown();
     /// The application object (session, sign-in and sign-out).
     [[nodiscard]] Application &application() { return *m_application; }
     /// A folder removed with the environment.
