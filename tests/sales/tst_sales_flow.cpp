@@ -23,6 +23,7 @@
 #include "pos_v3/models/stock_models.h"
 #include "pos_v3/pos_session.h"
 #include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/pos_events.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 
@@ -365,6 +366,27 @@ private Q_SLOTS:
         QCOMPARE(transaction.cart.lines().constFirst()->enteredQuantity(), 3.0);
         QCOMPARE(transaction.invoiceId.value(), std::nullopt);
         QVERIFY(controller.offers().isEmpty());
+    }
+
+    void changedSaleDropsTheServersOffersAndFreeLines()
+    {
+        SalesTransactionController &controller = open(true);
+        m_invoices->setGivenItemOffer(GivenItemOffer{u"Buy 3, get 1"_s, u"ITEM-1"_s, 1, u"Unit"_s});
+        fillAndPay(controller);
+        waitForTask(controller.validate());
+        const POSCart &cart = controller.currentTransaction().cart;
+        QCOMPARE(cart.lines().size(), 2);
+        QVERIFY(cart.lines().at(1)->values().isGivenItem);
+        QCOMPARE(controller.appliedOffers().size(), 1);
+        QVERIFY(!controller.canValidate());
+
+        m_dialogs.pressResetDiscounts = true;
+        eventBus().fire(TransactionChangedEvent{});
+        QCOMPARE(m_dialogs.resettingOffers, 1);
+        QCOMPARE(cart.lines().size(), 1);
+        QCOMPARE(cart.lines().constFirst()->enteredQuantity(), 3.0);
+        QVERIFY(controller.offers().isEmpty());
+        QVERIFY(controller.canValidate());
     }
 };
 
