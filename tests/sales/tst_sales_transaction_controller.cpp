@@ -18,6 +18,7 @@
 #include "pos_v3/sales_transaction_view_model.h"
 #include "pos_v3/services/cart_service.h"
 #include "pos_v3/services/customer_service.h"
+#include "pos_v3/transactions/held_transaction_cubit.h"
 #include "pos_v3/transactions/pos_events.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
@@ -629,6 +630,50 @@ private Q_SLOTS:
         QFETCH(bool, sales);
         auto controller = makeController(ProfileUser{cashier, sales});
         QTEST(controller->allowDiscount(), "allowed");
+    }
+
+    void heldSaleComesBackAsItWasHeld()
+    {
+        POSProfileData profile = storedProfile();
+        profile.allowOnHoldTransactions = true;
+        auto controller = loadedController(profile);
+        struct : HeldTransactionDialogs {
+            QCoro::Task<> showErrorDialog(QString message) override
+            {
+                errors << message;
+                co_return;
+            }
+            QStringList errors;
+        } heldDialogs;
+        SalesTransactionController &sales = *controller;
+        HeldTransactionCubit held(
+            sales.notes, [&sales](POSTransaction transaction) { return sales.resumeHeldTransaction(std::move(transaction)); },
+            sales.transactionManager(), *m_session, TransactionType::Sales, UserSessionData{}, heldDialogs);
+
+        // Two lines of one item kept apart, the first with a discount.
+        POSCart &cart = sales.currentTransaction().cart;
+        cart.addLine(line(), false);
+        cart.addLine(line(), false);
+        cart.lines().at(0)->setEnteredQuantity(3);
+        cart.lines().at(0)->setEnteredDiscountValue(1);
+        cart.lines().at(1)->setEnteredQuantity(2);
+        sales.notes.setValue(u"Back at five"_s);
+        QVERIFY(waitForTask(held.holdCurrentTransaction(sales.paymentMethods(), 0)));
+        QVERIFY(heldDialogs.errors.isEmpty());
+        QVERIFY(waitForTask(sales.clearCurrentTransactionAndReload(false, std::nullopt, false, false)));
+        QVERIFY(sales.currentTransaction().cart.isEmpty());
+
+        waitForTask(held.loadHeldTransactions());
+        QCOMPARE(held.state().heldTransactions.size(), 1);
+        held.selectTransaction(held.state().heldTransactions.constFirst());
+        QTRY_COMPARE(sales.currentTransaction().cart.lines().size(), 2);
+        const QList<CartLinePtr> &lines = sales.currentTransaction().cart.lines();
+        QCOMPARE(lines.at(0)->enteredQuantity(), 3.0);
+        QCOMPARE(lines.at(0)->enteredDiscountValue(), 1.0);
+        QCOMPARE(lines.at(1)->enteredQuantity(), 2.0);
+        QTRY_COMPARE(waitForTask(sales.transactionManager().getNumActiveHeldTransactions(60)), 0);
+        // Holding took the stock and resuming gave it back.
+        QCOMPARE(storedQuantity(), 50.0);
     }
 };
 
