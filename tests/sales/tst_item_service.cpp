@@ -4,6 +4,7 @@
 
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
+#include "pos_v3/database/repositories/pos_transaction_repository.h"
 #include "pos_v3/pos_session.h"
 #include "pos_v3/sales_transaction_view_model.h"
 
@@ -136,6 +137,42 @@ private Q_SLOTS:
         QVERIFY(failure);
         QCOMPARE(failure->message, u"Stock unavailable"_s);
         QCOMPARE(items.constFirst().quantity, 7.0);
+    }
+
+    void stockRefreshKeepsWhatTheServerDoesNotCountYet()
+    {
+        openSession(profile(false), true);
+        auto transactions = waitForTask(m_session->dbController().getPOSTransactionRepository());
+        const auto store = [&transactions](TransactionType type, double quantity, bool held = false) {
+            POSTransaction sale;
+            sale.transactionType = type;
+            sale.shiftId = u"SHIFT-1"_s;
+            sale.customer = {u"CUST-1"_s, u"Walk-in"_s};
+            sale.timestamp = QDateTime::currentDateTime();
+            sale.held = held;
+            POSTransactionItem line;
+            line.id = u"FULL"_s;
+            line.title = u"FULL"_s;
+            line.quantity = quantity;
+            line.selectedUOM = u"Unit"_s;
+            sale.items = {line};
+            return waitForTask(transactions.createTransaction(sale));
+        };
+        store(TransactionType::Sales, 2, true);                                   // held
+        waitForTask(transactions.markNonDraft(store(TransactionType::Sales, 1)));  // waiting for the upload
+        waitForTask(transactions.markNonDraft(store(TransactionType::Returns, 1)));
+        waitForTask(transactions.markSyncedOrSubmitted(store(TransactionType::Sales, 4), QDateTime::currentDateTime()));
+        store(TransactionType::Quotation, 9);
+
+        m_site.script("POST", QuickInfoPath,
+                      {FakeResponse::envelope(QJsonObject{{u"items"_s, QJsonArray{entry(u"FULL"_s, 10, std::nullopt)}}})});
+        ItemService service(*m_session, TransactionType::Sales, m_user);
+        QList<POSItem> items{item(u"FULL"_s, 0)};
+        QCOMPARE(waitForTask(service.updateItemStock(items)), std::nullopt);
+        // 10 on the server, less the held 2 and the waiting sale of 1, plus the waiting return of 1.
+        QCOMPARE(items.constFirst().quantity, 8.0);
+        auto repository = waitForTask(m_session->dbController().getPOSItemRepository());
+        QCOMPARE(waitForTask(repository.tryGetById(QString(), u"FULL"_s))->quantity, 8.0);
     }
 
     void syncTimerPeriod_data()

@@ -4,6 +4,7 @@
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/repositories/pos_lookups_repository.h"
+#include "pos_v3/database/repositories/pos_transaction_repository.h"
 #include "pos_v3/pos_session.h"
 #include "pos_v3/sales_transaction_view_model.h"
 
@@ -80,14 +81,20 @@ QCoro::Task<std::optional<ApiFailure>> ItemService::updateItemStock(QList<POSIte
         co_return result.error();
     }
     const QList<ItemQuickInfoEntryOut> entries = result->data.items;
+    // The server does not count what this device sold or held but has not sent yet: kept off its figure,
+    // so that a later upload or a resumed held sale does not give the same stock twice.
+    auto transactions = co_await dbController().getPOSTransactionRepository();
+    auto pendingTask = transactions.pendingStockMovements(codes);
+    const QHash<QString, double> pending = co_await std::move(pendingTask);
     QList<std::pair<QString, double>> stored;
     for (POSItem &item : items) {
         const auto entry = std::ranges::find(entries, item.id, &ItemQuickInfoEntryOut::itemCode);
         if (entry == entries.end()) {
             continue;
         }
-        item.updateQuickInfo(entry->applicableForOffer, entry->availableQty());
-        stored.append({item.id, entry->availableQty()});
+        const double available = entry->availableQty() + pending.value(item.id);
+        item.updateQuickInfo(entry->applicableForOffer, available);
+        stored.append({item.id, available});
         if (entry->coding && entry->coding->company) {
             const ItemSpecificCategoryOut &company = *entry->coding->company;
             item.updateItemCompanyCoding(company.grossProfitCode, company.partsMovementCode, company.costMarkupPercentage);

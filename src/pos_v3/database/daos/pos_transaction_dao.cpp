@@ -92,6 +92,12 @@ std::vector<POSTransactionEntity> POSTransactionDAO::getNeverSyncedOfflineTransa
         {limit});
 }
 
+std::vector<POSTransactionEntity> POSTransactionDAO::getTransactionsUnknownToServer()
+{
+    return connection().queryList<POSTransactionEntity>(
+        u"SELECT * FROM POSTransactionEntity WHERE isDraft = 1 OR COALESCE(isSynced, 0) = 0"_s, {});
+}
+
 std::vector<POSTransactionEntity> POSTransactionDAO::getFailedOfflineTransactions(int limit)
 {
     return connection().queryList<POSTransactionEntity>(

@@ -59,6 +59,13 @@ QString amountText(double amount)
     return Money(amount).toString();
 }
 
+/// A line's quantity in the item's stock unit.
+double stockUnits(POSStockEffectDAO &stock, const POSTransactionItemEntity &line)
+{
+    const double factor = hasText(line.selectedUOM) ? stock.conversionFactor(line.id, *line.selectedUOM).value_or(1) : 1;
+    return line.quantity * factor;
+}
+
 /**
  * Moves the stock of a transaction's lines: by direction × quantity in stock units. Items are
  * changed once each by the total of their lines; batches and serials line by line.
@@ -69,10 +76,7 @@ void moveStock(POSStockEffectDAO &stock, const Logger &logger, const std::vector
     if (direction == 0) {
         return;
     }
-    const auto stockQuantity = [&stock](const POSTransactionItemEntity &line) {
-        const double factor = hasText(line.selectedUOM) ? stock.conversionFactor(line.id, *line.selectedUOM).value_or(1) : 1;
-        return line.quantity * factor;
-    };
+    const auto stockQuantity = [&stock](const POSTransactionItemEntity &line) { return stockUnits(stock, line); };
     std::vector<std::pair<QString, double>> itemTotals;
     for (const auto &line : lines) {
         const auto total = std::find_if(itemTotals.begin(), itemTotals.end(),
@@ -285,6 +289,25 @@ void POSTransactionRepository::markTriedNow(const POSTransactionEntity &row)
     if (row.transactionId) {
         m_database->dao<POSTransactionDAO>().markSyncFailed(isoUtc(QDateTime::currentDateTimeUtc()), *row.transactionId);
     }
+}
+
+QCoro::Task<QHash<QString, double>> POSTransactionRepository::pendingStockMovements(QStringList itemCodes)
+{
+    QHash<QString, double> movements;
+    POSStockEffectDAO &stock = m_database->dao<POSStockEffectDAO>();
+    for (const POSTransactionEntity &row : m_database->dao<POSTransactionDAO>().getTransactionsUnknownToServer()) {
+        const auto type = transactionTypeNamed(row.transactionType);
+        const int direction = type ? stockDirection(*type) : 0;
+        if (direction == 0 || !row.dbTransactionId) {
+            continue;
+        }
+        for (const auto &line : m_database->dao<POSTransactionItemDAO>().getItemsByTransactionId(*row.dbTransactionId)) {
+            if (itemCodes.contains(line.id)) {
+                movements[line.id] += direction * stockUnits(stock, line);
+            }
+        }
+    }
+    co_return movements;
 }
 
 QCoro::Task<std::optional<int>> POSTransactionRepository::getUnsyncedOfflineTransactionCount()

@@ -6,6 +6,8 @@
 #include "pos_v3/domain_models/pos_transaction.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -48,6 +50,9 @@ public:
     /// a row that cannot be read is logged, stamped as tried and left out.
     QCoro::Task<std::vector<POSTransaction>> getFailedOfflineTransactions();
     QCoro::Task<std::optional<int>> getUnsyncedOfflineTransactionCount();
+    /// How far the stored transactions the server does not count yet (drafts, held sales, sales waiting
+    /// for the synchronisation) moved each of these items, in stock units: negative where stock left.
+    QCoro::Task<QHash<QString, double>> pendingStockMovements(QStringList itemCodes);
     QCoro::Task<std::optional<SalesPersonTransaction>> getSalesPersonByTransactionId(qint64 dbTransactionId);
 
     QCoro::Task<> markSyncedOrSubmitted(QString transactionId, QDateTime time);
