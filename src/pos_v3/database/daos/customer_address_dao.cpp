@@ -2,6 +2,11 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+const QString AddressById = u"SELECT * FROM CustomerAddressEntity WHERE addressId = ?1"_s;
+} // namespace
+
 std::vector<CustomerAddressEntity> CustomerAddressDAO::getForCustomers(const QStringList &customerIds)
 {
     return connection().queryList<CustomerAddressEntity>(
@@ -10,8 +15,7 @@ std::vector<CustomerAddressEntity> CustomerAddressDAO::getForCustomers(const QSt
 
 std::optional<CustomerAddressEntity> CustomerAddressDAO::getAddressById(const QString &addressId)
 {
-    return connection().querySingle<CustomerAddressEntity>(
-        u"SELECT * FROM CustomerAddressEntity WHERE addressId = ?1"_s, {addressId});
+    return connection().querySingle<CustomerAddressEntity>(AddressById, {addressId});
 }
 
 void CustomerAddressDAO::deleteCustomerAddress(const QString &customerId, const QString &addressId)
@@ -27,5 +31,6 @@ void CustomerAddressDAO::insertOrUpdate(const CustomerAddressEntity &row)
 
 void CustomerAddressDAO::insertOrUpdateList(const std::vector<CustomerAddressEntity> &rows)
 {
-    insertOrUpdateListBy(rows, [this](const CustomerAddressEntity &r) { return getAddressById(r.addressId); });
+    insertOrUpdateListByKey(
+        rows, u"addressId"_s, [](const CustomerAddressEntity &r) { return QStringList{r.addressId}; }, AddressById);
 }

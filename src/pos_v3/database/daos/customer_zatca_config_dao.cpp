@@ -2,10 +2,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+const QString ConfigByCustomer = u"SELECT * FROM CustomerZatcaConfig WHERE customerId = ?1"_s;
+} // namespace
+
 std::optional<CustomerZatcaConfigEntity> CustomerZatcaConfigDAO::getZatcaConfigByCustomerId(const QString &customerId)
 {
-    return connection().querySingle<CustomerZatcaConfigEntity>(
-        u"SELECT * FROM CustomerZatcaConfig WHERE customerId = ?1"_s, {customerId});
+    return connection().querySingle<CustomerZatcaConfigEntity>(ConfigByCustomer, {customerId});
 }
 
 void CustomerZatcaConfigDAO::insertOrUpdate(const CustomerZatcaConfigEntity &row)
@@ -15,6 +19,7 @@ void CustomerZatcaConfigDAO::insertOrUpdate(const CustomerZatcaConfigEntity &row
 
 void CustomerZatcaConfigDAO::insertOrUpdateList(const std::vector<CustomerZatcaConfigEntity> &rows)
 {
-    insertOrUpdateListBy(rows,
-                         [this](const CustomerZatcaConfigEntity &r) { return getZatcaConfigByCustomerId(r.customerId); });
+    insertOrUpdateListByKey(
+        rows, u"customerId"_s, [](const CustomerZatcaConfigEntity &r) { return QStringList{r.customerId}; },
+        ConfigByCustomer);
 }

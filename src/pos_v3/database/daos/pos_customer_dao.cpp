@@ -4,9 +4,14 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+const QString CustomerById = u"SELECT * FROM POSCustomerEntity WHERE id = ?1"_s;
+} // namespace
+
 std::optional<POSCustomerEntity> POSCustomerDAO::getCustomerById(const QString &id)
 {
-    return connection().querySingle<POSCustomerEntity>(u"SELECT * FROM POSCustomerEntity WHERE id = ?1"_s, {id});
+    return connection().querySingle<POSCustomerEntity>(CustomerById, {id});
 }
 
 std::vector<POSCustomerEntity> POSCustomerDAO::checkCustomerPhoneExists(const QString &phone)
@@ -27,7 +32,8 @@ void POSCustomerDAO::insertOrUpdate(const POSCustomerEntity &row)
 
 void POSCustomerDAO::insertOrUpdateList(const std::vector<POSCustomerEntity> &rows)
 {
-    insertOrUpdateListBy(rows, [this](const POSCustomerEntity &r) { return getCustomerById(r.id); });
+    insertOrUpdateListByKey(
+        rows, u"id"_s, [](const POSCustomerEntity &r) { return QStringList{r.id}; }, CustomerById);
 }
 
 bool POSCustomerDAO::updateExistingCustomer(POSCustomerEntity row)

@@ -2,6 +2,11 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+const QString EmailOfCustomer = u"SELECT * FROM POSCustomerEmailEntity WHERE customerId = ?1 AND email = ?2"_s;
+} // namespace
+
 std::vector<POSCustomerEmailEntity> POSCustomerEmailDAO::getForCustomers(const QStringList &customerIds)
 {
     return connection().queryList<POSCustomerEmailEntity>(
@@ -10,8 +15,7 @@ std::vector<POSCustomerEmailEntity> POSCustomerEmailDAO::getForCustomers(const Q
 
 std::optional<POSCustomerEmailEntity> POSCustomerEmailDAO::getEmail(const QString &customerId, const QString &email)
 {
-    return connection().querySingle<POSCustomerEmailEntity>(
-        u"SELECT * FROM POSCustomerEmailEntity WHERE customerId = ?1 AND email = ?2"_s, {customerId, email});
+    return connection().querySingle<POSCustomerEmailEntity>(EmailOfCustomer, {customerId, email});
 }
 
 void POSCustomerEmailDAO::deleteCustomerEmail(const QString &customerId, const QString &email)
@@ -27,5 +31,7 @@ void POSCustomerEmailDAO::insertOrUpdate(const POSCustomerEmailEntity &row)
 
 void POSCustomerEmailDAO::insertOrUpdateList(const std::vector<POSCustomerEmailEntity> &rows)
 {
-    insertOrUpdateListBy(rows, [this](const POSCustomerEmailEntity &r) { return getEmail(r.customerId, r.email); });
+    insertOrUpdateListByKey(
+        rows, u"customerId"_s, [](const POSCustomerEmailEntity &r) { return QStringList{r.customerId, r.email}; },
+        EmailOfCustomer);
 }

@@ -1,6 +1,13 @@
 #include "pos_customer_phone_dao.h"
 
+#include "multi_row_statement.h"
+
 using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString PhoneOfCustomer = u"SELECT * FROM POSCustomerPhoneEntity WHERE phone = ?1 AND customerId = ?2"_s;
+} // namespace
 
 std::vector<POSCustomerPhoneEntity> POSCustomerPhoneDAO::getForCustomers(const QStringList &customerIds)
 {
@@ -10,8 +17,7 @@ std::vector<POSCustomerPhoneEntity> POSCustomerPhoneDAO::getForCustomers(const Q
 
 std::optional<POSCustomerPhoneEntity> POSCustomerPhoneDAO::getPhone(const QString &phone, const QString &customerId)
 {
-    return connection().querySingle<POSCustomerPhoneEntity>(
-        u"SELECT * FROM POSCustomerPhoneEntity WHERE phone = ?1 AND customerId = ?2"_s, {phone, customerId});
+    return connection().querySingle<POSCustomerPhoneEntity>(PhoneOfCustomer, {phone, customerId});
 }
 
 void POSCustomerPhoneDAO::deleteCustomerPhone(const QString &customerId, const QString &phone)
@@ -20,10 +26,23 @@ void POSCustomerPhoneDAO::deleteCustomerPhone(const QString &customerId, const Q
                          {customerId, phone});
 }
 
-void POSCustomerPhoneDAO::deleteCustomerPhoneNotExists(const QString &customerId, const QStringList &phones)
+void POSCustomerPhoneDAO::deleteCustomerPhonesNotIn(const QHash<QString, QStringList> &phonesByCustomer)
 {
-    connection().execute(u"DELETE FROM POSCustomerPhoneEntity WHERE customerId = ?1 AND phone NOT IN (?*)"_s,
-                         {customerId}, toSqlParams(phones));
+    SqlParams stale;
+    MultiRowStatement::forEachChunk(phonesByCustomer.keys(), [&](const QString &placeholders, const SqlParams &chunk) {
+        connection().forEachRow(u"SELECT dbId, customerId, phone FROM POSCustomerPhoneEntity WHERE customerId IN ("_s
+                                    + placeholders + u')',
+                                chunk, {}, [&](const SqlRow &row) {
+                                    if (!phonesByCustomer.value(row.text(u"customerId"_s)).contains(row.text(u"phone"_s))) {
+                                        stale.push_back(row.integer(u"dbId"_s));
+                                    }
+                                });
+    });
+    connection().inTransaction([&] {
+        MultiRowStatement::forEachChunk(stale, [&](const QString &placeholders, const SqlParams &chunk) {
+            connection().execute(u"DELETE FROM POSCustomerPhoneEntity WHERE dbId IN ("_s + placeholders + u')', chunk);
+        });
+    });
 }
 
 void POSCustomerPhoneDAO::insertOrUpdate(const POSCustomerPhoneEntity &row)
@@ -33,5 +52,7 @@ void POSCustomerPhoneDAO::insertOrUpdate(const POSCustomerPhoneEntity &row)
 
 void POSCustomerPhoneDAO::insertOrUpdateList(const std::vector<POSCustomerPhoneEntity> &rows)
 {
-    insertOrUpdateListBy(rows, [this](const POSCustomerPhoneEntity &r) { return getPhone(r.phone, r.customerId); });
+    insertOrUpdateListByKey(
+        rows, u"customerId"_s, [](const POSCustomerPhoneEntity &r) { return QStringList{r.customerId, r.phone}; },
+        PhoneOfCustomer);
 }

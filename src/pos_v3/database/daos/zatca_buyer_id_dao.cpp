@@ -2,6 +2,11 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+const QString BuyerIdOfType = u"SELECT * FROM ZatcaBuyerId WHERE customerId = ?1 AND typeCode = ?2"_s;
+} // namespace
+
 std::vector<ZatcaBuyersIdEntity> ZatcaBuyerIdDAO::getByCustomerId(const QString &customerId)
 {
     return connection().queryList<ZatcaBuyersIdEntity>(u"SELECT * FROM ZatcaBuyerId WHERE customerId = ?1"_s,
@@ -11,8 +16,7 @@ std::vector<ZatcaBuyersIdEntity> ZatcaBuyerIdDAO::getByCustomerId(const QString 
 std::optional<ZatcaBuyersIdEntity> ZatcaBuyerIdDAO::getByCustomerIdAndTypeCode(const QString &customerId,
                                                                              const QString &typeCode)
 {
-    return connection().querySingle<ZatcaBuyersIdEntity>(
-        u"SELECT * FROM ZatcaBuyerId WHERE customerId = ?1 AND typeCode = ?2"_s, {customerId, typeCode});
+    return connection().querySingle<ZatcaBuyersIdEntity>(BuyerIdOfType, {customerId, typeCode});
 }
 
 void ZatcaBuyerIdDAO::insertOrUpdate(const ZatcaBuyersIdEntity &row)
@@ -23,6 +27,7 @@ void ZatcaBuyerIdDAO::insertOrUpdate(const ZatcaBuyersIdEntity &row)
 
 void ZatcaBuyerIdDAO::insertOrUpdateList(const std::vector<ZatcaBuyersIdEntity> &rows)
 {
-    insertOrUpdateListBy(
-        rows, [this](const ZatcaBuyersIdEntity &r) { return getByCustomerIdAndTypeCode(r.customerId, r.typeCode); });
+    insertOrUpdateListByKey(
+        rows, u"customerId"_s, [](const ZatcaBuyersIdEntity &r) { return QStringList{r.customerId, r.typeCode}; },
+        BuyerIdOfType);
 }

@@ -71,13 +71,21 @@ void POSCustomerRepository::writeCustomers(const QList<POSCustomer> &customers)
         }
         m_database->dao<POSCustomerDAO>().insertOrUpdateList(rows);
 
-        auto &phoneDao = m_database->dao<POSCustomerPhoneDAO>();
-        for (const POSCustomer &customer : customers) {
-            if (!customer.mobileNumbers) {
+        // A customer listed twice ends with the phones of its last entry that has a list.
+        QHash<QString, qsizetype> phoneListOf;
+        for (qsizetype index = 0; index < customers.size(); ++index) {
+            if (customers[index].mobileNumbers) {
+                phoneListOf.insert(customers[index].id, index);
+            }
+        }
+        QHash<QString, QStringList> numbersByCustomer;
+        std::vector<POSCustomerPhoneEntity> phones;
+        for (qsizetype index = 0; index < customers.size(); ++index) {
+            const POSCustomer &customer = customers[index];
+            if (phoneListOf.value(customer.id, -1) != index) {
                 continue;
             }
-            QStringList numbers;
-            std::vector<POSCustomerPhoneEntity> phones;
+            QStringList &numbers = numbersByCustomer[customer.id];
             for (const POSCustomerPhone &phone : *customer.mobileNumbers) {
                 numbers.append(phone.phone);
                 POSCustomerPhoneEntity row;
@@ -85,9 +93,10 @@ void POSCustomerRepository::writeCustomers(const QList<POSCustomer> &customers)
                 row.phone = phone.phone;
                 phones.push_back(row);
             }
-            phoneDao.deleteCustomerPhoneNotExists(customer.id, numbers);
-            phoneDao.insertOrUpdateList(phones);
         }
+        auto &phoneDao = m_database->dao<POSCustomerPhoneDAO>();
+        phoneDao.deleteCustomerPhonesNotIn(numbersByCustomer);
+        phoneDao.insertOrUpdateList(phones);
 
         std::vector<POSCustomerEmailEntity> emails;
         std::vector<CustomerAddressEntity> addresses;
