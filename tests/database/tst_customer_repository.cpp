@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -44,6 +46,21 @@ POSCustomer fullCustomer()
                                           u"4321"_s, u"12211"_s}};
     c.zatcaConfig = CustomerZatcaConfig{u"CUST-1"_s, u"ADDR-1"_s, u"300000000000003"_s,
                                         {{u"CUST-1"_s, u"CRN"_s, u"Commercial Registration Number"_s, u"CR-555"_s}}};
+    return c;
+}
+
+/// Customer n of a download: every part keyed "<letter>-n"; the version shows in each part's values.
+POSCustomer numberedCustomer(int n, int version)
+{
+    const QString id = u"C-%1"_s.arg(n);
+    const QString mark = u"v%1"_s.arg(version);
+    POSCustomer c = customer(id, mark);
+    c.mobileNumbers = QList<POSCustomerPhone>{{u"P-%1"_s.arg(n)}};
+    c.emails = QList<POSCustomerEmail>{{id, u"E-%1@example.com"_s.arg(n)}};
+    c.addresses = QList<CustomerAddress>{{u"A-%1"_s.arg(n), id, {u"SA"_s, u"Saudi Arabia"_s, u"966"_s}, u"Riyadh"_s,
+                                          std::nullopt, u"Billing"_s, u"Home"_s, mark, std::nullopt, std::nullopt,
+                                          std::nullopt}};
+    c.zatcaConfig = CustomerZatcaConfig{id, u"A-%1"_s.arg(n), mark, {{id, u"CRN"_s, u"Commercial Registration"_s, mark}}};
     return c;
 }
 
@@ -167,6 +184,89 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, waitForTask(m_repository->saveCustomers({fullCustomer(), noAddressId})));
         QCOMPARE(m_store.rowCount(u"POSCustomerEntity"_s), 0);
         QCOMPARE(m_store.rowCount(u"POSCustomerPhoneEntity"_s), 0);
+    }
+
+    void aPageBeyondOneLookupKeepsTheStoredRows()
+    {
+        // 1,000 keys take two look-ups of 900; the first 500 customers are stored already.
+        QList<POSCustomer> first;
+        QList<POSCustomer> second;
+        for (int n = 1; n <= 1000; ++n) {
+            if (n <= 500) {
+                POSCustomer c = numberedCustomer(n, 1);
+                c.mobileNumbers->append({u"Q-%1"_s.arg(n)});
+                first.append(c);
+            }
+            second.append(numberedCustomer(n, 2));
+        }
+        waitForTask(m_repository->saveCustomers(first));
+        waitForTask(m_repository->saveCustomers(second));
+
+        const QString number = u"CAST(substr(%1, 3) AS INTEGER)"_s;
+        for (const auto &[table, key, secondVersion] : std::vector<std::tuple<QString, QString, QString>>{
+                 {u"POSCustomerEntity"_s, u"id"_s, u"title = 'v2'"_s},
+                 {u"POSCustomerEmailEntity"_s, u"email"_s, u"customerId = 'C-' || "_s + number.arg(u"email"_s)},
+                 {u"CustomerAddressEntity"_s, u"addressId"_s, u"addressLine1 = 'v2'"_s},
+                 {u"CustomerZatcaConfig"_s, u"customerId"_s, u"vat = 'v2'"_s},
+                 {u"ZatcaBuyerId"_s, u"customerId"_s, u"value = 'v2'"_s}}) {
+            QCOMPARE(m_store.rowCount(table), 1000);
+            // Stored rows keep their numbers and new ones follow in page order.
+            QCOMPARE(m_store.rowCount(table + u" WHERE dbId = "_s + number.arg(key) + u" AND "_s + secondVersion), 1000);
+        }
+        // The phones the second page dropped are gone; the kept ones keep their rows.
+        QCOMPARE(m_store.rowCount(u"POSCustomerPhoneEntity"_s), 1000);
+        QCOMPARE(m_store.rowCount(u"POSCustomerPhoneEntity WHERE phone LIKE 'P-%' AND dbId = CASE WHEN "_s
+                                  + number.arg(u"phone"_s) + u" <= 500 THEN 2 * "_s + number.arg(u"phone"_s)
+                                  + u" - 1 ELSE 1000 + "_s + number.arg(u"phone"_s) + u" - 500 END"_s),
+                 1000);
+    }
+
+    void aCustomerTwiceInAPageEndsAsItsLastEntry()
+    {
+        waitForTask(m_repository->saveCustomers({numberedCustomer(1, 1)}));
+        // A new address listed twice is stored once, where it first stands, with its last values.
+        const auto withSecondAddress = [](POSCustomer c) {
+            c.addresses->append(CustomerAddress::withNewId(c.addresses->front(), u"A-1b"_s));
+            c.emails->append({c.id, u"late@example.com"_s});
+            return c;
+        };
+        POSCustomer earlier = withSecondAddress(numberedCustomer(1, 2));
+        earlier.mobileNumbers = QList<POSCustomerPhone>{{u"P-1"_s}, {u"P-9"_s}};
+        POSCustomer later = withSecondAddress(numberedCustomer(1, 3));
+        later.mobileNumbers = QList<POSCustomerPhone>{{u"P-8"_s}, {u"P-1"_s}};
+        POSCustomer other = numberedCustomer(2, 1);
+        other.addresses.reset();
+        POSCustomer absentPhones = numberedCustomer(1, 3);
+        absentPhones.mobileNumbers.reset();
+        waitForTask(m_repository->saveCustomers({earlier, other, later, absentPhones}));
+
+        const POSCustomer read = *waitForTask(m_repository->getCustomerById(u"C-1"_s));
+        QCOMPARE(read.title, u"v3"_s);
+        QCOMPARE(read.mobileNumbers, (QList<POSCustomerPhone>{{u"P-1"_s}, {u"P-8"_s}}));
+        QCOMPARE(m_store.rowCount(u"POSCustomerPhoneEntity WHERE phone = 'P-1' AND dbId = 1"_s), 1);
+        QCOMPARE(read.emails, (QList<POSCustomerEmail>{{u"C-1"_s, u"E-1@example.com"_s}, {u"C-1"_s, u"late@example.com"_s}}));
+        QCOMPARE(m_store.rowCount(u"CustomerAddressEntity"_s), 2);
+        QCOMPARE(m_store.rowCount(u"CustomerAddressEntity WHERE addressId = 'A-1' AND dbId = 1 AND addressLine1 = 'v3'"_s), 1);
+        QCOMPARE(m_store.rowCount(u"CustomerAddressEntity WHERE addressId = 'A-1b' AND dbId = 2 AND addressLine1 = 'v3'"_s), 1);
+        QCOMPARE(m_store.rowCount(u"CustomerZatcaConfig WHERE customerId = 'C-1' AND dbId = 1 AND vat = 'v3'"_s), 1);
+        QCOMPARE(m_store.rowCount(u"ZatcaBuyerId"_s), 2);
+    }
+
+    void aKeyStoredTwiceFailsThePage()
+    {
+        waitForTask(m_repository->saveCustomers({numberedCustomer(1, 1)}));
+        m_store.database().connection().execute(
+            u"INSERT INTO CustomerAddressEntity (addressId, customerId, countryId, city, addressType, addressTitle, "
+            "addressLine1) VALUES ('A-1', 'C-9', 'SA', 'Riyadh', 'Billing', 'Home', 'copy')"_s);
+        try {
+            waitForTask(m_repository->saveCustomers({numberedCustomer(2, 1), numberedCustomer(1, 2)}));
+            QFAIL("the page was saved");
+        } catch (const DatabaseError &error) {
+            QCOMPARE(error.message(),
+                     u"Query returned more than one row for 'SELECT * FROM CustomerAddressEntity WHERE addressId = ?1'"_s);
+        }
+        QCOMPARE(m_store.rowCount(u"POSCustomerEntity"_s), 1);
+        QCOMPARE(m_store.rowCount(u"POSCustomerEntity WHERE title = 'v1'"_s), 1);
     }
 
     void aNewCustomerNeedsAnUnusedPrimaryPhone()
