@@ -28,17 +28,18 @@ void POSCustomerPhoneDAO::deleteCustomerPhone(const QString &customerId, const Q
 
 void POSCustomerPhoneDAO::deleteCustomerPhonesNotIn(const QHash<QString, QStringList> &phonesByCustomer)
 {
-    SqlParams stale;
-    MultiRowStatement::forEachChunk(phonesByCustomer.keys(), [&](const QString &placeholders, const SqlParams &chunk) {
-        connection().forEachRow(u"SELECT dbId, customerId, phone FROM POSCustomerPhoneEntity WHERE customerId IN ("_s
-                                    + placeholders + u')',
-                                chunk, {}, [&](const SqlRow &row) {
-                                    if (!phonesByCustomer.value(row.text(u"customerId"_s)).contains(row.text(u"phone"_s))) {
-                                        stale.push_back(row.integer(u"dbId"_s));
-                                    }
-                                });
-    });
     connection().inTransaction([&] {
+        SqlParams stale;
+        MultiRowStatement::forEachChunk(phonesByCustomer.keys(), [&](const QString &placeholders, const SqlParams &chunk) {
+            connection().forEachRow(u"SELECT dbId, customerId, phone FROM POSCustomerPhoneEntity WHERE customerId IN ("_s
+                                        + placeholders + u')',
+                                    chunk, {}, [&](const SqlRow &row) {
+                                        if (!phonesByCustomer.value(row.text(u"customerId"_s))
+                                                 .contains(row.text(u"phone"_s))) {
+                                            stale.push_back(row.integer(u"dbId"_s));
+                                        }
+                                    });
+        });
         MultiRowStatement::forEachChunk(stale, [&](const QString &placeholders, const SqlParams &chunk) {
             connection().execute(u"DELETE FROM POSCustomerPhoneEntity WHERE dbId IN ("_s + placeholders + u')', chunk);
         });
