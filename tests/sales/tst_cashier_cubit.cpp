@@ -110,9 +110,9 @@ private Q_SLOTS:
     {
         waitForTask(m_cubit->refreshReadyToPayOrders());
         QCOMPARE(m_cubit->state().getReadyToPayStatus, Status::loaded);
-        QCOMPARE(ids(m_cubit->readyToPayOrdersPagingController().rows()),
+        QCOMPARE(ids(m_cubit->readyToPayOrdersPagingController().items()),
                  (QStringList{u"SO-0010"_s, u"SO-0008"_s, u"SO-0004"_s, u"SO-0003"_s, u"SO-0002"_s, u"SO-0001"_s}));
-        QCOMPARE(m_cubit->readyToPayOrdersPagingController().nextOffset(), std::nullopt);
+        QVERIFY(m_cubit->readyToPayOrdersPagingController().isLastPage());
         QCOMPARE(requests(Api + u"search_orders"_s).value(0).query,
                  (Query{{u"api_version"_s, u"9"_s}, {u"pos_profile"_s, u"Main POS"_s}, {u"offset"_s, u"0"_s},
                         {u"count"_s, u"20"_s}, {u"sort"_s, u"creation_desc"_s}}));
@@ -131,7 +131,7 @@ private Q_SLOTS:
         waitForTask(m_cubit->search(u"SO"_s));
         QCOMPARE(m_cubit->state().getReadyToPayStatus, Status::error);
         QCOMPARE(m_cubit->state().getReadyToPayErrorMessage, u"Database busy"_s);
-        QVERIFY(m_cubit->readyToPayOrdersPagingController().rows().isEmpty());
+        QVERIFY(m_cubit->readyToPayOrdersPagingController().items().isEmpty());
     }
 
     void listsOrdersAwaitingApproval_data()
@@ -175,7 +175,7 @@ private Q_SLOTS:
             &m_cubit->getOverdueOrdersPagingController(), &m_cubit->approvalDiscountInvoicesPagingController(),
             &m_cubit->getCreditFacilityOrdersPagingController(),
             &m_cubit->getCustomerCreditLimitOrdersPagingController()};
-        QCOMPARE(ids(pagers.at(list)->rows()), expected);
+        QCOMPARE(ids(pagers.at(list)->items()), expected);
         // The credit-facility and credit-limit lists report through the ready-to-pay fields.
         const CashierState &state = m_cubit->state();
         const std::array<QList<OrderOut>, 4> stateRows{state.overdueOrders, state.discountOrders,
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 2);
         QVERIFY(sent.at(0).query.contains(std::pair(u"search"_s, u"Faisal"_s)));
         QVERIFY(sent.at(1).query.contains(std::pair(u"search"_s, u" Noura"_s)));
-        QCOMPARE(ids(m_cubit->getOverdueOrdersPagingController().rows()), QStringList{u"SO-0005"_s});
+        QCOMPARE(ids(m_cubit->getOverdueOrdersPagingController().items()), QStringList{u"SO-0005"_s});
     }
 
     void choosesThePaymentKind()
@@ -409,8 +409,8 @@ private Q_SLOTS:
         QCOMPARE(json(stopped.first().body), json(R"({"shift":"SHIFT-1","sales_order":"SO-0001"})"));
         QCOMPARE(m_cubit->state().stopOrderStatus, Status::loaded);
         QCOMPARE(m_dialogs->toasts, QStringList{text("stop_order_message")});
-        QVERIFY(!ids(m_cubit->readyToPayOrdersPagingController().rows()).contains(u"SO-0001"_s));
-        QVERIFY(ids(m_cubit->readyToPayOrdersPagingController().rows()).contains(u"SO-0002"_s));
+        QVERIFY(!ids(m_cubit->readyToPayOrdersPagingController().items()).contains(u"SO-0001"_s));
+        QVERIFY(ids(m_cubit->readyToPayOrdersPagingController().items()).contains(u"SO-0002"_s));
 
         // Stopping it again is refused by the server and reported.
         waitForTask(m_cubit->stopOrder(u"SO-0001"_s));

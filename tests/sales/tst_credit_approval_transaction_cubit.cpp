@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(sent.at(0).contains(std::pair(u"search"_s, u"Faisal"_s)));
         QVERIFY(sent.at(1).contains(std::pair(u"search"_s, u"Hala"_s)));
         QVERIFY(sent.at(2).contains(std::pair(u"search"_s, u" Hala "_s)));
-        QCOMPARE(ids(m_cubit->overdueInvoicesPagingController().rows()), QStringList{u"ACC-SINV-0003"_s});
+        QCOMPARE(ids(m_cubit->overdueInvoicesPagingController().items()), QStringList{u"ACC-SINV-0003"_s});
     }
 
     void aFailedListKeepsItsMessage()
@@ -148,7 +148,7 @@ private Q_SLOTS:
         waitForTask(m_cubit->approvalDiscountInvoicesPagingController().refresh());
         QCOMPARE(m_cubit->state().getDiscountInvoicesStatus, RequestStatus::error);
         QCOMPARE(m_cubit->discountErrorMessage(), u"Timed out"_s);
-        QCOMPARE(m_cubit->approvalDiscountInvoicesPagingController().nextOffset(), std::nullopt);
+        QVERIFY(m_cubit->approvalDiscountInvoicesPagingController().isLastPage());
     }
 
     void loadsAHeldInvoiceForReviewAsTheServerSentIt()

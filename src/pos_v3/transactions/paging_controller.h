@@ -12,7 +12,7 @@
  * A list read page by page, keyed by row offset: the first page has offset 0, a full page moves the
  * offset on by the page size, a shorter page ends the list, and a refresh starts again at 0. A page that
  * arrives after a refresh belongs to the old list and is dropped, as is one that arrives after the
- * controller is gone.
+ * controller is gone or disposed.
  */
 template<typename T>
 class PagingController
@@ -39,6 +39,9 @@ public:
     /// Drops the shown rows and reads the first page.
     QCoro::Task<> refresh()
     {
+        if (m_disposed) {
+            co_return;
+        }
         ++m_generation;
         m_items.clear();
         m_nextOffset = 0;
@@ -50,14 +53,14 @@ public:
     /// Reads the page at the next offset (nothing once the list has ended).
     QCoro::Task<> fetchNextPage()
     {
-        if (m_lastPage) {
+        if (m_lastPage || m_disposed) {
             co_return;
         }
         const int generation = m_generation;
         const int offset = m_nextOffset;
         const std::shared_ptr<bool> alive = m_alive;
         QList<T> page = co_await m_fetcher(offset);
-        if (!*alive || generation != m_generation || offset != m_nextOffset) {
+        if (!*alive || m_disposed || generation != m_generation || offset != m_nextOffset) {
             co_return;
         }
         m_items.append(page);
@@ -68,6 +71,14 @@ public:
         }
         notify();
     }
+
+    /// Ends the list: nothing is fetched or kept from now on.
+    void dispose()
+    {
+        m_disposed = true;
+        m_items.clear();
+    }
+    [[nodiscard]] bool isDisposed() const { return m_disposed; }
 
 private:
     void notify()
@@ -85,4 +96,5 @@ private:
     int m_nextOffset = 0;
     bool m_lastPage = false;
     int m_generation = 0;
+    bool m_disposed = false;
 };
