@@ -163,6 +163,8 @@ private Q_SLOTS:
         waitForTask(transactions.markNonDraft(store(TransactionType::Returns, 1)));
         waitForTask(transactions.markSyncedOrSubmitted(store(TransactionType::Sales, 4), QDateTime::currentDateTime()));
         store(TransactionType::Quotation, 9);
+        // Its online submission failed: the server has it, or it never happened.
+        waitForTask(transactions.markSubmissionFailed(store(TransactionType::Sales, 5), QDateTime::currentDateTime()));
 
         m_site.script("POST", QuickInfoPath,
                       {FakeResponse::envelope(QJsonObject{{u"items"_s, QJsonArray{entry(u"FULL"_s, 10, std::nullopt)}}})});

@@ -95,7 +95,9 @@ std::vector<POSTransactionEntity> POSTransactionDAO::getNeverSyncedOfflineTransa
 std::vector<POSTransactionEntity> POSTransactionDAO::getTransactionsUnknownToServer()
 {
     return connection().queryList<POSTransactionEntity>(
-        u"SELECT * FROM POSTransactionEntity WHERE isDraft = 1 OR COALESCE(isSynced, 0) = 0"_s, {});
+        u"SELECT * FROM POSTransactionEntity WHERE (isDraft = 1 AND COALESCE(hasFailed, 0) = 0) "
+        "OR (isDraft = 0 AND COALESCE(isSynced, 0) = 0)"_s,
+        {});
 }
 
 std::vector<POSTransactionEntity> POSTransactionDAO::getFailedOfflineTransactions(int limit)

@@ -31,7 +31,8 @@ public:
     [[nodiscard]] std::vector<POSTransactionEntity> getSyncedShiftTransactions(const QString &shiftId);
     /// Completed, not held, unsynced, not force-online rows that never failed; oldest first.
     [[nodiscard]] std::vector<POSTransactionEntity> getNeverSyncedOfflineTransactions(int limit);
-    /// Drafts (held ones among them) and finished transactions not yet on the server.
+    /// Drafts (held ones among them) and finished transactions not yet on the server. A draft whose
+    /// online submission failed is not among them: the server may have taken it, or it never happened.
     [[nodiscard]] std::vector<POSTransactionEntity> getTransactionsUnknownToServer();
     /// The same rows that failed before; the least recently tried first, so that no row stalls the rest.
     [[nodiscard]] std::vector<POSTransactionEntity> getFailedOfflineTransactions(int limit);
