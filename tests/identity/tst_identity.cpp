@@ -93,7 +93,9 @@ private Q_SLOTS:
         QFETCH(QString, error);
         const auto result = normalizedSite(typed);
         if (error.isEmpty()) {
-            QVERIFY2(result.has_value(), qPrintable(result.error()));
+            if (!result) {
+                QFAIL(qPrintable(result.error())); // QVERIFY2 would read the message of a success too
+            }
             QCOMPARE(result->toString(), site);
         } else {
             QVERIFY(!result.has_value());

@@ -13,12 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 QList<ZatcaBuyerIdsIn> buyerIdsOf(const POSCustomer &customer)
 {
     QList<ZatcaBuyerIdsIn> ids;
@@ -70,7 +64,8 @@ QCoro::Task<std::expected<POSCustomer, QString>> POSCustomerManager::addNewCusto
     auto repository = co_await m_session.dbController().getCustomerRepository();
     // The store refuses a second customer with the same primary phone; asking the server first would
     // create a customer there that this device never stores, and again on every retry.
-    if (co_await repository.hasCustomerWithPhone(request.phone)) {
+    const bool phoneTaken = co_await repository.hasCustomerWithPhone(request.phone);
+    if (phoneTaken) {
         co_return std::unexpected(translate(u"customer_already_exist"_s));
     }
     const auto client = m_client;

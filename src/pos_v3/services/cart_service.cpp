@@ -24,11 +24,6 @@ namespace
 const QString SerialField = u"serialNumber"_s;
 const QString BatchField = u"batchNumber"_s;
 
-QString translate(const QString &key)
-{
-    return AppLocalizations::instance()->translate(key);
-}
-
 /// One-argument form: g++ 12 miscompiles a braced argument list inside a coroutine.
 QString format(const QString &key, const QString &argument)
 {
@@ -178,12 +173,15 @@ QCoro::Task<> CartService::addLine(CartLinePtr line)
 QCoro::Task<> CartService::replaceCartLine(CartLinePtr line, POSItem item)
 {
     removeLine(line);
-    co_await addItem(SearchItemResult{std::move(item), std::nullopt});
+    // Named first: GCC 12 destroys a braced temporary of an awaited call twice.
+    SearchItemResult result{std::move(item), std::nullopt};
+    co_await addItem(std::move(result));
 }
 
 QCoro::Task<> CartService::addLineTo(CartLinePtr line, bool allowMerge)
 {
-    if (!co_await validateAddingItem(*line)) {
+    const bool addable = co_await validateAddingItem(*line);
+    if (!addable) {
         co_return;
     }
     const CartLineValues &values = line->values();
@@ -237,7 +235,8 @@ QCoro::Task<bool> CartService::validateMaximumQty(const CartLine &line, double a
     if (!maximum || cartStockQuantity + addedStockQuantity <= *maximum) {
         co_return true;
     }
-    if (co_await m_dialogs.checkFeature(QString::fromLatin1(SupervisorFeature))) {
+    const bool granted = co_await m_dialogs.checkFeature(QString::fromLatin1(SupervisorFeature));
+    if (granted) {
         co_return true;
     }
     m_dialogs.showToast(translate(u"Exceeded maximum allowed quantity"_s));
@@ -280,7 +279,8 @@ QCoro::Task<> CartService::checkQuantity(CartLinePtr line, double previousQuanti
                 othersStock += stockQuantity(*other);
             }
         }
-        if (!co_await validateMaximumQty(*line, stockQuantity(*line), othersStock)) {
+        const bool allowed = co_await validateMaximumQty(*line, stockQuantity(*line), othersStock);
+        if (!allowed) {
             line->setEnteredQuantity(previousQuantity);
             co_return;
         }
@@ -424,7 +424,8 @@ QCoro::Task<std::optional<QString>> CartService::hasEnterValidSerial(CartLinePtr
     if (serial.isEmpty()) {
         co_return translate(u"serial_no_is_req"_s);
     }
-    if (!co_await validateSerial(line->id(), batch, serial)) {
+    const bool valid = co_await validateSerial(line->id(), batch, serial);
+    if (!valid) {
         co_return translate(u"serial_no_isn't_valid"_s);
     }
     line->setSerialNumber(serial);
@@ -454,7 +455,8 @@ QCoro::Task<std::optional<QString>> CartService::validateLine(QString batch, QSt
         line->setExpiryDate(expiryDate);
         co_return std::nullopt;
     }
-    if (!(co_await getExpiryDates(line->id())).isEmpty()) {
+    const auto expiryDates = co_await getExpiryDates(line->id());
+    if (!expiryDates.isEmpty()) {
         co_return translate(u"expiry_date_is_req"_s);
     }
     line->setBatchCode(batch);
