@@ -24,12 +24,6 @@ const Logger &apiLogger()
     return logger;
 }
 
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 QString valueOfFormat(const QString &key, const QString &argument)
 {
     const AppLocalizations *localizations = AppLocalizations::instance();

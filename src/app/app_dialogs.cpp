@@ -7,33 +7,33 @@
 
 namespace
 {
-AppDialogs *s_instance = nullptr;
+AppDialogs *s_dialogs = nullptr;
 }
 
 AppDialogs::AppDialogs(QObject *parent)
     : QObject(parent)
 {
-    if (!s_instance) {
-        s_instance = this;
+    if (!s_dialogs) {
+        s_dialogs = this;
     }
 }
 
 AppDialogs::~AppDialogs()
 {
-    if (s_instance == this) {
-        s_instance = nullptr;
+    if (s_dialogs == this) {
+        s_dialogs = nullptr;
     }
 }
 
 AppDialogs *AppDialogs::instance()
 {
-    return s_instance;
+    return s_dialogs;
 }
 
 AppDialogs *AppDialogs::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
-    return s_instance;
+    QJSEngine::setObjectOwnership(s_dialogs, QJSEngine::CppOwnership);
+    return s_dialogs;
 }
 
 QCoro::Task<> AppDialogs::showErrorDialog(QString message, std::optional<QString> details,

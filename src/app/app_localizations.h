@@ -97,3 +97,9 @@ private:
 
 /// printf-style filling: each "%s" (or "%d") takes the next argument; "%%" is a percent sign.
 [[nodiscard]] QString fillFormat(const QString &format, const QStringList &arguments);
+
+/// The text of a key in the selected language, for code without the localisations at hand; the key
+/// itself before they exist.
+[[nodiscard]] QString translate(const QString &key);
+/// The selected language's code; "en" before the localisations exist.
+[[nodiscard]] QString selectedLanguageCode();

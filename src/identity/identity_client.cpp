@@ -29,18 +29,6 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
-QString selectedLanguageCode()
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->selectedLanguageCode() : u"en"_s;
-}
-
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 QUrl resolve(const QUrl &site, const QString &path)
 {
     return site.resolved(QUrl(path));

@@ -25,12 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 bool isLoopback(const QString &host)
 {
     if (host == "localhost"_L1) {

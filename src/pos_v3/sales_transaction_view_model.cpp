@@ -15,11 +15,6 @@ double toPrecision(double value)
     return std::round(value * 100) / 100;
 }
 
-QString translate(const QString &key)
-{
-    const auto *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
 } // namespace
 
 SalesTransactionViewModel::SalesTransactionViewModel(bool isOnline, std::shared_ptr<TransactionBaseState> initial,

@@ -70,7 +70,10 @@ int main(int argc, char *argv[])
     addPeripheryEndpoints(site);
     addOrderEndpoints(site);
     if (!site.start(settings.port)) {
-        std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
+        std::fprintf(stderr,
+                     "vexa-demo-site: port %u of 127.0.0.1 is taken (or not allowed); choose another with --port N, "
+                     "or --port 0 for any free one\n",
+                     settings.port);
         return 1;
     }
     std::printf("Demo site at %s  (user id: %s, password: %s)\n", qPrintable(site.url().toString()),

@@ -89,6 +89,16 @@ FakeResponse FakeResponse::dropped() const
     return copy;
 }
 
+QString RecordedRequest::queryValue(const QString &name) const
+{
+    for (const auto &[key, value] : query) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return {};
+}
+
 FakeUser FakeUser::demo(const QString &userId, const QString &password)
 {
     const auto feature = [](const QString &id, const QString &title) {

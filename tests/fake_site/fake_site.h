@@ -59,6 +59,8 @@ struct RecordedRequest {
     /// The header's value, by its name in any letter case; empty when absent.
     [[nodiscard]] QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
     [[nodiscard]] bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }
+    /// The value of the first query pair with the name; empty when absent.
+    [[nodiscard]] QString queryValue(const QString &name) const;
 };
 
 /// The demo user of a site: the sign-in and what the site says about the user.

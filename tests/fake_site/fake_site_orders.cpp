@@ -291,16 +291,6 @@ QJsonObject invoiceDetails(const Invoice &invoice)
             {u"return_reason"_s, QJsonValue()}};
 }
 
-QString queryValue(const RecordedRequest &request, const QString &key)
-{
-    for (const auto &[name, value] : request.query) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return {};
-}
-
 bool matchesSearch(const QString &search, const QString &id, const Customer &customer)
 {
     return search.isEmpty() || id.contains(search, Qt::CaseInsensitive)
@@ -312,11 +302,11 @@ bool matchesSearch(const QString &search, const QString &id, const Customer &cus
 template<typename Row>
 bool matchesApproval(const RecordedRequest &request, const Row &row)
 {
-    if (queryValue(request, u"approval_status_is_set"_s) != "true"_L1) {
+    if (request.queryValue(u"approval_status_is_set"_s) != "true"_L1) {
         return !row.blockReason || row.approvalStatus == "Approved"_L1;
     }
-    const QString reason = queryValue(request, u"approval_block_reason"_s);
-    const QString status = queryValue(request, u"approval_status"_s);
+    const QString reason = request.queryValue(u"approval_block_reason"_s);
+    const QString status = request.queryValue(u"approval_status"_s);
     return row.blockReason && (reason.isEmpty() || *row.blockReason == reason)
         && (status.isEmpty() || row.approvalStatus == status);
 }
@@ -326,8 +316,8 @@ QJsonArray page(const RecordedRequest &request, const QList<QJsonObject> &rows)
 {
     bool validOffset = false;
     bool validCount = false;
-    const int offset = queryValue(request, u"offset"_s).toInt(&validOffset);
-    const int count = queryValue(request, u"count"_s).toInt(&validCount);
+    const int offset = request.queryValue(u"offset"_s).toInt(&validOffset);
+    const int count = request.queryValue(u"count"_s).toInt(&validCount);
     QJsonArray json;
     if (!validOffset || !validCount || offset < 0 || count <= 0) {
         return json;
@@ -371,11 +361,11 @@ FakeResponse pdf(const QString &title)
 void addSearches(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 {
     site.addEndpoint("GET", Api + u"search_orders"_s, [book](const RecordedRequest &request) {
-        if (queryValue(request, u"pos_profile"_s).isEmpty()) {
+        if (request.queryValue(u"pos_profile"_s).isEmpty()) {
             return missingProfile();
         }
-        const QString search = queryValue(request, u"search"_s);
-        const QString prepayment = queryValue(request, u"prepayment_status"_s);
+        const QString search = request.queryValue(u"search"_s);
+        const QString prepayment = request.queryValue(u"prepayment_status"_s);
         QList<QJsonObject> rows;
         const std::lock_guard lock(book->mutex);
         for (const SalesOrder &order : book->orders) {
@@ -384,18 +374,18 @@ void addSearches(FakeSite &site, const std::shared_ptr<OrderBook> &book)
                 rows.append(orderRow(order));
             }
         }
-        if (queryValue(request, u"sort"_s) == "creation_desc"_L1) {
+        if (request.queryValue(u"sort"_s) == "creation_desc"_L1) {
             std::ranges::reverse(rows);
         }
         return FakeResponse::envelope(QJsonObject{{u"orders"_s, page(request, rows)}});
     });
     site.addEndpoint("GET", Api + u"search_invoices"_s, [book](const RecordedRequest &request) {
-        if (queryValue(request, u"pos_profile"_s).isEmpty()) {
+        if (request.queryValue(u"pos_profile"_s).isEmpty()) {
             return missingProfile();
         }
-        const QString search = queryValue(request, u"search"_s);
+        const QString search = request.queryValue(u"search"_s);
         // The cashier's "Ready To Pay" list shows the invoices paid at the counter.
-        const QString paymentStatus = queryValue(request, u"payment_status"_s);
+        const QString paymentStatus = request.queryValue(u"payment_status"_s);
         QList<QJsonObject> rows;
         const std::lock_guard lock(book->mutex);
         for (const Invoice &invoice : book->invoices) {
@@ -412,13 +402,13 @@ void addSearches(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 void addDetails(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 {
     site.addEndpoint("GET", Api + u"get_order_details"_s, [book](const RecordedRequest &request) {
-        const QString id = queryValue(request, u"order"_s);
+        const QString id = request.queryValue(u"order"_s);
         const std::lock_guard lock(book->mutex);
         const SalesOrder *order = book->order(id);
         return order ? FakeResponse::envelope(orderDetails(*order)) : orderNotFound(id);
     });
     site.addEndpoint("GET", Api + u"get_invoice_details"_s, [book](const RecordedRequest &request) {
-        const QString id = queryValue(request, u"invoice"_s);
+        const QString id = request.queryValue(u"invoice"_s);
         const std::lock_guard lock(book->mutex);
         const auto found = std::ranges::find(book->invoices, id, &Invoice::id);
         return found != book->invoices.end()

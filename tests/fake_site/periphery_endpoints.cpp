@@ -15,16 +15,6 @@ QString endpoint(const QString &name)
     return u"/api/method/vexa_pos.api."_s + name;
 }
 
-QString queryValue(const RecordedRequest &request, const QString &key)
-{
-    for (const auto &[name, value] : request.query) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return {};
-}
-
 QJsonObject bodyOf(const RecordedRequest &request)
 {
     return QJsonDocument::fromJson(request.body).object();
@@ -52,8 +42,8 @@ QJsonArray shelves(const QString &search)
 FakeResponse locationPage(const RecordedRequest &request, const QString &search)
 {
     const QJsonArray all = shelves(search);
-    const int offset = queryValue(request, u"offset"_s).toInt();
-    const int count = queryValue(request, u"count"_s).toInt();
+    const int offset = request.queryValue(u"offset"_s).toInt();
+    const int count = request.queryValue(u"count"_s).toInt();
     QJsonArray page;
     for (int i = offset; i < all.size() && i < offset + count; ++i) {
         page.append(all.at(i));
@@ -103,7 +93,7 @@ void addPeripheryEndpoints(FakeSite &site)
     site.addEndpoint("GET", endpoint(u"get_item_picking_locations"_s),
                      [](const RecordedRequest &request) { return locationPage(request, {}); });
     site.addEndpoint("GET", endpoint(u"search_picking_locations"_s), [](const RecordedRequest &request) {
-        return locationPage(request, queryValue(request, u"search"_s));
+        return locationPage(request, request.queryValue(u"search"_s));
     });
 
     site.addEndpoint("GET", endpoint(u"get_loss_of_sale_reasons"_s), [](const RecordedRequest &) {

@@ -13,12 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString selectedLanguageCode()
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->selectedLanguageCode() : QStringLiteral("en");
-}
-
 std::optional<QString> s_databasesPath;
 
 /// The one cached database object of the process and the file name it was opened under.

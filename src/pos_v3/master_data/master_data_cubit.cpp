@@ -22,12 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 /// "0:00:02.500000" for two and a half seconds.
 QString elapsedText(qint64 nanoseconds)
 {
