@@ -62,7 +62,7 @@ QString queryValue(const RecordedRequest &request, QStringView key)
 /// A workbook with one sheet: a header row, then one row per line (item, quantity, rate).
 QByteArray spreadsheet(const QString &title, const QList<QuotationItemOut> &lines)
 {
-    const auto cell = [](const QString &text) {
+    const auto cell = [](const QString &text) -> QString {
         return u"<c t=\"inlineStr\"><is><t>"_s + text.toHtmlEscaped() + u"</t></is></c>"_s;
     };
     QString rows = u"<row>"_s + cell(title) + u"</row><row>"_s + cell(u"Item"_s) + cell(u"Quantity"_s)

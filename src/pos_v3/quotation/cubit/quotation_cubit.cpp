@@ -32,8 +32,7 @@ QuotationCubit::QuotationCubit(std::shared_ptr<POSSession> session, UserSessionD
                        [this] { m_quotationList.setRows(m_quotationPages.items()); })
     , m_quotationList({.canFetchMore =
                            [this] {
-                               return !m_closed && !m_quotationPages.isLastPage()
-                                   && m_state.getQuotationsStatus != RequestStatus::loading;
+                               return !m_closed && !m_quotationPages.isLastPage() && !m_quotationPages.isLoading();
                            },
                        .fetchMore = [this] { runDetached(m_quotationPages.fetchNextPage()); }})
     , m_transactionChanged(eventBus().subscribe<TransactionChangedEvent>(
@@ -255,7 +254,8 @@ QCoro::Task<> QuotationCubit::getQuotationDetails(QString quotationId)
         co_return;
     }
     if (lookup.error || !lookup.missing.isEmpty()) {
-        co_await failDetails(ticket, lookup.error ? *lookup.error : itemNotFoundText(lookup.missing.constFirst()));
+        const QString message = lookup.error ? *lookup.error : itemNotFoundText(lookup.missing.constFirst());
+        co_await failDetails(ticket, message);
         co_return;
     }
     const POSProfileData profile = m_session->profileData();

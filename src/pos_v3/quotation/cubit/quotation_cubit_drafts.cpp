@@ -71,7 +71,8 @@ QCoro::Task<> QuotationCubit::runValidation()
         co_return;
     }
     if (lookup.error || !lookup.missing.isEmpty()) {
-        co_await failValidation(ticket, lookup.error ? *lookup.error : itemNotFoundText(lookup.missing.constFirst()));
+        const QString message = lookup.error ? *lookup.error : itemNotFoundText(lookup.missing.constFirst());
+        co_await failValidation(ticket, message);
         co_return;
     }
     takeDraft(draft,

@@ -70,7 +70,8 @@ QCoro::Task<> QuotationCubit::uploadCSVFile()
         co_return;
     }
     if (lookup.error || !lookup.missing.isEmpty()) {
-        co_await failValidation(ticket, lookup.error ? *lookup.error : itemNotFoundText(lookup.missing.constFirst()));
+        const QString message = lookup.error ? *lookup.error : itemNotFoundText(lookup.missing.constFirst());
+        co_await failValidation(ticket, message);
         co_return;
     }
     const Quotation quotation = draft.toQuotation(lookup.items.values(), m_session->profileData().salesTaxes);
