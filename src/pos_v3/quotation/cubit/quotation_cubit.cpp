@@ -108,9 +108,12 @@ void QuotationCubit::watchTransaction()
     const auto cartChanged = [this] { m_validations.cartChanged(); };
     m_cartLinesListener = connect(&transaction.cart, &POSCart::linesChanged, this, cartChanged);
     m_cartTotalsListener = connect(&transaction.cart, &POSCart::totalsChanged, this, cartChanged);
-    // A customer taken off (or changed) without a bus event still leaves a draft of another customer.
-    m_customerListener =
-        connect(&transaction.selectedCustomer, &ObservableBase::changed, this, [this] { onTransactionChanged(); });
+    // A customer taken off (or changed) without a bus event leaves a draft of another customer: it must
+    // be validated again. The cart stays as it is (loading an order sets the customer this way too).
+    m_customerListener = connect(&transaction.selectedCustomer, &ObservableBase::changed, this, [this] {
+        m_validations.cartChanged();
+        resetStatus();
+    });
 }
 
 void QuotationCubit::onTransactionChanged()
