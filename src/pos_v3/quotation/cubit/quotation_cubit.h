@@ -147,6 +147,12 @@ private:
         std::optional<QString> error;
     };
 
+    /// A draft of the server whose every item this device has.
+    struct CheckedDraft {
+        QuotationTransactionOut draft;
+        QHash<QString, POSItem> items;
+    };
+
     /// The one way a state is published: logged, and announced when it differs.
     void emitState(QuotationState state);
     void update(const StateChange &change);
@@ -161,6 +167,9 @@ private:
     [[nodiscard]] QuotationTransactionIn draftRequest(bool withLines, std::optional<QString> quotationId,
                                                       std::optional<QString> csvFile) const;
     QCoro::Task<> runValidation();
+    /// Sends the request and looks up the answer's items; none after a failure (shown, with the error
+    /// status) or when a change or a newer validation made the answer stale (dropped).
+    QCoro::Task<std::optional<CheckedDraft>> sendDraft(quint64 ticket, QuotationTransactionIn request);
     void takeDraft(const QuotationTransactionOut &draft, const QList<CartLinePtr> &lines);
     /// The error dialog, then (while the validation is still the current one) the error status.
     QCoro::Task<> failValidation(quint64 ticket, QString message);

@@ -11,7 +11,6 @@
 #include "pos_v3/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +39,6 @@ QCoro::Task<> QuotationCubit::validateQuotation()
 
 QCoro::Task<> QuotationCubit::runValidation()
 {
-    const QPointer<QuotationCubit> self(this);
     update([](QuotationState &state) {
         state.validateQuotationStatus = RequestStatus::loading;
         state.base64CsvFile.reset();
@@ -52,31 +50,42 @@ QCoro::Task<> QuotationCubit::runValidation()
     }
     // A CSV file travels only with its own upload, so its lines are never added twice.
     const QuotationTransactionIn request = draftRequest(true, revised, std::nullopt);
+    const std::optional<CheckedDraft> checked = co_await sendDraft(ticket, request);
+    if (checked) {
+        const POSProfileData &profile = m_session->profileData();
+        takeDraft(checked->draft, QuotationRules::rebuildLines(checked->draft, posCart().lines(), checked->items, profile));
+    }
+}
+
+QCoro::Task<std::optional<QuotationCubit::CheckedDraft>> QuotationCubit::sendDraft(quint64 ticket,
+                                                                                    QuotationTransactionIn request)
+{
+    const QPointer<QuotationCubit> self(this);
     const auto client = m_client;
     const auto call = [client, request] { return client->validateQuotation(request); };
     const auto result = co_await callApi(call);
     if (!self || !m_validations.isCurrent(ticket)) {
         m_logger.info(u"Dropped a quotation draft for an older cart"_s);
-        co_return;
+        co_return std::nullopt;
     }
     if (!result) {
         co_await failValidation(ticket, result.error().message);
-        co_return;
+        co_return std::nullopt;
     }
-    const QuotationTransactionOut draft = result->data;
+    CheckedDraft checked{result->data, {}};
     // Every item of the draft is looked up before anything of it is taken, so a missing one changes nothing.
-    const ItemLookup lookup = co_await lookUpItems(QuotationRules::itemCodes(draft));
+    const ItemLookup lookup = co_await lookUpItems(QuotationRules::itemCodes(checked.draft));
     if (!self || !m_validations.isCurrent(ticket)) {
         m_logger.info(u"Dropped a quotation draft for an older cart"_s);
-        co_return;
+        co_return std::nullopt;
     }
     if (lookup.error || !lookup.missing.isEmpty()) {
         const QString message = lookup.error ? *lookup.error : itemNotFoundText(lookup.missing.constFirst());
         co_await failValidation(ticket, message);
-        co_return;
+        co_return std::nullopt;
     }
-    takeDraft(draft,
-              QuotationRules::rebuildLines(draft, posCart().lines(), lookup.items, m_session->profileData()));
+    checked.items = lookup.items;
+    co_return checked;
 }
 
 void QuotationCubit::takeDraft(const QuotationTransactionOut &draft, const QList<CartLinePtr> &lines)
@@ -89,15 +98,7 @@ void QuotationCubit::takeDraft(const QuotationTransactionOut &draft, const QList
 
     SalesTransactionViewModel &transaction = currentTransaction();
     POSCart &cart = transaction.cart;
-    if (SalesTransactionRules::lowersMaxDiscount(cart.total(), transaction.maxDiscountPercent.value(),
-                                                 transaction.maxDiscountAmount.value(),
-                                                 draft.maxGrandTotalDiscountPercent,
-                                                 draft.maxGrandTotalDiscountAmount)) {
-        transaction.approvedDiscountAmount.setValue(0);
-        transaction.isDiscountApproved.setValue(false);
-    }
-    transaction.maxDiscountPercent.setValue(std::abs(draft.maxGrandTotalDiscountPercent));
-    transaction.maxDiscountAmount.setValue(std::abs(draft.maxGrandTotalDiscountAmount));
+    transaction.takeMaxDiscount(draft.maxGrandTotalDiscountPercent, draft.maxGrandTotalDiscountAmount);
     cart.replaceLines(lines);
     draft.applyTotalsTo(cart);
     transaction.updateInvoiceId(draft.quotationId);

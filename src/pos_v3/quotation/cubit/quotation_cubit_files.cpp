@@ -2,7 +2,6 @@
 
 #include "quotation_cubit.h"
 
-#include "api/call_api.h"
 #include "app/app_localizations.h"
 #include "pos_v3/pos_client.h"
 #include "pos_v3/pos_session.h"
@@ -52,29 +51,12 @@ QCoro::Task<> QuotationCubit::uploadCSVFile()
         revised = m_state.validatedQuotation->quotationId;
     }
     const QuotationTransactionIn request = draftRequest(false, revised, csvFile);
-    const auto client = m_client;
-    const auto call = [client, request] { return client->validateQuotation(request); };
-    const auto result = co_await callApi(call);
-    if (!self || !m_validations.isCurrent(ticket)) {
-        m_logger.info(u"Dropped a quotation draft for an older cart"_s);
+    const std::optional<CheckedDraft> checked = co_await sendDraft(ticket, request);
+    if (!checked) {
         co_return;
     }
-    if (!result) {
-        co_await failValidation(ticket, result.error().message);
-        co_return;
-    }
-    const QuotationTransactionOut draft = result->data;
-    const ItemLookup lookup = co_await lookUpItems(QuotationRules::itemCodes(draft));
-    if (!self || !m_validations.isCurrent(ticket)) {
-        m_logger.info(u"Dropped a quotation draft for an older cart"_s);
-        co_return;
-    }
-    if (lookup.error || !lookup.missing.isEmpty()) {
-        const QString message = lookup.error ? *lookup.error : itemNotFoundText(lookup.missing.constFirst());
-        co_await failValidation(ticket, message);
-        co_return;
-    }
-    const Quotation quotation = draft.toQuotation(lookup.items.values(), m_session->profileData().salesTaxes);
+    const Quotation quotation =
+        checked->draft.toQuotation(checked->items.values(), m_session->profileData().salesTaxes);
     if (replacing) {
         m_controller.cartService().resetCart();
         reset();
@@ -86,7 +68,7 @@ QCoro::Task<> QuotationCubit::uploadCSVFile()
     update([&](QuotationState &state) {
         state.validateQuotationStatus = RequestStatus::success;
         state.validateQuotationErrorMessage.reset();
-        state.validatedQuotation = draft;
+        state.validatedQuotation = checked->draft;
         state.base64CsvFile.reset();
     });
 }
