@@ -4,6 +4,7 @@
 
 #include "pos_v3/quotation/cubit/quotation_cubit.h"
 
+#include "cashier_fakes.h"
 #include "printer_fakes.h"
 #include "sales_controller_fakes.h"
 #include "sales_fixtures.h"
@@ -24,6 +25,7 @@
 #include "pos_v3/quotation/cubit/quotation_rules.h"
 #include "pos_v3/sales_transaction_view_model.h"
 #include "pos_v3/services/cart_service.h"
+#include "pos_v3/transactions/cashier/cashier_cubit.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
@@ -422,6 +424,21 @@ private Q_SLOTS:
         QCOMPARE(cubit.state().validateQuotationStatus, RequestStatus::success);
     }
 
+    void aHolderGoneWhileItsDraftTravelsTakesNothing()
+    {
+        QuotationCubit &cubit = open();
+        add(First, 3);
+        const QList<CartLinePtr> before = cart().lines();
+        m_quotations->delayNextValidation(200ms);
+        bool done = false;
+        auto late = flagWhenDone(cubit.validateQuotation(), &done);
+        QTRY_COMPARE(m_quotations->validations().size(), 1);
+        m_cubit.reset();
+        QTRY_VERIFY(done);
+        QCOMPARE(cart().lines(), before);
+        QVERIFY(!cart().fetched().grandTotal);
+    }
+
     void validationNeedsACustomerAndLines()
     {
         QuotationCubit &cubit = open();
@@ -637,9 +654,16 @@ private Q_SLOTS:
         QVERIFY(requests(DetailsPath).isEmpty());
         QCOMPARE(cubit.state().getQuotationsDetailsStatus, RequestStatus::initial);
 
+        // The sales screen's cashier side: a loaded quotation is paid in cash.
+        FakeCashierDialogs cashierDialogs;
+        CashierCubit cashier({*m_controller, std::make_shared<const POSClient>(m_site->url(), u"token"_s),
+                              cashierDialogs, *AppLocalizations::instance(), m_environment.tempPath()});
+        QVERIFY(!cashier.state().selectedTransactionType);
+        cubit.setCashier(&cashier);
         m_dialogs.confirmAnswer = true;
         waitForTask(cubit.getQuotationDetails(u"QTN-0001"_s));
         QCOMPARE(cubit.state().getQuotationsDetailsStatus, RequestStatus::success);
+        QCOMPARE(cashier.state().selectedTransactionType, CashierEnums::SalesTransactionType::Cash);
         QVERIFY(cubit.state().makeCustomerReadOnly());
         QCOMPARE(lineCodes(), (QStringList{u"ITEM-1"_s, u"ITEM-1"_s}));
         QCOMPARE(cart().lines()[0]->title(), u"Quoted ITEM-1"_s);

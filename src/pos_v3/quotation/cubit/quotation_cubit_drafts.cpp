@@ -64,7 +64,10 @@ QCoro::Task<std::optional<QuotationCubit::CheckedDraft>> QuotationCubit::sendDra
     const auto client = m_client;
     const auto call = [client, request] { return client->validateQuotation(request); };
     const auto result = co_await callApi(call);
-    if (!self || !m_validations.isCurrent(ticket)) {
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!m_validations.isCurrent(ticket)) {
         m_logger.info(u"Dropped a quotation draft for an older cart"_s);
         co_return std::nullopt;
     }
@@ -75,7 +78,10 @@ QCoro::Task<std::optional<QuotationCubit::CheckedDraft>> QuotationCubit::sendDra
     CheckedDraft checked{result->data, {}};
     // Every item of the draft is looked up before anything of it is taken, so a missing one changes nothing.
     const ItemLookup lookup = co_await lookUpItems(QuotationRules::itemCodes(checked.draft));
-    if (!self || !m_validations.isCurrent(ticket)) {
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!m_validations.isCurrent(ticket)) {
         m_logger.info(u"Dropped a quotation draft for an older cart"_s);
         co_return std::nullopt;
     }
