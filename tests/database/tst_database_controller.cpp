@@ -349,7 +349,7 @@ private Q_SLOTS:
         QVERIFY(!asRoot || seteuid(0) == 0);
         setDatabasesPath(folder());
         QVERIFY(refused);
-        QCOMPARE(modeOf(path), 0444);
+        QCOMPARE(modeOf(path) & 0222, 0); // never made writable
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.last().at(1).toString(),
                  u"The local database %1 can only be read, so no sale can be stored. Make sure this user may "

@@ -91,11 +91,10 @@ void createOrUpgrade(SqlConnection &connection, const std::vector<MigrationStep>
 /// The local records, parents before the rows that refer to them.
 const QStringList &localRecordTables()
 {
-    static const QStringList tables{
-        u"POSShiftEntity"_s,       u"POSShiftAmountEntity"_s,         u"POSTransactionEntity"_s,
-        u"POSTransactionItemEntity"_s, u"POSPaymentEntity"_s,         u"SalesPersonTransactionEntity"_s,
-        u"POSPaymentEntryEntity"_s, u"POSTranslationEntity"_s,
-    };
+    static const QStringList tables{u"POSShiftEntity"_s,           u"POSShiftAmountEntity"_s,
+                                    u"POSTransactionEntity"_s,     u"POSTransactionItemEntity"_s,
+                                    u"POSPaymentEntity"_s,         u"SalesPersonTransactionEntity"_s,
+                                    u"POSPaymentEntryEntity"_s,    u"POSTranslationEntity"_s};
     return tables;
 }
 

@@ -40,7 +40,7 @@ public:
         QString damagedPath;
         /// Transactions in the new file, sent or not.
         qint64 keptTransactions = 0;
-        /// Rows of the local records that could not be read.
+        /// Rows of the local records that were found but could not be copied.
         qint64 lostRows = 0;
     };
 

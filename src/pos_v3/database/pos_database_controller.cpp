@@ -42,6 +42,12 @@ QString translated(const QString &key, const QString &argument = {})
     return argument.isNull() ? localizations->translate(key) : localizations->valueOfFormat(key, {argument});
 }
 
+QString messageOf(const std::exception &error)
+{
+    const auto *databaseError = dynamic_cast<const DatabaseError *>(&error);
+    return databaseError ? databaseError->message() : QString::fromUtf8(error.what());
+}
+
 /// The one cached database object of the process and the file name it was opened under.
 std::shared_ptr<POSDatabase> s_cachedDatabase;
 QString s_cachedName;
@@ -173,8 +179,7 @@ QCoro::Task<std::shared_ptr<POSDatabase>> POSDatabaseController::openDatabase(QS
         }
         co_return std::shared_ptr<POSDatabase>();
     } catch (const std::exception &error) {
-        const auto *databaseError = dynamic_cast<const DatabaseError *>(&error);
-        const QString message = databaseError ? databaseError->message() : QString::fromUtf8(error.what());
+        const QString message = messageOf(error);
         databaseLogger().error(u"The local database cannot be opened"_s, message);
         if (dialogs) {
             dialogs->showErrorDialogDetached(message);
@@ -197,13 +202,12 @@ QCoro::Task<std::shared_ptr<POSDatabase>> POSDatabaseController::openDatabase(QS
     try {
         const POSDatabase::Rebuilt rebuilt = POSDatabase::rebuild(path, posMigrations());
         databaseLogger().info(u"Rebuilt the local database "_s + fileName + u": kept "_s
-                        + QString::number(rebuilt.keptTransactions) + u" transaction(s), "_s
-                        + QString::number(rebuilt.lostRows) + u" unreadable row(s) lost; the damaged file is "_s
-                        + rebuilt.damagedPath);
+                              + QString::number(rebuilt.keptTransactions) + u" transaction(s), "_s
+                              + QString::number(rebuilt.lostRows) + u" damaged row(s) lost; the damaged file is "_s
+                              + rebuilt.damagedPath);
         co_return rebuilt.database;
     } catch (const std::exception &error) {
-        const auto *databaseError = dynamic_cast<const DatabaseError *>(&error);
-        const QString message = databaseError ? databaseError->message() : QString::fromUtf8(error.what());
+        const QString message = messageOf(error);
         databaseLogger().error(u"The local database could not be rebuilt"_s, message);
         dialogs->showErrorDialogDetached(translated(u"local_database_rebuild_failed"_s), message);
         co_return std::shared_ptr<POSDatabase>();
