@@ -301,6 +301,46 @@ private Q_SLOTS:
         QCOMPARE(layout.titleFontSize(), 13);
         QCOMPARE(layout.subtitleFontSize(), 12);
     }
+
+    void typesAreUsableFromQml()
+    {
+        ViewHarness harness;
+        QQuickItem *root = harness.loadData(R"(
+            import QtQuick
+            import VexaSell.Widgets
+            Item {
+                readonly property string initials: StringExtensions.getInitials("Sara Ali")
+                readonly property bool email: StringExtensions.hasMatch("sara@pharmacy.com")
+                readonly property string date: DateTimeExtensions.convertTimeStampToDate("2025-03-05T10:00:00Z")
+                readonly property int helpRows: ShortcutHelp.rows.length
+                readonly property string firstHelp: ShortcutHelp.rows[0].keyText
+                readonly property bool exceeds: TextMeasure.exceedsLines("a b c d", Qt.application.font, 1, 3)
+                readonly property int viewHeight: choices.viewHeight
+                readonly property int shown: typeAhead.shownOptions.length
+                readonly property string dialCode: phone.dialCode
+                readonly property real tileHeight: tile.height
+                readonly property bool idle: button.state === RoundedLoadingButtonController.Idle
+                SimpleSelectorModel { id: choices; items: ["Name", "Date", "Amount"]; currentIndex: 1 }
+                AutoCompleteModel { id: typeAhead; options: ["Cash", "Card"]; text: "ca" }
+                MobileNumberController { id: phone; regionCode: "EG" }
+                ListTileLayout { id: tile; width: 300; titleHeight: 20 }
+                RoundedLoadingButtonController { id: button }
+            }
+        )");
+        QVERIFY(root);
+        QCOMPARE(root->property("initials").toString(), u"SA"_s);
+        QVERIFY(root->property("email").toBool());
+        QCOMPARE(root->property("date").toString(), u"2025-03-05"_s);
+        QCOMPARE(root->property("helpRows").toInt(), 19);
+        QCOMPARE(root->property("firstHelp").toString(), u"Alt + N"_s);
+        QVERIFY(root->property("exceeds").toBool());
+        QCOMPARE(root->property("viewHeight").toInt(), 290);
+        QCOMPARE(root->property("shown").toInt(), 2);
+        QCOMPARE(root->property("dialCode").toString(), u"+20"_s);
+        QCOMPARE(root->property("tileHeight").toReal(), 56.0);
+        QVERIFY(root->property("idle").toBool());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
 };
 
 QTEST_MAIN(TestWidgetHelpers)
