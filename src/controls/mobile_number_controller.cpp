@@ -74,7 +74,7 @@ MobileNumberController::MobileNumberController(QObject *parent)
     , m_countries(new CountryListModel(this))
 {
     m_countries->setLanguage(m_languageCode);
-    m_phoneNumber = {m_regionCode, dialCode(), {}, {}, false};
+    m_phoneNumber = {m_regionCode, dialCode(), {}, {}, false, {}};
 }
 
 void MobileNumberController::setLanguageCode(const QString &languageCode)
@@ -110,7 +110,7 @@ void MobileNumberController::selectCountry(const QString &regionCode)
 void MobileNumberController::reparse()
 {
     // An empty or unreadable number still carries the chosen country, as the form stores it.
-    const ParsedPhoneNumber parsed = PhoneNumbers::parse(m_text, m_regionCode).value_or(ParsedPhoneNumber{m_regionCode, dialCode(), {}, {}, false});
+    const ParsedPhoneNumber parsed = PhoneNumbers::parse(m_text, m_regionCode).value_or(ParsedPhoneNumber{m_regionCode, dialCode(), {}, {}, false, {}});
     if (parsed != m_phoneNumber) {
         m_phoneNumber = parsed;
         Q_EMIT phoneNumberChanged();

@@ -31,8 +31,11 @@ std::optional<ParsedPhoneNumber> PhoneNumbers::parse(const QString &text, const 
     util->GetNationalSignificantNumber(number, &national);
     std::string e164;
     util->Format(number, PhoneNumberUtil::E164, &e164);
+    std::string written;
+    util->Format(number, PhoneNumberUtil::NATIONAL, &written);
     return ParsedPhoneNumber{QString::fromStdString(region), u"+"_s + QString::number(number.country_code()),
-                             QString::fromStdString(national), QString::fromStdString(e164), util->IsValidNumber(number)};
+                             QString::fromStdString(national), QString::fromStdString(e164), util->IsValidNumber(number),
+                             QString::fromStdString(written)};
 }
 
 QString PhoneNumbers::dialCode(const QString &regionCode)

@@ -21,6 +21,8 @@ struct ParsedPhoneNumber {
     Q_PROPERTY(QString phoneNumber MEMBER phoneNumber)
     /// @brief A valid number of its region.
     Q_PROPERTY(bool valid MEMBER valid)
+    /// @brief The number as its region writes it ("050 123 4567").
+    Q_PROPERTY(QString nationalFormat MEMBER nationalFormat)
 
 public:
     QString regionCode;
@@ -28,6 +30,7 @@ public:
     QString nationalNumber;
     QString phoneNumber;
     bool valid = false;
+    QString nationalFormat;
 
     bool operator==(const ParsedPhoneNumber &) const = default;
 };

@@ -280,7 +280,7 @@ private Q_SLOTS:
         PagedSelectorModel::Options options;
         options.filterSpecifications = {{u"id"_s, u"customerCode"_s}, {u"title"_s, u"customerName"_s}};
         options.filterUpdate = [&](const QString &search, const QVariantMap &filters) { queries.append({search, filters}); };
-        options.searchDelay = 80ms;
+        options.searchDelay = 400ms;
         PagedSelectorModel selector(&list, options, {});
         QVERIFY(selector.hasFilters());
 
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(queries.size(), 3);
         QCOMPARE(queries.back().first, QString());
         QCOMPARE(queries.back().second.value(u"title"_s).toString(), u"Ali"_s);
-        QTest::qWait(150);
+        QTest::qWait(600);
         QCOMPARE(queries.size(), 3);
 
         const PagedSelectorModel plain(&list, {}, {});

@@ -92,31 +92,33 @@ private Q_SLOTS:
         RoundedLoadingButtonController button;
         button.setTimings(shortTimings());
         button.setAction([]() -> QCoro::Task<bool> { co_return true; });
-        bool followedUp = false;
-        button.setOnSuccess([&] { followedUp = true; });
-        QSignalSpy resets(&button, &RoundedLoadingButtonController::resetRequested);
+        QStringList steps;
+        button.setOnSuccess([&] { steps.append(u"follow-up"_s); });
+        connect(&button, &RoundedLoadingButtonController::stateChanged, &button,
+                [&] { steps.append(RoundedLoadingButtonController::stateText(button.state())); });
+        connect(&button, &RoundedLoadingButtonController::resetRequested, &button, [&] { steps.append(u"reset"_s); });
+        connect(&button, &RoundedLoadingButtonController::labelVisibleChanged, &button,
+                [&] { steps.append(button.labelVisible() ? u"label shown"_s : u"label hidden"_s); });
         button.tap();
-        QTRY_VERIFY(followedUp);
-        QCOMPARE(button.state(), ButtonState::Idle);
-        QCOMPARE(resets.size(), 0);
-        QVERIFY(!button.labelVisible());
-        QTRY_COMPARE(resets.size(), 1);
-        QVERIFY(!button.labelVisible());
         QTRY_VERIFY(button.labelVisible());
+        QCOMPARE(steps, (QStringList{u"ButtonState.loading"_s, u"label hidden"_s, u"ButtonState.success"_s, u"follow-up"_s,
+                                     u"ButtonState.idle"_s, u"reset"_s, u"label shown"_s}));
     }
 
     void buttonGoneDuringTheActionIsLeftAlone()
     {
         auto *button = new RoundedLoadingButtonController;
         button->setTimings(shortTimings());
+        bool started = false;
         bool finished = false;
         button->setAction([&]() -> QCoro::Task<bool> {
+            started = true;
             co_await QCoro::sleepFor(30ms);
             finished = true;
             co_return true;
         });
         button->tap();
-        QTest::qWait(50);
+        QTRY_VERIFY(started);
         delete button;
         QTRY_VERIFY(finished);
         QTest::qWait(200);
@@ -230,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(parsed->phoneNumber, phoneNumber);
         QCOMPARE(parsed->regionCode, numberRegion);
         QCOMPARE(parsed->valid, valid);
-        QVERIFY(phoneNumber.startsWith(parsed->dialCode + parsed->nationalNumber));
+        QCOMPARE(parsed->dialCode + parsed->nationalNumber, phoneNumber);
         QVERIFY(!PhoneNumbers::parse(u"not a number"_s, region));
     }
 
@@ -264,7 +266,9 @@ private Q_SLOTS:
         field.setText(u"0501234567"_s);
         QVERIFY(field.valid());
         QCOMPARE(input.size(), 1);
-        QCOMPARE(input.takeFirst().front().value<ParsedPhoneNumber>().phoneNumber, u"+966501234567"_s);
+        const ParsedPhoneNumber delivered = input.takeFirst().front().value<ParsedPhoneNumber>();
+        QCOMPARE(delivered.phoneNumber, u"+966501234567"_s);
+        QCOMPARE(delivered.nationalFormat, u"050 123 4567"_s);
 
         field.selectCountry(u"eg"_s);
         QCOMPARE(field.regionCode(), u"EG"_s);

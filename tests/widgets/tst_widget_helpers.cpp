@@ -1,13 +1,17 @@
 #include "app/app_localizations.h"
 #include "app/date_time_helper.h"
 #include "app/url_helper.h"
+#include "app_theme/clipboard_helper.h"
 #include "app_theme/string_extensions.h"
 #include "controls/list_tile_layout.h"
 #include "controls/text_measure.h"
 #include "test_environment.h"
 #include "view_harness.h"
 
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -93,6 +97,16 @@ private Q_SLOTS:
         QVERIFY(!StringExtensions::equalsIgnoreCase(u"Pay"_s, u"Payment"_s));
         QVERIFY(StringExtensions::containsIgnoreCase(u"Panadol Extra"_s, u"DOL e"_s));
         QVERIFY(!StringExtensions::containsIgnoreCase(u"Panadol"_s, u"Extra"_s));
+    }
+
+    void copyToClipboard()
+    {
+        ClipboardHelper helper;
+        QSignalSpy toasts(&helper, &ClipboardHelper::toastRequested);
+        helper.copyToClipboard(u"SINV-2025-00017"_s);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"SINV-2025-00017"_s);
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.front().front().toString(), u"copied_to_clipboard"_s);
     }
 
     void email_data()
