@@ -1,0 +1,138 @@
+#include "picking_location_selection.h"
+
+#include "app/app_localizations.h"
+#include "app/coroutines.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+PickingLocationSelection::PickingLocationSelection(CartLinePtr line, POSClient client, QString posProfileId,
+                                                   Choice choice, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_line(std::move(line))
+    , m_choice(std::move(choice))
+    , m_cubit(m_line->id(), std::move(client), std::move(posProfileId))
+{
+    connect(&m_cubit, &PickingLocationsCubit::searchPickingLocationsChanged, this, &PickingLocationSelection::takeRows);
+    connect(&m_cubit, &PickingLocationsCubit::stateChanged, this, &PickingLocationSelection::statusChanged);
+    connect(m_line.get(), &CartLine::pickingLocationChanged, this, [this] {
+        if (!m_rows.isEmpty()) {
+            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole});
+        }
+    });
+}
+
+bool PickingLocationSelection::loading() const
+{
+    return m_cubit.state().searchPickingLocationsStatus == PickingLocationsStatus::loading;
+}
+
+bool PickingLocationSelection::failed() const
+{
+    return m_cubit.state().searchPickingLocationsStatus == PickingLocationsStatus::error;
+}
+
+QString PickingLocationSelection::errorMessage() const
+{
+    if (!failed()) {
+        return {};
+    }
+    const QString message = m_cubit.state().errorMessageText();
+    return message.isEmpty() ? AppLocalizations::instance()->translate(u"error"_s) : message;
+}
+
+bool PickingLocationSelection::noItems() const
+{
+    return m_cubit.state().searchPickingLocationsStatus == PickingLocationsStatus::loaded && m_rows.isEmpty();
+}
+
+void PickingLocationSelection::load()
+{
+    runDetached(m_cubit.searchPickingLocationsPagingController().refresh());
+}
+
+void PickingLocationSelection::search(const QString &text)
+{
+    const QString before = searchText();
+    runDetached(m_cubit.searchPickingLocation(text));
+    if (searchText() != before) {
+        Q_EMIT searchTextChanged();
+    }
+}
+
+void PickingLocationSelection::retry()
+{
+    load();
+}
+
+void PickingLocationSelection::choose(int row)
+{
+    if (row >= 0 && row < m_rows.size()) {
+        m_choice(m_rows.at(row));
+    }
+}
+
+void PickingLocationSelection::takeRows()
+{
+    const QList<LocationsOut> &rows = m_cubit.searchPickingLocationsPagingController().items();
+    if (rows == m_rows) {
+        return;
+    }
+    const bool appended = rows.size() > m_rows.size() && std::equal(m_rows.cbegin(), m_rows.cend(), rows.cbegin());
+    if (appended) {
+        beginInsertRows({}, int(m_rows.size()), int(rows.size()) - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+}
+
+int PickingLocationSelection::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant PickingLocationSelection::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const LocationsOut &location = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case IdRole:
+        return location.id;
+    case TitleRole:
+        return location.title;
+    case QtyRole:
+        return location.qty;
+    case SelectedRole: {
+        const auto &current = m_line->pickingLocation();
+        return current.has_value() && current->id == location.id;
+    }
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> PickingLocationSelection::roleNames() const
+{
+    return {{IdRole, "locationId"}, {TitleRole, "title"}, {QtyRole, "qty"}, {SelectedRole, "selected"}};
+}
+
+bool PickingLocationSelection::canFetchMore(const QModelIndex &parent) const
+{
+    const auto &pages = m_cubit.searchPickingLocationsPagingController();
+    return !parent.isValid() && !pages.isLastPage() && !pages.isLoading() && !failed();
+}
+
+void PickingLocationSelection::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent)) {
+        m_cubit.loadMoreSearchPickingLocations();
+    }
+}
