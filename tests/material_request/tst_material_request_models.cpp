@@ -7,11 +7,15 @@
 
 #include "api/json/json_reader.h"
 #include "fake_site.h"
+#include "file/stream_file_client.h"
+#include "pos_demo_site.h"
 #include "pos_v3/domain_models/cart_line.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -416,6 +420,52 @@ private Q_SLOTS:
             }
             QVERIFY(logged);
         }
+    }
+
+    void theDemoSiteAnswersEveryEndpoint()
+    {
+        FakeSite demo;
+        addPosEndpoints(demo);
+        QVERIFY(demo.start());
+        const MaterialRequestClient c(demo.url(), u"demo-token"_s);
+        const QString profile = PosDemoData().profileId;
+        QCOMPARE(waitForTask(c.getWarehouses(profile))->data.warehouses.size(), 3);
+        const auto inward = waitForTask(c.getMaterialRequest(profile, 0, u"inward"_s, {}, {}, {}));
+        QCOMPARE(inward->data.materialRequests.size(), 20);
+        QCOMPARE(waitForTask(c.getMaterialRequest(profile, 20, u"inward"_s, {}, {}, {}))->data.materialRequests.size(), 4);
+        const auto outward = waitForTask(c.getMaterialRequest(profile, 0, u"outward"_s, {}, {}, {}));
+        QCOMPARE(outward->data.materialRequests.size(), 8);
+        QSet<QString> statuses;
+        for (const MaterialRequestOut &row : inward->data.materialRequests) {
+            statuses.insert(row.status + u'/' + row.transferStatus);
+        }
+        QVERIFY(statuses.contains(u"Pending/In Transit"_s) && statuses.contains(u"Stopped/In Transit"_s));
+
+        // A request in transit is validated with its lines, ended, and its document served.
+        const auto details = waitForTask(c.getMaterialRequestDetails(u"MR-0006"_s, u"Inward"_s));
+        QCOMPARE(details->data.transferStatus, u"In Transit"_s);
+        QVERIFY(!details->data.items.isEmpty());
+        ValidateMaterialRequestIn validation{u"MR-0006"_s, profile, std::nullopt, u"Inward"_s, {}};
+        for (const MaterialRequestDetailsItemOut &item : details->data.items) {
+            QVERIFY(item.itemCode.startsWith(u"ITEM-"_s));
+            validation.items.append({item.itemCode, item.qty, std::nullopt});
+        }
+        const auto validated = waitForTask(c.validateMaterialTransfer(validation));
+        QCOMPARE(validated->data.items.size(), details->data.items.size());
+        const auto ended = waitForTask(c.submitMaterialTransfer({u"MR-0006"_s, profile, validated->data.stockEntryId}));
+        QVERIFY(ended->data.pdf);
+        const auto document = waitForTask(StreamFileClient(u"demo-token"_s)
+                                              .streamFile(demo.url().resolved(*ended->data.pdf), m_environment.tempPath(),
+                                                          u"document.pdf"_s));
+        QFile file(document->data);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("%PDF"));
+
+        QVERIFY(waitForTask(c.stopMaterialRequest(u"MR-0001"_s)).has_value());
+        const auto created = waitForTask(c.createMaterialRequest({profile, u"North Branch"_s, {{u"ITEM-000001"_s, 2}},
+                                                                  u"2024-06-01"_s}));
+        QCOMPARE(created->data.materialRequest, u"MR-1001"_s);
+        demo.stop();
     }
 
     void brokenAnswerIsRaisedForTheCallWrapper()
