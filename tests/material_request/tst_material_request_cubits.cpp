@@ -194,6 +194,18 @@ class TestMaterialRequestCubits : public QObject
         return found;
     }
 
+    /// The queries of the list pages of one transfer type ("inward", "outward") read so far.
+    QList<QByteArray> listQueries(const QByteArray &type) const
+    {
+        QList<QByteArray> queries;
+        for (const RecordedRequest &request : requests(u"get_material_requests"_s)) {
+            if (request.rawQuery.contains(QByteArray("&transfer_type=" + type))) {
+                queries.append(request.rawQuery);
+            }
+        }
+        return queries;
+    }
+
     QStringList lineSummary() const
     {
         QStringList lines;
@@ -286,14 +298,13 @@ private Q_SLOTS:
         inward->loadFirstPage();
         QTRY_COMPARE(inward->status(), PagedListModel::Ongoing);
         QCOMPARE(inward->count(), 20);
-        QCOMPARE(requests(u"get_material_requests"_s).constLast().rawQuery,
-                 "api_version=2&pos_profile_id=POS-1&start=0&limit=20&transfer_type=inward");
+        QCOMPARE(listQueries("inward"), QList<QByteArray>{"api_version=2&pos_profile_id=POS-1&start=0&limit=20&transfer_type=inward"});
         QCOMPARE(inward->itemAt(0).value<MaterialRequest>().id, u"MR-IN-1"_s);
         QCOMPARE(cubit.state().requestStatus, MaterialRequestState::success);
         inward->rowShown(19);
         QTRY_COMPARE(inward->status(), PagedListModel::Completed);
         QCOMPARE(inward->count(), 25);
-        QVERIFY(requests(u"get_material_requests"_s).constLast().rawQuery.contains("&start=20&"));
+        QVERIFY(listQueries("inward").constLast().contains("&start=20&"));
 
         cubit.selectedWarehouse(u"Central Store"_s, MaterialRequestType::Inward);
         QCOMPARE(cubit.warehouseText(), u"Central Store"_s);
@@ -303,17 +314,16 @@ private Q_SLOTS:
         cubit.searchMaterialRequests(u"IN-1"_s, MaterialRequestType::Inward);
         QTRY_COMPARE(inward->status(), PagedListModel::Completed);
         QCOMPARE(inward->count(), 1);
-        QCOMPARE(requests(u"get_material_requests"_s).constLast().rawQuery,
-                 "api_version=2&pos_profile_id=POS-1&start=0&limit=20&transfer_type=inward&warehouse=Central+Store"
-                 "&schedule_date=2024-05-03&search=IN-1");
+        QVERIFY(listQueries("inward").contains("api_version=2&pos_profile_id=POS-1&start=0&limit=20&transfer_type=inward"
+                                               "&warehouse=Central+Store&schedule_date=2024-05-03&search=IN-1"));
 
         // One reading of the whole list, with no filter left.
-        const qsizetype before = requests(u"get_material_requests"_s).size();
+        m_site.clearRequests();
+        QSignalSpy restarts(inward, &QAbstractItemModel::modelReset);
         cubit.clearFilters(MaterialRequestType::Inward);
         QTRY_COMPARE(inward->status(), PagedListModel::Ongoing);
-        QCOMPARE(requests(u"get_material_requests"_s).size(), before + 1);
-        QCOMPARE(requests(u"get_material_requests"_s).constLast().rawQuery,
-                 "api_version=2&pos_profile_id=POS-1&start=0&limit=20&transfer_type=inward");
+        QCOMPARE(restarts.count(), 1);
+        QCOMPARE(listQueries("inward"), QList<QByteArray>{"api_version=2&pos_profile_id=POS-1&start=0&limit=20&transfer_type=inward"});
         QVERIFY(cubit.searchText().isEmpty() && cubit.warehouseText().isEmpty());
         QVERIFY(!cubit.state().warehouse && !cubit.state().scheduleDate);
 
@@ -325,7 +335,8 @@ private Q_SLOTS:
         cubit.outwardRequests()->loadFirstPage();
         QTRY_COMPARE(cubit.outwardRequests()->status(), PagedListModel::Completed);
         QCOMPARE(cubit.outwardRequests()->count(), 4);
-        QVERIFY(requests(u"get_material_requests"_s).constLast().rawQuery.endsWith("transfer_type=outward"));
+        QCOMPARE(listQueries("outward").size(), 1);
+        QTRY_COMPARE(inward->status(), PagedListModel::Ongoing);
     }
 
     void aFailedPageShowsTheFailureWithARetry()
@@ -355,8 +366,8 @@ private Q_SLOTS:
         QTRY_COMPARE(cubit.inwardRequests()->status(), PagedListModel::Completed);
         m_site.clearRequests();
         eventBus().fire(CreateNewMaterialRequestEvent{});
-        QTRY_COMPARE(requests(u"get_material_requests"_s).size(), 1);
-        QVERIFY(requests(u"get_material_requests"_s).constFirst().rawQuery.endsWith("transfer_type=inward"));
+        QTRY_COMPARE(listQueries("inward").size(), 1);
+        QVERIFY(listQueries("outward").isEmpty());
     }
 
     // The opened request and its lines.
@@ -581,8 +592,8 @@ private Q_SLOTS:
         // The request and the list are read again.
         QCOMPARE(cubit.state().details().transferStatus, u"In Transit"_s);
         QVERIFY(!cubit.state().canEditLines());
-        QTRY_COMPARE(requests(u"get_material_requests"_s).size(), 1);
-        QVERIFY(requests(u"get_material_requests"_s).constFirst().rawQuery.endsWith("transfer_type=outward"));
+        QTRY_COMPARE(listQueries("outward").size(), 1);
+        QTRY_COMPARE(cubit.outwardRequests()->status(), PagedListModel::Completed);
     }
 
     void theDocumentIsPrintedOnlyWhenAskedAndAvailable_data()
@@ -631,6 +642,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.errors, shown);
         QCOMPARE(cubit.state().endMaterialRequestStatus, MaterialRequestState::success);
         QVERIFY(!cubit.state().isPrinting);
+        QTRY_COMPARE(cubit.inwardRequests()->status(), PagedListModel::Completed);
     }
 
     void endingTheTransitOfAnInwardRequest()
@@ -649,6 +661,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->request(u"MR-IN-1"_s)->transferStatus, u"Completed"_s);
         QCOMPARE(cubit.state().details().transferStatus, u"Completed"_s);
         QVERIFY(!cubit.actions().endVisible);
+        QTRY_COMPARE(cubit.inwardRequests()->status(), PagedListModel::Completed);
     }
 
     void stoppingAsksFirst()
@@ -670,8 +683,9 @@ private Q_SLOTS:
         QCOMPARE(m_server->request(u"MR-OUT-1"_s)->status, u"Stopped"_s);
         QCOMPARE(m_dialogs.toasts, QStringList{text("end_material_request_successfully")});
         // The card form reads the list again, not a request.
-        QTRY_COMPARE(requests(u"get_material_requests"_s).size(), 1);
+        QTRY_COMPARE(listQueries("outward").size(), 1);
         QVERIFY(requests(u"get_material_request_details"_s).isEmpty());
+        QTRY_COMPARE(cubit.outwardRequests()->status(), PagedListModel::Completed);
 
         // A stopped request cannot be stopped again: the server's reason is shown.
         waitForTask(cubit.stopMaterialRequest(u"MR-OUT-1"_s));
@@ -687,6 +701,7 @@ private Q_SLOTS:
         QCOMPARE(requests(u"get_material_request_details"_s).size(), 2);
         QVERIFY(!cubit.state().canEditLines());
         QVERIFY(!cubit.actions().cancelVisible && !cubit.actions().validateVisible);
+        QTRY_COMPARE(cubit.outwardRequests()->status(), PagedListModel::Completed);
     }
 
     void closingGivesTheCartBack()

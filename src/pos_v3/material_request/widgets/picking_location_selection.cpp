@@ -3,22 +3,21 @@
 #include "app/app_localizations.h"
 #include "app/coroutines.h"
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 PickingLocationSelection::PickingLocationSelection(CartLinePtr line, POSClient client, QString posProfileId,
                                                    Choice choice, QObject *parent)
-    : QAbstractListModel(parent)
+    : RowListModel(parent)
     , m_line(std::move(line))
     , m_choice(std::move(choice))
     , m_cubit(m_line->id(), std::move(client), std::move(posProfileId))
 {
-    connect(&m_cubit, &PickingLocationsCubit::searchPickingLocationsChanged, this, &PickingLocationSelection::takeRows);
+    connect(&m_cubit, &PickingLocationsCubit::searchPickingLocationsChanged, this,
+            [this] { replaceRows(m_cubit.searchPickingLocationsPagingController().items()); });
     connect(&m_cubit, &PickingLocationsCubit::stateChanged, this, &PickingLocationSelection::statusChanged);
     connect(m_line.get(), &CartLine::pickingLocationChanged, this, [this] {
-        if (!m_rows.isEmpty()) {
-            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole});
+        if (!rows().isEmpty()) {
+            Q_EMIT dataChanged(index(0), index(int(rows().size()) - 1), {SelectedRole});
         }
     });
 }
@@ -44,7 +43,7 @@ QString PickingLocationSelection::errorMessage() const
 
 bool PickingLocationSelection::noItems() const
 {
-    return m_cubit.state().searchPickingLocationsStatus == PickingLocationsStatus::loaded && m_rows.isEmpty();
+    return m_cubit.state().searchPickingLocationsStatus == PickingLocationsStatus::loaded && rows().isEmpty();
 }
 
 void PickingLocationSelection::load()
@@ -68,40 +67,18 @@ void PickingLocationSelection::retry()
 
 void PickingLocationSelection::choose(int row)
 {
-    if (row >= 0 && row < m_rows.size()) {
-        m_choice(m_rows.at(row));
+    if (row >= 0 && row < rows().size()) {
+        m_choice(rows().at(row));
     }
-}
-
-void PickingLocationSelection::takeRows()
-{
-    const QList<LocationsOut> &rows = m_cubit.searchPickingLocationsPagingController().items();
-    if (rows == m_rows) {
-        return;
-    }
-    const bool appended = rows.size() > m_rows.size() && std::equal(m_rows.cbegin(), m_rows.cend(), rows.cbegin());
-    if (appended) {
-        beginInsertRows({}, int(m_rows.size()), int(rows.size()) - 1);
-        m_rows = rows;
-        endInsertRows();
-    } else {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-    }
-}
-
-int PickingLocationSelection::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant PickingLocationSelection::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    const LocationsOut *found = rowAt(index);
+    if (!found) {
         return {};
     }
-    const LocationsOut &location = m_rows.at(index.row());
+    const LocationsOut &location = *found;
     switch (role) {
     case Qt::DisplayRole:
     case IdRole:

@@ -2,9 +2,7 @@
 
 #include "pos_v3/available_qty/picking_locations_cubit.h"
 #include "pos_v3/domain_models/cart_line.h"
-
-#include <QAbstractListModel>
-#include <QList>
+#include "pos_v3/transactions/row_list_model.h"
 #include <QString>
 
 #include <functional>
@@ -17,7 +15,7 @@
  * the line's location, or clears it when chosen again) and the selection follows the line. A failed
  * page is shown as a failure with a retry, never as an empty list.
  */
-class PickingLocationSelection : public QAbstractListModel
+class PickingLocationSelection : public RowListModel<LocationsOut>
 {
     Q_OBJECT
     /// @brief The search text, trimmed.
@@ -55,7 +53,6 @@ public:
     /// Hands the location at that row to the caller.
     Q_INVOKABLE void choose(int row);
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
     [[nodiscard]] bool canFetchMore(const QModelIndex &parent) const override;
@@ -66,11 +63,7 @@ Q_SIGNALS:
     void statusChanged();
 
 private:
-    /// Takes the cubit's rows: appended rows are inserted, anything else resets the list.
-    void takeRows();
-
     CartLinePtr m_line;
     Choice m_choice;
     PickingLocationsCubit m_cubit;
-    QList<LocationsOut> m_rows;
 };

@@ -473,6 +473,15 @@ QCoro::Task<> GetMaterialRequestsCubit::showFailure(QString message)
     co_await m_dialogs.showErrorDialog(shown);
 }
 
+QCoro::Task<> GetMaterialRequestsCubit::fail(StatusField status, MessageField field, QString message)
+{
+    update([&](GetMaterialRequestsState &state) {
+        state.*status = MaterialRequestState::failure;
+        state.*field = message;
+    });
+    co_await showFailure(message);
+}
+
 ValidateMaterialRequestIn GetMaterialRequestsCubit::validationRequest(MaterialRequestType type) const
 {
     ValidateMaterialRequestIn request;
@@ -509,11 +518,8 @@ QCoro::Task<> GetMaterialRequestsCubit::validateMaterialRequest(MaterialRequestT
     }
     if (!result) {
         const QString message = result.error().message;
-        update([&](GetMaterialRequestsState &state) {
-            state.validateMaterialRequestStatus = MaterialRequestState::failure;
-            state.validateMaterialRequestErrorMessage = message;
-        });
-        co_await showFailure(message);
+        co_await fail(&GetMaterialRequestsState::validateMaterialRequestStatus,
+                      &GetMaterialRequestsState::validateMaterialRequestErrorMessage, message);
         co_return;
     }
     // The server keeps this stock entry: the next validation sends it back, whatever happens here.
@@ -610,11 +616,7 @@ QCoro::Task<> GetMaterialRequestsCubit::submitTransfer(QString id, StatusField s
     }
     if (!result) {
         const QString failure = result.error().message;
-        update([&](GetMaterialRequestsState &state) {
-            state.*status = MaterialRequestState::failure;
-            state.*message = failure;
-        });
-        co_await showFailure(failure);
+        co_await fail(status, message, failure);
         co_return;
     }
     if (result->data.pdf) {
@@ -706,11 +708,8 @@ QCoro::Task<> GetMaterialRequestsCubit::stop(QString id, bool readDetailsAgain)
     }
     if (!result) {
         const QString failure = result.error().message;
-        update([&](GetMaterialRequestsState &state) {
-            state.stopMaterialRequestStatus = MaterialRequestState::failure;
-            state.stopMaterialRequestErrorMessage = failure;
-        });
-        co_await showFailure(failure);
+        co_await fail(&GetMaterialRequestsState::stopMaterialRequestStatus,
+                      &GetMaterialRequestsState::stopMaterialRequestErrorMessage, failure);
         co_return;
     }
     update([](GetMaterialRequestsState &state) {

@@ -200,7 +200,10 @@ private:
     /// What follows a transfer, an end of transit or a stop: the toast, the request read again (when
     /// asked), the list read again.
     QCoro::Task<> afterServerChange(QString id, bool readDetailsAgain);
+    /// The error dialog with the message, or "error" without one.
     QCoro::Task<> showFailure(QString message);
+    /// The operation's failure with its message, then the error dialog.
+    QCoro::Task<> fail(StatusField status, MessageField field, QString message);
 
     Logger m_logger;
     MaterialRequestType m_type;
