@@ -1,6 +1,7 @@
 #include "pos_demo_site.h"
 
 #include "fake_draft_invoices.h"
+#include "fake_shift_desk.h"
 
 #include "pos_v3/models/customer_models.h"
 #include "pos_v3/models/draft_invoice_models.h"
@@ -308,15 +309,8 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
                                                       page.customers.append(demoCustomer(index + 1));
                                                   });
     });
-    site.addEndpoint("GET", posEndpointPath(u"get_profiles"_s), [data](const RecordedRequest &) {
-        POSProfileOut profile{data.profileId,
-                              data.profileId,
-                              TitledItem{u"SAR"_s, u"Saudi Riyal"_s},
-                              {ProfilePaymentMethodOut{u"Cash"_s, u"Cash"_s, u"Cash"_s, 100, false}},
-                              false,
-                              POSProfileUserOut{true, true}};
-        return modelAnswer(POSProfileListOut{{profile}});
-    });
+    // Shifts: the profiles to open one for, opening, closing and the closing reports.
+    FakeShiftDesk(data.profileId).install(site);
 
     // Sales, stock and customers.
     // The draft invoices live as long as the site's endpoints, which share them.
@@ -370,7 +364,7 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
         site.addEndpoint("DELETE", posEndpointPath(name), acknowledge);
     }
 
-    // Documents, shifts, quotations and payment entries: small but well-formed answers.
+    // Documents, quotations and payment entries: small but well-formed answers.
     const auto object = [](QJsonObject answer) { return [answer](const RecordedRequest &) { return jsonAnswer(answer); }; };
     site.addEndpoint("GET", posEndpointPath(u"search_invoices"_s), object({{u"invoices"_s, QJsonArray()}}));
     site.addEndpoint("GET", posEndpointPath(u"get_invoice_details"_s), object({{u"id"_s, u"SINV-0001"_s}}));
@@ -381,8 +375,6 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
                      object({{u"modes_of_payment"_s, QJsonArray()}}));
     site.addEndpoint("POST", posEndpointPath(u"create_payment_entry"_s), object({{u"id"_s, u"PE-0001"_s}}));
     site.addEndpoint("GET", posEndpointPath(u"get_loss_of_sale_reasons"_s), object({{u"reasons"_s, QJsonArray()}}));
-    site.addEndpoint("POST", posEndpointPath(u"open_shift"_s), object({{u"id"_s, u"SHIFT-0001"_s}}));
-    site.addEndpoint("POST", posEndpointPath(u"close_shift"_s), object({{u"id"_s, u"SHIFT-0001"_s}}));
     site.addEndpoint("GET", posEndpointPath(u"search_quotations"_s), object({{u"quotations"_s, QJsonArray()}}));
     site.addEndpoint("GET", posEndpointPath(u"get_quotation_details"_s), object({{u"id"_s, u"QTN-0001"_s}}));
     site.addEndpoint("POST", posEndpointPath(u"validate_quotation"_s), object({{u"id"_s, u"QTN-0001"_s}}));

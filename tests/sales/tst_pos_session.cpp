@@ -22,7 +22,7 @@ class TestPOSSession : public QObject
         POSOpenShift open;
         open.id = id;
         open.profile.id = u"POS-1"_s;
-        open.time = u"2026-03-01 08:00:00"_s;
+        open.timestamp = u"2026-03-01 08:00:00"_s;
         return open;
     }
 

@@ -23,6 +23,13 @@ public:
             {userId});
     }
 
+    [[nodiscard]] bool hasShift(const QString &shiftId)
+    {
+        return connection().querySingle<POSShiftEntity>(
+                   QStringLiteral("SELECT * FROM POSShiftEntity WHERE shiftId = ?1 LIMIT 1"), {shiftId})
+            .has_value();
+    }
+
     void setShiftAsClosed(const QString &shiftId)
     {
         connection().execute(QStringLiteral("UPDATE POSShiftEntity SET isClosed = 1 WHERE shiftId = ?1"), {shiftId});

@@ -272,6 +272,16 @@ QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getSyncedShif
     co_return toTransactions(m_database->dao<POSTransactionDAO>().getSyncedShiftTransactions(shiftId), false);
 }
 
+QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getCompletedShiftTransactions(QString shiftId)
+{
+    co_return toTransactions(m_database->dao<POSTransactionDAO>().getCompletedShiftTransactions(shiftId), false);
+}
+
+QCoro::Task<int> POSTransactionRepository::getUnsyncedShiftTransactionCount(QString shiftId)
+{
+    co_return m_database->dao<POSTransactionDAO>().getUnsyncedShiftTransactionCount(shiftId);
+}
+
 QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getNeverSyncedOfflineTransactions()
 {
     co_return toTransactions(m_database->dao<POSTransactionDAO>().getNeverSyncedOfflineTransactions(SyncBatchSize), false,

@@ -43,6 +43,11 @@ public:
 
     QCoro::Task<std::vector<POSTransaction>> getShiftTransactions(QString shiftId);
     QCoro::Task<std::vector<POSTransaction>> getSyncedShiftTransactions(QString shiftId);
+    /// The shift's own transactions: completed sales and returns, on the server or waiting for the
+    /// synchronisation (not drafts, held sales or failed online submissions), oldest first.
+    QCoro::Task<std::vector<POSTransaction>> getCompletedShiftTransactions(QString shiftId);
+    /// How many of the shift's own transactions still wait for the synchronisation.
+    QCoro::Task<int> getUnsyncedShiftTransactionCount(QString shiftId);
     /// Up to SyncBatchSize completed offline transactions that were never tried; a row that cannot be
     /// read is logged, marked failed and left out.
     QCoro::Task<std::vector<POSTransaction>> getNeverSyncedOfflineTransactions();
