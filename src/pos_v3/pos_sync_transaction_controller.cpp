@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <QCoro/QCoroTimer>
+
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +70,10 @@ QCoro::Task<> POSSyncTransactionController::syncNow()
         // An answered batch settles its rows (stored, or marked failed and tried last), so the next
         // round takes others: as many rounds as batches reach every waiting row once.
         for (int round = 0; round * BatchSize < waiting; ++round) {
+            // A tick's batch may be uploading: it settles its rows first.
+            while (self && m_batchRunning[batchClass]) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+            }
             if (!self || !m_offlineController || !m_offlineController->online()) {
                 break;
             }

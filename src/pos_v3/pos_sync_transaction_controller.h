@@ -69,8 +69,8 @@ public:
     /// Stops both timers and stops following the online flag.
     void dispose();
     /// Uploads the waiting sales now instead of at the next ticks (a shift is about to close): the
-    /// never-synced ones batch after batch, then the failed ones, each at most once. Ends early while
-    /// offline, when the server does not answer, or when a tick's batch is still uploading.
+    /// never-synced ones batch after batch, then the failed ones, each at most once, after any batch a
+    /// tick is uploading. Ends early while offline or when the server does not answer.
     QCoro::Task<> syncNow();
 
     [[nodiscard]] int unsyncedCount() const { return m_unsyncedCount; }

@@ -25,17 +25,6 @@ QJsonObject paymentMethod(const QString &id, const QString &type, double amount,
     return {{u"id"_s, id}, {u"title"_s, id}, {u"type"_s, type}, {u"amount"_s, amount}, {u"is_read_only"_s, isReadOnly}};
 }
 
-QJsonObject profile(const QString &id, bool separate, bool cashier, bool sales)
-{
-    return {{u"id"_s, id},
-            {u"title"_s, id},
-            {u"currency"_s, QJsonObject{{u"id"_s, u"SAR"_s}, {u"title"_s, u"Saudi Riyal"_s}}},
-            {u"payment_methods"_s,
-             QJsonArray{paymentMethod(u"Cash"_s, u"Cash"_s, 100, false), paymentMethod(u"Card"_s, u"Bank"_s, 0, true)}},
-            {u"separate_cashier_from_sales_user"_s, separate},
-            {u"user"_s, QJsonObject{{u"cashier"_s, cashier}, {u"sales"_s, sales}}}};
-}
-
 bool isUtcTimestamp(const QJsonValue &value)
 {
     const QString text = value.toString();
@@ -137,7 +126,7 @@ struct FakeShiftDesk::State {
 FakeShiftDesk::FakeShiftDesk(const QString &profileId)
     : m_state(std::make_shared<State>())
 {
-    m_state->profiles = {profile(profileId, false, true, true), profile(u"Cashier Desk"_s, true, true, false)};
+    m_state->profiles = {demoProfile(profileId, false, true, true), demoProfile(u"Cashier Desk"_s, true, true, false)};
 }
 
 void FakeShiftDesk::setProfiles(QJsonArray profiles)
@@ -162,6 +151,17 @@ QList<FakeShiftDesk::Shift> FakeShiftDesk::shifts() const
 {
     const std::lock_guard lock(m_state->mutex);
     return m_state->shifts;
+}
+
+QJsonObject FakeShiftDesk::demoProfile(const QString &id, bool separateCashierFromSalesUser, bool cashier, bool sales)
+{
+    return {{u"id"_s, id},
+            {u"title"_s, id},
+            {u"currency"_s, QJsonObject{{u"id"_s, u"SAR"_s}, {u"title"_s, u"Saudi Riyal"_s}}},
+            {u"payment_methods"_s,
+             QJsonArray{paymentMethod(u"Cash"_s, u"Cash"_s, 100, false), paymentMethod(u"Card"_s, u"Bank"_s, 0, true)}},
+            {u"separate_cashier_from_sales_user"_s, separateCashierFromSalesUser},
+            {u"user"_s, QJsonObject{{u"cashier"_s, cashier}, {u"sales"_s, sales}}}};
 }
 
 QString FakeShiftDesk::reportPath(const QString &shiftId)

@@ -31,9 +31,8 @@ public:
         std::optional<QJsonObject> closing;
     };
 
-    /// The demo profiles: one with the given id, "Cash" (type "Cash", 100 to open with) and a read-only
-    /// "Card" (type "Bank", 0); one "Cashier Desk" that separates cashiers from sales users, its user
-    /// a cashier only.
+    /// The demo profiles (demoProfile): one with the given id for a user of both roles, and "Cashier Desk"
+    /// that separates cashiers from sales users, its user a cashier only.
     explicit FakeShiftDesk(const QString &profileId = QStringLiteral("Main POS"));
 
     /// The profiles "get_profiles" lists, as the server writes them.
@@ -46,6 +45,10 @@ public:
 
     void install(FakeSite &site);
 
+    /// A profile as "get_profiles" writes it: currency SAR, "Cash" (type "Cash", 100 to open with) and a
+    /// read-only "Card" (type "Bank", 0), the separation flag and the user's roles.
+    [[nodiscard]] static QJsonObject demoProfile(const QString &id, bool separateCashierFromSalesUser, bool cashier,
+                                                 bool sales);
     /// Where the closing report of a shift is served.
     [[nodiscard]] static QString reportPath(const QString &shiftId);
 

@@ -143,17 +143,12 @@ private Q_SLOTS:
 
     void aSalesUserOfASplitProfileEntersNoAmounts()
     {
-        QJsonObject salesDesk{{u"id"_s, u"Sales Desk"_s},
-                              {u"title"_s, u"Sales Desk"_s},
-                              {u"currency"_s, QJsonObject{{u"id"_s, u"SAR"_s}, {u"title"_s, u"Saudi Riyal"_s}}},
-                              {u"payment_methods"_s,
-                               QJsonArray{QJsonObject{{u"id"_s, u"Cash"_s},
-                                                      {u"title"_s, u"Cash"_s},
-                                                      {u"type"_s, u"Cash"_s},
-                                                      {u"amount"_s, 50},
-                                                      {u"is_read_only"_s, false}}}},
-                              {u"separate_cashier_from_sales_user"_s, true},
-                              {u"user"_s, QJsonObject{{u"cashier"_s, false}, {u"sales"_s, true}}}};
+        QJsonObject salesDesk = FakeShiftDesk::demoProfile(u"Sales Desk"_s, true, false, true);
+        salesDesk.insert(u"payment_methods"_s, QJsonArray{QJsonObject{{u"id"_s, u"Cash"_s},
+                                                                     {u"title"_s, u"Cash"_s},
+                                                                     {u"type"_s, u"Cash"_s},
+                                                                     {u"amount"_s, 50},
+                                                                     {u"is_read_only"_s, false}}});
         FakeSite site;
         FakeShiftDesk desk;
         desk.setProfiles({salesDesk});
