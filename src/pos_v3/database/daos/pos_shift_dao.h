@@ -23,10 +23,12 @@ public:
             {userId});
     }
 
-    [[nodiscard]] bool hasShift(const QString &shiftId)
+    [[nodiscard]] bool hasShift(const QString &shiftId, const QString &userId)
     {
-        return connection().querySingle<POSShiftEntity>(
-                   QStringLiteral("SELECT * FROM POSShiftEntity WHERE shiftId = ?1 LIMIT 1"), {shiftId})
+        return connection()
+            .querySingle<POSShiftEntity>(
+                QStringLiteral("SELECT * FROM POSShiftEntity WHERE shiftId = ?1 AND userId = ?2 LIMIT 1"),
+                {shiftId, userId})
             .has_value();
     }
 

@@ -69,7 +69,7 @@ QCoro::Task<> POSShiftRepository::createShift(QString userId, POSOpenShift shift
 {
     m_database->connection().inTransaction([&] {
         // A shift already stored (recovered after its first store went through) is not stored twice.
-        if (m_database->dao<POSShiftDAO>().hasShift(shift.id)) {
+        if (m_database->dao<POSShiftDAO>().hasShift(shift.id, userId)) {
             return;
         }
         auto &translations = m_database->dao<POSTranslationDAO>();
