@@ -94,6 +94,22 @@ std::vector<POSTransactionEntity> POSTransactionDAO::getCompletedShiftTransactio
         {shiftId});
 }
 
+std::vector<POSPaymentEntity> POSTransactionDAO::getCompletedShiftPayments(const QString &shiftId)
+{
+    return connection().queryList<POSPaymentEntity>(
+        u"SELECT * FROM POSPaymentEntity WHERE dbTransactionId IN (SELECT dbTransactionId FROM POSTransactionEntity "
+        "WHERE "_s + ShiftTransactionsCondition + u") ORDER BY dbPaymentId"_s,
+        {shiftId});
+}
+
+std::vector<POSTransactionItemEntity> POSTransactionDAO::getCompletedShiftItems(const QString &shiftId)
+{
+    return connection().queryList<POSTransactionItemEntity>(
+        u"SELECT * FROM POSTransactionItemEntity WHERE dbTransactionId IN (SELECT dbTransactionId FROM "
+        "POSTransactionEntity WHERE "_s + ShiftTransactionsCondition + u") ORDER BY dbItemId"_s,
+        {shiftId});
+}
+
 int POSTransactionDAO::getUnsyncedShiftTransactionCount(const QString &shiftId)
 {
     return int(firstCount(connection(),

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "../entities/pos_payment_entity.h"
 #include "../entities/pos_transaction_entity.h"
+#include "../entities/pos_transaction_item_entity.h"
 #include "../pos_dao.h"
 
 #include "pos_v3/domain_models/pos_transaction.h"
@@ -33,6 +35,10 @@ public:
     /// synchronisation. Drafts, held sales and failed online submissions are not among them. The expected
     /// closing amounts, the per-method counts and the cash refund limit all read this one set.
     [[nodiscard]] std::vector<POSTransactionEntity> getCompletedShiftTransactions(const QString &shiftId);
+    /// The payments of the shift's own transactions, in one read.
+    [[nodiscard]] std::vector<POSPaymentEntity> getCompletedShiftPayments(const QString &shiftId);
+    /// The lines of the shift's own transactions, in one read.
+    [[nodiscard]] std::vector<POSTransactionItemEntity> getCompletedShiftItems(const QString &shiftId);
     /// How many of the shift's own transactions still wait for the synchronisation.
     [[nodiscard]] int getUnsyncedShiftTransactionCount(const QString &shiftId);
     /// Completed, not held, unsynced, not force-online rows that never failed; oldest first.
