@@ -72,6 +72,16 @@ struct FakeShiftDesk::State {
         return std::nullopt;
     }
 
+    /// The payment method ids of the profile, in its order.
+    QStringList methodIds(const QString &profileId) const
+    {
+        QStringList ids;
+        for (const QJsonValue &method : profileNamed(profileId).value_or(QJsonObject()).value(u"payment_methods"_s).toArray()) {
+            ids.append(method.toObject().value(u"id"_s).toString());
+        }
+        return ids;
+    }
+
     FakeResponse open(const QJsonObject &body)
     {
         const auto chosen = profileNamed(body.value(u"profile_id"_s).toString());
@@ -81,11 +91,7 @@ struct FakeShiftDesk::State {
         if (!isUtcTimestamp(body.value(u"timestamp"_s))) {
             return validationError(u"The timestamp must be UTC ISO-8601"_s);
         }
-        QStringList expected;
-        for (const QJsonValue &method : chosen->value(u"payment_methods"_s).toArray()) {
-            expected.append(method.toObject().value(u"id"_s).toString());
-        }
-        if (methodsOf(body.value(u"opening_amounts"_s), {}) != expected) {
+        if (methodsOf(body.value(u"opening_amounts"_s), {}) != methodIds(chosen->value(u"id"_s).toString())) {
             return validationError(u"The opening amounts must name the profile's payment methods in order"_s);
         }
         const QString id = u"SHIFT-%1"_s.arg(shifts.size() + 1, 4, 10, QChar(u'0'));
@@ -107,8 +113,8 @@ struct FakeShiftDesk::State {
             && body.value(u"payment_entries_count"_s).isDouble();
         const auto methods = methodsOf(body.value(u"closing_amounts"_s),
                                        {u"transactions_count"_s, u"payment_entries_count"_s});
-        if (!isUtcTimestamp(body.value(u"timestamp"_s)) || !counted || !methods) {
-            return validationError(u"The closing is incomplete"_s);
+        if (!isUtcTimestamp(body.value(u"timestamp"_s)) || !counted || methods != methodIds(shift->profileId)) {
+            return validationError(u"The closing must count the profile's payment methods in order"_s);
         }
         shift->closing = body;
         QJsonObject answer{{u"close_shift_id"_s, QString(u"CLOSE-"_s + id)},

@@ -255,7 +255,8 @@ private Q_SLOTS:
             R"([{"payment_method":"Cash","amount":100.5},{"payment_method":"Card","amount":0}]})");
         row("closeShift", expectSuccess<RawOut>([](const POSClient &c) {
                 POSOpenShift shift{u"SHIFT-0001"_s, {}, {}};
-                shift.profile.shiftAmounts = {POSShiftAmount{.id = u"Cash"_s, .type = u"Cash"_s, .closingAmount = Money(-5)}};
+                shift.profile.shiftAmounts = {POSShiftAmount{.id = u"Cash"_s, .type = u"Cash"_s, .closingAmount = Money(-5)},
+                                              POSShiftAmount{.id = u"Card"_s, .type = u"Bank"_s, .closingInvoices = 2}};
                 shift.profile.shiftAmounts[0].transactionCount.count = 3;
                 shift.profile.shiftAmounts[0].paymentEntryCount.count = 1;
                 return c.closeShift<RawOut>(POSCloseShiftInputModel::fromDomainModel(shift, 4, shiftTime(), 2));
@@ -263,7 +264,8 @@ private Q_SLOTS:
             "POST", "close_shift", "api_version=4",
             R"({"open_shift_id":"SHIFT-0001","timestamp":"2030-01-02T10:20:30.400Z","transactions_count":4,)"
             R"("payment_entries_count":2,"closing_amounts":[{"payment_method":"Cash","amount":-5,)"
-            R"("transactions_count":3,"payment_entries_count":1}]})");
+            R"("transactions_count":3,"payment_entries_count":1},{"payment_method":"Card","amount":0,)"
+            R"("transactions_count":2,"payment_entries_count":0}]})");
         row("payPrepayment", expectSuccess<QJsonValue>([](const POSClient &c) {
                 return c.payPrepayment(IdIn{u"SO-1"_s});
             }),
