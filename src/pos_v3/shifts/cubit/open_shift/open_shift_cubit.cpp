@@ -5,7 +5,6 @@
 #include "app/coroutines.h"
 #include "app/event_bus.h"
 #include "pos_shared/printer_service.h"
-#include "pos_v3/domain_models/pos_models_extensions.h"
 #include "pos_v3/managers/pos_session_manager.h"
 #include "pos_v3/shifts/open_shift_models.h"
 #include "pos_v3/transactions/pos_shift_state_changed_event.h"
