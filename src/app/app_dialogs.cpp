@@ -56,6 +56,11 @@ QCoro::Task<> AppDialogs::showErrorDialog(QString message, std::optional<QString
     }
 }
 
+void AppDialogs::requestOneTimeCode(ValidateTotpCubit *check)
+{
+    Q_EMIT oneTimeCodeDialogRequested(check);
+}
+
 void AppDialogs::showErrorDialogDetached(const QString &message, const std::optional<QString> &details)
 {
     runDetached(showErrorDialog(message, details));

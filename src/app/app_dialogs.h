@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include "api/version_error.h"
+#include "totp/validate_totp_cubit.h"
 
 #include <functional>
 #include <map>
@@ -60,7 +61,14 @@ public:
     /// Called by the view when the force-update dialog with this id has closed.
     Q_INVOKABLE void forceUpdateDialogClosed(int id);
 
+    /// Asks the view for the one-time-code dialog bound to the check; the check answers and closes it.
+    void requestOneTimeCode(ValidateTotpCubit *check);
+
 Q_SIGNALS:
+    /// The view opens the code dialog over the check, closes it when the check finishes, and calls
+    /// check.dismiss() when it is closed without an answer.
+    void oneTimeCodeDialogRequested(ValidateTotpCubit *check);
+
     void errorDialogRequested(int id, const QString &message, const QString &details, bool hasDetails,
                               bool barrierDismissible);
     /// Asks the view to close the dialog with this id (a newer one replaces it).
