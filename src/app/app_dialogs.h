@@ -62,7 +62,8 @@ public:
     Q_INVOKABLE void forceUpdateDialogClosed(int id);
 
     /// Asks the view for the one-time-code dialog bound to the check; the check answers and closes it.
-    void requestOneTimeCode(ValidateTotpCubit *check);
+    /// False (nothing asked) while no view listens, so that no gate waits for a dialog that never opens.
+    [[nodiscard]] bool requestOneTimeCode(ValidateTotpCubit *check);
 
 Q_SIGNALS:
     /// The view opens the code dialog over the check, closes it when the check finishes, and calls

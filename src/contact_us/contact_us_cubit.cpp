@@ -3,24 +3,15 @@
 #include "api/call_api.h"
 #include "app/app_dialogs.h"
 #include "app/app_localizations.h"
-#include "app/application.h"
+#include "identity/user_session_data.h"
 
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-std::shared_ptr<AuthenticatedUserSession> signedIn()
-{
-    const IApplication *application = IApplication::instance();
-    return application ? application->currentSession() : nullptr;
-}
-} // namespace
-
 ContactUsCubit::ContactUsCubit(QObject *parent)
-    : ContactUsCubit(signedIn() ? signedIn()->data.site : QUrl(), signedIn() ? signedIn()->data.email : QString(),
-                     parent)
+    : ContactUsCubit(UserSessionData::signedIn() ? UserSessionData::signedIn()->site : QUrl(),
+                     UserSessionData::signedIn() ? UserSessionData::signedIn()->email : QString(), parent)
 {
 }
 

@@ -38,12 +38,18 @@ QCoro::Task<std::expected<UserSessionData, QString>> UserSessionData::getInstanc
 
 std::shared_ptr<UserSessionData> UserSessionData::of()
 {
-    const IApplication *application = IApplication::instance();
-    const auto session = application ? application->currentSession() : nullptr;
-    if (!session) {
+    auto data = signedIn();
+    if (!data) {
         throw std::logic_error("UserSessionData.of needs a signed-in user");
     }
-    return std::shared_ptr<UserSessionData>(session, &session->data);
+    return data;
+}
+
+std::shared_ptr<UserSessionData> UserSessionData::signedIn()
+{
+    const IApplication *application = IApplication::instance();
+    const auto session = application ? application->currentSession() : nullptr;
+    return session ? std::shared_ptr<UserSessionData>(session, &session->data) : nullptr;
 }
 
 bool UserSessionData::hasFeature(const QString &code) const

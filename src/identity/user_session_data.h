@@ -35,6 +35,8 @@ struct UserSessionData {
     /// The current session's data; std::logic_error while nobody is signed in. The pointer keeps the data
     /// alive across an update even if the user signs out meanwhile.
     [[nodiscard]] static std::shared_ptr<UserSessionData> of();
+    /// The current session's data, or null while nobody is signed in.
+    [[nodiscard]] static std::shared_ptr<UserSessionData> signedIn();
 
     /// True when some feature has this code.
     [[nodiscard]] bool hasFeature(const QString &code) const;

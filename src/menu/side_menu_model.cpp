@@ -1,19 +1,11 @@
 #include "side_menu_model.h"
 
-#include "app/application.h"
 #include "totp/totp_helper.h"
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
-UserSessionData signedInUser()
-{
-    const IApplication *application = IApplication::instance();
-    const auto session = application ? application->currentSession() : nullptr;
-    return session ? session->data : UserSessionData{};
-}
-
 QVariantList values(const QList<SideMenuEntry> &entries)
 {
     QVariantList list;
@@ -25,7 +17,7 @@ QVariantList values(const QList<SideMenuEntry> &entries)
 } // namespace
 
 SideMenuEntries::SideMenuEntries(QObject *parent)
-    : SideMenuEntries(signedInUser(), parent)
+    : SideMenuEntries(UserSessionData::signedIn() ? *UserSessionData::signedIn() : UserSessionData{}, parent)
 {
 }
 

@@ -1,6 +1,6 @@
 #include "totp_card_cubit.h"
 
-#include "app/application.h"
+#include "identity/user_session_data.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,18 +46,9 @@ void TotpCardCubit::emitState(TotpCardState state)
     }
 }
 
-namespace
-{
-QList<FeatureOut> signedInFeatures()
-{
-    const IApplication *application = IApplication::instance();
-    const auto session = application ? application->currentSession() : nullptr;
-    return session ? session->data.features : QList<FeatureOut>{};
-}
-} // namespace
-
 TotpListModel::TotpListModel(QObject *parent)
-    : TotpListModel(signedInFeatures(), systemTotpClock(), parent)
+    : TotpListModel(UserSessionData::signedIn() ? UserSessionData::signedIn()->features : QList<FeatureOut>{},
+                    systemTotpClock(), parent)
 {
 }
 

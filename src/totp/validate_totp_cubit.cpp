@@ -31,14 +31,14 @@ QCoro::Task<bool> ValidateTotpCubit::ask(FeatureOut feature)
         }
         co_return false;
     }
-    if (!dialogs) {
-        co_return false;
-    }
     // Deleted later: the dialog may still read it while it closes.
     const std::unique_ptr<ValidateTotpCubit, void (*)(ValidateTotpCubit *)> check(
         new ValidateTotpCubit(feature.title, *parameters, systemTotpClock()),
         [](ValidateTotpCubit *cubit) { cubit->deleteLater(); });
-    dialogs->requestOneTimeCode(check.get());
+    if (!dialogs || !dialogs->requestOneTimeCode(check.get())) {
+        makeLogger(u"ValidateTOTPDialog"_s).warning(u"No one-time-code dialog can be shown; refused: "_s + feature.id);
+        co_return false;
+    }
     const bool accepted = co_await check->answer();
     co_return accepted;
 }

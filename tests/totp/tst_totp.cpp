@@ -348,6 +348,13 @@ private Q_SLOTS:
             QCOMPARE(errorDialogs.at(0).at(1).toString(), u"These one-time-code settings cannot be checked"_s);
         }
     }
+
+    void aGateWithoutADialogRefusesInsteadOfWaiting()
+    {
+        UserSessionData user;
+        user.features = {{u"VexaPOS_Multiple_Printing"_s, u"Reprint"_s, TotpOut{u"k"_s, 30, true}}};
+        QVERIFY(!waitForTask(user.checkTOTPFeature(u"VexaPOS_Multiple_Printing"_s)));
+    }
 };
 
 QTEST_MAIN(TestTotp)
