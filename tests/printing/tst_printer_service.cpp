@@ -238,6 +238,39 @@ private Q_SLOTS:
         QCOMPARE(fixture.dialog.paths.size(), 0);
     }
 
+    void unusableTemplatesFailThePrintInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("broken") << u"{{#items}}"_s << u"Unclosed section \"items\" at line 1"_s;
+        QTest::newRow("nested too deep") << QString(u"{{#items}}"_s).repeated(10000)
+                                         << u"Sections are nested more than 64 levels deep at line 1"_s;
+        QTest::newRow("too much work") << QString(u"{{#items}}"_s).repeated(20) + QString(u"{{/items}}"_s).repeated(20)
+                                       << u"The template takes more than 5000000 steps to render"_s;
+    }
+
+    void unusableTemplatesFailThePrintInTheUsersLanguage()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, detail);
+        Fixture fixture;
+        const QString expected = m_environment->localizations().translate(u"print_template_error"_s) + u'\n' + detail;
+        try {
+            runToEnd(printReceipt(fixture.service, sale(), source));
+            QFAIL("printed");
+        } catch (const TemplateError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), expected);
+        }
+        try {
+            runToEnd(fixture.service.printPickingSlipReceipt(*sale().cart, u"Tom"_s, {}, u"POS-1"_s, source));
+            QFAIL("printed");
+        } catch (const TemplateError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), expected);
+        }
+        QVERIFY(fixture.renderer.pages.isEmpty());
+        QVERIFY(fixture.dialog.paths.isEmpty());
+    }
+
     void printPdfReturnsTheDialogsResult()
     {
         Fixture fixture;
