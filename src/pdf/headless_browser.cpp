@@ -31,7 +31,7 @@ struct PageProgress {
     bool waitForIdle = false;
     /// Load and DOMContentLoaded of the page.
     Completion<bool> loaded;
-    /// Nothing in flight any more, and the browser found the network idle.
+    /// The browser found the network idle.
     Completion<bool> idle;
 
     void check()
@@ -43,7 +43,7 @@ struct PageProgress {
         if (seen.contains(u"load"_s) && seen.contains(u"DOMContentLoaded"_s)) {
             loaded.succeed(true);
         }
-        if (waitForIdle && inFlight.isEmpty() && seen.contains(u"networkIdle"_s)) {
+        if (waitForIdle && seen.contains(u"networkIdle"_s)) {
             idle.succeed(true);
         }
     }
@@ -255,7 +255,12 @@ QCoro::Task<> HeadlessBrowser::printPage(DevToolsConnection &connection, QString
                                         + params.value("loaderId"_L1).toString();
                     progress->lifecycle[key].insert(params.value("name"_L1).toString());
                 } else if (method == "Network.requestWillBeSent"_L1) {
-                    progress->inFlight.insert(params.value("requestId"_L1).toString());
+                    // Addresses under the page's own are answered from memory at once (the browser's
+                    // own request for an icon among them): they never wait for a network.
+                    const QString url = params.value("request"_L1).toObject().value("url"_L1).toString();
+                    if (!url.startsWith(PageAddress)) {
+                        progress->inFlight.insert(params.value("requestId"_L1).toString());
+                    }
                 } else if (method == "Network.loadingFinished"_L1 || method == "Network.loadingFailed"_L1) {
                     progress->inFlight.remove(params.value("requestId"_L1).toString());
                 }
