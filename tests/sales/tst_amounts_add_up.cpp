@@ -15,6 +15,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -67,7 +69,7 @@ CartLinePtr lineOf(const POSItem &item, const POSProfileData &profile, double qu
     return line;
 }
 
-/// Whole cents of a figure (verifyCents checks that it is rounded to cents).
+/// Whole cents of a figure (VERIFY_CENTS checks that it is rounded to cents).
 qint64 cents(double value)
 {
     return qRound64(value * 100);
