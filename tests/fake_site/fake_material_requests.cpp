@@ -2,7 +2,6 @@
 
 #include "api/json/json_model.h"
 #include "api/json/json_reader.h"
-#include "fake_draft_invoices.h"
 
 #include <QJsonDocument>
 
@@ -196,9 +195,7 @@ struct FakeMaterialRequests::State {
         }
         const QString document = documentPath(body.stockEntry);
         const QString title = u"Stock Entry "_s + body.stockEntry;
-        site->addEndpoint("GET", document, [title](const RecordedRequest &) {
-            return FakeResponse{.body = onePagePdf(title), .contentType = "application/pdf"};
-        });
+        site->addEndpoint("GET", document, [title](const RecordedRequest &) { return FakeResponse::pdf(title); });
         return answerOf(ValidateMaterialRequestOut{stored->id, stored->transferStatus, body.stockEntry, {}, QUrl(document)});
     }
 

@@ -21,7 +21,7 @@ class POSSession;
  * @class MaterialRequestCart
  * The cart of the session's current transaction as a material-request screen borrows it, with the
  * services that edit it and the local catalogue that items are taken from (20 items a page; one page
- * of 6 in the limited list).
+ * of 6 in the limited list). The user must outlive it: the cart service checks the user's rights.
  */
 class MaterialRequestCart
 {
