@@ -16,7 +16,6 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
-#include <QMap>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -153,7 +152,8 @@ public:
     Q_INVOKABLE void removeLine(int row);
     Q_INVOKABLE void increaseLine(int row);
     Q_INVOKABLE void decreaseLine(int row);
-    /// The picking-location list for the line at that row; null when its location cannot be chosen.
+    /// The picking-location list for the line at that row, owned by the caller (in QML, the engine);
+    /// null when its location cannot be chosen.
     Q_INVOKABLE PickingLocationSelection *pickingLocationSelection(int row);
     Q_INVOKABLE void validate();
     Q_INVOKABLE void submitTransfer();
