@@ -104,10 +104,10 @@ std::expected<QUrl, QString> normalizedSite(const QString &text)
     const QUrl parsed(hasScheme.match(trimmed).hasMatch() ? trimmed : u"https://"_s + trimmed, QUrl::TolerantMode);
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != "https"_L1 && scheme != "http"_L1)) {
-        return std::unexpected(u"invalid_site"_s);
+        return std::unexpected(QStringLiteral(QT_TR_NOOP("invalid_site")));
     }
     if (scheme == "http"_L1 && !isLoopback(parsed.host())) {
-        return std::unexpected(u"insecure_site"_s);
+        return std::unexpected(QStringLiteral(QT_TR_NOOP("insecure_site")));
     }
     QUrl site;
     site.setScheme(scheme);
