@@ -25,7 +25,7 @@ AppDirectionalScaffold {
 
     LogHistoryModel {
         id: history
-        onModelReset: Qt.callLater(list.positionViewAtEnd)
+        onModelReset: _private.followEnd()
     }
 
     ListView {
@@ -40,7 +40,12 @@ AppDirectionalScaffold {
             if (contentY < originY - 60)
                 history.reload();
         }
-        Component.onCompleted: Qt.callLater(positionViewAtEnd)
+        // Rows take their height only once laid out (long messages wrap), which moves the end after the
+        // first jump: the list keeps to its end until the user moves it.
+        onMovementStarted: _private.followsEnd = false
+        onContentHeightChanged: _private.keepAtEnd()
+        onHeightChanged: _private.keepAtEnd()
+        Component.onCompleted: _private.followEnd()
 
         delegate: Item {
             id: row
@@ -97,6 +102,27 @@ AppDirectionalScaffold {
                 height: 1
                 color: AppStyle.dividerColor
             }
+        }
+    }
+
+    QtObject {
+        id: _private
+
+        property bool followsEnd: true
+
+        function followEnd() {
+            followsEnd = true;
+            keepAtEnd();
+        }
+
+        function keepAtEnd() {
+            if (followsEnd)
+                Qt.callLater(_private.toEnd);
+        }
+
+        function toEnd() {
+            if (followsEnd)
+                list.positionViewAtEnd();
         }
     }
 }
