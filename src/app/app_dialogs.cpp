@@ -1,9 +1,13 @@
 #include "app_dialogs.h"
 
 #include "coroutines.h"
+#include "logging.h"
+#include "url_helper.h"
 
 #include <QCoroFuture>
 #include <QJSEngine>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -83,9 +87,10 @@ QCoro::Task<> AppDialogs::showForceUpdateDialog(VersionErrorOut versionError)
         Q_EMIT forceUpdateDialogCloseRequested(m_openForceUpdateDialog);
         forceUpdateDialogClosed(m_openForceUpdateDialog);
     }
-    QString link = versionError.link.value_or(QString());
-    if (!link.isEmpty() && !link.startsWith(QLatin1String("http"))) {
-        link.prepend(QLatin1String("https://"));
+    const QString given = versionError.link.value_or(QString());
+    const QString link = UrlHelper::serverLinkAddress(given).toString();
+    if (link.isEmpty() && !given.trimmed().isEmpty()) {
+        makeLogger(u"AppDialogs"_s).info(u"Update link not offered, it is not a secure web address: "_s + given);
     }
     const int id = m_nextId++;
     m_openForceUpdateDialog = id;

@@ -4,6 +4,7 @@
 #include "app/app_localizations.h"
 
 #include <QDesktopServices>
+#include <QHostAddress>
 
 using namespace Qt::StringLiterals;
 
@@ -23,4 +24,25 @@ bool UrlHelper::openLink(const QString &address)
         dialogs->showErrorDialogDetached(localizations->translate(u"could_not_open_url"_s));
     }
     return false;
+}
+
+QUrl UrlHelper::serverLinkAddress(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty()) {
+        return {};
+    }
+    const QUrl link(trimmed.startsWith("http"_L1) ? trimmed : u"https://"_s + trimmed, QUrl::StrictMode);
+    const QString scheme = link.scheme().toLower();
+    const bool secure = scheme == "https"_L1 || (scheme == "http"_L1 && isLoopbackHost(link.host()));
+    return link.isValid() && !link.host().isEmpty() && secure ? link : QUrl();
+}
+
+bool UrlHelper::isLoopbackHost(const QString &host)
+{
+    if (host.compare("localhost"_L1, Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
 }

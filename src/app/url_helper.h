@@ -7,7 +7,7 @@
 
 /**
  * @class UrlHelper
- * Opens web pages in the system's browser.
+ * Opens web pages in the system's browser, and decides which server-given links may be opened.
  */
 class UrlHelper : public QObject
 {
@@ -23,4 +23,12 @@ public:
     /// Opens the address in the system's browser; when the system cannot, the error dialog says
     /// "could_not_open_url". Returns whether it was opened.
     Q_INVOKABLE bool openLink(const QString &address);
+
+    /// A link from the server made safe to open: "https://" in front unless it begins with "http", then
+    /// only an https address with a host, or http to this machine (as for sites); anything else (another
+    /// scheme, plain http across the network, no host) gives an empty URL, which is not opened.
+    [[nodiscard]] static QUrl serverLinkAddress(const QString &address);
+
+    /// "localhost" or a loopback address.
+    [[nodiscard]] static bool isLoopbackHost(const QString &host);
 };

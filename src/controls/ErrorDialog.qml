@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
 
-/// The shared error dialog: a message, optional details and one close button.
+/// The shared error dialog: a message, optional details and one close button. Texts from a server are
+/// shown as plain text.
 AppPopup {
     id: root
 
@@ -23,6 +24,7 @@ AppPopup {
             objectName: "errorDialogMessage"
             Layout.fillWidth: true
             text: root.message
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
         Flickable {
@@ -38,6 +40,7 @@ AppPopup {
                 objectName: "errorDialogDetails"
                 width: parent.width
                 text: root.details
+                textFormat: TextEdit.PlainText
                 readOnly: true
                 selectByMouse: true
                 wrapMode: Text.Wrap

@@ -1,15 +1,18 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import VexaSell.Core
 import VexaSell.Widgets
 
-/// The force-update dialog: why this version is refused and, when the server names one, where to get
-/// the new version. Tapping outside does not dismiss it.
+/// The force-update dialog: why this version is refused and, when the server names a link that may be
+/// opened, where to get the new version. Tapping outside does not dismiss it. The server's text is shown
+/// as plain text.
 AppPopup {
     id: root
 
     required property int dialogId
     required property string message
+    /// A secure web address checked by AppDialogs, or empty.
     property string link
 
     objectName: "forceUpdateDialog"
@@ -20,6 +23,7 @@ AppPopup {
         objectName: "forceUpdateMessage"
         width: parent.width
         text: root.message
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
     }
 
@@ -29,7 +33,7 @@ AppPopup {
             visible: root.link.length > 0
             text: qsTr("update")
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: Qt.openUrlExternally(root.link)
+            onClicked: UrlHelper.openLink(root.link)
         }
         Button {
             objectName: "forceUpdateClose"

@@ -6,11 +6,11 @@
 #include "app/application.h"
 #include "app/coroutines.h"
 #include "app/device_helper.h"
+#include "app/url_helper.h"
 #include "configuration/app_storage.h"
 #include "configuration/service_configuration.h"
 
 #include <QFuture>
-#include <QHostAddress>
 #include <QPointer>
 #include <QPromise>
 #include <QRegularExpression>
@@ -29,15 +29,6 @@ QString translate(const QString &key)
 {
     const AppLocalizations *localizations = AppLocalizations::instance();
     return localizations ? localizations->translate(key) : key;
-}
-
-bool isLoopback(const QString &host)
-{
-    if (host == "localhost"_L1) {
-        return true;
-    }
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 /// The task's value, or TimeoutError when the limit passes first; the task then runs on and its late
@@ -106,7 +97,7 @@ std::expected<QUrl, QString> normalizedSite(const QString &text)
     if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != "https"_L1 && scheme != "http"_L1)) {
         return std::unexpected(QStringLiteral(QT_TR_NOOP("invalid_site")));
     }
-    if (scheme == "http"_L1 && !isLoopback(parsed.host())) {
+    if (scheme == "http"_L1 && !UrlHelper::isLoopbackHost(parsed.host())) {
         return std::unexpected(QStringLiteral(QT_TR_NOOP("insecure_site")));
     }
     QUrl site;

@@ -10,15 +10,15 @@ AppDirectionalScaffold {
     id: root
 
     objectName: "logHistoryScreen"
+    title: qsTr("logs")
 
     header: CustomAppBar {
-        title: qsTr("logs")
+        title: root.title
 
-        ToolButton {
+        AppBarButton {
             objectName: "refreshLogs"
-            text: "⟳"
-            font.pixelSize: 20
-            palette.buttonText: "white"
+            text: qsTr("refresh")
+            icon.source: "qrc:/assets/refresh.svg"
             onClicked: history.reload()
         }
     }
@@ -57,6 +57,9 @@ AppDirectionalScaffold {
 
             width: ListView.view.width
             implicitHeight: rowLayout.implicitHeight + 16 + 1
+            // One entry for screen readers, read as the row shows it.
+            Accessible.role: Accessible.ListItem
+            Accessible.name: [timeText, levelName, loggerName, message].join(" ")
 
             RowLayout {
                 id: rowLayout
@@ -72,20 +75,28 @@ AppDirectionalScaffold {
                 Label {
                     Layout.alignment: Qt.AlignTop
                     text: row.timeText
+                    textFormat: Text.PlainText
+                    Accessible.ignored: true
                 }
                 Label {
                     Layout.alignment: Qt.AlignTop
                     text: row.levelName
+                    textFormat: Text.PlainText
+                    Accessible.ignored: true
                 }
                 Label {
                     Layout.alignment: Qt.AlignTop
                     text: row.loggerName
+                    textFormat: Text.PlainText
+                    Accessible.ignored: true
                 }
                 TextEdit {
                     Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
                     text: row.message
+                    textFormat: TextEdit.PlainText
                     readOnly: true
+                    Accessible.ignored: true
                     selectByMouse: true
                     wrapMode: Text.Wrap
                     font: root.font
