@@ -12,7 +12,6 @@
 #include "app/log_history_model.h"
 #include "app/logging.h"
 #include "app/qml_setup.h"
-#include "app/secret_text_accessibility.h"
 #include "app/window_step.h"
 #include "configuration/connectivity/app_offline_controller.h"
 
@@ -70,8 +69,5 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty()) {
         return 1;
     }
-    // After the load: Qt Quick installs its own accessibility factory when its module loads, and the
-    // factory installed last is asked first. The first screen comes after this.
-    installSecretTextAccessibility();
     return QCoreApplication::exec();
 }

@@ -255,8 +255,12 @@ QAccessibleInterface *secretTextFactory(const QString &, QObject *object)
     // echo mode and hints are set. Its own interface serves the field meanwhile; should the field turn
     // out to be secret, that interface is dropped, and the next question comes back here.
     QTimer::singleShot(0, item, [item] {
-        if (isSecretTextInput(item)) {
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(item)));
+        if (!isSecretTextInput(item)) {
+            return;
+        }
+        QAccessibleInterface *current = QAccessible::queryAccessibleInterface(item);
+        if (current && !dynamic_cast<SecretTextAccessible *>(current)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(current));
         }
     });
     return nullptr;
@@ -275,7 +279,7 @@ bool isSecretTextInput(const QObject *object)
 
 void installSecretTextAccessibility()
 {
-    // Factories installed later are asked first, so this one comes before Qt Quick's.
-    QAccessible::removeFactory(&secretTextFactory);
+    // Qt Quick's factory answers only for the class name "QQuickItem"; this one answers for the text
+    // input classes below it, which are asked first.
     QAccessible::installFactory(&secretTextFactory);
 }

@@ -9,9 +9,8 @@ class QObject;
  * factory that gives every text input marked Qt::ImhSensitiveData (or not echoing normally when
  * its interface is made) an accessible text field that reports only dots, one per character, in
  * every echo mode, with the name, description, place in the tree, states and focus action that Qt
- * Quick would report. Call it once Qt Quick is loaded (after the first QML load, or once a QQuickWindow
- * exists): Qt Quick installs its own factory then, and the factory installed last is asked first.
- * Installing twice installs once.
+ * Quick would report. Install it before the screens are made (configureQmlEngine does); installing
+ * twice installs once.
  */
 void installSecretTextAccessibility();
 

@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QHostAddress>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +30,8 @@ bool UrlHelper::openLink(const QString &address)
 QUrl UrlHelper::serverLinkAddress(const QString &address)
 {
     const QString trimmed = address.trimmed();
-    if (trimmed.isEmpty()) {
+    static const QRegularExpression otherScheme(u"^[A-Za-z][A-Za-z0-9+.-]*://"_s);
+    if (trimmed.isEmpty() || (!trimmed.startsWith("http"_L1) && otherScheme.match(trimmed).hasMatch())) {
         return {};
     }
     const QUrl link(trimmed.startsWith("http"_L1) ? trimmed : u"https://"_s + trimmed, QUrl::StrictMode);

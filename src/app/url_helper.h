@@ -24,9 +24,9 @@ public:
     /// "could_not_open_url". Returns whether it was opened.
     Q_INVOKABLE bool openLink(const QString &address);
 
-    /// A link from the server made safe to open: "https://" in front unless it begins with "http", then
-    /// only an https address with a host, or http to this machine (as for sites); anything else (another
-    /// scheme, plain http across the network, no host) gives an empty URL, which is not opened.
+    /// A link from the server made safe to open: "https://" in front of an address without a scheme,
+    /// then only an https address with a host, or http to this machine (as for sites); anything else
+    /// (another scheme, plain http across the network, no host) gives an empty URL, which is not opened.
     [[nodiscard]] static QUrl serverLinkAddress(const QString &address);
 
     /// "localhost" or a loopback address.

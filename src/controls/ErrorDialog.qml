@@ -51,9 +51,14 @@ AppPopup {
 
     footer: DialogButtonBox {
         Button {
+            id: closeButton
+
             objectName: "errorDialogClose"
             text: qsTr("close")
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            Accessible.onPressAction: closeButton.clicked()
+            Keys.onReturnPressed: closeButton.clicked()
+            Keys.onEnterPressed: closeButton.clicked()
         }
     }
 }

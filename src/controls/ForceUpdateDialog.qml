@@ -19,26 +19,40 @@ AppPopup {
     title: qsTr("update_required")
     barrierDismissible: false
 
-    Label {
-        objectName: "forceUpdateMessage"
-        width: parent.width
-        text: root.message
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+    ColumnLayout {
+        anchors.fill: parent
+
+        Label {
+            objectName: "forceUpdateMessage"
+            Layout.fillWidth: true
+            text: root.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
     }
 
     footer: DialogButtonBox {
         Button {
+            id: updateButton
+
             objectName: "forceUpdateOpenLink"
             visible: root.link.length > 0
             text: qsTr("update")
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            Accessible.onPressAction: updateButton.clicked()
+            Keys.onReturnPressed: updateButton.clicked()
+            Keys.onEnterPressed: updateButton.clicked()
             onClicked: UrlHelper.openLink(root.link)
         }
         Button {
+            id: closeButton
+
             objectName: "forceUpdateClose"
             text: qsTr("close")
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            Accessible.onPressAction: closeButton.clicked()
+            Keys.onReturnPressed: closeButton.clicked()
+            Keys.onEnterPressed: closeButton.clicked()
         }
     }
 }

@@ -28,6 +28,7 @@ TextField {
     verticalAlignment: TextInput.AlignVCenter
     font.pixelSize: 16
     color: AppStyle.textColor
+    Accessible.name: placeholderText
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
 
     background: Rectangle {
@@ -58,10 +59,6 @@ TextField {
         anchors.bottom: parent.bottom
         width: childrenRect.width
     }
-
-    // Named once its properties are set: an Accessible property made earlier would have Qt Quick
-    // announce the field before it is known to be secret.
-    Component.onCompleted: Accessible.name = Qt.binding(() => placeholderText)
 
     Keys.onReturnPressed: _private.submit()
     Keys.onEnterPressed: _private.submit()

@@ -170,10 +170,21 @@ void LoginCubit::onSiteSubmitted()
 {
     const auto site = normalizedSite(m_site);
     if (!site) {
-        showErrorMessage(translate(site.error()));
+        showSiteError(site.error());
         return;
     }
     setSite(site->toString());
+}
+
+void LoginCubit::showSiteError(const QString &key)
+{
+    // The banner speaks of the site alone: the site is marked, marks of an earlier check go.
+    LoginState next = m_state;
+    next.siteHasError = true;
+    next.userIdHasError = false;
+    next.passwordHasError = false;
+    emitState(std::move(next));
+    showErrorMessage(translate(key));
 }
 
 bool LoginCubit::validateFields()
@@ -220,7 +231,7 @@ QCoro::Task<> LoginCubit::login()
 {
     const auto site = normalizedSite(m_site);
     if (!site || site->isEmpty()) {
-        showErrorMessage(translate(site ? u"invalid_site"_s : site.error()));
+        showSiteError(site ? u"invalid_site"_s : site.error());
         co_return;
     }
     setLoading(true);

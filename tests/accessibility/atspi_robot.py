@@ -2,7 +2,9 @@
 screen-reader user does: controls are found by role and accessible name, pressed through their
 actions, focused and typed into with synthesised keys; events (a banner appearing) are recorded."""
 
+import ctypes
 import os
+import signal
 import subprocess
 import sys
 import threading
@@ -25,23 +27,32 @@ def check(condition, text):
         raise RobotFailure(text)
 
 
+def _die_with_the_robot():
+    # A robot stopped from outside (a time-out) must not leave the client or the site running.
+    ctypes.CDLL('libc.so.6', use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 class Robot:
     """The client under test and the demo site it signs in to."""
 
-    def __init__(self, client, site, size=(1280, 800)):
+    def __init__(self):
         self.events = []
         self.processes = []
+        self.site_url = None
+        self.app = None
+
+    def start(self, client, site):
         self.site_url = self._start_site(site)
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb',
                            QT_QUICK_CONTROLS_STYLE='Material', LANG='en_US.UTF-8')
-        self.client = subprocess.Popen([client, '--no-fullscreen'], env=environment,
-                                       stdout=subprocess.DEVNULL)
-        self.processes.append(self.client)
+        self.processes.append(subprocess.Popen([client, '--no-fullscreen'], env=environment,
+                                               stdout=subprocess.DEVNULL, preexec_fn=_die_with_the_robot))
         pyatspi.Registry.registerEventListener(self._record, 'object:state-changed:showing')
         self.app = self.wait_for(self._find_app, 'the client on the accessibility bus', timeout=60)
 
     def _start_site(self, site):
-        process = subprocess.Popen([site, '--port', '0'], stdout=subprocess.PIPE, text=True)
+        process = subprocess.Popen([site, '--port', '0'], stdout=subprocess.PIPE, text=True,
+                                   preexec_fn=_die_with_the_robot)
         self.processes.append(process)
         line = process.stdout.readline()  # "Demo site at http://127.0.0.1:<port>  (user id: …)"
         check(line.startswith('Demo site at '), 'the demo site did not start: ' + line)
@@ -162,15 +173,13 @@ BACKSPACE = 0xff08
 
 def run(body):
     """Runs a robot body with the client and the demo site named on the command line."""
-    client, site = sys.argv[1], sys.argv[2]
-    robot = None
+    robot = Robot()
     try:
-        robot = Robot(client, site)
+        robot.start(sys.argv[1], sys.argv[2])
         body(robot)
     except RobotFailure as failure:
         print('robot: FAILED:', failure, flush=True)
         sys.exit(1)
     finally:
-        if robot:
-            robot.close()
+        robot.close()
     print('robot: passed', flush=True)

@@ -43,6 +43,7 @@ AppDirectionalScaffold {
             width: parent.width
             text: cubit.state.fullName
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft // mirrored in Arabic
             font.pixelSize: 20
             font.weight: Font.DemiBold
             color: AppStyle.textColor
@@ -53,6 +54,7 @@ AppDirectionalScaffold {
             width: parent.width
             text: cubit.state.errorMessage
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             color: AppStyle.errorColor
             wrapMode: Text.Wrap
         }
@@ -83,6 +85,7 @@ AppDirectionalScaffold {
                 contentItem: Label {
                     text: row.text
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft // mirrored in Arabic
                     elide: Text.ElideRight
                     Accessible.ignored: true
                 }

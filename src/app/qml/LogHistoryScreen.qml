@@ -61,8 +61,12 @@ AppDirectionalScaffold {
             Accessible.role: Accessible.ListItem
             Accessible.name: [timeText, levelName, loggerName, message].join(" ")
 
-            RowLayout {
+            // Left to right in a landscape window; in a portrait one the message goes under the time, level
+            // and logger, so that it keeps the whole width.
+            GridLayout {
                 id: rowLayout
+
+                readonly property bool landscape: root.width > root.height
 
                 anchors {
                     left: parent.left
@@ -70,7 +74,9 @@ AppDirectionalScaffold {
                     top: parent.top
                     margins: 8
                 }
-                spacing: 10
+                columns: landscape ? 4 : 3
+                columnSpacing: 10
+                rowSpacing: 4
 
                 Label {
                     Layout.alignment: Qt.AlignTop
@@ -86,13 +92,17 @@ AppDirectionalScaffold {
                 }
                 Label {
                     Layout.alignment: Qt.AlignTop
+                    Layout.fillWidth: !rowLayout.landscape
                     text: row.loggerName
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft // mirrored in Arabic
+                    elide: Text.ElideRight
                     Accessible.ignored: true
                 }
                 TextEdit {
                     Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
+                    Layout.columnSpan: rowLayout.landscape ? 1 : 3
                     text: row.message
                     textFormat: TextEdit.PlainText
                     readOnly: true
