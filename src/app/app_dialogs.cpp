@@ -88,7 +88,8 @@ QCoro::Task<> AppDialogs::showForceUpdateDialog(VersionErrorOut versionError)
         forceUpdateDialogClosed(m_openForceUpdateDialog);
     }
     const QString given = versionError.link.value_or(QString());
-    const QString link = UrlHelper::serverLinkAddress(given).toString();
+    const std::optional<QUrl> address = UrlHelper::serverLinkAddress(given);
+    const QString link = address ? address->toString() : QString();
     if (link.isEmpty() && !given.trimmed().isEmpty()) {
         makeLogger(u"AppDialogs"_s).info(u"Update link not offered, it is not a secure web address: "_s + given);
     }
@@ -113,4 +114,25 @@ void AppDialogs::forceUpdateDialogClosed(int id)
         m_openForceUpdateDialog = 0;
         Q_EMIT openForceUpdateDialogChanged();
     }
+}
+
+QCoro::Task<bool> AppDialogs::showQuestionDialog(QString title, QString message, QString acceptText, QString rejectText)
+{
+    const int id = m_nextId++;
+    QFuture<bool> answered = m_questions[id].future();
+    m_questions[id].start();
+    Q_EMIT questionDialogRequested(id, title, message, acceptText, rejectText);
+    const bool accepted = co_await answered;
+    co_return accepted;
+}
+
+void AppDialogs::questionDialogClosed(int id, bool accepted)
+{
+    const auto waiting = m_questions.find(id);
+    if (waiting == m_questions.end()) {
+        return;
+    }
+    waiting->second.addResult(accepted);
+    waiting->second.finish();
+    m_questions.erase(waiting);
 }

@@ -9,14 +9,25 @@
 
 using namespace Qt::StringLiterals;
 
-QUrl UrlHelper::linkAddress(const QString &address)
+std::optional<QUrl> UrlHelper::linkAddress(const QString &address)
 {
-    return QUrl(address.startsWith("http"_L1) ? address : u"https://"_s + address);
+    static const QRegularExpression otherScheme(u"^[A-Za-z][A-Za-z0-9+.-]*://"_s);
+    const QString text = address.trimmed();
+    const bool web = text.startsWith("http://"_L1, Qt::CaseInsensitive) || text.startsWith("https://"_L1, Qt::CaseInsensitive);
+    if (!web && otherScheme.match(text).hasMatch()) {
+        return std::nullopt;
+    }
+    const QUrl url(web ? text : u"https://"_s + text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != "http"_L1 && url.scheme() != "https"_L1)) {
+        return std::nullopt;
+    }
+    return url;
 }
 
 bool UrlHelper::openLink(const QString &address)
 {
-    if (QDesktopServices::openUrl(linkAddress(address))) {
+    const std::optional<QUrl> url = linkAddress(address);
+    if (url && QDesktopServices::openUrl(*url)) {
         return true;
     }
     AppDialogs *dialogs = AppDialogs::instance();
@@ -27,17 +38,13 @@ bool UrlHelper::openLink(const QString &address)
     return false;
 }
 
-QUrl UrlHelper::serverLinkAddress(const QString &address)
+std::optional<QUrl> UrlHelper::serverLinkAddress(const QString &address)
 {
-    const QString trimmed = address.trimmed();
-    static const QRegularExpression otherScheme(u"^[A-Za-z][A-Za-z0-9+.-]*://"_s);
-    if (trimmed.isEmpty() || (!trimmed.startsWith("http"_L1) && otherScheme.match(trimmed).hasMatch())) {
-        return {};
+    std::optional<QUrl> url = linkAddress(address);
+    if (url && url->scheme() == "http"_L1 && !isLoopbackHost(url->host())) {
+        return std::nullopt;
     }
-    const QUrl link(trimmed.startsWith("http"_L1) ? trimmed : u"https://"_s + trimmed, QUrl::StrictMode);
-    const QString scheme = link.scheme().toLower();
-    const bool secure = scheme == "https"_L1 || (scheme == "http"_L1 && isLoopbackHost(link.host()));
-    return link.isValid() && !link.host().isEmpty() && secure ? link : QUrl();
+    return url;
 }
 
 bool UrlHelper::isLoopbackHost(const QString &host)

@@ -237,7 +237,7 @@ RoundedLoadingButton {
     {
         QFETCH(QString, link);
         QFETCH(QString, opened);
-        QCOMPARE(UrlHelper::serverLinkAddress(link).toString(), opened);
+        QCOMPARE(UrlHelper::serverLinkAddress(link).value_or(QUrl()).toString(), opened);
     }
 
     void appBarIconsAreWhiteAndNamedByTheirAction()
