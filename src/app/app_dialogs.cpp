@@ -6,6 +6,7 @@
 
 #include <QCoroFuture>
 #include <QJSEngine>
+#include <QMetaMethod>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +59,15 @@ QCoro::Task<> AppDialogs::showErrorDialog(QString message, std::optional<QString
     if (onClose) {
         onClose();
     }
+}
+
+bool AppDialogs::requestOneTimeCode(ValidateTotpCubit *check)
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&AppDialogs::oneTimeCodeDialogRequested))) {
+        return false;
+    }
+    Q_EMIT oneTimeCodeDialogRequested(check);
+    return true;
 }
 
 void AppDialogs::showErrorDialogDetached(const QString &message, const std::optional<QString> &details)

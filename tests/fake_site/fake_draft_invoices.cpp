@@ -229,7 +229,6 @@ struct FakeDraftInvoices::State {
     }
 };
 
-
 FakeDraftInvoices::FakeDraftInvoices()
     : m_state(std::make_shared<State>())
 {
