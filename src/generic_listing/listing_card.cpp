@@ -284,10 +284,18 @@ void ListingCardModel::setStyles(ListingCardStyles *styles)
     Q_EMIT rowChanged();
 }
 
-void ListingCardModel::setColumns(int columns)
+void ListingCardModel::setLandscape(bool landscape)
 {
-    if (columns > 0 && columns != m_columns) {
-        m_columns = columns;
+    if (landscape != m_landscape) {
+        m_landscape = landscape;
+        Q_EMIT rowChanged();
+    }
+}
+
+void ListingCardModel::setWindowWidth(qreal width)
+{
+    if (width != m_windowWidth) {
+        m_windowWidth = width;
         Q_EMIT rowChanged();
     }
 }
@@ -310,7 +318,7 @@ QVariantList ListingCardModel::headerEntries() const
 QVariantList ListingCardModel::tableRowValues() const
 {
     QVariantList rows;
-    const auto table = ListingWidgetFactory::tableRows(ListingWidgetFactory::createItemBody(m_row, styleOf()), m_columns);
+    const auto table = ListingWidgetFactory::tableRows(ListingWidgetFactory::createItemBody(m_row, styleOf()), columns());
     for (const auto &tableRow : table) {
         QVariantList cells;
         for (const std::optional<ListingBodyCell> &cell : tableRow) {
@@ -348,11 +356,6 @@ QStringList ListingCardModel::linkTitles() const
         }
     }
     return titles;
-}
-
-int ListingCardModel::columnCount(bool landscape, qreal width)
-{
-    return ListingWidgetFactory::columnCount(landscape, width);
 }
 
 void ListingCardModel::chooseLink(const QString &title)

@@ -233,8 +233,11 @@ class ListingCardModel : public QObject
 
     Q_PROPERTY(ListingItemOut row READ row WRITE setRow NOTIFY rowChanged)
     Q_PROPERTY(ListingCardStyles *styles READ styles WRITE setStyles NOTIFY rowChanged)
-    /// @brief The table's columns (`columnCount` of the window).
-    Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY rowChanged)
+    /// @brief The window's orientation and logical width, which choose the table's columns.
+    Q_PROPERTY(bool landscape READ landscape WRITE setLandscape NOTIFY rowChanged)
+    Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY rowChanged)
+    /// @brief The table's columns: 4 in landscape or from a width of 600, else 2.
+    Q_PROPERTY(int columns READ columns NOTIFY rowChanged)
     Q_PROPERTY(CardStyle cardStyle READ cardStyle CONSTANT)
     Q_PROPERTY(QVariantList headerEntries READ headerEntries NOTIFY rowChanged)
     Q_PROPERTY(QVariantList tableRows READ tableRowValues NOTIFY rowChanged)
@@ -255,8 +258,11 @@ public:
     void setRow(const ListingItemOut &row);
     [[nodiscard]] ListingCardStyles *styles() const { return m_styles; }
     void setStyles(ListingCardStyles *styles);
-    [[nodiscard]] int columns() const { return m_columns; }
-    void setColumns(int columns);
+    [[nodiscard]] bool landscape() const { return m_landscape; }
+    void setLandscape(bool landscape);
+    [[nodiscard]] qreal windowWidth() const { return m_windowWidth; }
+    void setWindowWidth(qreal width);
+    [[nodiscard]] int columns() const { return ListingWidgetFactory::columnCount(m_landscape, m_windowWidth); }
     [[nodiscard]] CardStyle cardStyle() const { return {}; }
     /// The site whose origin documents must be on (default: the signed-in session's).
     void setSiteAddress(QUrl siteAddress) { m_siteAddress = std::move(siteAddress); }
@@ -268,8 +274,6 @@ public:
     [[nodiscard]] QVariantMap footer() const;
     [[nodiscard]] QStringList linkTitles() const;
 
-    /// 4 columns in landscape or from a logical width of 600, else 2.
-    Q_INVOKABLE static int columnCount(bool landscape, qreal width);
     /// Opens the first chooser link with this title.
     Q_INVOKABLE void chooseLink(const QString &title);
     /// The link's address, then by its kind: the link details page for a PDF on the site, the map
@@ -287,7 +291,8 @@ private:
 
     ListingItemOut m_row;
     QPointer<ListingCardStyles> m_styles;
-    int m_columns = 2;
+    bool m_landscape = false;
+    qreal m_windowWidth = 0;
     std::optional<QUrl> m_siteAddress;
     LinkAddress m_linkAddress;
     OpenUrl m_openUrl;

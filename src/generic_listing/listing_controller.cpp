@@ -61,7 +61,8 @@ void ListingController::setBusinessObject(const QString &businessObject)
 void ListingController::setPageSize(int pageSize)
 {
     if (pageSize < 1) {
-        throw std::invalid_argument("A listing's page size must be positive");
+        m_logger.warning(u"A page size of "_s + QString::number(pageSize) + u" is not used: it must be positive"_s);
+        return;
     }
     if (pageSize != m_pageSize) {
         m_pageSize = pageSize;
