@@ -141,6 +141,46 @@ private Q_SLOTS:
         QCOMPARE(searchesSent().last(), u"(none)"_s);
     }
 
+    void formControlsFilterTheListing()
+    {
+        ListingController listing(std::make_shared<DefaultListingClient>(m_site.url(), u"t"_s, u"customer"_s),
+                                  std::make_shared<DefaultListingMetaDataClient>(m_site.url(), u"t"_s, u"customer"_s), 30);
+        waitForTask(listing.initialize(ListingItemSelector::customerFilters(u"Main POS"_s)));
+        QTRY_COMPARE(listing.state().kind, ListingKinds::LoadedItems);
+        QCOMPARE(listing.rows()->count(), 30); // the Retail and Wholesale customers chosen at start
+
+        // A filter form: the date field through the picker, the groups and the flag through their controllers.
+        auto *created = qobject_cast<ListingDateTimeFilterController *>(listing.filterControllers().value(u"created_after"_s).get());
+        auto *groups = qobject_cast<ListingDropDownFilterController *>(listing.filterControllers().value(u"customer_group"_s).get());
+        auto *balance = qobject_cast<ListingFlagFilterController *>(listing.filterControllers().value(u"has_balance"_s).get());
+        QVERIFY(created && groups && balance);
+        ListingDateTimePickerModel picker;
+        picker.setDateOnly(created->dateOnly());
+        picker.setMinDateTime(created->minDateTime());
+        picker.setValue(created->valueOrInvalid());
+        connect(&picker, &ListingDateTimePickerModel::valueChosen, created, &ListingDateTimeFilterController::setValueFromQml);
+        picker.wheelChanged(QDateTime(QDate(2024, 6, 1), QTime(0, 0), Qt::UTC));
+        picker.done();
+        groups->selectIds({u"Clinic"_s, u"Retail"_s});
+        balance->setFlag(true);
+        listing.getListingItems();
+        QTRY_VERIFY(!listing.loading());
+
+        const RecordedRequest page = m_site.requests().last();
+        QCOMPARE(page.query.at(3), (std::pair{u"pos_profile_id"_s, u"Main POS"_s}));
+        QCOMPARE(page.query.at(4), (std::pair{u"customer_group"_s, uR"(["Clinic","Retail"])"_s}));
+        QCOMPARE(page.query.at(5).first, u"created_after"_s);
+        QCOMPARE(page.query.at(6), (std::pair{u"has_balance"_s, u"true"_s}));
+        QStringList names;
+        for (const ListingItemOut &row : listing.rowList()) {
+            names.append(ListingItemSelector::personName(row));
+        }
+        // Created from June 2024 (the 23rd customer on), Clinic or Retail, with a balance (every fourth has none).
+        QCOMPARE(names, (QStringList{u"Noura Nasser"_s, u"Huda Nasser"_s, u"Lina Qasim"_s, u"Khalid Qasim"_s,
+                                     u"Yousef Qasim"_s, u"Noura Qasim"_s, u"Sara Saleh"_s, u"Lina Saleh"_s,
+                                     u"Yousef Saleh"_s, u"Noura Saleh"_s, u"Huda Saleh"_s}));
+    }
+
     void pickerShowsTheValueOrTheHint()
     {
         ListingDateTimePickerModel picker;
