@@ -275,33 +275,6 @@ FakeResponse submitAction(const RecordedRequest &request)
 }
 } // namespace
 
-QByteArray listingPdf(const QString &title)
-{
-    QString safeTitle = title;
-    safeTitle.remove(u'(').remove(u')').remove(u'\\');
-    const QByteArray content = "BT /F1 18 Tf 72 720 Td (" + safeTitle.toLatin1() + ") Tj ET";
-    const QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets) {
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    }
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 void addListingEndpoints(FakeSite &site)
 {
     site.addEndpoint("GET", Api + u"listing_metadata"_s, [](const RecordedRequest &request) {
@@ -334,7 +307,7 @@ void addListingEndpoints(FakeSite &site)
     }
     for (const QString &document : documents) {
         site.addEndpoint("GET", u"/files/"_s + document + u".pdf"_s, [document](const RecordedRequest &) {
-            return FakeResponse{.body = listingPdf(document), .contentType = "application/pdf"};
+            return FakeResponse{.body = onePagePdf(document), .contentType = "application/pdf"};
         });
     }
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
 class FakeSite;
 
 /**
@@ -22,6 +19,3 @@ class FakeSite;
  * is refused (417) as the server refuses it.
  */
 void addListingEndpoints(FakeSite &site);
-
-/// A small but complete one-page PDF showing the title.
-[[nodiscard]] QByteArray listingPdf(const QString &title);

@@ -6,9 +6,7 @@
 #include "listing_card.h"
 #include "listing_clients.h"
 
-#include "fake_listings.h"
-#include "fake_site.h"
-#include "test_environment.h"
+#include "listing_site_fixture.h"
 #include "wait_for_task.h"
 
 #include <QSignalSpy>
@@ -55,12 +53,11 @@ class TestListingCards : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
-    FakeSite m_site;
+    ListingSiteFixture m_fixture;
 
     [[nodiscard]] ListingItemOut customerRow(const QString &id)
     {
-        const DefaultListingClient client(m_site.url(), u"token-1"_s, u"customer"_s);
+        const DefaultListingClient client(m_fixture.site.url(), u"token-1"_s, u"customer"_s);
         ListingParams params;
         params.set(u"qr_code"_s, {id});
         return waitForTask(client.getList(1, params))->data.items->first();
@@ -70,7 +67,7 @@ private:
                                            bool canOpen = true)
     {
         auto made = std::make_unique<ListingCardModel>();
-        made->setSiteAddress(m_site.url());
+        made->setSiteAddress(m_fixture.site.url());
         made->setOpenUrl([&opened, canOpen](const QUrl &url) {
             opened.append(url);
             return canOpen;
@@ -92,16 +89,10 @@ private Q_SLOTS:
         // A zone ahead of UTC, so that a date shown in local time differs from its UTC date near midnight.
         qputenv("TZ", "Asia/Riyadh");
         tzset();
-        QVERIFY(m_site.start());
-        addListingEndpoints(m_site);
-        ApiCalls::setRetryDelay([](int) { return 1ms; });
+        QVERIFY(m_fixture.start());
     }
-    void init()
-    {
-        m_environment = std::make_unique<TestEnvironment>();
-        m_site.reset();
-    }
-    void cleanup() { m_environment.reset(); }
+    void init() { m_fixture.beginTest(); }
+    void cleanup() { m_fixture.endTest(); }
 
     void partsFollowTheDisplayStyles()
     {
@@ -234,7 +225,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(QString, english);
         QCOMPARE(ListingWidgetFactory::dateText(value), english);
-        m_environment->localizations().updateLanguageAndReloadApp(u"ar"_s);
+        m_fixture.environment->localizations().updateLanguageAndReloadApp(u"ar"_s);
         const QString arabic = ListingWidgetFactory::dateText(value);
         if (english == value) {
             QCOMPARE(arabic, value);
@@ -282,7 +273,7 @@ private Q_SLOTS:
         model->chooseLink(u"Customer card"_s);
         QTRY_COMPARE(requested.size(), 1);
         const auto request = requested.first().first().value<ListingLinkDetailsRequest>();
-        QCOMPARE(request.address, m_site.url(u"/files/customer-CUST-0002.pdf"_s));
+        QCOMPARE(request.address, m_fixture.site.url(u"/files/customer-CUST-0002.pdf"_s));
         QCOMPARE(request.title, u"Customer card"_s);
         QCOMPARE(request.actions, (QList<TitledItem>{{u"DownloadPDF"_s, u"Download"_s}, {u"SharePDF"_s, u"Share"_s}}));
         QVERIFY(!request.autoPrint);

@@ -1,17 +1,13 @@
 // The listing controller against the fake site: metadata, filter controllers and their parameters,
 // offset paging by the page size, failures, and answers that arrive late or during a refresh.
 
-#include "api/api_calls.h"
 #include "app/application.h"
 #include "listing_controller.h"
 
-#include "fake_listings.h"
-#include "fake_site.h"
+#include "listing_site_fixture.h"
 #include "memory_secure_store.h"
-#include "test_environment.h"
 #include "wait_for_task.h"
 
-#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -26,11 +22,6 @@ const QString MetadataPath = u"/api/method/vexa_pos.api.listing_metadata"_s;
 const QString ListPath = u"/api/method/vexa_pos.api.listing"_s;
 const QByteArray BothGroups = "customer_group=%5B%22Retail%22%2C%22Wholesale%22%5D";
 
-FakeResponse envelope(const QJsonObject &data)
-{
-    return FakeResponse::envelope(data);
-}
-
 /// A page of rows "<prefix>-1" … "<prefix>-<count>".
 FakeResponse rowsPage(int count, const QString &prefix = u"ROW"_s)
 {
@@ -38,13 +29,13 @@ FakeResponse rowsPage(int count, const QString &prefix = u"ROW"_s)
     for (int n = 1; n <= count; ++n) {
         items.append(QJsonObject{{u"id"_s, QString(prefix + u'-' + QString::number(n))}});
     }
-    return envelope(QJsonObject{{u"items"_s, items}});
+    return FakeResponse::envelope(QJsonObject{{u"items"_s, items}});
 }
 
 /// A listing with a free-text search and no filters.
 FakeResponse searchOnlyMetadata()
 {
-    return envelope(QJsonObject{{u"search"_s, QJsonObject{{u"id"_s, u"q"_s}, {u"title"_s, u"Search"_s}}}});
+    return FakeResponse::envelope(QJsonObject{{u"search"_s, QJsonObject{{u"id"_s, u"q"_s}, {u"title"_s, u"Search"_s}}}});
 }
 } // namespace
 
@@ -53,27 +44,8 @@ class TestListingController : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
-    FakeSite m_site;
+    ListingSiteFixture m_fixture;
 
-    [[nodiscard]] std::unique_ptr<ListingController> controller(int pageSize, const QString &businessObject = u"customer"_s)
-    {
-        auto made = std::make_unique<ListingController>(
-            std::make_shared<DefaultListingClient>(m_site.url(), u"token-1"_s, businessObject),
-            std::make_shared<DefaultListingMetaDataClient>(m_site.url(), u"token-1"_s, businessObject), pageSize);
-        new QAbstractItemModelTester(made->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest, made.get());
-        return made;
-    }
-    [[nodiscard]] QList<RecordedRequest> requestsTo(const QString &path) const
-    {
-        QList<RecordedRequest> matching;
-        for (const RecordedRequest &request : m_site.requests()) {
-            if (request.path == path) {
-                matching.append(request);
-            }
-        }
-        return matching;
-    }
     [[nodiscard]] static QStringList rowIds(const ListingController &listing)
     {
         QStringList ids;
@@ -89,23 +61,13 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_site.start());
-        addListingEndpoints(m_site);
-        ApiCalls::setRetryDelay([](int) { return 1ms; });
-    }
-    void init()
-    {
-        m_environment = std::make_unique<TestEnvironment>();
-        m_environment->closeErrorDialogsWhenShown();
-        m_site.reset();
-    }
-    void cleanup() { m_environment.reset(); }
+    void initTestCase() { QVERIFY(m_fixture.start()); }
+    void init() { m_fixture.beginTest(); }
+    void cleanup() { m_fixture.endTest(); }
 
     void loadsMetadataFiltersAndTheFirstPage()
     {
-        const auto listing = controller(10);
+        const auto listing = m_fixture.controller(10);
         QCOMPARE(listing->state().kind, ListingKinds::Initial);
         QSignalSpy loading(listing.get(), &ListingController::loadingChanged);
 
@@ -129,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(rowIds(*listing).mid(0, 3), (QStringList{u"CUST-0001"_s, u"CUST-0002"_s, u"CUST-0004"_s}));
         // On for the metadata, off, on for the first page, off.
         QCOMPARE(loading.size(), 4);
-        const QList<RecordedRequest> pages = requestsTo(ListPath);
+        const QList<RecordedRequest> pages = m_fixture.requestsTo(ListPath);
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages.first().rawQuery, "business_object=customer&offset=0&count=10&pos_profile_id=Main+POS&" + BothGroups);
     }
@@ -176,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QString, qr);
         QFETCH(QString, sort);
         QFETCH(QByteArray, query);
-        const auto listing = controller(10);
+        const auto listing = m_fixture.controller(10);
         waitForTask(listing->initialize(initialValues));
         waitForRows(*listing);
         listing->setSearchText(search);
@@ -186,7 +148,7 @@ private Q_SLOTS:
         }
         listing->getListingItems();
         waitForRows(*listing);
-        const QList<RecordedRequest> pages = requestsTo(ListPath);
+        const QList<RecordedRequest> pages = m_fixture.requestsTo(ListPath);
         QCOMPARE(pages.size(), 2);
         const QByteArray expected = "business_object=customer&offset=0&count=10" + (query.isEmpty() ? QByteArray() : "&" + query);
         QCOMPARE(pages.last().rawQuery, expected);
@@ -219,13 +181,13 @@ private Q_SLOTS:
         QFETCH(bool, more);
         QFETCH(QList<int>, offsets);
         QFETCH(ListingKinds::RowsArea, area);
-        m_site.script("GET", MetadataPath, {envelope(QJsonObject())});
+        m_fixture.site.script("GET", MetadataPath, {FakeResponse::envelope(QJsonObject())});
         QList<FakeResponse> answers;
         for (int n = 0; n < pages.size(); ++n) {
             answers.append(rowsPage(pages.at(n), u"P"_s + QString::number(n)));
         }
-        m_site.script("GET", ListPath, answers);
-        const auto listing = controller(10);
+        m_fixture.site.script("GET", ListPath, answers);
+        const auto listing = m_fixture.controller(10);
         waitForTask(listing->initialize({}));
         waitForRows(*listing);
         for (int n = 1; n < pages.size(); ++n) {
@@ -240,7 +202,7 @@ private Q_SLOTS:
         QCOMPARE(listing->state().hasMorePages, more);
         QCOMPARE(listing->rowsArea(), area);
         QList<int> asked;
-        for (const RecordedRequest &request : requestsTo(ListPath)) {
+        for (const RecordedRequest &request : m_fixture.requestsTo(ListPath)) {
             for (const auto &[key, value] : request.query) {
                 if (key == "offset"_L1) {
                     asked.append(value.toInt());
@@ -252,8 +214,8 @@ private Q_SLOTS:
 
     void failedFurtherPageShowsTheErrorAndRetryStartsOver()
     {
-        m_site.script("GET", ListPath, {rowsPage(10), FakeResponse::applicationError(417, u"ValidationError"_s, u"Page lost"_s)});
-        const auto listing = controller(10);
+        m_fixture.site.script("GET", ListPath, {rowsPage(10), FakeResponse::applicationError(417, u"ValidationError"_s, u"Page lost"_s)});
+        const auto listing = m_fixture.controller(10);
         waitForTask(listing->initialize({}));
         waitForRows(*listing);
         listing->getMoreListingItems();
@@ -264,65 +226,65 @@ private Q_SLOTS:
         QCOMPARE(listing->state().errorMessage, u"Page lost"_s);
         QCOMPARE(listing->rowsArea(), ListingKinds::ErrorView);
         listing->getMoreListingItems(); // nothing to page in the error state
-        QCOMPARE(requestsTo(ListPath).size(), 2);
+        QCOMPARE(m_fixture.requestsTo(ListPath).size(), 2);
 
         listing->initializeWith({});
         waitForRows(*listing);
         QCOMPARE(listing->state().kind, ListingKinds::LoadedItems);
-        QCOMPARE(requestsTo(MetadataPath).size(), 2);
+        QCOMPARE(m_fixture.requestsTo(MetadataPath).size(), 2);
         QCOMPARE(listing->rows()->count(), 10);
     }
 
     void failedMetadataIsAnError()
     {
-        m_site.script("GET", MetadataPath, {FakeResponse::applicationError(403, u"PermissionError"_s, u"Not allowed"_s)});
-        const auto listing = controller(10);
+        m_fixture.site.script("GET", MetadataPath, {FakeResponse::applicationError(403, u"PermissionError"_s, u"Not allowed"_s)});
+        const auto listing = m_fixture.controller(10);
         waitForTask(listing->initialize({}));
         QCOMPARE(listing->state().kind, ListingKinds::Error);
         QCOMPARE(listing->state().errorMessage, u"Not allowed"_s);
         QVERIFY(!listing->loading());
         QCOMPARE(listing->rowsArea(), ListingKinds::ErrorView);
         listing->getListingItems(); // no metadata: nothing is sent
-        QVERIFY(requestsTo(ListPath).isEmpty());
+        QVERIFY(m_fixture.requestsTo(ListPath).isEmpty());
     }
 
     void olderSearchAnswerNeverWins()
     {
-        m_site.script("GET", MetadataPath, {searchOnlyMetadata()});
-        m_site.script("GET", ListPath, {rowsPage(2, u"FIRST"_s), rowsPage(3, u"AB"_s).delayedBy(400ms), rowsPage(1, u"ABC"_s)});
-        const auto listing = controller(10);
+        m_fixture.site.script("GET", MetadataPath, {searchOnlyMetadata()});
+        m_fixture.site.script("GET", ListPath, {rowsPage(2, u"FIRST"_s), rowsPage(3, u"AB"_s).delayedBy(400ms), rowsPage(1, u"ABC"_s)});
+        const auto listing = m_fixture.controller(10);
         waitForTask(listing->initialize({}));
         waitForRows(*listing);
         listing->search(u"ab"_s);
-        QTRY_COMPARE(requestsTo(ListPath).size(), 2);
+        QTRY_COMPARE(m_fixture.requestsTo(ListPath).size(), 2);
         listing->search(u"abc"_s);
         waitForRows(*listing);
         QCOMPARE(rowIds(*listing), QStringList{u"ABC-1"_s});
         QTest::qWait(600); // the answer for "ab" arrives now, and is dropped
         QCOMPARE(rowIds(*listing), QStringList{u"ABC-1"_s});
         QVERIFY(!listing->loading());
-        QCOMPARE(requestsTo(ListPath).last().query.last(), (std::pair{u"q"_s, u"abc"_s}));
+        QCOMPARE(m_fixture.requestsTo(ListPath).last().query.last(), (std::pair{u"q"_s, u"abc"_s}));
     }
 
     void olderMetadataAnswerNeverWins()
     {
-        m_site.script("GET", MetadataPath, {envelope(QJsonObject()).delayedBy(400ms), searchOnlyMetadata()});
-        m_site.script("GET", ListPath, {rowsPage(4)});
-        const auto listing = controller(10);
+        m_fixture.site.script("GET", MetadataPath, {FakeResponse::envelope(QJsonObject()).delayedBy(400ms), searchOnlyMetadata()});
+        m_fixture.site.script("GET", ListPath, {rowsPage(4)});
+        const auto listing = m_fixture.controller(10);
         listing->initializeWith({});
-        QTRY_COMPARE(requestsTo(MetadataPath).size(), 1);
+        QTRY_COMPARE(m_fixture.requestsTo(MetadataPath).size(), 1);
         waitForTask(listing->initialize({}));
         waitForRows(*listing);
         QTest::qWait(600);
         QVERIFY(listing->state().hasSearch());
         QCOMPARE(listing->rows()->count(), 4);
-        QCOMPARE(requestsTo(ListPath).size(), 1);
+        QCOMPARE(m_fixture.requestsTo(ListPath).size(), 1);
     }
 
     void scrollDuringARefreshIsIgnored()
     {
-        m_site.script("GET", ListPath, {rowsPage(10, u"OLD"_s), rowsPage(10, u"LATE"_s).delayedBy(300ms), rowsPage(10, u"NEW"_s)});
-        const auto listing = controller(10);
+        m_fixture.site.script("GET", ListPath, {rowsPage(10, u"OLD"_s), rowsPage(10, u"LATE"_s).delayedBy(300ms), rowsPage(10, u"NEW"_s)});
+        const auto listing = m_fixture.controller(10);
         waitForTask(listing->initialize({}));
         waitForRows(*listing);
         listing->getMoreListingItems(); // in flight while the listing refreshes
@@ -333,7 +295,7 @@ private Q_SLOTS:
         QTest::qWait(400);
         QCOMPARE(rowIds(*listing).first(), u"NEW-1"_s);
         QCOMPARE(listing->rows()->count(), 10);
-        QCOMPARE(requestsTo(ListPath).size(), 3);
+        QCOMPARE(m_fixture.requestsTo(ListPath).size(), 3);
     }
 
     void wrongInitialValueTypesRaise_data()
@@ -349,7 +311,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, filterId);
         QFETCH(QVariant, value);
-        const auto client = DefaultListingMetaDataClient(m_site.url(), u"t"_s, u"customer"_s);
+        const auto client = DefaultListingMetaDataClient(m_fixture.site.url(), u"t"_s, u"customer"_s);
         const ListingMetadataOut metadata = waitForTask(client.getMetaData())->data;
         QVERIFY_THROWS_EXCEPTION(ListingFilterValueError,
                                  (void)ListingControllerFactory::createFiltersControllers({{filterId, value}}, metadata));
@@ -403,14 +365,14 @@ private Q_SLOTS:
     void sessionListingForQml()
     {
         MemorySecureStore secureStore;
-        waitForTask(m_environment->application().logIn(u"sara@pharmacy.example"_s, u"Sara"_s, m_site.url(), u"token-9"_s,
+        waitForTask(m_fixture.environment->application().logIn(u"sara@pharmacy.example"_s, u"Sara"_s, m_fixture.site.url(), u"token-9"_s,
                                                        u"sara"_s));
         ListingController listing;
         listing.setPageSize(30);
         listing.initializeWith(QVariantMap{{u"pos_profile_id"_s, u"Main POS"_s}});
         waitForRows(listing);
         QCOMPARE(listing.rows()->count(), 30);
-        const RecordedRequest page = requestsTo(ListPath).first();
+        const RecordedRequest page = m_fixture.requestsTo(ListPath).first();
         QCOMPARE(page.header("Authorization"), "token-9");
         QVERIFY(page.rawQuery.startsWith("business_object=customer&offset=0&count=30"));
     }

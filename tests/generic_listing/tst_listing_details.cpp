@@ -1,12 +1,9 @@
 // Details of a listing row, linked documents and row actions with notes, against the fake site: the
 // notes limit, refusals, and which action does what on each page.
 
-#include "api/api_calls.h"
 #include "listing_details.h"
 
-#include "fake_listings.h"
-#include "fake_site.h"
-#include "test_environment.h"
+#include "listing_site_fixture.h"
 #include "wait_for_task.h"
 
 #include <QJsonDocument>
@@ -71,14 +68,13 @@ class TestListingDetails : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
-    FakeSite m_site;
+    ListingSiteFixture m_fixture;
     QStringList m_saved;
     std::optional<QString> m_saveAnswer;
 
     [[nodiscard]] std::shared_ptr<const ListingActionsBaseClient> actionsClient() const
     {
-        return std::make_shared<DefaultActionsClient>(m_site.url(), u"customer"_s, u"token-1"_s);
+        return std::make_shared<DefaultActionsClient>(m_fixture.site.url(), u"customer"_s, u"token-1"_s);
     }
     [[nodiscard]] ListingActionsCubit::SaveFile saver()
     {
@@ -95,35 +91,27 @@ private:
                                                                     std::optional<QString> rowId = u"CUST-0002"_s)
     {
         return std::make_unique<ListingDetailsController>(u"Customer"_s, rowWithId(std::move(rowId)),
-                                                          m_site.url(u"/files/statement-CUST-0002.pdf"_s),
+                                                          m_fixture.site.url(u"/files/statement-CUST-0002.pdf"_s),
                                                           customerActions(), std::move(document), actionsClient(), saver());
     }
     [[nodiscard]] QList<QJsonObject> sentActions() const
     {
         QList<QJsonObject> bodies;
-        for (const RecordedRequest &request : m_site.requests()) {
-            if (request.path == ActionPath) {
-                bodies.append(QJsonDocument::fromJson(request.body).object());
-            }
+        for (const RecordedRequest &request : m_fixture.requestsTo(ActionPath)) {
+            bodies.append(QJsonDocument::fromJson(request.body).object());
         }
         return bodies;
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_site.start());
-        addListingEndpoints(m_site);
-        ApiCalls::setRetryDelay([](int) { return 1ms; });
-    }
+    void initTestCase() { QVERIFY(m_fixture.start()); }
     void init()
     {
-        m_environment = std::make_unique<TestEnvironment>();
-        m_site.reset();
+        m_fixture.beginTest();
         m_saved.clear();
         m_saveAnswer.reset();
     }
-    void cleanup() { m_environment.reset(); }
+    void cleanup() { m_fixture.endTest(); }
 
     void notesLimit_data()
     {
@@ -237,7 +225,7 @@ private Q_SLOTS:
 
     void nothingOpensWhileAnActionIsSent()
     {
-        m_site.script("POST", ActionPath, {FakeResponse::envelope(QJsonObject()).delayedBy(300ms)});
+        m_fixture.site.script("POST", ActionPath, {FakeResponse::envelope(QJsonObject()).delayedBy(300ms)});
         const auto page = details(std::make_shared<FakePdfDocument>());
         QSignalSpy actionPages(page.get(), &ListingDetailsController::actionPageRequested);
         QSignalSpy submitted(page->actions(), &ListingActionsCubit::actionSubmitted);
@@ -262,7 +250,7 @@ private Q_SLOTS:
     void linkPagePrintsAndReturnsToTheViewer()
     {
         auto document = std::make_shared<FakePdfDocument>();
-        LinkDetailsController page(m_site.url(u"/files/ACC-SINV-2024-00001.pdf"_s), u"Invoice"_s, false,
+        LinkDetailsController page(m_fixture.site.url(u"/files/ACC-SINV-2024-00001.pdf"_s), u"Invoice"_s, false,
                                    {{u"DownloadPDF"_s, u"Download"_s}, {u"SharePDF"_s, u"Share"_s}, {u"PrintPDF"_s, u"Print"_s},
                                     {u"Other"_s, u"Other"_s}},
                                    true, document);
@@ -281,7 +269,7 @@ private Q_SLOTS:
     void linkPageWithoutViewerPrintsUntilShown()
     {
         auto document = std::make_shared<FakePdfDocument>();
-        LinkDetailsController page(m_site.url(u"/files/a.pdf"_s), u"Invoice"_s, true,
+        LinkDetailsController page(m_fixture.site.url(u"/files/a.pdf"_s), u"Invoice"_s, true,
                                    {{u"PrintPDF"_s, u"Print"_s}, {u"ShowInvoice"_s, u"View invoice"_s}}, false, document);
         QVERIFY(page.isPrinting());
         QVERIFY(!page.showsViewer());

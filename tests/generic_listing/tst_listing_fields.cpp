@@ -1,16 +1,13 @@
 // The listing's input fields and choosers: the debounced search field (alone and driving a listing of
 // the fake site), the date-time filter picker, the item selector's rules, and every type bound from QML.
 
-#include "api/api_calls.h"
 #include "app/app_localizations.h"
 #include "listing_controller.h"
 #include "listing_date_time_picker.h"
 #include "listing_item_selector.h"
 #include "listing_search_field.h"
 
-#include "fake_listings.h"
-#include "fake_site.h"
-#include "test_environment.h"
+#include "listing_site_fixture.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 
@@ -35,16 +32,12 @@ class TestListingFields : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
-    FakeSite m_site;
+    ListingSiteFixture m_fixture;
 
     [[nodiscard]] QStringList searchesSent() const
     {
         QStringList searches;
-        for (const RecordedRequest &request : m_site.requests()) {
-            if (request.path != ListPath) {
-                continue;
-            }
+        for (const RecordedRequest &request : m_fixture.requestsTo(ListPath)) {
             QString search = u"(none)"_s;
             for (const auto &[key, value] : request.query) {
                 if (key == "search"_L1) {
@@ -57,18 +50,9 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_site.start());
-        addListingEndpoints(m_site);
-        ApiCalls::setRetryDelay([](int) { return 1ms; });
-    }
-    void init()
-    {
-        m_environment = std::make_unique<TestEnvironment>();
-        m_site.reset();
-    }
-    void cleanup() { m_environment.reset(); }
+    void initTestCase() { QVERIFY(m_fixture.start()); }
+    void init() { m_fixture.beginTest(); }
+    void cleanup() { m_fixture.endTest(); }
 
     void typingReportsOnceAfterThePause()
     {
@@ -121,8 +105,8 @@ private Q_SLOTS:
 
     void searchFieldDrivesTheListing()
     {
-        ListingController listing(std::make_shared<DefaultListingClient>(m_site.url(), u"t"_s, u"customer"_s),
-                                  std::make_shared<DefaultListingMetaDataClient>(m_site.url(), u"t"_s, u"customer"_s), 10);
+        const auto controller = m_fixture.controller(10);
+        ListingController &listing = *controller;
         ListingSearchField field;
         field.setDelay(100);
         field.setTrim(true);
@@ -143,8 +127,8 @@ private Q_SLOTS:
 
     void formControlsFilterTheListing()
     {
-        ListingController listing(std::make_shared<DefaultListingClient>(m_site.url(), u"t"_s, u"customer"_s),
-                                  std::make_shared<DefaultListingMetaDataClient>(m_site.url(), u"t"_s, u"customer"_s), 30);
+        const auto controller = m_fixture.controller(30);
+        ListingController &listing = *controller;
         waitForTask(listing.initialize(ListingItemSelector::customerFilters(u"Main POS"_s)));
         QTRY_COMPARE(listing.state().kind, ListingKinds::LoadedItems);
         QCOMPARE(listing.rows()->count(), 30); // the Retail and Wholesale customers chosen at start
@@ -166,7 +150,7 @@ private Q_SLOTS:
         listing.getListingItems();
         QTRY_VERIFY(!listing.loading());
 
-        const RecordedRequest page = m_site.requests().last();
+        const RecordedRequest page = m_fixture.site.requests().last();
         QCOMPARE(page.query.at(3), (std::pair{u"pos_profile_id"_s, u"Main POS"_s}));
         QCOMPARE(page.query.at(4), (std::pair{u"customer_group"_s, uR"(["Clinic","Retail"])"_s}));
         QCOMPARE(page.query.at(5).first, u"created_after"_s);
@@ -198,7 +182,7 @@ private Q_SLOTS:
         picker.setTimeOnly(true);
         QCOMPARE(picker.text(), u"09:07 AM"_s);
         QCOMPARE(picker.pickerMode(), ListingDateTimePickerModel::TimeMode);
-        m_environment->localizations().updateLanguageAndReloadApp(u"ar"_s);
+        m_fixture.environment->localizations().updateLanguageAndReloadApp(u"ar"_s);
         picker.setTimeOnly(false);
         const QString arabic = picker.text();
         QVERIFY2(arabic.contains(u"الاثنين"_s) && arabic.contains(u"فبراير"_s) && arabic.contains(u" @ "_s), qPrintable(arabic));

@@ -5,9 +5,7 @@
 #include "api/call_api.h"
 #include "listing_clients.h"
 
-#include "fake_listings.h"
-#include "fake_site.h"
-#include "test_environment.h"
+#include "listing_site_fixture.h"
 #include "wait_for_task.h"
 
 #include <QJsonArray>
@@ -43,20 +41,19 @@ class TestListingProtocol : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
-    FakeSite m_site;
+    ListingSiteFixture m_fixture;
 
     [[nodiscard]] DefaultListingMetaDataClient metaDataClient(const QString &businessObject = u"customer"_s) const
     {
-        return {m_site.url(), u"token-1"_s, businessObject};
+        return {m_fixture.site.url(), u"token-1"_s, businessObject};
     }
     [[nodiscard]] DefaultListingClient listClient(const QString &businessObject = u"customer"_s) const
     {
-        return {m_site.url(), u"token-1"_s, businessObject};
+        return {m_fixture.site.url(), u"token-1"_s, businessObject};
     }
     [[nodiscard]] RecordedRequest onlyRequest() const
     {
-        const QList<RecordedRequest> requests = m_site.requests();
+        const QList<RecordedRequest> requests = m_fixture.site.requests();
         if (requests.size() != 1) {
             throw std::runtime_error("expected exactly one request");
         }
@@ -64,19 +61,9 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_site.start());
-        addListingEndpoints(m_site);
-        ApiCalls::setRetryDelay([](int) { return 1ms; });
-    }
-    void init()
-    {
-        m_environment = std::make_unique<TestEnvironment>();
-        m_environment->closeErrorDialogsWhenShown();
-        m_site.reset();
-    }
-    void cleanup() { m_environment.reset(); }
+    void initTestCase() { QVERIFY(m_fixture.start()); }
+    void init() { m_fixture.beginTest(); }
+    void cleanup() { m_fixture.endTest(); }
 
     void metadataIsReadWithEveryFilterKind()
     {
@@ -114,7 +101,7 @@ private Q_SLOTS:
 
     void metadataWithoutAnyPartIsValid()
     {
-        m_site.script("GET", MetadataPath, {FakeResponse{.body = envelopeWith(QJsonObject())}});
+        m_fixture.site.script("GET", MetadataPath, {FakeResponse{.body = envelopeWith(QJsonObject())}});
         const auto client = metaDataClient();
         const ApiResult<ListingMetadataOut> result = waitForTask(client.getMetaData());
         QVERIFY(result);
@@ -155,7 +142,7 @@ private Q_SLOTS:
         QFETCH(FakeResponse, answer);
         QFETCH(QString, code);
         QFETCH(QString, message);
-        m_site.script("GET", MetadataPath, {answer});
+        m_fixture.site.script("GET", MetadataPath, {answer});
         const auto client = metaDataClient();
         const ApiResult<ListingMetadataOut> result = waitForTask(callApi([&client] { return client.getMetaData(); }));
         QVERIFY(!result);
@@ -243,7 +230,7 @@ private Q_SLOTS:
     void rowsAndLinksMissingRequiredTextsFail()
     {
         QFETCH(QJsonObject, row);
-        m_site.script("GET", ListPath, {FakeResponse{.body = envelopeWith(QJsonObject{{u"items"_s, QJsonArray{row}}})}});
+        m_fixture.site.script("GET", ListPath, {FakeResponse{.body = envelopeWith(QJsonObject{{u"items"_s, QJsonArray{row}}})}});
         const auto client = listClient();
         const ApiResult<ListingItemsOut> result = waitForTask(callApi([&client] { return client.getList(10, {}); }));
         QVERIFY(!result);
@@ -259,7 +246,7 @@ private Q_SLOTS:
     void actionBodyKeepsItsKeyOrder()
     {
         QFETCH(QString, notes);
-        const DefaultActionsClient client(m_site.url(), u"customer"_s, u"token-1"_s);
+        const DefaultActionsClient client(m_fixture.site.url(), u"customer"_s, u"token-1"_s);
         const ApiResult<QJsonValue> result = waitForTask(client.submitAction(u"SendReminder"_s, u"CUST-0002"_s, notes));
         QVERIFY(result);
         const RecordedRequest request = onlyRequest();
@@ -273,7 +260,7 @@ private Q_SLOTS:
 
     void refusedActionIsTheServersFailure()
     {
-        const DefaultActionsClient client(m_site.url(), u"customer"_s, u"token-1"_s);
+        const DefaultActionsClient client(m_fixture.site.url(), u"customer"_s, u"token-1"_s);
         const ApiResult<QJsonValue> result = waitForTask(client.submitAction(u"Delete"_s, u"CUST-0002"_s, {}));
         QVERIFY(!result);
         QCOMPARE(result.error(), (ApiFailure{u"ValidationError"_s, u"Unknown action: Delete"_s}));
@@ -281,15 +268,15 @@ private Q_SLOTS:
 
     void actionGoesBelowTheSitesPathTheOthersToItsRoot()
     {
-        const QUrl site = m_site.url(u"/erp/"_s);
-        m_site.script("POST", u"/erp"_s + ActionPath, {FakeResponse::envelope(QJsonObject())});
+        const QUrl site = m_fixture.site.url(u"/erp/"_s);
+        m_fixture.site.script("POST", u"/erp"_s + ActionPath, {FakeResponse::envelope(QJsonObject())});
         const DefaultListingMetaDataClient metadata(site, u"t"_s, u"customer"_s);
         const DefaultListingClient list(site, u"t"_s, u"customer"_s);
         const DefaultActionsClient actions(site, u"customer"_s, u"t"_s);
         QVERIFY(waitForTask(metadata.getMetaData()));
         QVERIFY(waitForTask(list.getList(10, {})));
         QVERIFY(waitForTask(actions.submitAction(u"SendReminder"_s, u"CUST-0001"_s, {})));
-        const QList<RecordedRequest> requests = m_site.requests();
+        const QList<RecordedRequest> requests = m_fixture.site.requests();
         QCOMPARE(requests.size(), 3);
         QCOMPARE(requests.at(0).path, MetadataPath);
         QCOMPARE(requests.at(1).path, ListPath);
