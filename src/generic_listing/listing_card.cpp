@@ -374,7 +374,9 @@ void ListingCardModel::chooseLink(const QString &title)
 QCoro::Task<> ListingCardModel::onLinkClick(ListingItemLinkOut link)
 {
     const QPointer<ListingCardModel> self(this);
-    auto pending = m_linkAddress(link);
+    // The caller's function lives on in this frame, whatever becomes of the card meanwhile.
+    const LinkAddress linkAddress = m_linkAddress;
+    auto pending = linkAddress(link);
     const std::optional<QString> address = co_await std::move(pending);
     if (!self || !address || !m_styles) {
         co_return;

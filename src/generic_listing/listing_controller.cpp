@@ -70,11 +70,6 @@ void ListingController::setPageSize(int pageSize)
     }
 }
 
-ListingKinds::RowsArea ListingController::rowsArea() const
-{
-    return m_rowsArea;
-}
-
 void ListingController::setSearchText(const QString &text)
 {
     if (text != m_searchText) {
@@ -159,7 +154,7 @@ void ListingController::followRows()
             return;
         case Status::NoItemsFound:
         case Status::Ongoing:
-        case Status::Completed:
+        case Status::Completed: {
             setLoading(false);
             setLoadingMore(false);
             const ListingState rows{ListingKinds::LoadedItems, m_state.metadata, m_rows->status() == Status::Ongoing, {}};
@@ -168,6 +163,7 @@ void ListingController::followRows()
                 return;
             }
             break;
+        }
         }
     }
     ListingKinds::RowsArea area = ListingKinds::Nothing;

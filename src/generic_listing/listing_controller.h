@@ -115,7 +115,7 @@ public:
     [[nodiscard]] const ListingState &state() const { return m_state; }
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] bool loadingMore() const { return m_loadingMore; }
-    [[nodiscard]] ListingKinds::RowsArea rowsArea() const;
+    [[nodiscard]] ListingKinds::RowsArea rowsArea() const { return m_rowsArea; }
     [[nodiscard]] const QString &searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
     [[nodiscard]] const QString &qrText() const { return m_qrText; }

@@ -110,7 +110,9 @@ void ListingActionsCubit::submit(const QString &actionId)
 QCoro::Task<> ListingActionsCubit::downloadFile(QString path)
 {
     const QPointer<ListingActionsCubit> self(this);
-    auto pending = m_saveFile(path);
+    // The saver lives on in this frame, whatever becomes of the holder meanwhile.
+    const SaveFile saveFile = m_saveFile;
+    auto pending = saveFile(path);
     const std::optional<QString> saved = co_await std::move(pending);
     if (!self) {
         co_return;

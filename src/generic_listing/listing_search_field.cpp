@@ -10,6 +10,10 @@ ListingSearchField::ListingSearchField(QObject *parent)
 
 void ListingSearchField::setInitialText(const QString &text)
 {
+    // A binding to the listing's search text must not rewrite what the user is typing.
+    if (m_edited) {
+        return;
+    }
     setBoxText(text);
     setText(text);
 }
@@ -32,6 +36,7 @@ void ListingSearchField::setDelay(int milliseconds)
 
 void ListingSearchField::edit(const QString &text)
 {
+    m_edited = true;
     setBoxText(text);
     setText(reported());
     m_timer.start();
@@ -44,6 +49,7 @@ void ListingSearchField::submit()
 
 void ListingSearchField::clear()
 {
+    m_edited = true;
     setBoxText({});
     setText({});
     report({});

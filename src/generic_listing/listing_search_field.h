@@ -21,7 +21,7 @@ class ListingSearchField : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    /// @brief The text the field starts with (set once, before the first edit).
+    /// @brief The text the field starts with; ignored once the user has edited the field.
     Q_PROPERTY(QString initialText READ text WRITE setInitialText NOTIFY textChanged)
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     /// @brief What the box holds.
@@ -73,5 +73,6 @@ private:
     QString m_text;
     QString m_boxText;
     bool m_trim = false;
+    bool m_edited = false;
     QTimer m_timer;
 };

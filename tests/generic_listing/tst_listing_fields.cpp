@@ -101,6 +101,9 @@ private Q_SLOTS:
         field.edit(u" "_s);
         QCOMPARE(field.text(), QString());
         QCOMPARE(field.boxText(), QString());
+        field.edit(u"lina "_s);
+        field.setInitialText(u"lina"_s); // a binding echoing the report changes nothing now
+        QCOMPARE(field.boxText(), u"lina "_s);
     }
 
     void searchFieldDrivesTheListing()
