@@ -31,11 +31,6 @@ FakeResponse answerOf(const DraftInvoiceOut &invoice)
     return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(invoice).toJson()).object());
 }
 
-FakeResponse pdfAnswer(const QString &title)
-{
-    return FakeResponse{.body = onePagePdf(title), .contentType = "application/pdf"};
-}
-
 OfferOut appliedOffer(const GivenItemOffer &given)
 {
     OfferOut offer;
@@ -90,9 +85,9 @@ struct FakeDraftInvoices::State {
     {
         const QString id = u"SINV-%1"_s.arg(invoices.size() + 1, 4, 10, QChar(u'0'));
         invoices.append(Invoice{.id = id});
-        site->addEndpoint("GET", pdfPath(id), [id](const RecordedRequest &) { return pdfAnswer(id); });
+        site->addEndpoint("GET", pdfPath(id), [id](const RecordedRequest &) { return FakeResponse::pdf(id); });
         site->addEndpoint("GET", deliveryNotePath(id),
-                          [id](const RecordedRequest &) { return pdfAnswer(u"Delivery note "_s + id); });
+                          [id](const RecordedRequest &) { return FakeResponse::pdf(u"Delivery note "_s + id); });
         return invoices.last();
     }
 
