@@ -307,7 +307,7 @@ void addListingEndpoints(FakeSite &site)
     }
     for (const QString &document : documents) {
         site.addEndpoint("GET", u"/files/"_s + document + u".pdf"_s, [document](const RecordedRequest &) {
-            return FakeResponse{.body = onePagePdf(document), .contentType = "application/pdf"};
+            return FakeResponse::pdf(document);
         });
     }
 }

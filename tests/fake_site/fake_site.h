@@ -46,9 +46,6 @@ struct FakeResponse {
     [[nodiscard]] FakeResponse dropped() const;
 };
 
-/// A one-page PDF showing the title, with a correct cross-reference table.
-[[nodiscard]] QByteArray onePagePdf(const QString &title);
-
 /// One request as the fake site received it.
 struct RecordedRequest {
     QByteArray method;
