@@ -345,6 +345,28 @@ private Q_SLOTS:
                  (QList<ListingParams::Entry>{{u"z"_s, {u"last"_s}}, {u"a"_s, {u"second a"_s}}}));
     }
 
+    void unpaidInvoicesWithoutTheController()
+    {
+        // As the payment entry reads a customer's unpaid invoices: its own clients and filter values.
+        const DefaultListingMetaDataClient metaData(m_fixture.site.url(), u"t"_s, u"sales-invoice"_s);
+        const DefaultListingClient list(m_fixture.site.url(), u"t"_s, u"sales-invoice"_s);
+        const ListingMetadataOut metadata = waitForTask(metaData.getMetaData())->data;
+        const ListingFilterControllers filters = ListingControllerFactory::createFiltersControllers(
+            {{u"status"_s, QStringList{u"Overdue"_s, u"Unpaid"_s}}, {u"customer_id"_s, u"CUST-0002"_s}}, metadata);
+        const ListingParams params = ListingControllerFactory::getFiltersControllersValues(filters, metadata);
+        const ApiResult<ListingItemsOut> page = waitForTask(list.getList(9999, params));
+        QVERIFY(page);
+        QCOMPARE(m_fixture.requestsTo(ListPath).first().rawQuery,
+                 "business_object=sales-invoice&offset=0&count=9999&status=%5B%22Overdue%22%2C%22Unpaid%22%5D"
+                 "&customer_id=CUST-0002");
+        QStringList invoices;
+        for (const ListingItemOut &row : page->data.items.value()) {
+            invoices.append(row.idText() + u' ' + row.field(u"status"_s)->displayValue.value());
+        }
+        // The customer's two invoices are the third (Partly Paid, left out) and the fourth.
+        QCOMPARE(invoices, QStringList{u"ACC-SINV-2024-00004 Overdue"_s});
+    }
+
     void dateTimeTexts_data()
     {
         QTest::addColumn<QDateTime>("value");
