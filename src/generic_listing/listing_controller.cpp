@@ -113,7 +113,7 @@ void ListingController::emitState(ListingState state)
     if (changed) {
         Q_EMIT stateChanged();
     }
-    followRows();
+    updateRowsArea();
 }
 
 void ListingController::setLoading(bool loading)
@@ -134,38 +134,45 @@ void ListingController::setLoadingMore(bool loadingMore)
 
 void ListingController::followRows()
 {
-    if (m_pagesRequested && m_state.metadata) {
-        using Status = PagedListModel::Status;
-        switch (m_rows->status()) {
-        case Status::Idle:
-            break;
-        case Status::LoadingFirstPage:
-            setLoading(true);
-            break;
-        case Status::LoadingNextPage:
-            setLoadingMore(true);
-            break;
-        case Status::FirstPageError:
-        case Status::NextPageError:
-            setLoading(false);
-            setLoadingMore(false);
-            m_pagesRequested = false;
-            emitState({ListingKinds::Error, std::nullopt, false, m_rows->error()});
-            return;
-        case Status::NoItemsFound:
-        case Status::Ongoing:
-        case Status::Completed: {
-            setLoading(false);
-            setLoadingMore(false);
-            const ListingState rows{ListingKinds::LoadedItems, m_state.metadata, m_rows->status() == Status::Ongoing, {}};
-            if (rows != m_state) {
-                emitState(rows);
-                return;
-            }
-            break;
-        }
-        }
+    if (!m_pagesRequested || !m_state.metadata) {
+        updateRowsArea();
+        return;
     }
+    using Status = PagedListModel::Status;
+    switch (m_rows->status()) {
+    case Status::Idle:
+        break;
+    case Status::LoadingFirstPage:
+        setLoading(true);
+        break;
+    case Status::LoadingNextPage:
+        setLoadingMore(true);
+        break;
+    case Status::FirstPageError:
+    case Status::NextPageError:
+        setLoading(false);
+        setLoadingMore(false);
+        m_pagesRequested = false;
+        emitState({ListingKinds::Error, std::nullopt, false, m_rows->error()});
+        return;
+    case Status::NoItemsFound:
+    case Status::Ongoing:
+    case Status::Completed: {
+        setLoading(false);
+        setLoadingMore(false);
+        const ListingState rows{ListingKinds::LoadedItems, m_state.metadata, m_rows->status() == Status::Ongoing, {}};
+        if (rows != m_state) {
+            emitState(rows);
+            return;
+        }
+        break;
+    }
+    }
+    updateRowsArea();
+}
+
+void ListingController::updateRowsArea()
+{
     ListingKinds::RowsArea area = ListingKinds::Nothing;
     if (m_loading) {
         area = ListingKinds::Placeholders;

@@ -163,7 +163,9 @@ private:
     void emitState(ListingState state);
     void setLoading(bool loading);
     void setLoadingMore(bool loadingMore);
+    /// Takes the paged list's status into the state and the flags, once pages are asked for.
     void followRows();
+    void updateRowsArea();
     void ensureClients();
     [[nodiscard]] QCoro::Task<QVariantList> fetchPage(int offset);
     [[nodiscard]] std::optional<int> nextOffset(const PagingState<QVariant> &pages) const;
