@@ -4,6 +4,7 @@
 
 #include <QCoroFuture>
 #include <QJSEngine>
+#include <QMetaMethod>
 
 namespace
 {
@@ -54,6 +55,15 @@ QCoro::Task<> AppDialogs::showErrorDialog(QString message, std::optional<QString
     if (onClose) {
         onClose();
     }
+}
+
+bool AppDialogs::requestOneTimeCode(ValidateTotpCubit *check)
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&AppDialogs::oneTimeCodeDialogRequested))) {
+        return false;
+    }
+    Q_EMIT oneTimeCodeDialogRequested(check);
+    return true;
 }
 
 void AppDialogs::showErrorDialogDetached(const QString &message, const std::optional<QString> &details)

@@ -4,6 +4,7 @@
 //
 // Prints its address and the demo user's credentials, then serves until interrupted.
 
+#include "account_endpoints.h"
 #include "fake_site.h"
 #include "pos_demo_site.h"
 #include "periphery_endpoints.h"
@@ -66,7 +67,11 @@ int main(int argc, char *argv[])
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     FakeSite site;
-    site.addUser(FakeUser::demo(settings.userId, settings.password));
+    const FakeUser user = FakeUser::demo(settings.userId, settings.password);
+    site.addUser(user);
+    FakeAccountDesk({.token = user.token,
+                     .reasons = {u"I no longer work here"_s, u"I have another account"_s, u"Other"_s}})
+        .install(site);
     addPosEndpoints(site);
     addPeripheryEndpoints(site);
     addOrderEndpoints(site);
