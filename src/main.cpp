@@ -13,6 +13,7 @@
 #include "app/logging.h"
 #include "app/qml_setup.h"
 #include "app/window_step.h"
+#include "configuration/app_storage.h"
 #include "configuration/connectivity/app_offline_controller.h"
 
 #include <QQmlApplicationEngine>
@@ -23,7 +24,9 @@
 
 Q_IMPORT_QML_PLUGIN(VexaSell_CorePlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(VexaSell_HomePlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_AppPlugin)
+Q_IMPORT_QML_PLUGIN(VexaSell_ListingPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +39,9 @@ int main(int argc, char *argv[])
     VexaApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"VexaSell"_s);
     QCoreApplication::setApplicationName(u"VexaSell"_s);
+    if (!AppStorage::protectPreferences()) {
+        makeLogger(u"AppStorage"_s).warning(u"The preferences file could not be made private to this user."_s);
+    }
     QCoreApplication::setApplicationVersion(QStringLiteral(VEXA_VERSION));
     QQuickStyle::setStyle(u"Material"_s);
     const QStringList arguments = QCoreApplication::arguments();

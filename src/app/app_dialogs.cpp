@@ -1,9 +1,14 @@
 #include "app_dialogs.h"
 
 #include "coroutines.h"
+#include "logging.h"
+#include "url_helper.h"
 
 #include <QCoroFuture>
 #include <QJSEngine>
+#include <QMetaMethod>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -56,6 +61,15 @@ QCoro::Task<> AppDialogs::showErrorDialog(QString message, std::optional<QString
     }
 }
 
+bool AppDialogs::requestOneTimeCode(ValidateTotpCubit *check)
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&AppDialogs::oneTimeCodeDialogRequested))) {
+        return false;
+    }
+    Q_EMIT oneTimeCodeDialogRequested(check);
+    return true;
+}
+
 void AppDialogs::showErrorDialogDetached(const QString &message, const std::optional<QString> &details)
 {
     runDetached(showErrorDialog(message, details));
@@ -83,9 +97,11 @@ QCoro::Task<> AppDialogs::showForceUpdateDialog(VersionErrorOut versionError)
         Q_EMIT forceUpdateDialogCloseRequested(m_openForceUpdateDialog);
         forceUpdateDialogClosed(m_openForceUpdateDialog);
     }
-    QString link = versionError.link.value_or(QString());
-    if (!link.isEmpty() && !link.startsWith(QLatin1String("http"))) {
-        link.prepend(QLatin1String("https://"));
+    const QString given = versionError.link.value_or(QString());
+    const std::optional<QUrl> address = UrlHelper::serverLinkAddress(given);
+    const QString link = address ? address->toString() : QString();
+    if (link.isEmpty() && !given.trimmed().isEmpty()) {
+        makeLogger(u"AppDialogs"_s).info(u"Update link not offered, it is not a secure web address: "_s + given);
     }
     const int id = m_nextId++;
     m_openForceUpdateDialog = id;
@@ -108,4 +124,25 @@ void AppDialogs::forceUpdateDialogClosed(int id)
         m_openForceUpdateDialog = 0;
         Q_EMIT openForceUpdateDialogChanged();
     }
+}
+
+QCoro::Task<bool> AppDialogs::showQuestionDialog(QString title, QString message, QString acceptText, QString rejectText)
+{
+    const int id = m_nextId++;
+    QFuture<bool> answered = m_questions[id].future();
+    m_questions[id].start();
+    Q_EMIT questionDialogRequested(id, title, message, acceptText, rejectText);
+    const bool accepted = co_await answered;
+    co_return accepted;
+}
+
+void AppDialogs::questionDialogClosed(int id, bool accepted)
+{
+    const auto waiting = m_questions.find(id);
+    if (waiting == m_questions.end()) {
+        return;
+    }
+    waiting->second.addResult(accepted);
+    waiting->second.finish();
+    m_questions.erase(waiting);
 }

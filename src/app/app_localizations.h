@@ -95,11 +95,13 @@ private:
     std::unique_ptr<Translator> m_translator;
 };
 
+/// The key's text in the selected language; the key itself while there is no localisation.
+[[nodiscard]] QString localized(const QString &key);
+/// The key's format filled with the arguments (AppLocalizations::valueOfFormat); the key while there is
+/// no localisation.
+[[nodiscard]] QString localizedFormat(const QString &key, const QStringList &arguments);
+
 /// printf-style filling: each "%s" (or "%d") takes the next argument; "%%" is a percent sign.
 [[nodiscard]] QString fillFormat(const QString &format, const QStringList &arguments);
-
-/// The text of a key in the selected language, for code without the localisations at hand; the key
-/// itself before they exist.
-[[nodiscard]] QString translate(const QString &key);
 /// The selected language's code; "en" before the localisations exist.
 [[nodiscard]] QString selectedLanguageCode();

@@ -156,7 +156,7 @@ QCoro::Task<LoginResult> IdentityClient::logIn(QString deviceId, QString passwor
     }
     const std::optional<QString> sessionId = sessionIdFromSetCookie(answer.setCookie);
     if (!sessionId) {
-        co_return FailedLoginResult{translate(u"missing_sid"_s)};
+        co_return FailedLoginResult{localized(u"missing_sid"_s)};
     }
     co_return co_await getUserData(std::move(site), *sessionId);
 }

@@ -1,20 +1,16 @@
 #include "sales_transaction_view_model.h"
 
+#include "api/models/money.h"
 #include "app/app_localizations.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
+#include "pos_v3/transactions/sales_transaction_rules.h"
 
-#include <cmath>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
-double toPrecision(double value)
-{
-    return std::round(value * 100) / 100;
-}
-
 } // namespace
 
 SalesTransactionViewModel::SalesTransactionViewModel(bool isOnline, std::shared_ptr<TransactionBaseState> initial,
@@ -91,30 +87,41 @@ double SalesTransactionViewModel::totalPaidAmount() const
     for (const PaymentMethodPtr &method : *paymentMethods) {
         sum += method->amount;
     }
-    return toPrecision(sum);
+    return DoubleExtensionHelper::toPrecision(sum);
 }
 
 double SalesTransactionViewModel::totalUnpaidAmount() const
 {
-    return toPrecision(cart.outstandingAmount() - totalPaidAmount());
+    return DoubleExtensionHelper::toPrecision(cart.outstandingAmount() - totalPaidAmount());
 }
 
 double SalesTransactionViewModel::remainingAmount() const
 {
-    return toPrecision(totalPaidAmount() - cart.outstandingAmount());
+    return DoubleExtensionHelper::toPrecision(totalPaidAmount() - cart.outstandingAmount());
 }
 
 QString SalesTransactionViewModel::currentOnlineMode() const
 {
-    return translate(m_isOnline ? u"online"_s : u"offline"_s);
+    return localized(m_isOnline ? u"online"_s : u"offline"_s);
 }
 
 QString SalesTransactionViewModel::inverseOnlineMode() const
 {
-    return translate(m_isOnline ? u"offline"_s : u"online"_s);
+    return localized(m_isOnline ? u"offline"_s : u"online"_s);
 }
 
 QString SalesTransactionViewModel::toString() const
 {
     return u"Transaction "_s + QString::number(quintptr(this));
+}
+
+void SalesTransactionViewModel::takeMaxDiscount(double percent, double amount)
+{
+    if (SalesTransactionRules::lowersMaxDiscount(cart.total(), maxDiscountPercent.value(), maxDiscountAmount.value(),
+                                                 percent, amount)) {
+        approvedDiscountAmount.setValue(0);
+        isDiscountApproved.setValue(false);
+    }
+    maxDiscountPercent.setValue(std::abs(percent));
+    maxDiscountAmount.setValue(std::abs(amount));
 }

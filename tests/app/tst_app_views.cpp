@@ -11,6 +11,11 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +49,61 @@ private Q_SLOTS:
         QCOMPARE(list->property("count").toInt(), 2); // appending does not notify the screen
         QVERIFY(harness.click(u"refreshLogs"_s));
         QCOMPARE(list->property("count").toInt(), 3);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void logScreenOpensAtTheNewestRecord_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("wide window") << QSize(1280, 800);
+        QTest::newRow("narrow window, rows wrap") << QSize(400, 800);
+        QTest::newRow("landscape") << QSize(1000, 420);
+    }
+
+    void logScreenOpensAtTheNewestRecord()
+    {
+        QFETCH(QSize, windowSize);
+        TestEnvironment environment;
+        const Logger logger = makeLogger(u"Sync"_s);
+        for (int i = 1; i <= 250; ++i) {
+            // Every third record is long enough to wrap over several lines in a narrow window.
+            logger.info(u"record %1 "_s.arg(i) + (i % 3 == 0 ? u"with a long body "_s.repeated(12) : QString()));
+        }
+        ViewHarness harness;
+        harness.window().resize(windowSize);
+        QVERIFY(harness.load(LogScreenUrl));
+        auto *list = harness.find(u"logList"_s);
+        QVERIFY(list);
+        QCOMPARE(list->property("count").toInt(), 200);
+        const auto newestInView = [list] {
+            const qreal bottom = list->property("contentY").toReal() + list->height();
+            QQuickItem *newest = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, newest), Q_ARG(int, 199));
+            return newest && newest->isVisible() && newest->y() + newest->height() <= bottom + 0.5
+                && newest->y() >= list->property("contentY").toReal();
+        };
+        QTRY_VERIFY(newestInView());
+        harness.settle(300); // rows that finish their layout late must not push the newest one out
+        QVERIFY(newestInView());
+
+        // Once the user scrolls back (wheel), the list stays where the user left it.
+        const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int notch = 0; notch < 5; ++notch) {
+            QWheelEvent wheel(centre, harness.window().mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&harness.window(), &wheel);
+        }
+        QTRY_VERIFY(!list->property("moving").toBool());
+        QVERIFY(!newestInView());
+        harness.settle(300);
+        QVERIFY(!newestInView());
+
+        // The refreshed screen opens at its newest record again, the new one included.
+        logger.info(u"after the screen opened "_s.repeated(10));
+        QVERIFY(harness.click(u"refreshLogs"_s));
+        QTRY_VERIFY(newestInView());
+        harness.settle(300);
+        QVERIFY(newestInView());
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
@@ -96,6 +156,51 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(dialog, "close");
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(environment.dialogs().openErrorDialog(), 0);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    void rootAsksQuestionsAndOnlyTheAcceptingButtonSaysYes()
+    {
+        TestEnvironment environment;
+        AppState appState(environment.application(), nullptr);
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
+            for (const auto &error : errors) {
+                warnings << error.toString();
+            }
+        });
+        engine.load(MainUrl);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        QTRY_VERIFY(window->findChild<QQuickItem *>(u"loginScreen"_s));
+
+        // Answers with the button of that name, or closes the dialog otherwise when there is none.
+        const auto ask = [&](const QString &button, std::optional<bool> &answer) {
+            [](AppDialogs &dialogs, std::optional<bool> &result) -> QCoro::Task<> {
+                result = co_await dialogs.showQuestionDialog(u"Title"_s, u"<b>Rebuild?</b>"_s, u"Yes"_s, u"No"_s);
+            }(environment.dialogs(), answer);
+            QObject *dialog = nullptr;
+            QTRY_VERIFY((dialog = window->contentItem()->findChild<QObject *>(u"questionDialog"_s)));
+            QCOMPARE(dialog->property("title").toString(), u"Title"_s);
+            // Server and file texts may reach the message: shown as they are, never as markup.
+            QCOMPARE(dialog->findChild<QObject *>(u"questionDialogMessage"_s)->property("textFormat").toInt(),
+                     int(Qt::PlainText));
+            if (button.isEmpty()) {
+                QMetaObject::invokeMethod(dialog, "close");
+            } else {
+                QMetaObject::invokeMethod(dialog->findChild<QObject *>(button), "clicked");
+            }
+            QTRY_VERIFY(answer.has_value());
+            QTRY_VERIFY(!window->contentItem()->findChild<QObject *>(u"questionDialog"_s));
+        };
+        for (const auto &[button, expected] : {std::pair(u"questionDialogAccept"_s, true),
+                                               std::pair(u"questionDialogReject"_s, false), std::pair(QString(), false)}) {
+            std::optional<bool> answer;
+            ask(button, answer);
+            QVERIFY2(answer == expected, qPrintable(button));
+        }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 };

@@ -24,6 +24,36 @@ QByteArray toJson(const QJsonObject &object)
 }
 
 using EndpointKey = std::pair<QByteArray, QString>;
+
+/// A one-page PDF showing the title, with a correct cross-reference table.
+QByteArray onePagePdf(const QString &title)
+{
+    QByteArray text = title.toLatin1();
+    text.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+    const QByteArray content = "BT /F1 14 Tf 20 260 Td (" + text + ") Tj ET";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 226 300] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype index = 0; index < objects.size(); ++index) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets) {
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
 } // namespace
 
 FakeResponse FakeResponse::envelope(const QJsonValue &data, const QString &message)
@@ -70,6 +100,11 @@ FakeResponse FakeResponse::unavailable()
     return raw(503, "<html><body>Service Unavailable</body></html>");
 }
 
+FakeResponse FakeResponse::pdf(const QString &title)
+{
+    return FakeResponse{.body = onePagePdf(title), .contentType = "application/pdf"};
+}
+
 FakeResponse FakeResponse::raw(int status, QByteArray body, QByteArray contentType)
 {
     return FakeResponse{.status = status, .body = std::move(body), .contentType = std::move(contentType)};
@@ -106,6 +141,9 @@ FakeUser FakeUser::demo(const QString &userId, const QString &password)
     };
     QJsonObject returns = feature(u"VexaPOS_Returns"_s, u"Returns"_s);
     returns.insert(u"totp"_s, QJsonObject{{u"key"_s, u"JBSWY3DPEHPK3PXP"_s}, {u"interval"_s, 30}, {u"needs_auth"_s, true}});
+    // The user is also a supervisor: the code generator shows the code that unlocks the returns.
+    QJsonObject supervisor = feature(u"LthlYPR_Oeipy_Mdvpxt_Sxm_Pfpwnkgf"_s, u"Supervisor code"_s);
+    supervisor.insert(u"totp"_s, QJsonObject{{u"key"_s, u"JBSWY3DPEHPK3PXP"_s}, {u"interval"_s, 30}, {u"needs_auth"_s, false}});
     return FakeUser{.userId = userId,
                     .password = password,
                     .fullName = u"Demo Cashier"_s,
@@ -118,7 +156,8 @@ FakeUser FakeUser::demo(const QString &userId, const QString &password)
                                            feature(u"VexaPOS_Customer_SOA"_s, u"Customer Statement"_s),
                                            feature(u"VexaPOS_Quotation"_s, u"Quotation"_s),
                                            feature(u"VexaPOS_Material_Requests_Inward"_s, u"Inward Material Requests"_s),
-                                           feature(u"VexaPOS_Material_Requests_Outward"_s, u"Outward Material Requests"_s)},
+                                           feature(u"VexaPOS_Material_Requests_Outward"_s, u"Outward Material Requests"_s),
+                                           supervisor},
                     .companies = {u"Demo Pharmacy"_s}};
 }
 

@@ -35,6 +35,8 @@ struct FakeResponse {
     [[nodiscard]] static FakeResponse versionError(const QString &errorMessage, const QString &link = {});
     [[nodiscard]] static FakeResponse unauthorized();
     [[nodiscard]] static FakeResponse unavailable();
+    /// 200 with a one-page PDF document showing the title.
+    [[nodiscard]] static FakeResponse pdf(const QString &title);
     /// Any status with any body (malformed JSON, an HTML error page, …).
     [[nodiscard]] static FakeResponse raw(int status, QByteArray body, QByteArray contentType = "text/html");
 
@@ -76,7 +78,8 @@ struct FakeUser {
     QJsonArray features;
     QStringList companies;
 
-    /// A user with the demo data: every platform feature, one behind a one-time code.
+    /// A user with the demo data: every platform feature, one behind a one-time code, and the
+    /// supervisor's right whose codes the user generates.
     [[nodiscard]] static FakeUser demo(const QString &userId, const QString &password);
 };
 

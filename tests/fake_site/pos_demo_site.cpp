@@ -1,6 +1,9 @@
 #include "pos_demo_site.h"
 
 #include "fake_draft_invoices.h"
+#include "fake_material_requests.h"
+#include "fake_quotations.h"
+#include "fake_shift_desk.h"
 
 #include "pos_v3/models/customer_models.h"
 #include "pos_v3/models/draft_invoice_models.h"
@@ -151,7 +154,8 @@ MasterDataOut demoProfile(const PosDemoData &data)
         profile.lookups.itemGroups.append(TitledItem{group, group});
     }
     if (data.withPrintFormat) {
-        profile.printFormats.desktop = QString::fromLatin1(demoReceiptTemplate().toUtf8().toBase64());
+        profile.printFormats.desktop
+            = data.sentPrintFormat.value_or(QString::fromLatin1(demoReceiptTemplate().toUtf8().toBase64()));
         profile.printFormats.pickSlipPrintFormatMobile = QString::fromLatin1(QByteArray("<p>{{sales_order}}</p>").toBase64());
     }
     profile.cashCustomer = demoCustomer(0);
@@ -177,6 +181,90 @@ MasterDataOut demoProfile(const PosDemoData &data)
     profile.salesPersons = {TitledItem{u"SP-1"_s, u"Sara"_s}, TitledItem{u"SP-2"_s, u"Omar"_s}};
     profile.defaultTransactionType = u"Cash"_s;
     return profile;
+}
+
+/// Three stored quotations of demo customers and items, and drafts priced like the draft invoices.
+FakeQuotations demoQuotations(const PosDemoData &data)
+{
+    FakeQuotations quotations;
+    QList<CustomerOut> customers;
+    for (int index = 1; index <= data.customerCount; ++index) {
+        customers.append(demoCustomer(index));
+    }
+    quotations.setCustomers(customers);
+    QuotationPricing pricing{.maxGrandTotalDiscountPercent = 10,
+                             .maxGrandTotalDiscountAmount = 50,
+                             .maxItemDiscountPercent = 10,
+                             .includedTaxId = u"VAT 15%"_s,
+                             .includedTaxPercent = 15};
+    for (int index = 0; index < data.itemCount; ++index) {
+        pricing.itemRates.insert(demoItemCode(index), 5.0 + index % 40);
+    }
+    quotations.setPricing(pricing);
+    for (int number = 1; number <= 3 && number < data.itemCount; ++number) {
+        FakeStoredQuotation quotation{.id = u"QTN-%1"_s.arg(number, 4, 10, QChar(u'0')),
+                                      .date = QDate(2024, 3, number),
+                                      .customer = demoCustomer(number)};
+        for (int line = 0; line < number && number + line < data.itemCount; ++line) {
+            const int index = number + line;
+            quotation.lines.append(QuotationItemOut{.lineId = quotation.id + u"-R"_s + QString::number(line + 1),
+                                                    .id = demoItemCode(index),
+                                                    .title = u"Demo item "_s + QString::number(index),
+                                                    .rate = 5.0 + index % 40,
+                                                    .itemId = quotation.id + u"-R"_s + QString::number(line + 1),
+                                                    .priceListRate = 5.0 + index % 40,
+                                                    .quantity = double(line + 1),
+                                                    .uom = u"Unit"_s});
+        }
+        quotations.addStoredQuotation(quotation);
+    }
+    return quotations;
+}
+
+/// The index of a demo item from the seed that is neither batch- nor serial-tracked.
+int plainDemoItem(const PosDemoData &data, int seed)
+{
+    int index = 1 + seed % (data.itemCount - 1);
+    while (index % 10 == 0 || demoItemHasSerials(index)) {
+        index = 1 + index % (data.itemCount - 1);
+    }
+    return index;
+}
+
+/// Material requests of the demo profile's store: inward ones in every state (more than a page of
+/// them) and outward ones, each with up to three demo items, and the warehouses to request from.
+FakeMaterialRequests demoMaterialRequests(const PosDemoData &data)
+{
+    FakeMaterialRequests requests;
+    const QStringList warehouses{u"Central Store"_s, u"North Branch"_s, u"Airport Branch"_s};
+    requests.setWarehouses(warehouses);
+    const QList<std::pair<QString, QString>> states{{u"Pending"_s, u"In Transit"_s}, {u"Pending"_s, QString()},
+                                                    {u"Stopped"_s, u"In Transit"_s}, {u"Received"_s, u"Completed"_s},
+                                                    {u"Ordered"_s, QString()},       {u"Cancelled"_s, QString()}};
+    constexpr int InwardCount = 24;
+    constexpr int OutwardCount = 8;
+    for (int number = 1; number <= InwardCount + OutwardCount; ++number) {
+        const bool inward = number <= InwardCount;
+        const QString other = warehouses.at(number % warehouses.size());
+        const auto &[status, transferStatus] = states.at(number % states.size());
+        FakeMaterialRequest request{.id = u"MR-%1"_s.arg(number, 4, 10, QChar(u'0')),
+                                    .status = status,
+                                    .transferStatus = transferStatus,
+                                    .transferType = inward ? u"Inward"_s : u"Outward"_s,
+                                    .sourceWarehouse = inward ? other : u"Main Store"_s,
+                                    .targetWarehouse = inward ? u"Main Store"_s : other,
+                                    .scheduleDate = QDate(2024, 5, 1).addDays(number).toString(Qt::ISODate)};
+        for (int line = 0; line <= number % 3; ++line) {
+            const int index = plainDemoItem(data, number * 3 + line);
+            request.lines.append(FakeMaterialRequestLine{.itemCode = demoItemCode(index),
+                                                         .itemName = u"Demo item "_s + QString::number(index),
+                                                         .rate = 5.0 + index % 40,
+                                                         .qty = double(line + 2),
+                                                         .uom = u"Unit"_s});
+        }
+        requests.addRequest(request);
+    }
+    return requests;
 }
 
 FakeResponse itemPage(const PosDemoData &data, const FakeSite &site, int offset)
@@ -308,15 +396,8 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
                                                       page.customers.append(demoCustomer(index + 1));
                                                   });
     });
-    site.addEndpoint("GET", posEndpointPath(u"get_profiles"_s), [data](const RecordedRequest &) {
-        POSProfileOut profile{data.profileId,
-                              data.profileId,
-                              TitledItem{u"SAR"_s, u"Saudi Riyal"_s},
-                              {ProfilePaymentMethodOut{u"Cash"_s, u"Cash"_s, u"Cash"_s, 100, false}},
-                              false,
-                              POSProfileUserOut{true, true}};
-        return modelAnswer(POSProfileListOut{{profile}});
-    });
+    // Shifts: the profiles to open one for, opening, closing and the closing reports.
+    FakeShiftDesk(data.profileId).install(site);
 
     // Sales, stock and customers.
     // The draft invoices live as long as the site's endpoints, which share them.
@@ -370,7 +451,7 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
         site.addEndpoint("DELETE", posEndpointPath(name), acknowledge);
     }
 
-    // Documents, shifts, quotations and payment entries: small but well-formed answers.
+    // Documents and payment entries: small but well-formed answers.
     const auto object = [](QJsonObject answer) { return [answer](const RecordedRequest &) { return jsonAnswer(answer); }; };
     site.addEndpoint("GET", posEndpointPath(u"search_invoices"_s), object({{u"invoices"_s, QJsonArray()}}));
     site.addEndpoint("GET", posEndpointPath(u"get_invoice_details"_s), object({{u"id"_s, u"SINV-0001"_s}}));
@@ -381,15 +462,8 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
                      object({{u"modes_of_payment"_s, QJsonArray()}}));
     site.addEndpoint("POST", posEndpointPath(u"create_payment_entry"_s), object({{u"id"_s, u"PE-0001"_s}}));
     site.addEndpoint("GET", posEndpointPath(u"get_loss_of_sale_reasons"_s), object({{u"reasons"_s, QJsonArray()}}));
-    site.addEndpoint("POST", posEndpointPath(u"open_shift"_s), object({{u"id"_s, u"SHIFT-0001"_s}}));
-    site.addEndpoint("POST", posEndpointPath(u"close_shift"_s), object({{u"id"_s, u"SHIFT-0001"_s}}));
-    site.addEndpoint("GET", posEndpointPath(u"search_quotations"_s), object({{u"quotations"_s, QJsonArray()}}));
-    site.addEndpoint("GET", posEndpointPath(u"get_quotation_details"_s), object({{u"id"_s, u"QTN-0001"_s}}));
-    site.addEndpoint("POST", posEndpointPath(u"validate_quotation"_s), object({{u"id"_s, u"QTN-0001"_s}}));
-    site.addEndpoint("POST", posEndpointPath(u"submit_quotation"_s), object({{u"id"_s, u"QTN-0001"_s}}));
-    site.addEndpoint("GET", u"/api/method/vexa_pos.api.download_quotation_items_template"_s, [](const RecordedRequest &) {
-        return FakeResponse{.body = "item_code,qty\n",
-                            .contentType = "text/csv",
-                            .headers = {{"Content-Disposition", "attachment; filename=\"quotation_template.csv\""}}};
-    });
+
+    // Quotations, after the plain acknowledgements: their offers are switched on the quotation drafts.
+    demoQuotations(data).install(site);
+    demoMaterialRequests(data).install(site);
 }

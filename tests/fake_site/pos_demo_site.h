@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 /// The size and shape of the demo POS data; the same settings always give the same data.
 struct PosDemoData {
     QString profileId = QStringLiteral("Main POS");
@@ -17,6 +19,8 @@ struct PosDemoData {
     int pageSize = 50;
     /// Without it the profile has no receipt print format.
     bool withPrintFormat = true;
+    /// The receipt print format exactly as sent, in place of the demo receipt's Base64.
+    std::optional<QString> sentPrintFormat;
 };
 
 /// "/api/method/vexa_pos.api." + name.
@@ -37,6 +41,8 @@ struct PosDemoData {
  * methods, taxes, sales persons and lookups; items with prices, batches, serials, barcodes, units,
  * taxes, drug data, alternatives and templates; customers with phones, e-mails, addresses and buyer
  * ids. Master data is paged with "page" tokens and the first item page names a ZIP package. Draft
- * invoices are priced and submitted by a FakeDraftInvoices with the profile's discount limits and VAT.
+ * invoices are priced and submitted by a FakeDraftInvoices with the profile's discount limits and VAT;
+ * shifts are opened and closed by a FakeShiftDesk with the demo profiles; quotations by a FakeQuotations
+ * and material requests by a FakeMaterialRequests.
  */
 void addPosEndpoints(FakeSite &site, const PosDemoData &data = {});

@@ -21,10 +21,11 @@ QCoro::Task<POSSessionResult> POSSessionManager::ensureSessionOpened(bool forceR
     const auto openShift = co_await shifts.getOpenShift(m_userId);
     if (!openShift) {
         m_session.reset();
-        co_return POSSessionResult{{}, translate(u"no_open_session"_s)};
+        co_return POSSessionResult{{}, localized(u"no_open_session"_s)};
     }
-    // A shift closed elsewhere, or fresh master data asked for, never gets the cached session.
-    if (m_session && !forceReload && m_session->openShift() == *openShift) {
+    // A shift closed elsewhere, or fresh master data asked for, never gets the cached session. The
+    // shift is known by its id: its counts change with every sale.
+    if (m_session && !forceReload && m_session->openShift().id == openShift->id) {
         co_return POSSessionResult{m_session, {}};
     }
     m_session.reset();
@@ -32,7 +33,7 @@ QCoro::Task<POSSessionResult> POSSessionManager::ensureSessionOpened(bool forceR
     const auto stored = co_await settings.getProfileSettings(openShift->profile.id);
     if (forceReload || !stored) {
         if (!m_launchMasterDataLoader) {
-            co_return POSSessionResult{{}, translate(u"pos_master_data_missing"_s)};
+            co_return POSSessionResult{{}, localized(u"pos_master_data_missing"_s)};
         }
         co_await m_launchMasterDataLoader(openShift->profile.id);
     }

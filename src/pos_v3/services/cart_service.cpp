@@ -85,10 +85,11 @@ QString quantityText(double quantity)
 }
 } // namespace
 
-CartService::CartService(POSSession &session, CartServiceDialogs &dialogs)
+CartService::CartService(POSSession &session, CartServiceDialogs &dialogs, const UserSessionData &user)
     : selectedCartLine(nullptr)
     , m_session(session)
     , m_dialogs(dialogs)
+    , m_user(user)
 {
 }
 
@@ -194,8 +195,8 @@ QCoro::Task<> CartService::addLineTo(CartLinePtr line, bool allowMerge)
         });
         if (discounted) {
             const auto answer = co_await m_dialogs.confirm(format(u"item_already_exist"_s, line->title()),
-                                                           translate(u"add_to_the_same_line"_s),
-                                                           translate(u"add_to_new_line"_s));
+                                                           localized(u"add_to_the_same_line"_s),
+                                                           localized(u"add_to_new_line"_s));
             if (!answer) {
                 co_return;
             }
@@ -235,11 +236,11 @@ QCoro::Task<bool> CartService::validateMaximumQty(const CartLine &line, double a
     if (!maximum || cartStockQuantity + addedStockQuantity <= *maximum) {
         co_return true;
     }
-    const bool granted = co_await m_dialogs.checkFeature(QString::fromLatin1(SupervisorFeature));
+    const bool granted = co_await m_user.checkTOTPFeature(QString::fromLatin1(SupervisorFeature));
     if (granted) {
         co_return true;
     }
-    m_dialogs.showToast(translate(u"Exceeded maximum allowed quantity"_s));
+    m_dialogs.showToast(localized(u"Exceeded maximum allowed quantity"_s));
     co_return false;
 }
 
@@ -267,7 +268,7 @@ QCoro::Task<> CartService::checkQuantity(CartLinePtr line, double previousQuanti
         auto lookups = co_await dbController().getLookupsRepository();
         const auto unit = co_await lookups.getUOMById(line->selectedUOM());
         if (unit && unit->mustBeWholeNumber) {
-            m_dialogs.showToast(translate(u"qty_error"_s));
+            m_dialogs.showToast(localized(u"qty_error"_s));
             line->setEnteredQuantity(previousQuantity);
             co_return;
         }
@@ -422,11 +423,11 @@ QCoro::Task<std::optional<QString>> CartService::hasEnterValidSerial(CartLinePtr
         co_return std::nullopt;
     }
     if (serial.isEmpty()) {
-        co_return translate(u"serial_no_is_req"_s);
+        co_return localized(u"serial_no_is_req"_s);
     }
     const bool valid = co_await validateSerial(line->id(), batch, serial);
     if (!valid) {
-        co_return translate(u"serial_no_isn't_valid"_s);
+        co_return localized(u"serial_no_isn't_valid"_s);
     }
     line->setSerialNumber(serial);
     co_return std::nullopt;
@@ -439,7 +440,7 @@ QCoro::Task<std::optional<QString>> CartService::hasEnteredValidBatch(CartLinePt
         co_return std::nullopt;
     }
     if (batch.isEmpty()) {
-        co_return translate(u"batch_no_is_req"_s);
+        co_return localized(u"batch_no_is_req"_s);
     }
     co_return co_await validateLine(batch, expiryDate, line, serial);
 }
@@ -457,7 +458,7 @@ QCoro::Task<std::optional<QString>> CartService::validateLine(QString batch, QSt
     }
     const auto expiryDates = co_await getExpiryDates(line->id());
     if (!expiryDates.isEmpty()) {
-        co_return translate(u"expiry_date_is_req"_s);
+        co_return localized(u"expiry_date_is_req"_s);
     }
     line->setBatchCode(batch);
     co_return std::nullopt;
@@ -468,7 +469,7 @@ QCoro::Task<std::optional<QString>> CartService::validateEnteredBatch(QString ba
 {
     const QList<POSBatch> batches = co_await getBatches(batch, line->id(), serial);
     if (batches.isEmpty()) {
-        co_return translate(u"batch_no_isn't_valid"_s);
+        co_return localized(u"batch_no_isn't_valid"_s);
     }
     const POSBatch &found = batches.constFirst();
     double inCart = stockQuantity(*line);
@@ -483,5 +484,5 @@ QCoro::Task<std::optional<QString>> CartService::validateEnteredBatch(QString ba
     if (found.batchId == batch && (!found.expiryDate || expiryMatches(*found.expiryDate, expiryDate))) {
         co_return std::nullopt;
     }
-    co_return translate(u"expiry_date_isn't_valid"_s);
+    co_return localized(u"expiry_date_isn't_valid"_s);
 }

@@ -149,7 +149,7 @@ QCoro::Task<bool> CustomerService::onlineOnlyGuard()
     if (isOnline()) {
         co_return true;
     }
-    const QString refusal = translate(u"customer_editing_online_only"_s);
+    const QString refusal = localized(u"customer_editing_online_only"_s);
     co_await m_dialogs.showErrorDialog(refusal);
     co_return false;
 }
@@ -169,7 +169,7 @@ QCoro::Task<std::optional<QString>> CustomerService::createCustomer(POSCustomer 
     // The form closes on "no message", so a refusal must say why instead of looking like success.
     const bool online = co_await onlineOnlyGuard();
     if (!online) {
-        co_return translate(u"customer_editing_online_only"_s);
+        co_return localized(u"customer_editing_online_only"_s);
     }
     auto created = co_await m_manager.addNewCustomer(std::move(customer), std::move(buyerIds));
     if (!created) {

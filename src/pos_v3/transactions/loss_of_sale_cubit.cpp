@@ -98,7 +98,7 @@ void LossOfSaleCubit::clearReason()
 
 bool LossOfSaleCubit::refuse(const QString &key)
 {
-    Q_EMIT toastRequested(translate(key));
+    Q_EMIT toastRequested(localized(key));
     LossOfSaleState idle = m_state;
     idle.submitLossOfSaleStatus = RequestStatus::initial;
     emitState(std::move(idle));
@@ -137,7 +137,7 @@ QCoro::Task<bool> LossOfSaleCubit::createLossOfSale(std::optional<QString> itemC
     }
     LossOfSaleState done = m_state;
     if (result) {
-        Q_EMIT toastRequested(translate(u"loss_of_sale_submitted"_s));
+        Q_EMIT toastRequested(localized(u"loss_of_sale_submitted"_s));
         done.submitLossOfSaleStatus = RequestStatus::success;
         emitState(std::move(done));
         Q_EMIT closeRequested();
