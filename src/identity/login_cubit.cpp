@@ -25,8 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-}
-
 /// The task's value, or TimeoutError when the limit passes first; the task then runs on and its late
 /// value or error is dropped.
 template<typename T>
