@@ -150,7 +150,7 @@ int main(int argc, char **argv)
 
     auto controller = std::make_shared<POSDatabaseController>(u"bench"_s);
     MasterDataCubit cubit(data.profileId, std::make_shared<POSClient>(site.url(), u"token"_s),
-                          std::make_shared<POSCacheClient>(controller), std::make_shared<StreamFileClient>(u"token"_s),
+                          std::make_shared<POSCacheClient>(controller), std::make_shared<StreamFileClient>(site.url(), u"token"_s),
                           true, MasterDataCubit::PackageSettings{dir.path()}, std::make_shared<NoDisplay>());
     QElapsedTimer timer;
     timer.start();

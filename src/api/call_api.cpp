@@ -51,9 +51,6 @@ QString errorTypeName(const std::exception &error)
     if (dynamic_cast<const HttpClientError *>(&error)) {
         return HttpClientError::typeName();
     }
-    if (dynamic_cast<const RequestAbortedError *>(&error)) {
-        return RequestAbortedError::typeName();
-    }
     return demangledTypeName(typeid(error));
 }
 
@@ -75,7 +72,7 @@ VersionErrorOut versionErrorOf(const UnsupportedVersionException &exception)
 
 /// What a remote call raised, sorted by the reaction it needs (a coroutine cannot wait inside a catch).
 struct Caught {
-    enum Kind { ForceUpdate, Unauthorized, Socket, Timeout, Handshake, Other };
+    enum Kind { ForceUpdate, Unauthorized, Socket, Timeout, Handshake, Cancelled, Other };
     Kind kind = Other;
     QString text;
     QString typeName;
@@ -105,6 +102,8 @@ Caught classify(std::exception_ptr error)
                       .timeout = timeout.timeout()};
     } catch (const TlsHandshakeError &handshake) {
         return Caught{.kind = Caught::Handshake, .text = handshake.message(), .typeName = TlsHandshakeError::typeName()};
+    } catch (const RequestAbortedError &aborted) {
+        return Caught{.kind = Caught::Cancelled, .text = aborted.message(), .typeName = RequestAbortedError::typeName()};
     } catch (const std::exception &other) {
         return Caught{.text = QString::fromUtf8(other.what()), .typeName = errorTypeName(other),
                       .programError = isProgramError(other)};
@@ -174,6 +173,10 @@ QCoro::Task<ApiFailure> CallApiDetail::failureFor(std::exception_ptr error)
         co_await showErrorDialog(message, caught.text);
         co_return ApiFailure{caught.typeName, message};
     }
+    case Caught::Cancelled:
+        // The caller stopped the call itself: nothing to tell the user.
+        apiLogger().info(caught.text);
+        co_return ApiFailure{caught.typeName, QString()};
     case Caught::Other:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "api/call_api.h"
 #include "api/http_errors.h"
+#include "api/site_origin.h"
 #include "app/app_localizations.h"
 #include "app/application.h"
 #include "app/coroutines.h"
@@ -10,7 +11,6 @@
 #include "configuration/service_configuration.h"
 
 #include <QFuture>
-#include <QHostAddress>
 #include <QPointer>
 #include <QPromise>
 #include <QRegularExpression>
@@ -29,15 +29,6 @@ QString translate(const QString &key)
 {
     const AppLocalizations *localizations = AppLocalizations::instance();
     return localizations ? localizations->translate(key) : key;
-}
-
-bool isLoopback(const QString &host)
-{
-    if (host == "localhost"_L1) {
-        return true;
-    }
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 /// The task's value, or TimeoutError when the limit passes first; the task then runs on and its late
@@ -106,7 +97,7 @@ std::expected<QUrl, QString> normalizedSite(const QString &text)
     if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != "https"_L1 && scheme != "http"_L1)) {
         return std::unexpected(u"invalid_site"_s);
     }
-    if (scheme == "http"_L1 && !isLoopback(parsed.host())) {
+    if (!isSecureOrLoopback(parsed)) {
         return std::unexpected(u"insecure_site"_s);
     }
     QUrl site;
@@ -252,7 +243,15 @@ QCoro::Task<> LoginCubit::login()
         // The copy of the client goes with the task, which may outlive this call after a time-out.
         return withTimeLimit(
             [](IdentityClient identity, QString device, QString secret, QUrl address, QString user) -> QCoro::Task<LoginResult> {
-                co_return co_await identity.logIn(device, secret, address, user);
+                QString handshakeFailure;
+                try {
+                    co_return co_await identity.logIn(device, secret, address, user);
+                } catch (const TlsHandshakeError &error) {
+                    handshakeFailure = error.message();
+                }
+                // A rejected certificate is not a server error: the user must hear that the line is not safe.
+                makeLogger(u"IdentityClient"_s).error(u"Secure connection failed"_s, handshakeFailure);
+                co_return FailedLoginResult{translate(u"secure_connection_failed"_s)};
             }(client, deviceId, password, site, userId),
             limit);
     };

@@ -62,7 +62,7 @@ private:
     {
         return std::make_unique<MasterDataCubit>(
             Profile, std::make_shared<POSClient>(m_site->url(), u"token-1"_s), m_cache,
-            std::make_shared<StreamFileClient>(u"token-1"_s), forceFullReload,
+            std::make_shared<StreamFileClient>(m_site->url(), u"token-1"_s), forceFullReload,
             MasterDataCubit::PackageSettings{m_environment->tempPath(), maxPackageBytes}, m_keepAwake);
     }
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -126,11 +127,22 @@ std::optional<double> JsonReader::optionalDouble(const QString &key) const
 
 qint64 JsonReader::requiredInt(const QString &key) const
 {
-    const double number = requiredDouble(key);
-    if (!std::isfinite(number)) {
-        throw JsonTypeError(u"\""_s + key + u"\": expected a whole number"_s);
+    // 2^63 is exact as a double; every double below it (and from -2^63 up) converts to a qint64.
+    constexpr double Limit = 9223372036854775808.0;
+    const double number = std::trunc(requiredDouble(key));
+    if (!std::isfinite(number) || number >= Limit || number < -Limit) {
+        throw JsonTypeError(u"\""_s + key + u"\": expected a whole number within the 64-bit range"_s);
     }
-    return static_cast<qint64>(std::trunc(number));
+    return static_cast<qint64>(number);
+}
+
+int JsonReader::requiredInt32(const QString &key) const
+{
+    const qint64 number = requiredInt(key);
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+        throw JsonTypeError(u"\""_s + key + u"\": expected a whole number within the 32-bit range"_s);
+    }
+    return static_cast<int>(number);
 }
 
 std::optional<qint64> JsonReader::optionalInt(const QString &key) const

@@ -59,7 +59,10 @@ public:
     [[nodiscard]] std::optional<QString> optionalString(const QString &key) const;
     [[nodiscard]] double requiredDouble(const QString &key) const;
     [[nodiscard]] std::optional<double> optionalDouble(const QString &key) const;
+    /// A number truncated to a whole one; outside the 64-bit range a JsonTypeError.
     [[nodiscard]] qint64 requiredInt(const QString &key) const;
+    /// As requiredInt, within the range of int.
+    [[nodiscard]] int requiredInt32(const QString &key) const;
     [[nodiscard]] std::optional<qint64> optionalInt(const QString &key) const;
     [[nodiscard]] bool requiredBool(const QString &key) const;
     [[nodiscard]] std::optional<bool> optionalBool(const QString &key) const;
