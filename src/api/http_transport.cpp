@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +29,7 @@ public:
 /**
  * A request body that can be read through once. Qt's HTTP layer rewinds the body to send it again when
  * the connection drops before the answer; this one refuses, so the reply fails with ContentReSendError
- * instead. Only a redirect the client accepted may rewind it.
+ * instead. (Qt never rewinds it before the first send; an empty body is refused all the same.)
  */
 class SendOnceBody : public QIODevice
 {
@@ -39,12 +40,10 @@ public:
     {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    void allowRewind() { m_rewindAllowed = true; }
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_data.size(); }
-    // Qt rewinds only to send the body again (an empty body too), never before the first send.
-    bool reset() override { return std::exchange(m_rewindAllowed, false) && QIODevice::seek(0); }
-    bool seek(qint64 position) override { return position == pos() || (position == 0 && reset()); }
+    bool reset() override { return false; }
+    bool seek(qint64 position) override { return position == pos(); }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
@@ -60,7 +59,6 @@ protected:
 
 private:
     QByteArray m_data;
-    bool m_rewindAllowed = false;
 };
 
 [[noreturn]] void raiseTransportError(const QNetworkReply &reply, const QUrl &url)
@@ -92,40 +90,55 @@ private:
     }
 }
 
-/// The statuses Qt follows when they name a Location.
-bool isRedirectStatus(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
-}
-
 bool isTransportError(QNetworkReply::NetworkError error)
 {
     // Qt numbers connection and proxy failures below 200; higher codes describe answers that arrived.
     return error != QNetworkReply::NoError && error < 200;
 }
 
-QNetworkReply *send(QNetworkAccessManager &network, const HttpRequest &request, SendOnceBody **body)
+QNetworkReply *send(QNetworkAccessManager &network, const HttpRequest &request)
 {
     QNetworkRequest networkRequest(request.url);
     for (const auto &[name, value] : request.headers) {
         networkRequest.setRawHeader(name, value);
     }
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    networkRequest.setMaximumRedirectsAllowed(5);
+    // Redirects are followed here, by hand, where their target can be checked before anything is sent.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // A POST without a body still says so ("Content-Length: 0"); a server would otherwise wait for one.
     if (!request.body && request.method != "POST") {
-        *body = nullptr;
         return network.sendCustomRequest(networkRequest, request.method);
     }
     const QByteArray data = request.body.value_or(QByteArray());
     networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
     // Unbuffered, so that Qt reads this very device and cannot replay a copy of it.
     networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    auto *device = new SendOnceBody(data, nullptr);
-    QNetworkReply *reply = network.sendCustomRequest(networkRequest, request.method, device);
-    device->setParent(reply);
-    *body = device;
+    auto *body = new SendOnceBody(data, nullptr);
+    QNetworkReply *reply = network.sendCustomRequest(networkRequest, request.method, body);
+    body->setParent(reply);
     return reply;
+}
+
+/// Where a redirect answer sends the request, if it is one.
+std::optional<QUrl> redirectTarget(const QNetworkReply &reply, const QUrl &from)
+{
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (!redirect || !reply.hasRawHeader("Location")) {
+        return std::nullopt;
+    }
+    return from.resolved(QUrl::fromEncoded(reply.rawHeader("Location")));
+}
+
+/// The request a redirect asks for: 307 and 308 keep the method and the body (the server has not taken
+/// it), 303 and a redirected POST become a GET without a body, as browsers do.
+HttpRequest redirected(HttpRequest request, int status, QUrl target)
+{
+    request.url = std::move(target);
+    if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
+        request.method = "GET";
+        request.body.reset();
+    }
+    return request;
 }
 } // namespace
 
@@ -144,70 +157,60 @@ QCoro::Task<HttpTransport::ReplyPointer> HttpTransport::start(QNetworkAccessMana
     if (cancellation && cancellation->isCancelled()) {
         throw RequestAbortedError(u"The call was cancelled"_s);
     }
-    SendOnceBody *body = nullptr;
-    ReplyPointer reply(send(network, request, &body));
-
-    enum class Event { Headers, Finished, TimedOut, Cancelled, RedirectRefused };
-    const Completion<Event> first;
-    QObject guard;
+    // One time-out for the whole chain of redirects.
     QTimer timer;
     timer.setSingleShot(true);
-    QNetworkReply *rawReply = reply.get();
-    QUrl refusedTarget;
-    QObject::connect(rawReply, &QNetworkReply::redirected, &guard, [&, rawReply](const QUrl &target) {
-        if (!isSameOrigin(request.url, target)) {
-            refusedTarget = target;
-            first.succeed(Event::RedirectRefused);
-            return;
-        }
-        Q_EMIT rawReply->redirectAllowed();
-    });
-    // A redirect's own headers come before `redirected`; they are not the answer. A body that is to
-    // follow the redirect must be rewindable before Qt asks, which is before `redirected`.
-    QObject::connect(rawReply, &QNetworkReply::metaDataChanged, &guard, [&, rawReply] {
-        const QVariant status = rawReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            return;
-        }
-        if (!isRedirectStatus(status.toInt()) || !rawReply->hasRawHeader("Location")) {
-            first.succeed(Event::Headers);
-            return;
-        }
-        const QUrl target = request.url.resolved(QUrl::fromEncoded(rawReply->rawHeader("Location")));
-        if (!isSameOrigin(request.url, target)) {
-            refusedTarget = target;
-            first.succeed(Event::RedirectRefused);
-        } else if (body) {
-            body->allowRewind(); // the server asked for the body elsewhere: it has not taken it here
-        }
-    });
-    QObject::connect(rawReply, &QNetworkReply::finished, &guard, [first] { first.succeed(Event::Finished); });
-    QObject::connect(&timer, &QTimer::timeout, &guard, [first] { first.succeed(Event::TimedOut); });
-    if (cancellation) {
-        QObject::connect(cancellation.get(), &CallCancellation::cancelled, &guard, [first] { first.succeed(Event::Cancelled); });
-    }
     timer.start(timeout);
-
-    const Event event = co_await first.future();
-    timer.stop();
-    switch (event) {
-    case Event::TimedOut:
-        reply->abort();
-        throw TimeoutError(timeout, attempt);
-    case Event::Cancelled:
-        reply->abort();
-        throw RequestAbortedError(u"The call was cancelled"_s);
-    case Event::RedirectRefused:
-        reply->abort();
-        throw RedirectRefusedError(request.url, refusedTarget);
-    case Event::Headers:
-    case Event::Finished:
-        break;
+    HttpRequest hop = request;
+    for (int redirects = 0;; ++redirects) {
+        ReplyPointer reply(send(network, hop));
+        enum class Event { Headers, Finished, TimedOut, Cancelled };
+        const Completion<Event> first;
+        QObject guard;
+        QNetworkReply *rawReply = reply.get();
+        // A redirect is read to its end (its body is short), so that no reply is cut off under Qt's feet.
+        QObject::connect(rawReply, &QNetworkReply::metaDataChanged, &guard, [first, rawReply, url = hop.url] {
+            if (rawReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
+                && !redirectTarget(*rawReply, url)) {
+                first.succeed(Event::Headers);
+            }
+        });
+        QObject::connect(rawReply, &QNetworkReply::readyRead, &guard, [rawReply, url = hop.url] {
+            if (redirectTarget(*rawReply, url)) {
+                rawReply->skip(rawReply->bytesAvailable());
+            }
+        });
+        QObject::connect(rawReply, &QNetworkReply::finished, &guard, [first] { first.succeed(Event::Finished); });
+        QObject::connect(&timer, &QTimer::timeout, &guard, [first] { first.succeed(Event::TimedOut); });
+        if (cancellation) {
+            QObject::connect(cancellation.get(), &CallCancellation::cancelled, &guard,
+                             [first] { first.succeed(Event::Cancelled); });
+        }
+        const Event event = co_await first.future();
+        if (event == Event::TimedOut) {
+            reply->abort();
+            throw TimeoutError(timeout, attempt);
+        }
+        if (event == Event::Cancelled) {
+            reply->abort();
+            throw RequestAbortedError(u"The call was cancelled"_s);
+        }
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            raiseTransportError(*reply, hop.url);
+        }
+        std::optional<QUrl> target = redirectTarget(*reply, hop.url);
+        if (!target) {
+            co_return std::move(reply);
+        }
+        if (!isSameOrigin(request.url, *target)) {
+            throw RedirectRefusedError(request.url, *target);
+        }
+        if (redirects == MaxRedirects) {
+            throw HttpClientError(u"More than "_s + QString::number(MaxRedirects) + u" redirects"_s, request.url);
+        }
+        hop = redirected(std::move(hop), status.toInt(), std::move(*target));
     }
-    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        raiseTransportError(*reply, request.url);
-    }
-    co_return std::move(reply);
 }
 
 QCoro::Task<HttpResponse> HttpTransport::readAnswer(ReplyPointer reply, HttpRequest request, Milliseconds idleTimeout)

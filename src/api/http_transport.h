@@ -55,7 +55,8 @@ struct HttpResponse {
  * One HTTP exchange over a QNetworkAccessManager, shared by the API calls, the sign-in and the file
  * downloads, so that all of them keep the same rules:
  * - redirects are followed only within the request's origin (scheme, host and port), at most 5, so the
- *   token and the password never travel elsewhere nor to plain http (RedirectRefusedError);
+ *   token and the password never travel elsewhere nor to plain http (RedirectRefusedError); a 303, and
+ *   a 301 or 302 of a POST, continue as a GET without body, as browsers do;
  * - a request body goes out once: Qt would otherwise send it again by itself when the connection drops
  *   before the answer, and a sale or a payment could be booked twice (the call fails with SocketError);
  * - no read waits for ever: the status and headers within the time-out, then no pause in the body
@@ -65,6 +66,7 @@ struct HttpResponse {
 namespace HttpTransport
 {
 using Milliseconds = std::chrono::milliseconds;
+inline constexpr int MaxRedirects = 5;
 
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
