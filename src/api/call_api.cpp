@@ -36,24 +36,6 @@ QString valueOfFormat(const QString &key, const QString &argument)
     return localizations ? localizations->valueOfFormat(key, {argument}) : key;
 }
 
-/// The code of a failure made from an error: the type names the server side and the logs know.
-QString errorTypeName(const std::exception &error)
-{
-    if (dynamic_cast<const JsonTypeError *>(&error)) {
-        return JsonTypeError::typeName();
-    }
-    if (dynamic_cast<const JsonFormatError *>(&error)) {
-        return JsonFormatError::typeName();
-    }
-    if (dynamic_cast<const SocketError *>(&error)) {
-        return SocketError::typeName();
-    }
-    if (dynamic_cast<const HttpClientError *>(&error)) {
-        return HttpClientError::typeName();
-    }
-    return demangledTypeName(typeid(error));
-}
-
 /// Errors of the program itself, as opposed to trouble from outside.
 bool isProgramError(const std::exception &error)
 {
@@ -105,7 +87,7 @@ Caught classify(std::exception_ptr error)
     } catch (const RequestAbortedError &aborted) {
         return Caught{.kind = Caught::Cancelled, .text = aborted.message(), .typeName = RequestAbortedError::typeName()};
     } catch (const std::exception &other) {
-        return Caught{.text = QString::fromUtf8(other.what()), .typeName = errorTypeName(other),
+        return Caught{.text = QString::fromUtf8(other.what()), .typeName = failureCodeOf(other),
                       .programError = isProgramError(other)};
     }
 }
@@ -134,6 +116,39 @@ QCoro::Task<bool> isConnected()
     co_return connected;
 }
 } // namespace
+
+QString failureCodeOf(const std::exception &error)
+{
+    if (dynamic_cast<const JsonTypeError *>(&error)) {
+        return JsonTypeError::typeName();
+    }
+    if (dynamic_cast<const JsonFormatError *>(&error)) {
+        return JsonFormatError::typeName();
+    }
+    // Most derived first: a socket error is a client error too.
+    if (dynamic_cast<const SocketError *>(&error)) {
+        return SocketError::typeName();
+    }
+    if (dynamic_cast<const HttpClientError *>(&error)) {
+        return HttpClientError::typeName();
+    }
+    if (dynamic_cast<const TimeoutError *>(&error)) {
+        return TimeoutError::typeName();
+    }
+    if (dynamic_cast<const TlsHandshakeError *>(&error)) {
+        return TlsHandshakeError::typeName();
+    }
+    if (dynamic_cast<const RequestAbortedError *>(&error)) {
+        return RequestAbortedError::typeName();
+    }
+    if (dynamic_cast<const AnswerTooLargeError *>(&error)) {
+        return AnswerTooLargeError::typeName();
+    }
+    if (dynamic_cast<const RedirectRefusedError *>(&error)) {
+        return RedirectRefusedError::typeName();
+    }
+    return demangledTypeName(typeid(error));
+}
 
 QCoro::Task<ApiFailure> CallApiDetail::failureFor(std::exception_ptr error)
 {

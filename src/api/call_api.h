@@ -3,6 +3,7 @@
 #include "api/api_result.h"
 
 #include <QCoro/QCoroTask>
+#include <QString>
 
 #include <exception>
 #include <type_traits>
@@ -25,6 +26,10 @@ using ActionValue = typename TaskValue<std::invoke_result_t<Action &>>::type;
 /// The reaction of call() to what an action raised; anything that is not a std::exception is raised again.
 [[nodiscard]] QCoro::Task<> reactTo(std::exception_ptr error);
 } // namespace CallApiDetail
+
+/// The code of a failure made from an error: the type names the server side and the logs know
+/// ("FormatException", "SocketException", "TimeoutException", …), else the error's own type name.
+[[nodiscard]] QString failureCodeOf(const std::exception &error);
 
 /**
  * Runs a remote call (an action yielding an ApiResult) and yields its result; whatever it raises becomes a

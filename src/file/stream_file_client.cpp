@@ -5,11 +5,11 @@
 
 #include "api/api_answer.h"
 #include "api/api_calls.h"
+#include "api/call_api.h"
 #include "api/call_cancellation.h"
 #include "api/http_errors.h"
 #include "api/site_origin.h"
 #include "app/app_localizations.h"
-#include "app/type_name.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -102,6 +102,7 @@ QCoro::Task<ApiResult<QString>> StreamFileClient::streamFile(QUrl url, QString f
         const HttpResponse response =
             co_await ApiCalls::get(url, Timeout, authorization, std::nullopt, std::nullopt, std::move(answer));
         if (response.status != 200) {
+            static_cast<void>(parseJsonObject(response.body)); // an error page that is not JSON is a format error
             co_return std::unexpected(errorAnswerFailure(response, u"streamFile"_s, m_logger));
         }
         const QString path =
@@ -114,7 +115,7 @@ QCoro::Task<ApiResult<QString>> StreamFileClient::streamFile(QUrl url, QString f
     } catch (const std::exception &error) {
         m_logger.error(u"Failed to stream file "_s + url.toString() + u": "_s + QString::fromUtf8(error.what()));
         const AppLocalizations *localizations = AppLocalizations::instance();
-        co_return std::unexpected(ApiFailure{demangledTypeName(typeid(error)),
+        co_return std::unexpected(ApiFailure{failureCodeOf(error),
                                              localizations ? localizations->translate(u"error"_s) : u"error"_s});
     }
 }
