@@ -36,6 +36,15 @@ QString valueOfFormat(const QString &key, const QString &argument)
     return localizations ? localizations->valueOfFormat(key, {argument}) : key;
 }
 
+/// The typeName() of the first of the error types that the error is, else its own type name.
+template<typename... Errors>
+QString typeNameOfFirst(const std::exception &error)
+{
+    QString name;
+    const bool known = ((dynamic_cast<const Errors *>(&error) && (name = Errors::typeName(), true)) || ...);
+    return known ? name : demangledTypeName(typeid(error));
+}
+
 /// Errors of the program itself, as opposed to trouble from outside.
 bool isProgramError(const std::exception &error)
 {
@@ -119,35 +128,9 @@ QCoro::Task<bool> isConnected()
 
 QString failureCodeOf(const std::exception &error)
 {
-    if (dynamic_cast<const JsonTypeError *>(&error)) {
-        return JsonTypeError::typeName();
-    }
-    if (dynamic_cast<const JsonFormatError *>(&error)) {
-        return JsonFormatError::typeName();
-    }
-    // Most derived first: a socket error is a client error too.
-    if (dynamic_cast<const SocketError *>(&error)) {
-        return SocketError::typeName();
-    }
-    if (dynamic_cast<const HttpClientError *>(&error)) {
-        return HttpClientError::typeName();
-    }
-    if (dynamic_cast<const TimeoutError *>(&error)) {
-        return TimeoutError::typeName();
-    }
-    if (dynamic_cast<const TlsHandshakeError *>(&error)) {
-        return TlsHandshakeError::typeName();
-    }
-    if (dynamic_cast<const RequestAbortedError *>(&error)) {
-        return RequestAbortedError::typeName();
-    }
-    if (dynamic_cast<const AnswerTooLargeError *>(&error)) {
-        return AnswerTooLargeError::typeName();
-    }
-    if (dynamic_cast<const RedirectRefusedError *>(&error)) {
-        return RedirectRefusedError::typeName();
-    }
-    return demangledTypeName(typeid(error));
+    // The first type the error is, most derived first: a socket error is a client error too.
+    return typeNameOfFirst<JsonTypeError, JsonFormatError, SocketError, HttpClientError, TimeoutError,
+                           TlsHandshakeError, RequestAbortedError, AnswerTooLargeError, RedirectRefusedError>(error);
 }
 
 QCoro::Task<ApiFailure> CallApiDetail::failureFor(std::exception_ptr error)

@@ -222,8 +222,10 @@ QCoro::Task<HttpResponse> HttpTransport::readAnswer(ReplyPointer reply, HttpRequ
         response.headers.insert(name.toLower(), value);
     }
     const AnswerOptions &options = request.answer;
-    // Only a success goes to the sink; error answers are read in memory, within the ordinary bound.
-    QIODevice *sink = response.status >= 200 && response.status <= 299 ? options.bodySink : nullptr;
+    // Only a success goes to the sink (and reports progress); error answers are read in memory, within
+    // the ordinary bound.
+    const bool success = response.status >= 200 && response.status <= 299;
+    QIODevice *sink = success ? options.bodySink : nullptr;
     const qint64 limit = sink ? options.maxBodyBytes : std::min(options.maxBodyBytes, DefaultMaxAnswerBytes);
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 total = length.isValid() ? length.toLongLong() : -1;
@@ -261,7 +263,7 @@ QCoro::Task<HttpResponse> HttpTransport::readAnswer(ReplyPointer reply, HttpRequ
         } else {
             response.body += chunk;
         }
-        if (options.onProgress) {
+        if (success && options.onProgress) {
             options.onProgress(received, total);
         }
     };

@@ -30,7 +30,7 @@ struct AnswerOptions {
     /// When set, the body of a 2xx answer is written here as it arrives and HttpResponse::body stays
     /// empty; the device must outlive the call.
     QIODevice *bodySink = nullptr;
-    /// The bytes received so far and the total (-1 while unknown), as the body arrives.
+    /// The bytes received so far and the total (-1 while unknown), as the body of a 2xx answer arrives.
     std::function<void(qint64 received, qint64 total)> onProgress;
 };
 

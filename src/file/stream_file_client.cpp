@@ -37,6 +37,9 @@ QString attachmentName(const QByteArray &contentDisposition)
 /// Puts the finished download in place of `path`, replacing a file there in one step.
 void moveIntoPlace(QTemporaryFile &partial, const QString &path)
 {
+    if (!partial.flush()) {
+        throw AnswerWriteError(u"Cannot write "_s + path + u": "_s + partial.errorString());
+    }
     partial.close();
     std::error_code error;
     std::filesystem::rename(partial.fileName().toStdString(), path.toStdString(), error);
