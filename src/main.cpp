@@ -13,6 +13,7 @@
 #include "app/logging.h"
 #include "app/qml_setup.h"
 #include "app/window_step.h"
+#include "configuration/app_storage.h"
 #include "configuration/connectivity/app_offline_controller.h"
 
 #include <QQmlApplicationEngine>
@@ -36,6 +37,9 @@ int main(int argc, char *argv[])
     VexaApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"VexaSell"_s);
     QCoreApplication::setApplicationName(u"VexaSell"_s);
+    if (!AppStorage::protectPreferences()) {
+        makeLogger(u"AppStorage"_s).warning(u"The preferences file could not be made private to this user."_s);
+    }
     QCoreApplication::setApplicationVersion(QStringLiteral(VEXA_VERSION));
     QQuickStyle::setStyle(u"Material"_s);
     const QStringList arguments = QCoreApplication::arguments();

@@ -1,7 +1,10 @@
 // Downloads a profile of 100,000 items (half of them in a ZIP package, with a price each) and 20,000
-// customers from the fake site over loopback into a fresh site database, then inserts the very rows
-// that run stored into another fresh database through the bare SQLite C API: plain prepared INSERTs,
-// one transaction. Prints both times and rows per second.
+// customers over loopback into a fresh site database, from the fake site running in a process of its
+// own (this program started again with "--site"), so that the figures are the client's alone: the time
+// of each stored page, the whole run and the client's peak memory. Then the bare baseline: the very rows
+// that run stored, copied table by table into another fresh database of the same schema through plain
+// prepared INSERTs of the bare SQLite C API, one transaction per 1,000 rows. Prints p50 and p99 of the
+// page times and of the baseline's 1,000 rows, and last the run's time over the baseline's.
 
 #include "app/display_keep_awake.h"
 #include "pos_v3/database/pos_database.h"
@@ -15,10 +18,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -28,6 +34,14 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
+constexpr int RowsPerCommit = 1'000;
+
+const PosDemoData Data{.itemCount = 100'000,
+                       .packagedItemCount = 50'000,
+                       .itemsPerPackageFile = 5'000,
+                       .customerCount = 20'000,
+                       .pageSize = 1'000};
+
 /// The display hold of a program without a screen.
 class NoDisplay final : public DisplayKeepAwake
 {
@@ -35,6 +49,52 @@ public:
     void acquire(const QString &) override {}
     void release() override {}
 };
+
+/// The fake site: serves until its standard input closes.
+int serveSite()
+{
+    FakeSite site;
+    addPosEndpoints(site, Data);
+    if (!site.start()) {
+        std::fprintf(stderr, "cannot start the fake site\n");
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(site.url().toString()));
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    site.stop();
+    return 0;
+}
+
+/// A line of /proc/self/status in MiB ("VmHWM" is the peak resident size, "VmRSS" the current one).
+double statusMiB(const QByteArray &key)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(key + ':'))) {
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+        }
+    }
+    return 0;
+}
+
+struct Percentiles {
+    double p50 = 0;
+    double p99 = 0;
+};
+
+Percentiles percentiles(std::vector<double> times)
+{
+    if (times.empty()) {
+        return {};
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times[std::min(times.size() - 1, size_t(double(times.size()) * 0.99))]};
+}
 
 class Sqlite
 {
@@ -70,95 +130,108 @@ public:
         }
         sqlite3_reset(statement);
     }
-    [[nodiscard]] sqlite3 *handle() const { return m_db; }
 
 private:
     sqlite3 *m_db = nullptr;
 };
 
-/// One table's rows, each value as SQLite gave it (null, integer, real or text).
-struct TableRows {
-    std::string name;
-    int columns = 0;
-    std::vector<std::vector<sqlite3_value *>> rows;
-};
-
-std::vector<TableRows> readTables(Sqlite &source)
+std::vector<std::string> tableNames(Sqlite &source)
 {
-    std::vector<TableRows> tables;
-    sqlite3_stmt *names = source.prepare(
+    std::vector<std::string> names;
+    sqlite3_stmt *statement = source.prepare(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
-    while (sqlite3_step(names) == SQLITE_ROW) {
-        TableRows table{.name = reinterpret_cast<const char *>(sqlite3_column_text(names, 0))};
-        sqlite3_stmt *rows = source.prepare("SELECT * FROM \"" + table.name + "\"");
-        table.columns = sqlite3_column_count(rows);
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            std::vector<sqlite3_value *> row;
-            for (int column = 0; column < table.columns; ++column) {
-                row.push_back(sqlite3_value_dup(sqlite3_column_value(rows, column)));
-            }
-            table.rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(rows);
-        tables.push_back(std::move(table));
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        names.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
     }
-    sqlite3_finalize(names);
-    return tables;
+    sqlite3_finalize(statement);
+    return names;
 }
 
-/// Seconds to insert every row, one prepared statement per table, in one transaction.
-double insertAll(Sqlite &target, const std::vector<TableRows> &tables)
+/// Copies every row, read and written one at a time (nothing held), committing every 1,000 rows; the
+/// milliseconds of each commit's rows, and the rows copied.
+std::vector<double> copyRows(Sqlite &source, Sqlite &target, qint64 &rows)
 {
+    std::vector<double> times;
     QElapsedTimer timer;
-    timer.start();
-    target.exec("BEGIN");
-    for (const TableRows &table : tables) {
-        std::string sql = "INSERT OR REPLACE INTO \"" + table.name + "\" VALUES (";
-        for (int column = 0; column < table.columns; ++column) {
+    int pending = 0;
+    const auto commit = [&] {
+        target.exec("COMMIT");
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        pending = 0;
+    };
+    for (const std::string &table : tableNames(source)) {
+        sqlite3_stmt *read = source.prepare("SELECT * FROM \"" + table + "\"");
+        const int columns = sqlite3_column_count(read);
+        std::string sql = "INSERT OR REPLACE INTO \"" + table + "\" VALUES (";
+        for (int column = 0; column < columns; ++column) {
             sql += column == 0 ? "?" : ", ?";
         }
         sqlite3_stmt *insert = target.prepare(sql + ")");
-        for (const auto &row : table.rows) {
-            for (int column = 0; column < table.columns; ++column) {
-                sqlite3_bind_value(insert, column + 1, row[size_t(column)]);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            if (pending == 0) {
+                timer.start();
+                target.exec("BEGIN");
+            }
+            for (int column = 0; column < columns; ++column) {
+                sqlite3_bind_value(insert, column + 1, sqlite3_column_value(read, column));
             }
             target.done(insert);
+            ++rows;
+            if (++pending == RowsPerCommit) {
+                commit();
+            }
         }
         sqlite3_finalize(insert);
+        sqlite3_finalize(read);
     }
-    target.exec("COMMIT");
-    return double(timer.nsecsElapsed()) / 1e9;
+    if (pending > 0) {
+        commit();
+    }
+    return times;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    if (QCoreApplication::arguments().value(1) == u"--site"_s) {
+        return serveSite();
+    }
+
+    QProcess siteProcess;
+    siteProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    siteProcess.start(QCoreApplication::applicationFilePath(), {u"--site"_s});
+    while (!siteProcess.canReadLine()) {
+        if (!siteProcess.waitForReadyRead(120'000)) {
+            std::fprintf(stderr, "the fake site did not start\n");
+            return 1;
+        }
+    }
+    const QUrl siteUrl(QString::fromUtf8(siteProcess.readLine()).trimmed());
+
     QTemporaryDir dir;
     setDatabasesPath(dir.path());
-    const PosDemoData data{.itemCount = 100'000,
-                           .packagedItemCount = 50'000,
-                           .itemsPerPackageFile = 5'000,
-                           .customerCount = 20'000,
-                           .pageSize = 1'000};
-    FakeSite site;
-    if (!site.start()) {
-        std::fprintf(stderr, "cannot start the fake site\n");
-        return 1;
-    }
-    addPosEndpoints(site, data);
-
+    const double startMiB = statusMiB("VmRSS");
     auto controller = std::make_shared<POSDatabaseController>(u"bench"_s);
-    MasterDataCubit cubit(data.profileId, std::make_shared<POSClient>(site.url(), u"token"_s),
-                          std::make_shared<POSCacheClient>(controller), std::make_shared<StreamFileClient>(site.url(), u"token"_s),
+    MasterDataCubit cubit(Data.profileId, std::make_shared<POSClient>(siteUrl, u"token"_s),
+                          std::make_shared<POSCacheClient>(controller), std::make_shared<StreamFileClient>(siteUrl, u"token"_s),
                           true, MasterDataCubit::PackageSettings{dir.path()}, std::make_shared<NoDisplay>());
     QElapsedTimer timer;
     timer.start();
-    QList<double> stepEnds(cubit.state().steps.size(), 0);
+    // A paged step reports its progress after each stored page: the time between two reports is a page's.
+    std::vector<double> pageTimes;
+    QList<double> progress(cubit.state().steps.size(), 0);
+    double lastReport = 0;
     QObject::connect(&cubit, &MasterDataCubit::stateChanged, [&] {
-        for (qsizetype index = 0; index < stepEnds.size(); ++index) {
-            if (stepEnds[index] == 0 && cubit.state().steps[index].state == StepState::Completed) {
-                stepEnds[index] = double(timer.nsecsElapsed()) / 1e9;
+        const double now = double(timer.nsecsElapsed()) / 1e6;
+        for (qsizetype index = 0; index < progress.size(); ++index) {
+            const MasterDataStepState &step = cubit.state().steps[index];
+            if (step.updatesProgress && step.progress > progress[index]) {
+                if (progress[index] > 0) {
+                    pageTimes.push_back(now - lastReport);
+                }
+                progress[index] = step.progress;
+                lastReport = now;
             }
         }
     });
@@ -170,11 +243,14 @@ int main(int argc, char **argv)
     }(cubit, completed, loop);
     loop.exec();
     const double runSeconds = double(timer.nsecsElapsed()) / 1e9;
-    site.stop();
+    const double peakMiB = statusMiB("VmHWM");
+    const double endMiB = statusMiB("VmRSS");
+    siteProcess.closeWriteChannel();
+    siteProcess.waitForFinished();
     for (const MasterDataStepState &step : cubit.state().steps) {
         if (step.state != StepState::Completed) {
-            std::fprintf(stderr, "step %s: %s %s\n", qPrintable(step.title), qPrintable(MasterDataCubit::stateName(step.state)),
-                         qPrintable(step.error));
+            std::fprintf(stderr, "step %s: %s %s\n", qPrintable(step.title),
+                         qPrintable(MasterDataCubit::stateName(step.state)), qPrintable(step.error));
             completed = false;
         }
     }
@@ -182,31 +258,29 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Sqlite stored(dir.filePath(u"POS-bench.db"_s));
-    const std::vector<TableRows> tables = readTables(stored);
-    qint64 rows = 0;
-    for (const TableRows &table : tables) {
-        rows += qint64(table.rows.size());
-    }
     const QString barePath = dir.filePath(u"bare.db"_s);
-    POSDatabase::open(barePath, posMigrations()).reset(); // the same schema, empty
-    Sqlite bare(barePath);
-    const double bareSeconds = insertAll(bare, tables);
+    POSDatabase::open(barePath, posMigrations()).reset(); // the same schema and indexes, empty
+    qint64 rows = 0;
+    timer.restart();
+    std::vector<double> bareTimes;
+    {
+        Sqlite stored(dir.filePath(u"POS-bench.db"_s));
+        Sqlite bare(barePath);
+        bare.exec("PRAGMA synchronous = FULL");
+        bareTimes = copyRows(stored, bare, rows);
+    }
+    const double bareSeconds = double(timer.nsecsElapsed()) / 1e9;
 
-    std::printf("master data: %d items (%d packaged), %d prices, %d customers; %lld rows stored in %zu tables\n",
-                data.itemCount, data.packagedItemCount, data.itemCount, data.customerCount, rows, tables.size());
-    std::printf("end to end   %8.2f s  %9.0f rows/s\n", runSeconds, double(rows) / runSeconds);
-    std::printf("bare insert  %8.2f s  %9.0f rows/s  (end to end takes %.2fx the bare insert)\n", bareSeconds,
-                double(rows) / bareSeconds, runSeconds / bareSeconds);
-    for (qsizetype index = 0; index < stepEnds.size(); ++index) {
-        std::printf("  %-24s done at %7.2f s\n", qPrintable(cubit.state().steps[index].title), stepEnds[index]);
-    }
-    for (const TableRows &table : tables) {
-        for (const auto &row : table.rows) {
-            for (sqlite3_value *value : row) {
-                sqlite3_value_free(value);
-            }
-        }
-    }
+    const Percentiles pages = percentiles(pageTimes);
+    const Percentiles bareChunks = percentiles(bareTimes);
+    std::printf("master data: %d items (%d packaged), %d prices, %d customers; %lld rows stored; site in its own "
+                "process\n",
+                Data.itemCount, Data.packagedItemCount, Data.itemCount, Data.customerCount, rows);
+    std::printf("client memory: peak %.0f MiB, %.0f MiB before the run, %.0f MiB after it\n", peakMiB, startMiB,
+                endMiB);
+    std::printf("pages of 1,000 rows  download p50 %7.1f ms  p99 %7.1f ms | bare p50 %6.1f ms  p99 %6.1f ms\n",
+                pages.p50, pages.p99, bareChunks.p50, bareChunks.p99);
+    std::printf("whole run %8.2f s (%.0f rows/s) | bare %6.2f s (%.0f rows/s) | run/bare %.2fx\n", runSeconds,
+                double(rows) / runSeconds, bareSeconds, double(rows) / bareSeconds, runSeconds / bareSeconds);
     return 0;
 }

@@ -109,3 +109,24 @@ void AppDialogs::forceUpdateDialogClosed(int id)
         Q_EMIT openForceUpdateDialogChanged();
     }
 }
+
+QCoro::Task<bool> AppDialogs::showQuestionDialog(QString title, QString message, QString acceptText, QString rejectText)
+{
+    const int id = m_nextId++;
+    QFuture<bool> answered = m_questions[id].future();
+    m_questions[id].start();
+    Q_EMIT questionDialogRequested(id, title, message, acceptText, rejectText);
+    const bool accepted = co_await answered;
+    co_return accepted;
+}
+
+void AppDialogs::questionDialogClosed(int id, bool accepted)
+{
+    const auto waiting = m_questions.find(id);
+    if (waiting == m_questions.end()) {
+        return;
+    }
+    waiting->second.addResult(accepted);
+    waiting->second.finish();
+    m_questions.erase(waiting);
+}

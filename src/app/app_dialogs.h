@@ -60,6 +60,13 @@ public:
     /// Called by the view when the force-update dialog with this id has closed.
     Q_INVOKABLE void forceUpdateDialogClosed(int id);
 
+    /// Asks a question with two answers (texts already translated); completes with true when the user
+    /// takes the accepting answer. Declining, Escape and closing any other way answer false.
+    QCoro::Task<bool> showQuestionDialog(QString title, QString message, QString acceptText, QString rejectText);
+
+    /// Called by the view when the question dialog with this id has closed; the first report counts.
+    Q_INVOKABLE void questionDialogClosed(int id, bool accepted);
+
 Q_SIGNALS:
     void errorDialogRequested(int id, const QString &message, const QString &details, bool hasDetails,
                               bool barrierDismissible);
@@ -74,9 +81,13 @@ Q_SIGNALS:
     void forceUpdateDialogCloseRequested(int id);
     void openForceUpdateDialogChanged();
 
+    void questionDialogRequested(int id, const QString &title, const QString &message, const QString &acceptText,
+                                 const QString &rejectText);
+
 private:
     int m_nextId = 1;
     int m_openErrorDialog = 0;
     int m_openForceUpdateDialog = 0;
     std::map<int, QPromise<void>> m_waiting;
+    std::map<int, QPromise<bool>> m_questions;
 };

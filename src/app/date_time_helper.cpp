@@ -1,25 +1,12 @@
 #include "date_time_helper.h"
 
 #include "app_localizations.h"
+#include "icu_text.h"
 
 #include <unicode/smpdtfmt.h>
 #include <unicode/simpletz.h>
-#include <unicode/unistr.h>
 
 using namespace Qt::StringLiterals;
-
-namespace
-{
-icu::UnicodeString toIcu(const QString &text)
-{
-    return icu::UnicodeString(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<int32_t>(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString &text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-}
-} // namespace
 
 QString DateTimeHelper::formatDate(const QDateTime &date, const QString &pattern, bool localize)
 {
@@ -31,7 +18,9 @@ QString DateTimeHelper::formatDate(const QDateTime &date, const QString &pattern
 QString DateTimeHelper::formatDateIn(const QDateTime &date, const QString &pattern, const QString &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(toIcu(pattern), icu::Locale(locale.toLatin1().constData()), status);
+    // "ar_SA" alone would count in the Hijri calendar.
+    const QByteArray localeId = locale.toLatin1() + "@calendar=gregorian";
+    icu::SimpleDateFormat format(toIcu(pattern), icu::Locale(localeId.constData()), status);
     if (U_FAILURE(status)) {
         return {};
     }
@@ -61,15 +50,38 @@ QString DateTimeHelper::formatDeletionDateUtc(const QString &text)
     return formatDate(utc.toLocalTime(), u"EEE, d MMM yyyy"_s);
 }
 
-bool DateTimeHelper::isAfter(const QDateTime &first, const QDateTime &second)
+std::optional<QString> DateTimeHelper::convertTimeStampToDate(const QString &text)
 {
-    const QDate a = first.date();
-    const QDate b = second.date();
-    if (b.year() != a.year()) {
-        return b.year() > a.year();
+    QString iso = text.trimmed();
+    if (iso.size() > 10 && iso.at(10) == u' ') {
+        iso[10] = u'T';
     }
-    if (b.month() != a.month()) {
-        return b.month() > a.month();
+    const QDateTime dateTime = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!dateTime.isValid()) {
+        return std::nullopt;
     }
-    return b.day() >= a.day();
+    const QDate date = dateTime.timeSpec() == Qt::LocalTime ? dateTime.date() : dateTime.toUTC().date();
+    return date.toString(u"yyyy-MM-dd"_s);
+}
+
+QDateTime DateTimeHelper::dateTimeToZeroSeconds(const QDateTime &dateTime)
+{
+    const QTime time = dateTime.time();
+    return QDateTime(dateTime.date(), QTime(time.hour(), time.minute()), Qt::LocalTime);
+}
+
+QDateTime DateTimeHelper::dateTimeToDateOnly(const QDateTime &dateTime)
+{
+    return QDateTime(dateTime.date(), QTime(0, 0), Qt::LocalTime);
+}
+
+bool DateTimeHelper::isAfterUtc(const QDateTime &first, const QDateTime &second)
+{
+    // Both in one zone: the calendar dates of two zones differ around midnight.
+    return second.toUTC().date() >= first.toUTC().date();
+}
+
+QString DateTimeHelper::asFullDate(const QDateTime &dateTime)
+{
+    return formatDate(dateTime, u"EEE, d MMM yyyy"_s);
 }

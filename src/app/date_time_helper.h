@@ -3,10 +3,13 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 /**
  * @class DateTimeHelper
  * Dates formatted with CLDR date patterns ("yyyy-MM-dd", "EEE, d MMM yyyy", "h:mm a"): in "ar_SA" while
- * Arabic is selected, else in "en_US"; unlocalised formatting always uses "en_US".
+ * Arabic is selected, else in "en_US"; unlocalised formatting always uses "en_US". Dates are always
+ * Gregorian (with the locale's names and digits), whatever calendar the locale prefers.
  */
 class DateTimeHelper
 {
@@ -21,7 +24,16 @@ public:
     /// A "yyyy-MM-dd HH:mm:ss" UTC text shown in local time as "EEE, d MMM yyyy"; empty when unreadable.
     [[nodiscard]] static QString formatDeletionDateUtc(const QString &text);
 
-    /// True when the calendar date of the second is the same as or later than that of the first, each
-    /// taken in its own time zone; the time of day plays no part.
-    [[nodiscard]] static bool isAfter(const QDateTime &first, const QDateTime &second);
+    /// The date of an ISO 8601 date or date-time as "yyyy-MM-dd": a text with a UTC mark or an offset
+    /// gives its UTC date, one without gives its own date; none when the text is not a date.
+    [[nodiscard]] static std::optional<QString> convertTimeStampToDate(const QString &text);
+    /// A local date-time of the same year, month, day, hour and minute, at zero seconds.
+    [[nodiscard]] static QDateTime dateTimeToZeroSeconds(const QDateTime &dateTime);
+    /// A local date-time at midnight of the same year, month and day.
+    [[nodiscard]] static QDateTime dateTimeToDateOnly(const QDateTime &dateTime);
+    /// True when the calendar date of the second is the same as or later than that of the first, both
+    /// taken in UTC; the time of day plays no part.
+    [[nodiscard]] static bool isAfterUtc(const QDateTime &first, const QDateTime &second);
+    /// "EEE, d MMM yyyy" in the selected language.
+    [[nodiscard]] static QString asFullDate(const QDateTime &dateTime);
 };

@@ -4,17 +4,29 @@
 #include "app/app_localizations.h"
 
 #include <QDesktopServices>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
-QUrl UrlHelper::linkAddress(const QString &address)
+std::optional<QUrl> UrlHelper::linkAddress(const QString &address)
 {
-    return QUrl(address.startsWith("http"_L1) ? address : u"https://"_s + address);
+    static const QRegularExpression otherScheme(u"^[A-Za-z][A-Za-z0-9+.-]*://"_s);
+    const QString text = address.trimmed();
+    const bool web = text.startsWith("http://"_L1, Qt::CaseInsensitive) || text.startsWith("https://"_L1, Qt::CaseInsensitive);
+    if (!web && otherScheme.match(text).hasMatch()) {
+        return std::nullopt;
+    }
+    const QUrl url(web ? text : u"https://"_s + text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != "http"_L1 && url.scheme() != "https"_L1)) {
+        return std::nullopt;
+    }
+    return url;
 }
 
 bool UrlHelper::openLink(const QString &address)
 {
-    if (QDesktopServices::openUrl(linkAddress(address))) {
+    const std::optional<QUrl> url = linkAddress(address);
+    if (url && QDesktopServices::openUrl(*url)) {
         return true;
     }
     AppDialogs *dialogs = AppDialogs::instance();

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 /**
  * @class UrlHelper
  * Opens web pages in the system's browser.
@@ -18,9 +20,11 @@ class UrlHelper : public QObject
 public:
     using QObject::QObject;
 
-    /// The address to open: "https://" in front unless it already begins with "http".
-    [[nodiscard]] static QUrl linkAddress(const QString &address);
-    /// Opens the address in the system's browser; when the system cannot, the error dialog says
-    /// "could_not_open_url". Returns whether it was opened.
+    /// The web address to open: the text itself when it begins with "http://" or "https://" (in any case),
+    /// else the text with "https://" in front; none unless the result is an http or https address with a
+    /// host, so that a link from the server can never start a local file or another program.
+    [[nodiscard]] static std::optional<QUrl> linkAddress(const QString &address);
+    /// Opens the address in the system's browser; when it is no web address or the system cannot open it,
+    /// the error dialog says "could_not_open_url". Returns whether it was opened.
     Q_INVOKABLE bool openLink(const QString &address);
 };

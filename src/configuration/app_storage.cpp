@@ -1,6 +1,7 @@
 #include "app_storage.h"
 
 #include "api/json/json_reader.h"
+#include "configuration/private_files.h"
 #include "configuration/secure_store.h"
 
 #include <QJsonArray>
@@ -22,6 +23,12 @@ AppStorage::AppStorage(SecureStore &secureStore)
     , m_preferences(std::make_unique<QSettings>())
     , m_secureStore(&secureStore)
 {
+}
+
+bool AppStorage::protectPreferences()
+{
+    // QSettings rewrites the file through a temporary copy that takes the old file's mode.
+    return ensurePrivateFile(QSettings().fileName());
 }
 
 AppStorage::AppStorage(AppStorage &&) noexcept = default;

@@ -39,6 +39,10 @@ public:
     /// versions into the secure store.
     [[nodiscard]] static QCoro::Task<AppStorage> getInstance();
 
+    /// Makes the preferences file readable by the user only (0600, in folders made 0700), creating it
+    /// when missing; called at start-up, before anything writes a preference. False when it cannot.
+    static bool protectPreferences();
+
     AppStorage(AppStorage &&) noexcept;
     AppStorage &operator=(AppStorage &&) noexcept;
     ~AppStorage();

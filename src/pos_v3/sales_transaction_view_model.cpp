@@ -2,6 +2,7 @@
 
 #include "app/app_localizations.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
+#include "pos_v3/transactions/sales_transaction_rules.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -122,4 +123,15 @@ QString SalesTransactionViewModel::inverseOnlineMode() const
 QString SalesTransactionViewModel::toString() const
 {
     return u"Transaction "_s + QString::number(quintptr(this));
+}
+
+void SalesTransactionViewModel::takeMaxDiscount(double percent, double amount)
+{
+    if (SalesTransactionRules::lowersMaxDiscount(cart.total(), maxDiscountPercent.value(), maxDiscountAmount.value(),
+                                                 percent, amount)) {
+        approvedDiscountAmount.setValue(0);
+        isDiscountApproved.setValue(false);
+    }
+    maxDiscountPercent.setValue(std::abs(percent));
+    maxDiscountAmount.setValue(std::abs(amount));
 }

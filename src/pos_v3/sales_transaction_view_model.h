@@ -67,6 +67,9 @@ public:
     [[nodiscard]] QString currentOnlineMode() const;
     [[nodiscard]] QString inverseOnlineMode() const;
     void updateInvoiceId(std::optional<QString> id) { invoiceId.setValue(std::move(id)); }
+    /// Takes the server's maximum transaction discount as absolute values; a discount approved against
+    /// a higher maximum is approved no more.
+    void takeMaxDiscount(double percent, double amount);
     /// "Transaction " and the object's identity.
     [[nodiscard]] QString toString() const;
 

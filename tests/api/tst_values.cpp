@@ -210,14 +210,14 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("first");
         QTest::addColumn<QDateTime>("second");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("next day across month") << QDateTime(QDate(2025, 1, 31), QTime(23, 0))
-                                               << QDateTime(QDate(2025, 2, 1), QTime(0, 1)) << true;
-        QTest::newRow("previous day") << QDateTime(QDate(2025, 2, 1), QTime(0, 0))
-                                      << QDateTime(QDate(2025, 1, 31), QTime(23, 59)) << false;
-        QTest::newRow("same date, earlier time") << QDateTime(QDate(2025, 5, 5), QTime(18, 0))
-                                                 << QDateTime(QDate(2025, 5, 5), QTime(8, 0)) << true;
-        QTest::newRow("new year") << QDateTime(QDate(2024, 12, 31), QTime(12, 0))
-                                  << QDateTime(QDate(2025, 1, 1), QTime(12, 0)) << true;
+        QTest::newRow("next day across month") << QDateTime(QDate(2025, 1, 31), QTime(23, 0), Qt::UTC)
+                                               << QDateTime(QDate(2025, 2, 1), QTime(0, 1), Qt::UTC) << true;
+        QTest::newRow("previous day") << QDateTime(QDate(2025, 2, 1), QTime(0, 0), Qt::UTC)
+                                      << QDateTime(QDate(2025, 1, 31), QTime(23, 59), Qt::UTC) << false;
+        QTest::newRow("same date, earlier time") << QDateTime(QDate(2025, 5, 5), QTime(18, 0), Qt::UTC)
+                                                 << QDateTime(QDate(2025, 5, 5), QTime(8, 0), Qt::UTC) << true;
+        QTest::newRow("new year") << QDateTime(QDate(2024, 12, 31), QTime(12, 0), Qt::UTC)
+                                  << QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC) << true;
     }
 
     void calendarComparison()
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, first);
         QFETCH(QDateTime, second);
         QFETCH(bool, expected);
-        QCOMPARE(DateTimeHelper::isAfter(first, second), expected);
+        QCOMPARE(DateTimeHelper::isAfterUtc(first, second), expected);
     }
 
     void dates()

@@ -12,6 +12,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -96,6 +100,51 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(dialog, "close");
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(environment.dialogs().openErrorDialog(), 0);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    void rootAsksQuestionsAndOnlyTheAcceptingButtonSaysYes()
+    {
+        TestEnvironment environment;
+        AppState appState(environment.application(), nullptr);
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
+            for (const auto &error : errors) {
+                warnings << error.toString();
+            }
+        });
+        engine.load(MainUrl);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        QTRY_VERIFY(window->findChild<QQuickItem *>(u"loginScreen"_s));
+
+        // Answers with the button of that name, or closes the dialog otherwise when there is none.
+        const auto ask = [&](const QString &button, std::optional<bool> &answer) {
+            [](AppDialogs &dialogs, std::optional<bool> &result) -> QCoro::Task<> {
+                result = co_await dialogs.showQuestionDialog(u"Title"_s, u"<b>Rebuild?</b>"_s, u"Yes"_s, u"No"_s);
+            }(environment.dialogs(), answer);
+            QObject *dialog = nullptr;
+            QTRY_VERIFY((dialog = window->contentItem()->findChild<QObject *>(u"questionDialog"_s)));
+            QCOMPARE(dialog->property("title").toString(), u"Title"_s);
+            // Server and file texts may reach the message: shown as they are, never as markup.
+            QCOMPARE(dialog->findChild<QObject *>(u"questionDialogMessage"_s)->property("textFormat").toInt(),
+                     int(Qt::PlainText));
+            if (button.isEmpty()) {
+                QMetaObject::invokeMethod(dialog, "close");
+            } else {
+                QMetaObject::invokeMethod(dialog->findChild<QObject *>(button), "clicked");
+            }
+            QTRY_VERIFY(answer.has_value());
+            QTRY_VERIFY(!window->contentItem()->findChild<QObject *>(u"questionDialog"_s));
+        };
+        for (const auto &[button, expected] : {std::pair(u"questionDialogAccept"_s, true),
+                                               std::pair(u"questionDialogReject"_s, false), std::pair(QString(), false)}) {
+            std::optional<bool> answer;
+            ask(button, answer);
+            QVERIFY2(answer == expected, qPrintable(button));
+        }
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 };

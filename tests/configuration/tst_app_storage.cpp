@@ -13,11 +13,20 @@
 #include <QSettings>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace
 {
 const QUrl Site(u"https://pos.example.com"_s);
+
+/// The permission bits of the file.
+int modeOf(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
 
 QString preferencesFileText()
 {
@@ -183,6 +192,23 @@ private Q_SLOTS:
         }
         QCOMPARE(last, u"Updating launch info from {launchUri = null, isLoggedIn = false, lastOAuthProvider = null}"
                                " to {launchUri = null, isLoggedIn = true, lastOAuthProvider = null}"_s);
+    }
+
+    void thePreferencesFileIsTheUsersOnly()
+    {
+        const QString path = QSettings().fileName();
+        // A file an older version left readable by everyone is narrowed.
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(AppStorage::protectPreferences());
+        QCOMPARE(modeOf(path), 0600);
+
+        // A missing one is created so, and keeps its mode when the preferences rewrite it.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(AppStorage::protectPreferences());
+        QCOMPARE(modeOf(path), 0600);
+        QSettings().setValue(QLatin1String(AppStorage::LastSiteKey), u"pos.example.com"_s);
+        QVERIFY(preferencesFileText().contains(u"pos.example.com"_s));
+        QCOMPARE(modeOf(path), 0600);
     }
 };
 

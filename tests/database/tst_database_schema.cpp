@@ -5,6 +5,9 @@
 #include "pos_v3/database/database_error.h"
 #include "pos_v3/database/pos_database.h"
 #include "pos_v3/database/pos_migrations.h"
+#include "pos_v3/database/pos_schema.h"
+
+#include <SQLiteCpp/Database.h>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -324,7 +327,8 @@ private Q_SLOTS:
         QCOMPARE(expected.size(), 30);
 
         QStringList actual;
-        db().forEachRow(u"SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY rowid"_s,
+        db().forEachRow(u"SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                        "AND name NOT LIKE 'lookup\\_%' ESCAPE '\\' ORDER BY rowid"_s,
                         {}, {}, [&](const SqlRow &row) {
                             const QString name = row.text(u"name"_s);
                             const QString columns = stringColumn(db(), u"SELECT name FROM pragma_index_info(?1) ORDER BY seqno"_s,
@@ -336,6 +340,35 @@ private Q_SLOTS:
                                           + (unique ? u" unique"_s : QString()));
                         });
         QCOMPARE(actual, expected);
+    }
+
+    void lookupIndexesComeAtEveryOpenAndLeaveTheVersion()
+    {
+        const auto lookupIndexes = [](SqlConnection &connection) {
+            return stringColumn(connection,
+                                u"SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'lookup\\_%' "
+                                "ESCAPE '\\' ORDER BY name"_s,
+                                {}, u"name"_s);
+        };
+        const QStringList made = lookupIndexes(db());
+        QCOMPARE(made.size(), qsizetype(POSSchema::lookupIndexStatements().size()));
+        QVERIFY(made.contains(u"lookup_POSItemBarcodeEntity_barcode"_s));
+        QCOMPARE(count(db(), u"SELECT COUNT(*) AS n FROM pragma_index_list('POSItemBarcodeEntity') WHERE \"unique\" = 1"_s), 0);
+        QCOMPARE(db().userVersion(), 57);
+
+        // A file of version 57 without them (from another client) gets them back, still at 57.
+        db().execute(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        const QString copy = m_dir.filePath(u"without-lookups.db"_s);
+        QVERIFY(QFile::copy(db().path(), copy));
+        {
+            SQLite::Database file(copy.toStdString(), SQLite::OPEN_READWRITE);
+            for (const QString &name : made) {
+                file.exec(QString(u"DROP INDEX `"_s + name + u"`"_s).toStdString());
+            }
+        }
+        auto reopened = POSDatabase::open(copy, posMigrations());
+        QCOMPARE(lookupIndexes(reopened->connection()), made);
+        QCOMPARE(reopened->connection().userVersion(), 57);
     }
 
     void theThreeViews()

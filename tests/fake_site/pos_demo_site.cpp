@@ -1,6 +1,7 @@
 #include "pos_demo_site.h"
 
 #include "fake_draft_invoices.h"
+#include "fake_quotations.h"
 
 #include "pos_v3/models/customer_models.h"
 #include "pos_v3/models/draft_invoice_models.h"
@@ -177,6 +178,44 @@ MasterDataOut demoProfile(const PosDemoData &data)
     profile.salesPersons = {TitledItem{u"SP-1"_s, u"Sara"_s}, TitledItem{u"SP-2"_s, u"Omar"_s}};
     profile.defaultTransactionType = u"Cash"_s;
     return profile;
+}
+
+/// Three stored quotations of demo customers and items, and drafts priced like the draft invoices.
+FakeQuotations demoQuotations(const PosDemoData &data)
+{
+    FakeQuotations quotations;
+    QList<CustomerOut> customers;
+    for (int index = 1; index <= data.customerCount; ++index) {
+        customers.append(demoCustomer(index));
+    }
+    quotations.setCustomers(customers);
+    QuotationPricing pricing{.maxGrandTotalDiscountPercent = 10,
+                             .maxGrandTotalDiscountAmount = 50,
+                             .maxItemDiscountPercent = 10,
+                             .includedTaxId = u"VAT 15%"_s,
+                             .includedTaxPercent = 15};
+    for (int index = 0; index < data.itemCount; ++index) {
+        pricing.itemRates.insert(demoItemCode(index), 5.0 + index % 40);
+    }
+    quotations.setPricing(pricing);
+    for (int number = 1; number <= 3 && number < data.itemCount; ++number) {
+        FakeStoredQuotation quotation{.id = u"QTN-%1"_s.arg(number, 4, 10, QChar(u'0')),
+                                      .date = QDate(2024, 3, number),
+                                      .customer = demoCustomer(number)};
+        for (int line = 0; line < number && number + line < data.itemCount; ++line) {
+            const int index = number + line;
+            quotation.lines.append(QuotationItemOut{.lineId = quotation.id + u"-R"_s + QString::number(line + 1),
+                                                    .id = demoItemCode(index),
+                                                    .title = u"Demo item "_s + QString::number(index),
+                                                    .rate = 5.0 + index % 40,
+                                                    .itemId = quotation.id + u"-R"_s + QString::number(line + 1),
+                                                    .priceListRate = 5.0 + index % 40,
+                                                    .quantity = double(line + 1),
+                                                    .uom = u"Unit"_s});
+        }
+        quotations.addStoredQuotation(quotation);
+    }
+    return quotations;
 }
 
 FakeResponse itemPage(const PosDemoData &data, const FakeSite &site, int offset)
@@ -370,7 +409,7 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
         site.addEndpoint("DELETE", posEndpointPath(name), acknowledge);
     }
 
-    // Documents, shifts, quotations and payment entries: small but well-formed answers.
+    // Documents, shifts and payment entries: small but well-formed answers.
     const auto object = [](QJsonObject answer) { return [answer](const RecordedRequest &) { return jsonAnswer(answer); }; };
     site.addEndpoint("GET", posEndpointPath(u"search_invoices"_s), object({{u"invoices"_s, QJsonArray()}}));
     site.addEndpoint("GET", posEndpointPath(u"get_invoice_details"_s), object({{u"id"_s, u"SINV-0001"_s}}));
@@ -383,13 +422,7 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
     site.addEndpoint("GET", posEndpointPath(u"get_loss_of_sale_reasons"_s), object({{u"reasons"_s, QJsonArray()}}));
     site.addEndpoint("POST", posEndpointPath(u"open_shift"_s), object({{u"id"_s, u"SHIFT-0001"_s}}));
     site.addEndpoint("POST", posEndpointPath(u"close_shift"_s), object({{u"id"_s, u"SHIFT-0001"_s}}));
-    site.addEndpoint("GET", posEndpointPath(u"search_quotations"_s), object({{u"quotations"_s, QJsonArray()}}));
-    site.addEndpoint("GET", posEndpointPath(u"get_quotation_details"_s), object({{u"id"_s, u"QTN-0001"_s}}));
-    site.addEndpoint("POST", posEndpointPath(u"validate_quotation"_s), object({{u"id"_s, u"QTN-0001"_s}}));
-    site.addEndpoint("POST", posEndpointPath(u"submit_quotation"_s), object({{u"id"_s, u"QTN-0001"_s}}));
-    site.addEndpoint("GET", u"/api/method/vexa_pos.api.download_quotation_items_template"_s, [](const RecordedRequest &) {
-        return FakeResponse{.body = "item_code,qty\n",
-                            .contentType = "text/csv",
-                            .headers = {{"Content-Disposition", "attachment; filename=\"quotation_template.csv\""}}};
-    });
+
+    // Quotations, after the plain acknowledgements: their offers are switched on the quotation drafts.
+    demoQuotations(data).install(site);
 }

@@ -53,6 +53,11 @@ ApplicationWindow {
         ForceUpdateDialog {}
     }
 
+    Component {
+        id: questionDialogComponent
+        QuestionDialog {}
+    }
+
     Connections {
         target: AppDialogs
 
@@ -75,6 +80,22 @@ ApplicationWindow {
             delete _private.forceUpdateDialogs[id];
             if (dialog)
                 dialog.close();
+        }
+
+        function onQuestionDialogRequested(id: int, title: string, message: string, acceptText: string,
+                                           rejectText: string) {
+            const dialog = questionDialogComponent.createObject(root.Overlay.overlay, {
+                dialogId: id,
+                title: title,
+                message: message,
+                acceptText: acceptText,
+                rejectText: rejectText
+            });
+            dialog.closed.connect(() => {
+                AppDialogs.questionDialogClosed(id, dialog.answeredYes);
+                dialog.destroy();
+            });
+            dialog.open();
         }
 
         function onErrorDialogRequested(id: int, message: string, details: string, hasDetails: bool,

@@ -23,3 +23,17 @@ public:
 private:
     QString m_message;
 };
+
+/// The file could be opened only for reading (its permissions, a read-only medium): nothing could be stored.
+class DatabaseReadOnlyError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
+/// SQLite's check found damaged pages, or the file is no database at all.
+class DatabaseDamagedError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};

@@ -22,12 +22,37 @@ class POSDatabase
 {
 public:
     /**
-     * Opens the file at path (created when missing): a new file gets the whole schema, an older one
-     * is upgraded by the steps, both inside one exclusive transaction that ends by storing version
-     * 57. Throws DatabaseError when the file cannot be opened or upgraded; the file is then left as it
-     * was, and it is never stamped with a lower version than it holds.
+     * Opens the file at path (created when missing, readable by its owner only): a new file gets the
+     * whole schema, an older one is upgraded by the steps, both inside one exclusive transaction that
+     * ends by storing version 57; then the lookup indexes are made where missing. The file is kept in
+     * write-ahead-log mode with full synchronous commits, and a statement waits up to
+     * SqlConnection::BusyTimeoutMs for a lock another process holds. Throws DatabaseReadOnlyError for a
+     * file that can only be read, DatabaseDamagedError when SQLite's quick check finds damage, and
+     * DatabaseError when the file cannot be opened or upgraded; the file is then left as it was, and it
+     * is never stamped with a lower version than it holds.
      */
     [[nodiscard]] static std::shared_ptr<POSDatabase> open(const QString &path, const std::vector<MigrationStep> &steps);
+
+    /// What rebuild made of a damaged file.
+    struct Rebuilt {
+        std::shared_ptr<POSDatabase> database;
+        /// Where the damaged file was kept.
+        QString damagedPath;
+        /// Transactions in the new file, sent or not.
+        qint64 keptTransactions = 0;
+        /// Rows of the local records that were found but could not be copied.
+        qint64 lostRows = 0;
+    };
+
+    /**
+     * Replaces the damaged file at path (not open in this process) by a new one holding every row of
+     * the local records that can still be read: shifts with their amounts, transactions with their
+     * lines, payments and sales persons, payment entries and title translations, so no sale that was
+     * not sent is lost. Master data is left behind: with no profile settings stored, the session
+     * downloads it again. The damaged file is kept as "<path>.damaged" (replacing an older one).
+     * Throws DatabaseError when the file cannot be moved or the new one made.
+     */
+    [[nodiscard]] static Rebuilt rebuild(const QString &path, const std::vector<MigrationStep> &steps);
 
     /// The executor: the open connection that repositories run their own statements on.
     [[nodiscard]] SqlConnection &connection() const { return *m_connection; }

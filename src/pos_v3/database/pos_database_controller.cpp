@@ -5,6 +5,7 @@
 #include "app/app_dialogs.h"
 #include "app/app_localizations.h"
 #include "app/logging.h"
+#include "configuration/private_files.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -20,6 +21,32 @@ QString selectedLanguageCode()
 }
 
 std::optional<QString> s_databasesPath;
+
+/// Whether the question to rebuild a damaged database is open.
+bool s_rebuildAsked = false;
+
+const Logger &databaseLogger()
+{
+    static const Logger logger = makeLogger(u"POS Database"_s);
+    return logger;
+}
+
+/// The key's text in the interface language, with "%s" replaced by the argument; the key itself
+/// without a localisation (tests of the store alone).
+QString translated(const QString &key, const QString &argument = {})
+{
+    const AppLocalizations *localizations = AppLocalizations::instance();
+    if (!localizations) {
+        return key;
+    }
+    return argument.isNull() ? localizations->translate(key) : localizations->valueOfFormat(key, {argument});
+}
+
+QString messageOf(const std::exception &error)
+{
+    const auto *databaseError = dynamic_cast<const DatabaseError *>(&error);
+    return databaseError ? databaseError->message() : QString::fromUtf8(error.what());
+}
 
 /// The one cached database object of the process and the file name it was opened under.
 std::shared_ptr<POSDatabase> s_cachedDatabase;
@@ -46,8 +73,10 @@ QString databasesPath()
 
 void setDatabasesPath(const QString &path)
 {
-    // SQLite creates files, not folders.
-    QDir().mkpath(path);
+    // SQLite creates files, not folders; ours are for this user alone.
+    if (!makePrivateFolder(path)) {
+        databaseLogger().warning(u"The databases folder "_s + path + u" cannot be made."_s);
+    }
     s_databasesPath = path;
 }
 
@@ -83,9 +112,13 @@ QCoro::Task<std::shared_ptr<POSDatabase>> POSDatabaseController::database()
 {
     const QString name = dbName();
     if (!s_cachedDatabase || s_cachedName != name) {
-        s_cachedDatabase = initDb(name);
+        auto opened = co_await openDatabase(name);
+        if (opened) {
+            s_cachedDatabase = std::move(opened);
+            s_cachedName = name;
+        }
     }
-    if (!s_cachedDatabase) {
+    if (!s_cachedDatabase || s_cachedName != name) {
         throw DatabaseError(u"The local database "_s + name + u" could not be opened."_s);
     }
     // A copy: QCoro's co_return of an lvalue moves from it, which would empty the cache.
@@ -130,17 +163,53 @@ QCoro::Task<PosMasterDataLoadStateDao *> POSDatabaseController::getMasterDataLoa
     co_return &opened->dao<PosMasterDataLoadStateDao>();
 }
 
-std::shared_ptr<POSDatabase> POSDatabaseController::initDb(const QString &fileName)
+QCoro::Task<std::shared_ptr<POSDatabase>> POSDatabaseController::openDatabase(QString fileName)
 {
+    const QString path = QDir(databasesPath()).filePath(fileName);
+    AppDialogs *dialogs = AppDialogs::instance();
+    std::optional<QString> damage;
     try {
-        auto database = POSDatabase::open(QDir(databasesPath()).filePath(fileName), posMigrations());
-        s_cachedName = fileName;
-        return database;
-    } catch (const std::exception &error) {
-        if (AppDialogs *dialogs = AppDialogs::instance()) {
-            const auto *databaseError = dynamic_cast<const DatabaseError *>(&error);
-            dialogs->showErrorDialogDetached(databaseError ? databaseError->message() : QString::fromUtf8(error.what()));
+        co_return POSDatabase::open(path, posMigrations());
+    } catch (const DatabaseDamagedError &error) {
+        damage = error.message();
+    } catch (const DatabaseReadOnlyError &error) {
+        databaseLogger().error(u"The local database cannot be written"_s, error.message());
+        if (dialogs) {
+            dialogs->showErrorDialogDetached(translated(u"local_database_read_only"_s, path), error.message());
         }
-        return nullptr;
+        co_return std::shared_ptr<POSDatabase>();
+    } catch (const std::exception &error) {
+        const QString message = messageOf(error);
+        databaseLogger().error(u"The local database cannot be opened"_s, message);
+        if (dialogs) {
+            dialogs->showErrorDialogDetached(message);
+        }
+        co_return std::shared_ptr<POSDatabase>();
+    }
+    databaseLogger().error(u"The local database is damaged"_s, *damage);
+    // One question at a time: a request made while the user decides fails without asking again.
+    if (!dialogs || s_rebuildAsked) {
+        co_return std::shared_ptr<POSDatabase>();
+    }
+    s_rebuildAsked = true;
+    const bool rebuild = co_await dialogs->showQuestionDialog(
+        translated(u"local_database_damaged_title"_s), translated(u"local_database_damaged_message"_s),
+        translated(u"rebuild_database"_s), translated(u"cancel"_s));
+    s_rebuildAsked = false;
+    if (!rebuild) {
+        co_return std::shared_ptr<POSDatabase>();
+    }
+    try {
+        const POSDatabase::Rebuilt rebuilt = POSDatabase::rebuild(path, posMigrations());
+        databaseLogger().info(u"Rebuilt the local database "_s + fileName + u": kept "_s
+                              + QString::number(rebuilt.keptTransactions) + u" transaction(s), "_s
+                              + QString::number(rebuilt.lostRows) + u" damaged row(s) lost; the damaged file is "_s
+                              + rebuilt.damagedPath);
+        co_return rebuilt.database;
+    } catch (const std::exception &error) {
+        const QString message = messageOf(error);
+        databaseLogger().error(u"The local database could not be rebuilt"_s, message);
+        dialogs->showErrorDialogDetached(translated(u"local_database_rebuild_failed"_s), message);
+        co_return std::shared_ptr<POSDatabase>();
     }
 }

@@ -29,6 +29,8 @@ void setDatabasesPath(const QString &path);
  * upgraded) on the first request and kept for the process. One database object is cached process-wide:
  * a controller of another site replaces it, and a failed open caches nothing, so the next request
  * tries again. A failed open is shown in the error dialog and fails the request with DatabaseError.
+ * A damaged file is not used: the user is asked whether to rebuild it from the server, keeping the
+ * local sales (POSDatabase::rebuild); declined, the request fails and the next one asks again.
  */
 class POSDatabaseController
 {
@@ -62,7 +64,9 @@ public:
     [[nodiscard]] QCoro::Task<PosMasterDataLoadStateDao *> getMasterDataLoadStateDao();
 
 private:
-    [[nodiscard]] std::shared_ptr<POSDatabase> initDb(const QString &fileName);
+    /// Opens the file; none when it cannot be, after telling the user. A damaged file is rebuilt when
+    /// the user agrees (POSDatabase::rebuild).
+    [[nodiscard]] static QCoro::Task<std::shared_ptr<POSDatabase>> openDatabase(QString fileName);
 
     QString m_siteName;
 };

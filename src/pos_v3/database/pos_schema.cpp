@@ -286,6 +286,53 @@ const std::vector<QString> &POSSchema::indexStatements()
     return statements;
 }
 
+const std::vector<QString> &POSSchema::lookupIndexStatements()
+{
+    // Rows of one key come from an index in the order they were stored, as from a scan, so no result
+    // changes order. The two-column indexes lead with a column that no statement compares alone: only
+    // the exact look-ups of one row use them.
+    static const std::vector<std::pair<QString, QStringList>> columns = {
+        {u"POSItemBarcodeEntity"_s, {u"barcode"_s}},
+        {u"POSItemBarcodeEntity"_s, {u"itemCode"_s}},
+        {u"POSItemBatchEntity"_s, {u"itemCode"_s}},
+        {u"POSItemSerialEntity"_s, {u"itemCode"_s}},
+        {u"POSItemPriceEntity"_s, {u"itemCode"_s}},
+        {u"POSItemPriceEntity"_s, {u"id"_s}},
+        {u"POSItemVariantAttributeEntity"_s, {u"itemCode"_s}},
+        {u"POSItemEntity"_s, {u"variantOf"_s}},
+        {u"CustomerAddressEntity"_s, {u"customerId"_s}},
+        {u"CustomerAddressEntity"_s, {u"addressId"_s}},
+        {u"CustomerZatcaConfig"_s, {u"customerId"_s}},
+        {u"ZatcaBuyerId"_s, {u"customerId"_s}},
+        {u"POSTransactionEntity"_s, {u"transactionId"_s}},
+        {u"POSTransactionItemEntity"_s, {u"dbTransactionId"_s}},
+        {u"POSPaymentEntity"_s, {u"dbTransactionId"_s}},
+        {u"POSShiftAmountEntity"_s, {u"dbShiftId"_s}},
+        {u"TemplateAttributeEntity"_s, {u"templateId"_s}},
+        {u"TemplateAttributeEntity"_s, {u"attribute"_s, u"templateId"_s}},
+        {u"TemplateAttributeValueEntity"_s, {u"attributeId"_s}},
+        {u"TemplateAttributeValueEntity"_s, {u"value"_s, u"attributeId"_s}},
+    };
+    static const std::vector<QString> statements = [] {
+        std::vector<QString> list;
+        for (const auto &[table, indexed] : columns) {
+            list.push_back(u"CREATE INDEX IF NOT EXISTS `lookup_"_s + table + u"_"_s + indexed.join(u"_"_s) + u"` ON `"_s
+                           + table + u"` (`"_s + indexed.join(u"`, `"_s) + u"`)"_s);
+        }
+        return list;
+    }();
+    return statements;
+}
+
+void POSSchema::createLookupIndexes(SqlConnection &connection)
+{
+    connection.inTransaction([&] {
+        for (const QString &statement : lookupIndexStatements()) {
+            connection.execute(statement);
+        }
+    });
+}
+
 QString POSSchema::itemViewStatement()
 {
     return u"CREATE VIEW IF NOT EXISTS `POSItemView` AS SELECT item.itemCode AS id, item.itemTitle AS title, "

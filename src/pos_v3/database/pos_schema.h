@@ -18,6 +18,16 @@ inline constexpr int Version = 57;
 [[nodiscard]] const std::vector<QString> &indexStatements();
 [[nodiscard]] const std::vector<QString> &viewStatements();
 
+/**
+ * Indexes for this client's own reads (item look-ups, searches, stock updates, saves by key), named
+ * "lookup_<table>_<columns>", made at every open when missing. They are not part of a version: an index
+ * changes no row, column or result, so files stay readable by other clients and versions, and files
+ * that lost them (rebuilt tables) get them back at the next open.
+ */
+[[nodiscard]] const std::vector<QString> &lookupIndexStatements();
+/// Runs the lookup index statements in one transaction.
+void createLookupIndexes(SqlConnection &connection);
+
 /// The POSItemView, PaymentMethodTransactionCount and PaymentMethodPaymentEntryCount statements.
 [[nodiscard]] QString itemViewStatement();
 [[nodiscard]] QString paymentMethodTransactionCountStatement();

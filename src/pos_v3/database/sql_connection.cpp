@@ -2,6 +2,8 @@
 
 #include "database_error.h"
 
+#include "configuration/private_files.h"
+
 #include <QRegularExpression>
 #include <QVersionNumber>
 
@@ -61,9 +63,51 @@ auto translatingErrors(Body &&body) -> decltype(body())
 SqlConnection::SqlConnection(const QString &path)
     : m_path(path)
 {
+    // SQLite gives its journal files the database file's mode, so this covers them too.
+    if (!ensurePrivateFile(path)) {
+        throw DatabaseError(u"The database file "_s + path + u" cannot be created."_s);
+    }
     translatingErrors([&] {
         m_database = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        m_database->setBusyTimeout(BusyTimeoutMs);
     });
+}
+
+bool SqlConnection::isReadOnly() const
+{
+    return sqlite3_db_readonly(m_database->getHandle(), "main") == 1;
+}
+
+QStringList SqlConnection::quickCheck()
+{
+    QStringList problems;
+    try {
+        SQLite::Statement check(*m_database, "PRAGMA quick_check");
+        while (check.executeStep()) {
+            const QString line = QString::fromUtf8(check.getColumn(0).getText());
+            if (line != u"ok"_s) {
+                problems.append(line);
+            }
+        }
+    } catch (const SQLite::Exception &error) {
+        const int code = error.getErrorCode() & 0xff;
+        if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB) {
+            throw DatabaseError(QString::fromUtf8(error.what()));
+        }
+        problems.append(QString::fromUtf8(error.what()));
+    }
+    return problems;
+}
+
+void SqlConnection::useWriteAheadLog()
+{
+    const QString mode = translatingErrors(
+        [&] { return QString::fromUtf8(m_database->execAndGet("PRAGMA journal_mode = WAL").getText()); });
+    if (mode.compare(u"wal"_s, Qt::CaseInsensitive) != 0) {
+        throw DatabaseError(u"The database "_s + m_path + u" cannot use write-ahead logging (journal mode "_s + mode
+                            + u")."_s);
+    }
+    execute(u"PRAGMA synchronous = FULL"_s);
 }
 
 SqlConnection::~SqlConnection() = default;
@@ -105,8 +149,11 @@ void SqlConnection::forEachRow(const QString &sql, const SqlParams &params, cons
 std::unique_ptr<SQLite::Statement> SqlConnection::prepare(const QString &sql, const SqlParams &params,
                                                          const SqlParams &list)
 {
-    auto statement = std::make_unique<SQLite::Statement>(
-        *m_database, expandList(sql, qsizetype(params.size()), qsizetype(list.size())).toStdString());
+    const QString expanded = expandList(sql, qsizetype(params.size()), qsizetype(list.size()));
+    if (m_observer) {
+        m_observer(expanded);
+    }
+    auto statement = std::make_unique<SQLite::Statement>(*m_database, expanded.toStdString());
     // ?n may repeat or be left out, so SQLite's count is the highest number used.
     const int declared = statement->getBindParameterCount();
     if (declared > int(params.size() + list.size())) {
@@ -195,7 +242,7 @@ void SqlConnection::throwMoreThanOneRow(const QString &sql)
 
 void SqlConnection::begin(TransactionMode mode)
 {
-    execute(mode == TransactionMode::Exclusive ? u"BEGIN EXCLUSIVE"_s : u"BEGIN"_s);
+    execute(mode == TransactionMode::Exclusive ? u"BEGIN EXCLUSIVE"_s : u"BEGIN IMMEDIATE"_s);
     ++m_transactionDepth;
 }
 

@@ -30,7 +30,9 @@ enum class ConflictStrategy {
 
 /// How a transaction that is not nested takes its lock.
 enum class TransactionMode {
-    Deferred,
+    /// The write lock at once (waiting up to the busy time-out), readers go on: a transaction that read
+    /// first could not wait for another writer later, it would fail at its first write.
+    Immediate,
     Exclusive,
 };
 
@@ -49,13 +51,29 @@ enum class TransactionMode {
 class SqlConnection
 {
 public:
-    /// Opens (and creates) the file read-write.
+    /// How long a statement waits for a lock that another connection holds before it fails.
+    static constexpr int BusyTimeoutMs = 5000;
+
+    /// Opens the file read-write, creating it readable by its owner only (0600). A file that the
+    /// process may not write is opened read-only (see isReadOnly).
     explicit SqlConnection(const QString &path);
     ~SqlConnection();
     SqlConnection(const SqlConnection &) = delete;
     SqlConnection &operator=(const SqlConnection &) = delete;
 
     [[nodiscard]] const QString &path() const { return m_path; }
+
+    /// Whether SQLite could only open the file for reading.
+    [[nodiscard]] bool isReadOnly() const;
+    /// SQLite's quick check of the file's structure: the problems it lists (empty when sound); a file
+    /// that is no database or too damaged to check gives SQLite's error as the one problem.
+    [[nodiscard]] QStringList quickCheck();
+    /// Write-ahead logging with full synchronous commits: as durable as the rollback journal, with
+    /// one sync per commit instead of several.
+    void useWriteAheadLog();
+
+    /// Called with the text of every statement before it runs (tests read their query plans).
+    void setStatementObserver(std::function<void(const QString &)> observer) { m_observer = std::move(observer); }
 
     /// Runs one UPDATE, DELETE or other statement; the number of changed rows is not reported.
     void execute(const QString &sql, const SqlParams &params = {}, const SqlParams &list = {});
@@ -105,7 +123,7 @@ public:
     /// when the body throws (the error then reaches the caller unchanged). Bodies are synchronous:
     /// never co_await inside one, or other work could interleave with the open transaction.
     template<typename Body>
-    auto inTransaction(Body &&body, TransactionMode mode = TransactionMode::Deferred) -> std::invoke_result_t<Body>
+    auto inTransaction(Body &&body, TransactionMode mode = TransactionMode::Immediate) -> std::invoke_result_t<Body>
     {
         if (m_transactionDepth > 0) {
             return body();
@@ -155,4 +173,5 @@ private:
     std::unique_ptr<SQLite::Database> m_database;
     int m_transactionDepth = 0;
     std::optional<QString> m_sqliteVersionOverride;
+    std::function<void(const QString &)> m_observer;
 };

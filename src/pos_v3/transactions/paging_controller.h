@@ -6,13 +6,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 /**
  * @class PagingController
  * A list read page by page, keyed by row offset: the first page has offset 0, a full page moves the
  * offset on by the page size, a shorter page ends the list, and a refresh starts again at 0. A page that
  * arrives after a refresh belongs to the old list and is dropped, as is one that arrives after the
- * controller is gone or disposed.
+ * controller is gone or disposed. While a page of the list is being read no other is asked for, so a
+ * view asking for more and a refresh never read the same page twice.
  */
 template<typename T>
 class PagingController
@@ -35,6 +37,8 @@ public:
     [[nodiscard]] const QList<T> &items() const { return m_items; }
     [[nodiscard]] bool isLastPage() const { return m_lastPage; }
     [[nodiscard]] int nextOffset() const { return m_nextOffset; }
+    /// A page of the current list is being read.
+    [[nodiscard]] bool isLoading() const { return m_loadingGeneration == m_generation; }
 
     /// Drops the shown rows and reads the first page.
     QCoro::Task<> refresh()
@@ -46,30 +50,20 @@ public:
         m_items.clear();
         m_nextOffset = 0;
         m_lastPage = false;
+        // A view told of the emptied list may ask for more at once: this refresh is reading it already.
+        m_loadingGeneration = m_generation;
         notify();
-        co_await fetchNextPage();
+        co_await readPage();
     }
 
-    /// Reads the page at the next offset (nothing once the list has ended).
+    /// Reads the page at the next offset (nothing once the list has ended or while a page is read).
     QCoro::Task<> fetchNextPage()
     {
-        if (m_lastPage || m_disposed) {
+        if (m_lastPage || m_disposed || isLoading()) {
             co_return;
         }
-        const int generation = m_generation;
-        const int offset = m_nextOffset;
-        const std::shared_ptr<bool> alive = m_alive;
-        QList<T> page = co_await m_fetcher(offset);
-        if (!*alive || m_disposed || generation != m_generation || offset != m_nextOffset) {
-            co_return;
-        }
-        m_items.append(page);
-        if (page.size() < m_pageSize) {
-            m_lastPage = true;
-        } else {
-            m_nextOffset = offset + m_pageSize;
-        }
-        notify();
+        m_loadingGeneration = m_generation;
+        co_await readPage();
     }
 
     /// Ends the list: nothing is fetched or kept from now on.
@@ -81,6 +75,30 @@ public:
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
 
 private:
+    QCoro::Task<> readPage()
+    {
+        const int generation = m_generation;
+        const int offset = m_nextOffset;
+        const std::shared_ptr<bool> alive = m_alive;
+        QList<T> page = co_await m_fetcher(offset);
+        if (!*alive) {
+            co_return;
+        }
+        if (m_loadingGeneration == generation) {
+            m_loadingGeneration.reset();
+        }
+        if (m_disposed || generation != m_generation || offset != m_nextOffset) {
+            co_return;
+        }
+        m_items.append(page);
+        if (page.size() < m_pageSize) {
+            m_lastPage = true;
+        } else {
+            m_nextOffset = offset + m_pageSize;
+        }
+        notify();
+    }
+
     void notify()
     {
         if (m_changed) {
@@ -96,5 +114,6 @@ private:
     int m_nextOffset = 0;
     bool m_lastPage = false;
     int m_generation = 0;
+    std::optional<int> m_loadingGeneration;
     bool m_disposed = false;
 };

@@ -506,9 +506,10 @@ QCoro::Task<> SalesTransactionController::onTransactionChanged()
     resetOffersWhenTransactionChanged();
     validated.setValue(false);
     transaction.cart.clearFetchedData();
-    // An emptied cart has nothing to validate, and no customer question should pop up for it.
-    if (m_session->profileData().validateOnChange && std::dynamic_pointer_cast<LoadedState>(state())
-        && transaction.cart.isNotEmpty()) {
+    // An emptied cart has nothing to validate, and no customer question should pop up for it. A
+    // quotation is validated by its own holder, as a quotation draft, never as a sales invoice.
+    if (m_transactionType != TransactionType::Quotation && m_session->profileData().validateOnChange
+        && std::dynamic_pointer_cast<LoadedState>(state()) && transaction.cart.isNotEmpty()) {
         co_await validate();
     }
 }

@@ -98,28 +98,19 @@ QList<CartLineTax> lineTaxesFor(const POSItem &item, const POSProfileData &profi
     return taxes;
 }
 
-namespace
-{
-bool sameSaleData(const DraftInvoiceItemOut &serverLine, const CartLine &cartLine)
-{
-    const auto &values = cartLine.values();
-    return serverLine.unitOfMeasurement == cartLine.selectedUOM() && serverLine.batchNumber == values.batchCode
-        && serverLine.serialNumber == values.serialNumber;
-}
-
-/// Origin price of a line rebuilt on a cart line: its entered rate per stock unit net of included
-/// taxes, else the server's rate.
-double originPriceOf(const CartLine &cartLine, const DraftInvoiceItemOut &serverLine)
+double rebuiltOriginPrice(const CartLine &cartLine, double serverRate)
 {
     const auto unit = cartLine.selectedUnit();
     if (!unit || unit->conversionFactor == 0) {
-        return serverLine.rate;
+        return serverRate;
     }
     const double price =
         cartLine.enteredRate() / (1 + cartLine.taxesPercentIncluded() / 100) / unit->conversionFactor;
-    return price != 0 ? price : serverLine.rate;
+    return price != 0 ? price : serverRate;
 }
 
+namespace
+{
 CartLinePtr serverLine(const DraftInvoiceItemOut &entry, const CartLine *cartLine, POSItem item,
                        const POSProfileData &profile, int lineNumber)
 {
@@ -155,7 +146,7 @@ CartLinePtr serverLine(const DraftInvoiceItemOut &entry, const CartLine *cartLin
     if (cartLine) {
         values.expiryDate = cartLine->values().expiryDate;
         values.lineUOMsWithQty = cartLine->values().lineUOMsWithQty;
-        values.originPrice = originPriceOf(*cartLine, entry);
+        values.originPrice = rebuiltOriginPrice(*cartLine, entry.rate);
         if (!values.returnedLineId) {
             values.returnedLineId = cartLine->values().returnedLineId;
         }
@@ -164,10 +155,10 @@ CartLinePtr serverLine(const DraftInvoiceItemOut &entry, const CartLine *cartLin
 }
 } // namespace
 
-DraftInvoiceLinePairing pairDraftInvoiceLines(const QList<DraftInvoiceItemOut> &serverLines,
-                                              const QList<CartLinePtr> &cartLines)
+ServerLinePairing pairServerLines(const QList<ServerLineIdentity> &serverLines, const QList<CartLinePtr> &cartLines,
+                                  std::optional<QString> CartLineValues::*cartServerLineId)
 {
-    DraftInvoiceLinePairing pairing;
+    ServerLinePairing pairing;
     pairing.cartIndexOf.resize(serverLines.size());
     QList<bool> taken(cartLines.size(), false);
     const auto pairEach = [&](auto matches) {
@@ -185,19 +176,22 @@ DraftInvoiceLinePairing pairDraftInvoiceLines(const QList<DraftInvoiceItemOut> &
         }
     };
     // A line the server answered for before carries the server's line id.
-    pairEach([](const DraftInvoiceItemOut &server, const CartLine &cart) {
-        return !server.itemId.isEmpty() && cart.values().itemId == server.itemId;
+    pairEach([&](const ServerLineIdentity &server, const CartLine &cart) {
+        return !server.serverLineId.isEmpty() && cart.values().*cartServerLineId == server.serverLineId;
     });
     // Lines added since then are matched by what they sell; offer lines are the server's to give.
-    const auto isUserLine = [](const CartLine &cart) { return !cart.values().itemId && !cart.values().isOfferLine; };
-    const auto isOffered = [](const DraftInvoiceItemOut &server) {
-        return server.isGivenItem || server.discountedQuantityFrom.has_value();
+    const auto isUserLine = [&](const CartLine &cart) {
+        return !(cart.values().*cartServerLineId) && !cart.values().isOfferLine;
     };
-    pairEach([&](const DraftInvoiceItemOut &server, const CartLine &cart) {
-        return !isOffered(server) && isUserLine(cart) && server.id == cart.id() && sameSaleData(server, cart);
+    const auto sameSaleData = [](const ServerLineIdentity &server, const CartLine &cart) {
+        return server.unit == cart.selectedUOM() && server.batch == cart.values().batchCode
+            && server.serial == cart.values().serialNumber;
+    };
+    pairEach([&](const ServerLineIdentity &server, const CartLine &cart) {
+        return !server.offered && isUserLine(cart) && server.itemCode == cart.id() && sameSaleData(server, cart);
     });
-    pairEach([&](const DraftInvoiceItemOut &server, const CartLine &cart) {
-        return !isOffered(server) && isUserLine(cart) && server.id == cart.id();
+    pairEach([&](const ServerLineIdentity &server, const CartLine &cart) {
+        return !server.offered && isUserLine(cart) && server.itemCode == cart.id();
     });
     for (qsizetype c = 0; c < cartLines.size(); ++c) {
         if (!taken[c] && !cartLines[c]->values().isOfferLine) {
@@ -205,6 +199,17 @@ DraftInvoiceLinePairing pairDraftInvoiceLines(const QList<DraftInvoiceItemOut> &
         }
     }
     return pairing;
+}
+
+ServerLinePairing pairDraftInvoiceLines(const QList<DraftInvoiceItemOut> &serverLines,
+                                        const QList<CartLinePtr> &cartLines)
+{
+    QList<ServerLineIdentity> identities;
+    for (const auto &entry : serverLines) {
+        identities.append({entry.itemId, entry.id, entry.unitOfMeasurement, entry.batchNumber, entry.serialNumber,
+                           entry.isGivenItem || entry.discountedQuantityFrom.has_value()});
+    }
+    return pairServerLines(identities, cartLines, &CartLineValues::itemId);
 }
 
 DraftInvoiceLines rebuildLinesFromDraftInvoice(const DraftInvoiceOut &invoice, const QList<CartLinePtr> &cartLines,

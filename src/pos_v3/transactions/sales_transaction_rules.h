@@ -91,17 +91,39 @@ struct SaleCheckOutcome {
 /// The line taxes of an item: every sales tax of the profile, the item's own rate winning.
 [[nodiscard]] QList<CartLineTax> lineTaxesFor(const POSItem &item, const POSProfileData &profile);
 
-/// Pairs the server's lines with the cart's: by the server line id the cart line took over, else by
-/// item, unit, batch and serial, else by item alone, each cart line at most once. A server line
-/// without a pair is one the server added (an offer).
-struct DraftInvoiceLinePairing {
+/// What the pairing reads of one server line.
+struct ServerLineIdentity {
+    /// The server's id of the line, which a cart line takes over once answered.
+    QString serverLineId;
+    QString itemCode;
+    QString unit;
+    std::optional<QString> batch;
+    std::optional<QString> serial;
+    /// An offer gave the line, or part of its quantity.
+    bool offered = false;
+};
+
+/// Pairs the server's lines with the cart's: by the server line id the cart line took over (the value
+/// `cartServerLineId` names), else by item, unit, batch and serial, else by item alone, each cart line
+/// at most once; offered lines pair only by their id. A server line without a pair is one the server
+/// added (an offer).
+struct ServerLinePairing {
     /// Per server line, the index of its cart line.
     QList<std::optional<qsizetype>> cartIndexOf;
     /// Cart lines of the user that the server did not answer for.
     QList<qsizetype> unansweredCartLines;
 };
-[[nodiscard]] DraftInvoiceLinePairing pairDraftInvoiceLines(const QList<DraftInvoiceItemOut> &serverLines,
-                                                            const QList<CartLinePtr> &cartLines);
+[[nodiscard]] ServerLinePairing pairServerLines(const QList<ServerLineIdentity> &serverLines,
+                                                const QList<CartLinePtr> &cartLines,
+                                                std::optional<QString> CartLineValues::*cartServerLineId);
+
+/// pairServerLines for a draft invoice, whose lines carry the server line id as "item_id".
+[[nodiscard]] ServerLinePairing pairDraftInvoiceLines(const QList<DraftInvoiceItemOut> &serverLines,
+                                                      const QList<CartLinePtr> &cartLines);
+
+/// The origin price a line rebuilt on a cart line keeps: the cart line's entered rate per stock unit,
+/// net of its included taxes; the server's rate when that is 0 or the selected unit is not among its units.
+[[nodiscard]] double rebuiltOriginPrice(const CartLine &cartLine, double serverRate);
 
 /// The cart's lines rebuilt from a draft invoice.
 struct DraftInvoiceLines {

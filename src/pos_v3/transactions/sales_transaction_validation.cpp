@@ -107,15 +107,7 @@ QCoro::Task<> SalesTransactionController::validate()
             m_dueDate = parsed;
         }
     }
-    if (SalesTransactionRules::lowersMaxDiscount(transaction.cart.total(), transaction.maxDiscountPercent.value(),
-                                                 transaction.maxDiscountAmount.value(),
-                                                 invoice.maxGrandTotalDiscountPercent,
-                                                 invoice.maxGrandTotalDiscountAmount)) {
-        transaction.approvedDiscountAmount.setValue(0);
-        transaction.isDiscountApproved.setValue(false);
-    }
-    transaction.maxDiscountPercent.setValue(std::abs(invoice.maxGrandTotalDiscountPercent));
-    transaction.maxDiscountAmount.setValue(std::abs(invoice.maxGrandTotalDiscountAmount));
+    transaction.takeMaxDiscount(invoice.maxGrandTotalDiscountPercent, invoice.maxGrandTotalDiscountAmount);
     validated.setValue(SalesTransactionRules::takeOverDraftInvoice(transaction.cart, invoice, rebuilt));
     transaction.updateInvoiceId(invoice.invoiceId);
 }

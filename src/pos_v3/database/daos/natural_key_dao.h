@@ -18,9 +18,8 @@
  * by that key, the multi-row upsert where the key is a unique index, and the removal of an item's
  * rows that a new list no longer has.
  *
- * A list save looks the stored rows up with one query per 900 keys instead of one per row: on tables
- * without an index on the key a lookup is a scan, so one per row would grow with the square of the
- * catalogue.
+ * A list save looks the stored rows up with one query per 900 keys instead of one per row: a statement
+ * per row costs its preparation, and on a file without the lookup indexes (made at open) a scan.
  *
  * Operations are synchronous, so a repository can run several of them in one transaction.
  */

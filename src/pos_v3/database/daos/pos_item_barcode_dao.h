@@ -3,7 +3,7 @@
 #include "../entities/pos_item_barcode_entity.h"
 #include "natural_key_dao.h"
 
-/// Barcodes of items (no index: the same row could be stored twice, saves keep them single).
+/// Barcodes of items (no unique index: the same row could be stored twice, saves keep them single).
 class POSItemBarcodeDAO : public NaturalKeyDAO<POSItemBarcodeEntity>
 {
 public:

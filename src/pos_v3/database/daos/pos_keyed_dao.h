@@ -49,14 +49,13 @@ protected:
 
     /**
      * Stores what insertOrUpdateListBy stores, for lists as long as a page of the download: the stored
-     * rows are read with one IN query per 900 values of lookupColumn instead of one query per row
-     * (several of these tables have no index on their key, so each of those queries would scan it),
+     * rows are read with one IN query per 900 values of lookupColumn instead of one query per row,
      * and the new rows go in with multi-row inserts. keyOf gives a row's key values, the first being
      * its lookupColumn value; rowLookup is the one-row query of that key, named in the error when a
      * key is stored more than once. A key new to the table and repeated in the list is inserted once,
      * where it first stands, with the values of its last row. A stored row keeps its lookupColumn
      * value, which is the same: rewriting a key that other tables refer to would make SQLite search
-     * each of them for the old value (customer ids, which the ZATCA tables refer to without an index).
+     * each of them for the old value (customer ids, which the ZATCA tables refer to).
      */
     template<typename E, typename KeyOf>
     void insertOrUpdateListByKey(const std::vector<E> &rows, const QString &lookupColumn, KeyOf keyOf,

@@ -44,7 +44,7 @@ void replaceChildren(Dao &dao, const QStringList &itemCodes, const std::vector<R
         dao.saveEntities(rows);
     }
 }
-/// The same for tables without an index on their key, where every look-up scans the table: only the
+/// The same for tables without a unique index on their key (so without the upsert): only the
 /// children of items stored before the page are looked up; items new to the store have none.
 template<typename Dao, typename Row>
 void replaceUnindexedChildren(Dao &dao, const QSet<QString> &storedItems, const std::vector<Row> &rows)

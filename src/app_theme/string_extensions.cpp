@@ -1,0 +1,45 @@
+#include "string_extensions.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+bool StringExtensions::equalsIgnoreCase(const QString &text, const QString &other)
+{
+    return text.toLower() == other.toLower();
+}
+
+bool StringExtensions::containsIgnoreCase(const QString &text, const QString &other)
+{
+    return text.toLower().contains(other.toLower());
+}
+
+QString StringExtensions::linesToSpaces(const QString &text)
+{
+    QString result = text;
+    return result.replace(u'\n', u"   "_s);
+}
+
+QString StringExtensions::getInitials(const QString &name)
+{
+    static const QRegularExpression blanks(u" +"_s);
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        return {};
+    }
+    QString initials;
+    for (const QString &word : trimmed.split(blanks).mid(0, 2)) {
+        initials.append(word.front());
+    }
+    return initials;
+}
+
+bool StringExtensions::hasMatch(const QString &text)
+{
+    // anchoredPattern ends at the very end: "$" would also accept a final line feed.
+    static const QRegularExpression email(
+        QRegularExpression::anchoredPattern(
+            uR"((([^<>()[\]\\.,;:\s@"]+(\.[^<>()[\]\\.,;:\s@"]+)*)|(".+"))@((\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\])|(([a-zA-Z\-0-9]+\.)+[a-zA-Z]{2,})))"_s),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return email.match(text).hasMatch();
+}

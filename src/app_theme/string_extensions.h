@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+/**
+ * @class StringExtensions
+ * Text helpers shared by the screens; QML calls them on the singleton:
+ * `StringExtensions.getInitials(customer.name)`, `StringExtensions.hasMatch(email)`.
+ */
+class StringExtensions : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    /// Equal once both are in lower case.
+    Q_INVOKABLE static bool equalsIgnoreCase(const QString &text, const QString &other);
+    /// The text in lower case contains the other in lower case.
+    Q_INVOKABLE static bool containsIgnoreCase(const QString &text, const QString &other);
+    /// Every line feed replaced by three blanks.
+    Q_INVOKABLE static QString linesToSpaces(const QString &text);
+    /// The first characters of the first two blank-separated words, case kept; empty for a blank text.
+    Q_INVOKABLE static QString getInitials(const QString &name);
+    /// True when the whole text is an e-mail address (the customer form's rule).
+    Q_INVOKABLE static bool hasMatch(const QString &text);
+};

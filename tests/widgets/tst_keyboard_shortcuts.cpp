@@ -1,0 +1,163 @@
+#include "controls/keyboard_shortcut.h"
+#include "pos/shortcut_help.h"
+#include "test_environment.h"
+#include "view_harness.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+RawKeyEvent release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return {key, modifiers, true, false};
+}
+
+KeyboardShortcut shortcut(int key, bool shift = false, bool alt = false, bool control = false, bool keypad = false)
+{
+    return {key, shift, alt, control, keypad};
+}
+} // namespace
+
+class TestKeyboardShortcuts : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+
+private Q_SLOTS:
+    void match_data()
+    {
+        QTest::addColumn<KeyboardShortcut>("shortcut");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("isRelease");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::addColumn<bool>("expected");
+
+        const int alt = Qt::AltModifier;
+        const int shift = Qt::ShiftModifier;
+        const int control = Qt::ControlModifier;
+        const int keypad = Qt::KeypadModifier;
+        const KeyboardShortcut altN = shortcut(Qt::Key_N, false, true);
+        const KeyboardShortcut ctrlS = shortcut(Qt::Key_S, false, false, true);
+        const KeyboardShortcut plus = shortcut(Qt::Key_Plus);
+        const KeyboardShortcut keypadPlus = shortcut(Qt::Key_Plus, false, false, false, true);
+        const KeyboardShortcut keypadMinus = shortcut(Qt::Key_Minus, false, false, false, true);
+
+        QTest::newRow("Alt+N released") << altN << int(Qt::Key_N) << alt << true << false << true;
+        QTest::newRow("Alt+N pressed") << altN << int(Qt::Key_N) << alt << false << false << false;
+        QTest::newRow("Alt+N auto-repeated release") << altN << int(Qt::Key_N) << alt << true << true << false;
+        QTest::newRow("Shift+Alt+N against Alt+N") << altN << int(Qt::Key_N) << (alt | shift) << true << false << false;
+        QTest::newRow("N alone against Alt+N") << altN << int(Qt::Key_N) << 0 << true << false << false;
+        QTest::newRow("Ctrl+Alt+N against Alt+N") << altN << int(Qt::Key_N) << (alt | control) << true << false << false;
+        QTest::newRow("meta plays no part") << altN << int(Qt::Key_N) << (alt | int(Qt::MetaModifier)) << true << false << true;
+        QTest::newRow("another key") << altN << int(Qt::Key_M) << alt << true << false << false;
+        QTest::newRow("Ctrl+S") << ctrlS << int(Qt::Key_S) << control << true << false << true;
+        QTest::newRow("Ctrl+Shift+S against Ctrl+S") << ctrlS << int(Qt::Key_S) << (control | shift) << true << false << false;
+        QTest::newRow("+ typed without Shift") << plus << int(Qt::Key_Plus) << 0 << true << false << true;
+        QTest::newRow("+ typed as Shift and =") << plus << int(Qt::Key_Plus) << shift << true << false << true;
+        QTest::newRow("= alone is not +") << plus << int(Qt::Key_Equal) << 0 << true << false << false;
+        QTest::newRow("Ctrl and + against +") << plus << int(Qt::Key_Plus) << control << true << false << false;
+        QTest::newRow("keypad + against main +") << plus << int(Qt::Key_Plus) << keypad << true << false << false;
+        QTest::newRow("keypad + against keypad +") << keypadPlus << int(Qt::Key_Plus) << keypad << true << false << true;
+        QTest::newRow("main + against keypad +") << keypadPlus << int(Qt::Key_Plus) << shift << true << false << false;
+        QTest::newRow("main - against keypad -") << keypadMinus << int(Qt::Key_Minus) << 0 << true << false << false;
+        QTest::newRow("Alt+? typed with Shift") << shortcut(Qt::Key_Question, false, true) << int(Qt::Key_Question)
+                                              << (alt | shift) << true << false << true;
+        QTest::newRow("Delete") << shortcut(Qt::Key_Delete) << int(Qt::Key_Delete) << 0 << true << false << true;
+        QTest::newRow("Shift+Delete against Delete") << shortcut(Qt::Key_Delete) << int(Qt::Key_Delete) << shift << true
+                                                     << false << false;
+    }
+
+    void match()
+    {
+        QFETCH(KeyboardShortcut, shortcut);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, isRelease);
+        QFETCH(bool, autoRepeat);
+        QFETCH(bool, expected);
+        QCOMPARE(::match({key, Qt::KeyboardModifiers(modifiers), isRelease, autoRepeat}, shortcut), expected);
+    }
+
+    void firstMatchingEntryRunsAlone()
+    {
+        QStringList ran;
+        const ShortcutMap table{
+            {shortcut(Qt::Key_S, false, false, true), [&] { ran.append(u"first"_s); }},
+            {shortcut(Qt::Key_S, false, false, true), [&] { ran.append(u"second"_s); }},
+            {shortcut(Qt::Key_H, false, false, true), [&] { ran.append(u"hold list"_s); }},
+        };
+        QCOMPARE(matchShortcuts(table, release(Qt::Key_S, Qt::ControlModifier)), KeyEventResult::Handled);
+        QCOMPARE(ran, QStringList{u"first"_s});
+        QCOMPARE(matchShortcuts(table, release(Qt::Key_X, Qt::ControlModifier)), KeyEventResult::Ignored);
+        QCOMPARE(matchShortcuts({}, release(Qt::Key_S, Qt::ControlModifier)), KeyEventResult::Ignored);
+        QCOMPARE(ran.size(), 1);
+    }
+
+    void heldKeyMatchesOnceOnItsLastRelease()
+    {
+        int runs = 0;
+        const ShortcutMap table{{shortcut(Qt::Key_N, false, true), [&] { ++runs; }}};
+        // Auto-repeat as the window delivers it: pairs of repeated press and release, then the real release.
+        const std::vector<RawKeyEvent> events{
+            {Qt::Key_N, Qt::AltModifier, false, false}, {Qt::Key_N, Qt::AltModifier, true, true},
+            {Qt::Key_N, Qt::AltModifier, false, true},  {Qt::Key_N, Qt::AltModifier, true, true},
+            {Qt::Key_N, Qt::AltModifier, false, true},  {Qt::Key_N, Qt::AltModifier, true, false},
+        };
+        for (const RawKeyEvent &event : events) {
+            matchShortcuts(table, event);
+        }
+        QCOMPARE(runs, 1);
+    }
+
+    void helpTableIsTheFixedText()
+    {
+        const QList<ShortcutHelpRow> rows = ShortcutHelp::rows();
+        QCOMPARE(rows.size(), 19);
+        QCOMPARE(rows.front(), (ShortcutHelpRow{u"Alt + N"_s, u"create_new_transaction"_s}));
+        QCOMPARE(rows.at(2), (ShortcutHelpRow{u"Alt +V"_s, u"validate"_s}));
+        QCOMPARE(rows.at(16).keyText, u"Ctrl + \u2191/\u2193"_s);
+        QCOMPARE(rows.back(), (ShortcutHelpRow{u"Alt + ?"_s, u"open_quick_help"_s}));
+        QCOMPARE(ShortcutHelp::headerKeys(), (QStringList{u"shortcut"_s, u"shortcut_action"_s}));
+    }
+
+    void qmlTableHearsKeysThatItemsInsideLeave()
+    {
+        ViewHarness harness;
+        QQuickItem *root = harness.loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import VexaSell.Widgets
+            Item {
+                width: 400; height: 800
+                property int saves: 0
+                property int pluses: 0
+                KeyboardShortcuts {
+                    ShortcutEntry { key: Qt.Key_S; control: true; onActivated: saves++ }
+                    ShortcutEntry { key: Qt.Key_Plus; onActivated: pluses++ }
+                }
+                TextField { objectName: "field"; focus: true }
+            }
+        )");
+        QVERIFY(root);
+        QQuickItem *field = harness.find(u"field"_s);
+        QVERIFY(field);
+        field->forceActiveFocus();
+        harness.settle();
+
+        QTest::keyClick(&harness.window(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&harness.window(), Qt::Key_Plus, Qt::ShiftModifier);
+        QTest::keyClick(&harness.window(), Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(&harness.window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        harness.settle();
+        QCOMPARE(root->property("saves").toInt(), 1);
+        QCOMPARE(root->property("pluses").toInt(), 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+};
+
+QTEST_MAIN(TestKeyboardShortcuts)
+#include "tst_keyboard_shortcuts.moc"
