@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <QCoro/QCoroTimer>
+
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -24,8 +26,8 @@ POSSyncTransactionController::POSSyncTransactionController(std::shared_ptr<POSSe
 {
     m_syncTimer.setInterval(m_syncInterval);
     m_failedSyncTimer.setInterval(m_options.failedSyncInterval);
-    connect(&m_syncTimer, &QTimer::timeout, this, [this] { startDetached(syncBatch(NeverSynced)); });
-    connect(&m_failedSyncTimer, &QTimer::timeout, this, [this] { startDetached(syncBatch(Failed)); });
+    connect(&m_syncTimer, &QTimer::timeout, this, [this] { runDetached(syncBatch(NeverSynced)); });
+    connect(&m_failedSyncTimer, &QTimer::timeout, this, [this] { runDetached(syncBatch(Failed)); });
     m_onlineConnection = connect(&offlineController, &AppOfflineController::onlineChanged, this,
                                  [this] { startDetached(updateSyncStatus(m_offlineController->online())); });
     startDetached(updateSyncStatus(offlineController.online()));
@@ -58,6 +60,29 @@ void POSSyncTransactionController::dispose()
     m_syncTimer.stop();
     m_failedSyncTimer.stop();
     disconnect(m_onlineConnection);
+}
+
+QCoro::Task<> POSSyncTransactionController::syncNow()
+{
+    const QPointer<POSSyncTransactionController> self(this);
+    const int waiting = co_await updateUnsyncedCount();
+    for (const BatchClass batchClass : {NeverSynced, Failed}) {
+        // An answered batch settles its rows (stored, or marked failed and tried last), so the next
+        // round takes others: as many rounds as batches reach every waiting row once.
+        for (int round = 0; round * BatchSize < waiting; ++round) {
+            // A tick's batch may be uploading: it settles its rows first.
+            while (self && m_batchRunning[batchClass]) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+            }
+            if (!self || !m_offlineController || !m_offlineController->online()) {
+                break;
+            }
+            const bool answered = co_await syncBatch(batchClass);
+            if (!answered) {
+                break;
+            }
+        }
+    }
 }
 
 void POSSyncTransactionController::startDetached(QCoro::Task<> task)
@@ -96,7 +121,7 @@ void POSSyncTransactionController::toggleBackgroundSync(bool on)
     }
     if (!m_syncTimer.isActive()) {
         m_logger.info(u"Creating sync timer"_s);
-        startDetached(syncBatch(NeverSynced));
+        runDetached(syncBatch(NeverSynced));
         m_syncTimer.start();
     }
     if (!m_failedSyncTimer.isActive()) {
@@ -105,16 +130,17 @@ void POSSyncTransactionController::toggleBackgroundSync(bool on)
     }
 }
 
-QCoro::Task<> POSSyncTransactionController::syncBatch(BatchClass batchClass)
+QCoro::Task<bool> POSSyncTransactionController::syncBatch(BatchClass batchClass)
 {
     m_logger.info(u"Sync tick"_s);
     if (m_batchRunning[batchClass]) {
         m_logger.info(u"The previous batch is still uploading; tick skipped"_s);
         Q_EMIT batchFinished();
-        co_return;
+        co_return false;
     }
     m_batchRunning[batchClass] = true;
     QPointer<POSSyncTransactionController> self(this);
+    bool answered = false;
     std::exception_ptr error;
     try {
         auto repository = co_await m_session->dbController().getPOSTransactionRepository();
@@ -130,22 +156,23 @@ QCoro::Task<> POSSyncTransactionController::syncBatch(BatchClass batchClass)
                                                : u"All synced. Stopping sync timer"_s);
             timer.stop();
         } else if (self) {
-            co_await uploadBatch(std::move(batch));
+            answered = co_await uploadBatch(std::move(batch));
         }
     } catch (...) {
         error = std::current_exception();
     }
     if (!self) {
-        co_return;
+        co_return false;
     }
     m_batchRunning[batchClass] = false;
     Q_EMIT batchFinished();
     if (error) {
         std::rethrow_exception(error);
     }
+    co_return answered;
 }
 
-QCoro::Task<> POSSyncTransactionController::uploadBatch(std::vector<POSTransaction> batch)
+QCoro::Task<bool> POSSyncTransactionController::uploadBatch(std::vector<POSTransaction> batch)
 {
     QPointer<POSSyncTransactionController> self(this);
     m_logger.info(u"Syncing a batch of "_s + QString::number(batch.size()) + u" unsynced transactions"_s);
@@ -159,7 +186,7 @@ QCoro::Task<> POSSyncTransactionController::uploadBatch(std::vector<POSTransacti
     const QDateTime moment = QDateTime::currentDateTime();
     const Upload outcome = co_await upload(uploads, &failure);
     if (!self || outcome == Upload::NotAnswered) {
-        co_return;
+        co_return false;
     }
     auto repository = co_await m_session->dbController().getPOSTransactionRepository();
     if (outcome == Upload::Stored) {
@@ -176,7 +203,7 @@ QCoro::Task<> POSSyncTransactionController::uploadBatch(std::vector<POSTransacti
             QList<SyncTransactionsIn> one{single};
             const Upload singleOutcome = co_await upload(std::move(one), &failure);
             if (!self || singleOutcome == Upload::NotAnswered) {
-                co_return;
+                co_return false;
             }
             if (singleOutcome == Upload::Stored) {
                 co_await repository.markSyncedOrSubmitted(single.localId, singleMoment);
@@ -189,6 +216,7 @@ QCoro::Task<> POSSyncTransactionController::uploadBatch(std::vector<POSTransacti
     if (self) {
         co_await updateUnsyncedCount();
     }
+    co_return true;
 }
 
 QCoro::Task<POSSyncTransactionController::Upload>

@@ -68,6 +68,10 @@ public:
     QCoro::Task<> refresh();
     /// Stops both timers and stops following the online flag.
     void dispose();
+    /// Uploads the waiting sales now instead of at the next ticks (a shift is about to close): the
+    /// never-synced ones batch after batch, then the failed ones, each at most once, after any batch a
+    /// tick is uploading. Ends early while offline or when the server does not answer.
+    QCoro::Task<> syncNow();
 
     [[nodiscard]] int unsyncedCount() const { return m_unsyncedCount; }
     [[nodiscard]] bool isSyncTimerActive() const { return m_syncTimer.isActive(); }
@@ -85,8 +89,10 @@ private:
     QCoro::Task<> updateSyncStatus(bool online);
     QCoro::Task<int> updateUnsyncedCount();
     void toggleBackgroundSync(bool on);
-    QCoro::Task<> syncBatch(BatchClass batchClass);
-    QCoro::Task<> uploadBatch(std::vector<POSTransaction> batch);
+    /// True when a batch was sent and answered (stored or rejected).
+    QCoro::Task<bool> syncBatch(BatchClass batchClass);
+    /// False when the server did not answer.
+    QCoro::Task<bool> uploadBatch(std::vector<POSTransaction> batch);
     QCoro::Task<Upload> upload(QList<SyncTransactionsIn> transactions, QString *failureMessage);
     QCoro::Task<SyncTransactionsIn> toUpload(POSTransaction transaction);
     void startDetached(QCoro::Task<> task);

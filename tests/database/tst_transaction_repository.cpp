@@ -461,16 +461,16 @@ private Q_SLOTS:
 
         POSOpenShift expected = shift;
         expected.profile.shiftAmounts[0].openingAmount = Money::of(100.13);
-        expected.profile.shiftAmounts[0].transactionsCount.paymentMethod = u"Cash"_s;
-        expected.profile.shiftAmounts[0].transactionsCount.count = 1;
-        expected.profile.shiftAmounts[0].paymentEntriesCount.paymentMethod = u"Cash"_s;
-        expected.profile.shiftAmounts[0].paymentEntriesCount.count = 2;
+        expected.profile.shiftAmounts[0].transactionCount.paymentMethod = u"Cash"_s;
+        expected.profile.shiftAmounts[0].transactionCount.count = 1;
+        expected.profile.shiftAmounts[0].paymentEntryCount.paymentMethod = u"Cash"_s;
+        expected.profile.shiftAmounts[0].paymentEntryCount.count = 2;
         for (const int i : {1, 2}) {
             auto &amount = expected.profile.shiftAmounts[i];
-            amount.transactionsCount.paymentMethod = amount.id;
-            amount.paymentEntriesCount.paymentMethod = amount.id;
+            amount.transactionCount.paymentMethod = amount.id;
+            amount.paymentEntryCount.paymentMethod = amount.id;
         }
-        expected.profile.shiftAmounts[1].transactionsCount.count = 1;
+        expected.profile.shiftAmounts[1].transactionCount.count = 1;
         QCOMPARE(waitForTask(shifts.getOpenShift(u"cashier"_s)), expected);
         QVERIFY(waitForTask(shifts.hasOpenShift(u"cashier"_s)));
         QCOMPARE(waitForTask(shifts.getOpenShift(u"someone else"_s)), std::nullopt);

@@ -31,11 +31,6 @@ FakeResponse answerOf(const DraftInvoiceOut &invoice)
     return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(invoice).toJson()).object());
 }
 
-FakeResponse pdfAnswer(const QString &title)
-{
-    return FakeResponse{.body = onePagePdf(title), .contentType = "application/pdf"};
-}
-
 OfferOut appliedOffer(const GivenItemOffer &given)
 {
     OfferOut offer;
@@ -90,9 +85,9 @@ struct FakeDraftInvoices::State {
     {
         const QString id = u"SINV-%1"_s.arg(invoices.size() + 1, 4, 10, QChar(u'0'));
         invoices.append(Invoice{.id = id});
-        site->addEndpoint("GET", pdfPath(id), [id](const RecordedRequest &) { return pdfAnswer(id); });
+        site->addEndpoint("GET", pdfPath(id), [id](const RecordedRequest &) { return FakeResponse::pdf(id); });
         site->addEndpoint("GET", deliveryNotePath(id),
-                          [id](const RecordedRequest &) { return pdfAnswer(u"Delivery note "_s + id); });
+                          [id](const RecordedRequest &) { return FakeResponse::pdf(u"Delivery note "_s + id); });
         return invoices.last();
     }
 
@@ -233,35 +228,6 @@ struct FakeDraftInvoices::State {
         return std::exchange(dropNextSubmissionAnswer, false) ? answer.dropped() : answer;
     }
 };
-
-QByteArray onePagePdf(const QString &title)
-{
-    QByteArray text = title.toLatin1();
-    text.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
-    const QByteArray content = "BT /F1 14 Tf 20 260 Td (" + text + ") Tj ET";
-    const QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 226 300] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype index = 0; index < objects.size(); ++index) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets) {
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    }
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
 
 FakeDraftInvoices::FakeDraftInvoices()
     : m_state(std::make_shared<State>())

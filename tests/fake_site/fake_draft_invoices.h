@@ -11,9 +11,6 @@
 #include <memory>
 #include <optional>
 
-/// A one-page PDF showing the title, with a correct cross-reference table.
-[[nodiscard]] QByteArray onePagePdf(const QString &title);
-
 /// How the fake server prices a draft invoice beyond the lines themselves.
 struct DraftInvoicePricing {
     double maxGrandTotalDiscountPercent = 0;

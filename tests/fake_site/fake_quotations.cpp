@@ -185,7 +185,7 @@ struct FakeQuotations::State {
             return;
         }
         site->addEndpoint("GET", pdfPath(id), [id](const RecordedRequest &) {
-            return FakeResponse{.body = onePagePdf(u"Quotation "_s + id), .contentType = "application/pdf"};
+            return FakeResponse::pdf(u"Quotation "_s + id);
         });
         const QByteArray workbook = spreadsheet(u"Quotation "_s + id, lines);
         site->addEndpoint("GET", excelPath(id), [workbook](const RecordedRequest &) {

@@ -24,6 +24,36 @@ QByteArray toJson(const QJsonObject &object)
 }
 
 using EndpointKey = std::pair<QByteArray, QString>;
+
+/// A one-page PDF showing the title, with a correct cross-reference table.
+QByteArray onePagePdf(const QString &title)
+{
+    QByteArray text = title.toLatin1();
+    text.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+    const QByteArray content = "BT /F1 14 Tf 20 260 Td (" + text + ") Tj ET";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 226 300] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype index = 0; index < objects.size(); ++index) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets) {
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
 } // namespace
 
 FakeResponse FakeResponse::envelope(const QJsonValue &data, const QString &message)
@@ -68,6 +98,11 @@ FakeResponse FakeResponse::unauthorized()
 FakeResponse FakeResponse::unavailable()
 {
     return raw(503, "<html><body>Service Unavailable</body></html>");
+}
+
+FakeResponse FakeResponse::pdf(const QString &title)
+{
+    return FakeResponse{.body = onePagePdf(title), .contentType = "application/pdf"};
 }
 
 FakeResponse FakeResponse::raw(int status, QByteArray body, QByteArray contentType)

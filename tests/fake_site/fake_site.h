@@ -37,6 +37,8 @@ struct FakeResponse {
     [[nodiscard]] static FakeResponse versionError(const QString &errorMessage, const QString &link = {});
     [[nodiscard]] static FakeResponse unauthorized();
     [[nodiscard]] static FakeResponse unavailable();
+    /// 200 with a one-page PDF document showing the title.
+    [[nodiscard]] static FakeResponse pdf(const QString &title);
     /// Any status with any body (malformed JSON, an HTML error page, …).
     [[nodiscard]] static FakeResponse raw(int status, QByteArray body, QByteArray contentType = "text/html");
 

@@ -2,6 +2,7 @@
 
 #include "fake_draft_invoices.h"
 #include "fake_quotations.h"
+#include "fake_shift_desk.h"
 
 #include "pos_v3/models/customer_models.h"
 #include "pos_v3/models/draft_invoice_models.h"
@@ -347,15 +348,8 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
                                                       page.customers.append(demoCustomer(index + 1));
                                                   });
     });
-    site.addEndpoint("GET", posEndpointPath(u"get_profiles"_s), [data](const RecordedRequest &) {
-        POSProfileOut profile{data.profileId,
-                              data.profileId,
-                              TitledItem{u"SAR"_s, u"Saudi Riyal"_s},
-                              {ProfilePaymentMethodOut{u"Cash"_s, u"Cash"_s, u"Cash"_s, 100, false}},
-                              false,
-                              POSProfileUserOut{true, true}};
-        return modelAnswer(POSProfileListOut{{profile}});
-    });
+    // Shifts: the profiles to open one for, opening, closing and the closing reports.
+    FakeShiftDesk(data.profileId).install(site);
 
     // Sales, stock and customers.
     // The draft invoices live as long as the site's endpoints, which share them.
@@ -409,7 +403,7 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
         site.addEndpoint("DELETE", posEndpointPath(name), acknowledge);
     }
 
-    // Documents, shifts and payment entries: small but well-formed answers.
+    // Documents and payment entries: small but well-formed answers.
     const auto object = [](QJsonObject answer) { return [answer](const RecordedRequest &) { return jsonAnswer(answer); }; };
     site.addEndpoint("GET", posEndpointPath(u"search_invoices"_s), object({{u"invoices"_s, QJsonArray()}}));
     site.addEndpoint("GET", posEndpointPath(u"get_invoice_details"_s), object({{u"id"_s, u"SINV-0001"_s}}));
@@ -420,8 +414,6 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
                      object({{u"modes_of_payment"_s, QJsonArray()}}));
     site.addEndpoint("POST", posEndpointPath(u"create_payment_entry"_s), object({{u"id"_s, u"PE-0001"_s}}));
     site.addEndpoint("GET", posEndpointPath(u"get_loss_of_sale_reasons"_s), object({{u"reasons"_s, QJsonArray()}}));
-    site.addEndpoint("POST", posEndpointPath(u"open_shift"_s), object({{u"id"_s, u"SHIFT-0001"_s}}));
-    site.addEndpoint("POST", posEndpointPath(u"close_shift"_s), object({{u"id"_s, u"SHIFT-0001"_s}}));
 
     // Quotations, after the plain acknowledgements: their offers are switched on the quotation drafts.
     demoQuotations(data).install(site);

@@ -37,6 +37,7 @@ struct PosDemoData {
  * methods, taxes, sales persons and lookups; items with prices, batches, serials, barcodes, units,
  * taxes, drug data, alternatives and templates; customers with phones, e-mails, addresses and buyer
  * ids. Master data is paged with "page" tokens and the first item page names a ZIP package. Draft
- * invoices are priced and submitted by a FakeDraftInvoices with the profile's discount limits and VAT.
+ * invoices are priced and submitted by a FakeDraftInvoices with the profile's discount limits and VAT;
+ * shifts are opened and closed by a FakeShiftDesk with the demo profiles.
  */
 void addPosEndpoints(FakeSite &site, const PosDemoData &data = {});

@@ -4,6 +4,8 @@
 #include "api/api_calls.h"
 #include "api/call_api.h"
 #include "pos_v3/pos_client.h"
+#include "pos_v3/shifts/open_shift_models.h"
+#include "pos_v3/shifts/pos_close_shift_models.h"
 
 #include "pos_demo_site.h"
 #include "test_environment.h"
@@ -25,6 +27,12 @@ struct RawOut {
     [[nodiscard]] JsonObjectWriter toJson() const { return JsonObjectWriter().add(u"raw"_s, QJsonValue(object)); }
     bool operator==(const RawOut &) const = default;
 };
+
+/// A moment in local time whose UTC form the shift requests carry.
+QDateTime shiftTime()
+{
+    return QDateTime(QDate(2030, 1, 2), QTime(10, 20, 30, 400), Qt::UTC).toLocalTime();
+}
 
 /// A request model of those Parts: one key.
 struct IdIn {
@@ -244,10 +252,29 @@ private Q_SLOTS:
                 return c.createCustomer(CreateCustomerIn{});
             }),
             "POST", "create_customer", "", writeJsonModel(CreateCustomerIn{}).toJson());
-        row("closeShift", expectSuccess<RawOut>([](const POSClient &c) { return c.closeShift<RawOut>(IdIn{u"S"_s}); }),
-            "POST", "close_shift", "api_version=4", R"({"id":"S"})");
-        row("openShift", expectSuccess<RawOut>([](const POSClient &c) { return c.openShift<RawOut>(IdIn{u"S"_s}); }),
-            "POST", "open_shift", "", R"({"id":"S"})");
+        // The site's first shift: opened, then closed.
+        row("openShift", expectSuccess<RawOut>([](const POSClient &c) {
+                POSProfile profile{u"Main POS"_s, u"Main POS"_s, {}, {}, {}, false};
+                profile.shiftAmounts = {POSShiftAmount{.id = u"Cash"_s, .openingAmount = Money(100.5)},
+                                        POSShiftAmount{.id = u"Card"_s}};
+                return c.openShift<RawOut>(OpenShiftIn::fromDomainModel(profile, shiftTime()));
+            }),
+            "POST", "open_shift", "",
+            R"({"profile_id":"Main POS","timestamp":"2030-01-02T10:20:30.400Z","opening_amounts":)"
+            R"([{"payment_method":"Cash","amount":100.5},{"payment_method":"Card","amount":0}]})");
+        row("closeShift", expectSuccess<RawOut>([](const POSClient &c) {
+                POSOpenShift shift{u"SHIFT-0001"_s, {}, {}};
+                shift.profile.shiftAmounts = {POSShiftAmount{.id = u"Cash"_s, .type = u"Cash"_s, .closingAmount = Money(-5)},
+                                              POSShiftAmount{.id = u"Card"_s, .type = u"Bank"_s, .closingInvoices = 2}};
+                shift.profile.shiftAmounts[0].transactionCount.count = 3;
+                shift.profile.shiftAmounts[0].paymentEntryCount.count = 1;
+                return c.closeShift<RawOut>(POSCloseShiftInputModel::fromDomainModel(shift, 4, shiftTime(), 2));
+            }),
+            "POST", "close_shift", "api_version=4",
+            R"({"open_shift_id":"SHIFT-0001","timestamp":"2030-01-02T10:20:30.400Z","transactions_count":4,)"
+            R"("payment_entries_count":2,"closing_amounts":[{"payment_method":"Cash","amount":-5,)"
+            R"("transactions_count":3,"payment_entries_count":1},{"payment_method":"Card","amount":0,)"
+            R"("transactions_count":2,"payment_entries_count":0}]})");
         row("payPrepayment", expectSuccess<QJsonValue>([](const POSClient &c) {
                 return c.payPrepayment(IdIn{u"SO-1"_s});
             }),

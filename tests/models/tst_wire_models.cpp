@@ -304,7 +304,7 @@ private Q_SLOTS:
         const POSShiftAmount cash = profiles.at(0).shiftAmounts.constFirst();
         QCOMPARE(cash.openingAmount, m(10.13));
         QCOMPARE(cash.expectedClosingAmount, Money());
-        QCOMPARE(cash.transactionsCount.paymentMethod, u"Cash"_s);
+        QCOMPARE(cash.transactionCount.paymentMethod, u"Cash"_s);
         QVERIFY(cash.isReadOnly && profiles.at(0).separateCashierFromSalesUser);
     }
 

@@ -224,6 +224,30 @@ private Q_SLOTS:
         sync->dispose();
     }
 
+    void syncNowSendsEveryWaitingSaleAtOnce()
+    {
+        const QStringList ids = storeOfflineSales(12);
+        m_ledger->reject(ids.at(6));
+        UserSessionData user;
+        user.site = m_site.url();
+        user.token = u"token"_s;
+        // Ticks an hour apart: only the first, at start, runs beside it.
+        POSSyncTransactionController sync(m_session, 1h, user, *m_offline,
+                                          POSSyncTransactionController::Options{.failedSyncInterval = 1h});
+        waitForTask(sync.syncNow());
+        QCOMPARE(m_ledger->stored().size(), 11);
+        QVERIFY(!m_ledger->stored().contains(ids.at(6)));
+        QCOMPARE(sync.unsyncedCount(), 1);
+        QVERIFY(m_ledger->overlappingUploads().isEmpty());
+
+        // Offline nothing is tried.
+        setOnline(false);
+        const qsizetype uploads = m_ledger->bodies().size();
+        waitForTask(sync.syncNow());
+        QCOMPARE(m_ledger->bodies().size(), uploads);
+        sync.dispose();
+    }
+
     void offlineStopsTheTimersAndResumeWaitsForTheConnection()
     {
         QSignalSpy dialogs(&m_environment.dialogs(), &AppDialogs::errorDialogRequested);

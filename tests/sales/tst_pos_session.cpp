@@ -1,5 +1,6 @@
 #include "pos_v3/managers/pos_session_manager.h"
 
+#include "app/app_localizations.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
@@ -22,7 +23,7 @@ class TestPOSSession : public QObject
         POSOpenShift open;
         open.id = id;
         open.profile.id = u"POS-1"_s;
-        open.time = u"2026-03-01 08:00:00"_s;
+        open.timestamp = u"2026-03-01 08:00:00"_s;
         return open;
     }
 
@@ -71,7 +72,7 @@ private Q_SLOTS:
 
         auto failed = waitForTask(manager.ensureSessionOpened(false));
         QVERIFY(!failed);
-        QCOMPARE(failed.failure, u"no_open_session"_s);
+        QCOMPARE(failed.failure, m_environment.localizations().translate(u"no_open_session"_s));
 
         auto shifts = waitForTask(manager.dbController().getPOSShiftRepository());
         waitForTask(shifts.createShift(u"Cashier@example.com"_s, shift(u"SHIFT-1"_s)));

@@ -32,8 +32,9 @@ QCoro::Task<POSSessionResult> POSSessionManager::ensureSessionOpened(bool forceR
         m_session.reset();
         co_return POSSessionResult{{}, translated(u"no_open_session"_s)};
     }
-    // A shift closed elsewhere, or fresh master data asked for, never gets the cached session.
-    if (m_session && !forceReload && m_session->openShift() == *openShift) {
+    // A shift closed elsewhere, or fresh master data asked for, never gets the cached session. The
+    // shift is known by its id: its counts change with every sale.
+    if (m_session && !forceReload && m_session->openShift().id == openShift->id) {
         co_return POSSessionResult{m_session, {}};
     }
     m_session.reset();

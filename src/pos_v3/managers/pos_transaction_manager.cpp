@@ -7,6 +7,7 @@
 #include "pos_v3/database/repositories/pos_shift_repository.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
 #include "pos_v3/domain_models/pos_cart.h"
+#include "pos_v3/domain_models/pos_models_extensions.h"
 #include "pos_v3/pos_session.h"
 
 POSTransactionManager::POSTransactionManager(POSSession &session, const UserSessionData &user)
@@ -138,4 +139,22 @@ QCoro::Task<std::optional<POSOpenShift>> POSTransactionManager::getOpenShift() c
 {
     auto repository = co_await m_session.dbController().getPOSShiftRepository();
     co_return co_await repository.getOpenShift(m_userId);
+}
+
+QCoro::Task<double> POSTransactionManager::getCurrentTotalCashAmountInShift() const
+{
+    auto transactions = co_await m_session.dbController().getPOSTransactionRepository();
+    const std::optional<POSOpenShift> shift = co_await getOpenShift();
+    if (!shift) {
+        co_return 0.0;
+    }
+    // A profile without a "Cash" method still has the cash its transactions moved, from an opening of 0.
+    POSShiftAmount cash;
+    cash.id = QString::fromLatin1(CashPaymentMethodId);
+    if (const auto stored = shift->profile.shiftAmount(cash.id)) {
+        cash = *stored;
+    }
+    const auto shiftTransactions = co_await transactions.getCompletedShiftTransactions(shift->id);
+    const auto entries = co_await transactions.getShiftPaymentEntries(shift->id);
+    co_return calculateTotalInShiftForPaymentMethod(cash, entries, shiftTransactions).expectedClosingAmount.value();
 }

@@ -77,6 +77,10 @@ public:
     [[nodiscard]] QCoro::Task<QList<TitledItem>> getSalesPersons() const;
     /// The signed-in user's open shift, or none.
     [[nodiscard]] QCoro::Task<std::optional<POSOpenShift>> getOpenShift() const;
+    /// The cash the till of the open shift should hold now (the limit of a cash refund): the expected
+    /// closing amount of its "Cash" amount over the shift's own transactions and payment entries, as the
+    /// closing computes it; 0 without an open shift.
+    [[nodiscard]] QCoro::Task<double> getCurrentTotalCashAmountInShift() const;
 
     /// The paid total minus the grand total, kept to 2 decimals; negative while short-paid.
     [[nodiscard]] static double changeAmount(const QList<LocalizedObject> &paymentEntries, double grandTotal);

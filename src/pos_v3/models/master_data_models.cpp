@@ -12,8 +12,8 @@ POSProfile POSProfileOut::toDomainModel() const
             .title = method.title,
             .type = method.type,
             .openingAmount = m(method.amount),
-            .transactionsCount = {{method.id, 0}},
-            .paymentEntriesCount = {{method.id, 0}},
+            .transactionCount = {{method.id, 0}},
+            .paymentEntryCount = {{method.id, 0}},
             .isReadOnly = method.isReadOnly,
         });
     }

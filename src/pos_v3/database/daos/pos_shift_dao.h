@@ -23,6 +23,15 @@ public:
             {userId});
     }
 
+    [[nodiscard]] bool hasShift(const QString &shiftId, const QString &userId)
+    {
+        return connection()
+            .querySingle<POSShiftEntity>(
+                QStringLiteral("SELECT * FROM POSShiftEntity WHERE shiftId = ?1 AND userId = ?2 LIMIT 1"),
+                {shiftId, userId})
+            .has_value();
+    }
+
     void setShiftAsClosed(const QString &shiftId)
     {
         connection().execute(QStringLiteral("UPDATE POSShiftEntity SET isClosed = 1 WHERE shiftId = ?1"), {shiftId});

@@ -8,6 +8,9 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
+/// The shift's own transactions (shift id as ?1): completed, whether synchronised or not.
+const QString ShiftTransactionsCondition = u"shiftId = ?1 AND isDraft = 0"_s;
+
 struct TransactionCountRow {
     PaymentMethodTransactionCount value;
 
@@ -82,6 +85,38 @@ std::vector<POSTransactionEntity> POSTransactionDAO::getSyncedShiftTransactions(
 {
     return connection().queryList<POSTransactionEntity>(
         u"SELECT * FROM POSTransactionEntity WHERE isSynced = 1 AND shiftId = ?1"_s, {shiftId});
+}
+
+std::vector<POSTransactionEntity> POSTransactionDAO::getCompletedShiftTransactions(const QString &shiftId)
+{
+    return connection().queryList<POSTransactionEntity>(
+        u"SELECT * FROM POSTransactionEntity WHERE "_s + ShiftTransactionsCondition + u" ORDER BY dbTransactionId"_s,
+        {shiftId});
+}
+
+std::vector<POSPaymentEntity> POSTransactionDAO::getCompletedShiftPayments(const QString &shiftId)
+{
+    return connection().queryList<POSPaymentEntity>(
+        u"SELECT * FROM POSPaymentEntity WHERE dbTransactionId IN (SELECT dbTransactionId FROM POSTransactionEntity "
+        "WHERE "_s + ShiftTransactionsCondition + u") ORDER BY dbPaymentId"_s,
+        {shiftId});
+}
+
+std::vector<POSTransactionItemEntity> POSTransactionDAO::getCompletedShiftItems(const QString &shiftId)
+{
+    return connection().queryList<POSTransactionItemEntity>(
+        u"SELECT * FROM POSTransactionItemEntity WHERE dbTransactionId IN (SELECT dbTransactionId FROM "
+        "POSTransactionEntity WHERE "_s + ShiftTransactionsCondition + u") ORDER BY dbItemId"_s,
+        {shiftId});
+}
+
+int POSTransactionDAO::getUnsyncedShiftTransactionCount(const QString &shiftId)
+{
+    return int(firstCount(connection(),
+                          u"SELECT COUNT(*) AS count FROM POSTransactionEntity WHERE "_s + ShiftTransactionsCondition
+                              + u" AND COALESCE(isSynced, 0) = 0"_s,
+                          {shiftId})
+                   .value_or(0));
 }
 
 std::vector<POSTransactionEntity> POSTransactionDAO::getNeverSyncedOfflineTransactions(int limit)
@@ -187,12 +222,10 @@ void POSTransactionDAO::markNonDraft(const QString &transactionId)
 std::vector<PaymentMethodTransactionCount> POSTransactionDAO::getNumTransactionsForPaymentMethodPerShift(
     const QString &shiftId)
 {
-    // Held, unfinished and failed drafts are no invoices of the shift, so the count takes completed ones only.
     const auto rows = connection().queryList<TransactionCountRow>(
-        u"SELECT payment.paymentMethod AS paymentMethod, COUNT(*) AS count FROM POSTransactionEntity transactionRow "
-        "JOIN POSPaymentEntity payment ON payment.dbTransactionId = transactionRow.dbTransactionId "
-        "WHERE transactionRow.shiftId = ?1 AND transactionRow.isDraft = 0 AND payment.paidAmount > 0 "
-        "GROUP BY payment.paymentMethod"_s,
+        u"SELECT paymentMethod, COUNT(*) AS count FROM POSPaymentEntity WHERE paidAmount > 0 AND dbTransactionId IN "
+        "(SELECT dbTransactionId FROM POSTransactionEntity WHERE "_s
+            + ShiftTransactionsCondition + u") GROUP BY paymentMethod"_s,
         {shiftId});
     std::vector<PaymentMethodTransactionCount> counts;
     counts.reserve(rows.size());

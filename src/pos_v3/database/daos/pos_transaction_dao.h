@@ -1,6 +1,8 @@
 #pragma once
 
+#include "../entities/pos_payment_entity.h"
 #include "../entities/pos_transaction_entity.h"
+#include "../entities/pos_transaction_item_entity.h"
 #include "../pos_dao.h"
 
 #include "pos_v3/domain_models/pos_transaction.h"
@@ -29,6 +31,16 @@ public:
     [[nodiscard]] std::optional<POSTransactionEntity> getTransactionById(const QString &transactionId);
     [[nodiscard]] std::vector<POSTransactionEntity> getShiftTransactions(const QString &shiftId);
     [[nodiscard]] std::vector<POSTransactionEntity> getSyncedShiftTransactions(const QString &shiftId);
+    /// The shift's own transactions: completed sales and returns, on the server or waiting for the
+    /// synchronisation. Drafts, held sales and failed online submissions are not among them. The expected
+    /// closing amounts, the per-method counts and the cash refund limit all read this one set.
+    [[nodiscard]] std::vector<POSTransactionEntity> getCompletedShiftTransactions(const QString &shiftId);
+    /// The payments of the shift's own transactions, in one read.
+    [[nodiscard]] std::vector<POSPaymentEntity> getCompletedShiftPayments(const QString &shiftId);
+    /// The lines of the shift's own transactions, in one read.
+    [[nodiscard]] std::vector<POSTransactionItemEntity> getCompletedShiftItems(const QString &shiftId);
+    /// How many of the shift's own transactions still wait for the synchronisation.
+    [[nodiscard]] int getUnsyncedShiftTransactionCount(const QString &shiftId);
     /// Completed, not held, unsynced, not force-online rows that never failed; oldest first.
     [[nodiscard]] std::vector<POSTransactionEntity> getNeverSyncedOfflineTransactions(int limit);
     /// Drafts (held ones among them) and finished transactions not yet on the server. A draft whose
@@ -52,7 +64,7 @@ public:
     void markSubmissionFailed(const QString &time, const QString &transactionId);
     void markNonDraft(const QString &transactionId);
 
-    /// Per payment method, the payments above 0 of the shift's completed transactions.
+    /// Per payment method, the payments above 0 of the shift's own transactions.
     [[nodiscard]] std::vector<PaymentMethodTransactionCount> getNumTransactionsForPaymentMethodPerShift(
         const QString &shiftId);
 };

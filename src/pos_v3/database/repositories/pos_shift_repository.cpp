@@ -51,8 +51,8 @@ QCoro::Task<std::optional<POSOpenShift>> POSShiftRepository::getOpenShift(QStrin
         shiftAmount.title = translations.titleOf(m_languageCode, amount.paymentMethod);
         shiftAmount.type = amount.paymentType;
         shiftAmount.openingAmount = Money::of(amount.amount);
-        shiftAmount.transactionsCount = countOf(transactionCounts, amount.paymentMethod);
-        shiftAmount.paymentEntriesCount = countOf(entryCounts, amount.paymentMethod);
+        shiftAmount.transactionCount = countOf(transactionCounts, amount.paymentMethod);
+        shiftAmount.paymentEntryCount = countOf(entryCounts, amount.paymentMethod);
         profile.shiftAmounts.append(shiftAmount);
     }
     profile.user = {shift.cashier, shift.posUser};
@@ -68,6 +68,10 @@ QCoro::Task<bool> POSShiftRepository::hasOpenShift(QString userId)
 QCoro::Task<> POSShiftRepository::createShift(QString userId, POSOpenShift shift)
 {
     m_database->connection().inTransaction([&] {
+        // A shift already stored (recovered after its first store went through) is not stored twice.
+        if (m_database->dao<POSShiftDAO>().hasShift(shift.id, userId)) {
+            return;
+        }
         auto &translations = m_database->dao<POSTranslationDAO>();
         const POSProfile &profile = shift.profile;
         translations.save({m_languageCode, profile.id, profile.title});
@@ -77,7 +81,7 @@ QCoro::Task<> POSShiftRepository::createShift(QString userId, POSOpenShift shift
         row.userId = userId;
         row.profileId = profile.id;
         row.currency = profile.currency.id;
-        row.timestamp = shift.time;
+        row.timestamp = shift.timestamp;
         row.isClosed = false;
         row.separateCashierAndPosUser = profile.separateCashierFromSalesUser;
         row.cashier = profile.user.cashier;

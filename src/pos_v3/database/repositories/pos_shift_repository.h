@@ -24,7 +24,8 @@ public:
     /// The user's open shift (the one opened last, should several be open); none without one.
     QCoro::Task<std::optional<POSOpenShift>> getOpenShift(QString userId);
     QCoro::Task<bool> hasOpenShift(QString userId);
-    /// Stores the shift and one opening amount per payment method, in one transaction.
+    /// Stores the shift and one opening amount per payment method, in one transaction; a shift already
+    /// stored for the user is left as it is.
     QCoro::Task<> createShift(QString userId, POSOpenShift shift);
     QCoro::Task<> setShiftAsClosed(QString shiftId);
 

@@ -181,7 +181,13 @@ QCoro::Task<QString> POSTransactionRepository::createTransaction(POSTransaction 
     co_return transactionId;
 }
 
-POSTransaction POSTransactionRepository::toTransaction(const POSTransactionEntity &row, bool held)
+struct POSTransactionRepository::TransactionChildren {
+    QHash<qint64, std::vector<POSPaymentEntity>> payments;
+    QHash<qint64, std::vector<POSTransactionItemEntity>> lines;
+};
+
+POSTransaction POSTransactionRepository::toTransaction(const POSTransactionEntity &row, bool held,
+                                                       const TransactionChildren *children)
 {
     auto &translations = m_database->dao<POSTranslationDAO>();
     const auto type = transactionTypeNamed(row.transactionType);
@@ -218,11 +224,14 @@ POSTransaction POSTransactionRepository::toTransaction(const POSTransactionEntit
     transaction.dueDate = row.dueDate;
 
     const qint64 rowId = row.dbTransactionId.value_or(0);
-    for (const auto &payment : m_database->dao<POSPaymentDAO>().getPaymentsByTransactionId(rowId)) {
+    const auto payments = children ? children->payments.value(rowId)
+                                   : m_database->dao<POSPaymentDAO>().getPaymentsByTransactionId(rowId);
+    for (const auto &payment : payments) {
         transaction.payments.append(
             {{payment.paymentMethod, translations.titleOf(m_languageCode, payment.paymentMethod), 0}, payment.paidAmount});
     }
-    auto lines = m_database->dao<POSTransactionItemDAO>().getItemsByTransactionId(rowId);
+    auto lines = children ? children->lines.value(rowId)
+                          : m_database->dao<POSTransactionItemDAO>().getItemsByTransactionId(rowId);
     std::stable_sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) { return a.lineNumber < b.lineNumber; });
     for (const auto &line : lines) {
         transaction.items.append({
@@ -244,12 +253,13 @@ POSTransaction POSTransactionRepository::toTransaction(const POSTransactionEntit
 }
 
 std::vector<POSTransaction> POSTransactionRepository::toTransactions(const std::vector<POSTransactionEntity> &rows,
-                                                                     bool held, const OnBadRow &onBadRow)
+                                                                     bool held, const OnBadRow &onBadRow,
+                                                                     const TransactionChildren *children)
 {
     std::vector<POSTransaction> transactions;
     for (const auto &row : rows) {
         try {
-            transactions.push_back(toTransaction(row, held));
+            transactions.push_back(toTransaction(row, held, children));
         } catch (const DatabaseError &error) {
             // One damaged row must not hide the others, nor stop the synchronisation of the rest.
             m_logger.warning(u"Skipping transaction "_s + QString::number(row.dbTransactionId.value_or(0)) + u" ("_s
@@ -270,6 +280,26 @@ QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getShiftTrans
 QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getSyncedShiftTransactions(QString shiftId)
 {
     co_return toTransactions(m_database->dao<POSTransactionDAO>().getSyncedShiftTransactions(shiftId), false);
+}
+
+// A shift holds hundreds of transactions: their payments and lines are read in two statements, not
+// two per transaction.
+QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getCompletedShiftTransactions(QString shiftId)
+{
+    auto &dao = m_database->dao<POSTransactionDAO>();
+    TransactionChildren children;
+    for (POSPaymentEntity &payment : dao.getCompletedShiftPayments(shiftId)) {
+        children.payments[payment.dbTransactionId].push_back(std::move(payment));
+    }
+    for (POSTransactionItemEntity &line : dao.getCompletedShiftItems(shiftId)) {
+        children.lines[line.dbTransactionId].push_back(std::move(line));
+    }
+    co_return toTransactions(dao.getCompletedShiftTransactions(shiftId), false, {}, &children);
+}
+
+QCoro::Task<int> POSTransactionRepository::getUnsyncedShiftTransactionCount(QString shiftId)
+{
+    co_return m_database->dao<POSTransactionDAO>().getUnsyncedShiftTransactionCount(shiftId);
 }
 
 QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getNeverSyncedOfflineTransactions()

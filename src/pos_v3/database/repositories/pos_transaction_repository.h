@@ -43,6 +43,11 @@ public:
 
     QCoro::Task<std::vector<POSTransaction>> getShiftTransactions(QString shiftId);
     QCoro::Task<std::vector<POSTransaction>> getSyncedShiftTransactions(QString shiftId);
+    /// The shift's own transactions: completed sales and returns, on the server or waiting for the
+    /// synchronisation (not drafts, held sales or failed online submissions), oldest first.
+    QCoro::Task<std::vector<POSTransaction>> getCompletedShiftTransactions(QString shiftId);
+    /// How many of the shift's own transactions still wait for the synchronisation.
+    QCoro::Task<int> getUnsyncedShiftTransactionCount(QString shiftId);
     /// Up to SyncBatchSize completed offline transactions that were never tried; a row that cannot be
     /// read is logged, marked failed and left out.
     QCoro::Task<std::vector<POSTransaction>> getNeverSyncedOfflineTransactions();
@@ -78,9 +83,15 @@ private:
     /// What to do with a row that cannot be read into a transaction, once it is logged.
     using OnBadRow = std::function<void(const POSTransactionEntity &)>;
 
+    /// The payments and lines of many transactions, read at once and kept by row id.
+    struct TransactionChildren;
+
+    /// Without children given, each transaction's payments and lines are read on their own.
     [[nodiscard]] std::vector<POSTransaction> toTransactions(const std::vector<POSTransactionEntity> &rows, bool held,
-                                                             const OnBadRow &onBadRow = {});
-    [[nodiscard]] POSTransaction toTransaction(const POSTransactionEntity &row, bool held);
+                                                             const OnBadRow &onBadRow = {},
+                                                             const TransactionChildren *children = nullptr);
+    [[nodiscard]] POSTransaction toTransaction(const POSTransactionEntity &row, bool held,
+                                               const TransactionChildren *children);
     /// Records an attempt that failed now: the row leaves the never-tried ones and goes to the back of the failed ones.
     void markTriedNow(const POSTransactionEntity &row);
     void deleteDraftTransaction(const POSTransactionEntity &row);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "fake_site.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+/**
+ * @class FakeShiftDesk
+ * The server side of shifts: "get_profiles" lists the profiles, "open_shift" opens "SHIFT-0001",
+ * "SHIFT-0002", … for a known profile whose opening amounts name its payment methods in order, and
+ * "close_shift" closes an open one, answering the address of its closing report, a PDF served under
+ * "/files/" from then on. Requests that break these rules get a 417 validation error.
+ *
+ * A handle over shared state that the installed endpoints keep alive; thread-safe, since the fake
+ * site's handlers run on its own threads. Install one per site.
+ */
+class FakeShiftDesk
+{
+public:
+    /// A shift as the server holds it, with the bodies that opened and closed it.
+    struct Shift {
+        QString id;
+        QString profileId;
+        QJsonObject opening;
+        std::optional<QJsonObject> closing;
+    };
+
+    /// The demo profiles (demoProfile): one with the given id for a user of both roles, and "Cashier Desk"
+    /// that separates cashiers from sales users, its user a cashier only.
+    explicit FakeShiftDesk(const QString &profileId = QStringLiteral("Main POS"));
+
+    /// The profiles "get_profiles" lists, as the server writes them.
+    void setProfiles(QJsonArray profiles);
+    /// The closes from now on answer with this warning; an empty text answers none.
+    void setCloseWarning(QString message);
+    /// The closes from now on answer without a report address.
+    void setReportsServed(bool served);
+    [[nodiscard]] QList<Shift> shifts() const;
+
+    void install(FakeSite &site);
+
+    /// A profile as "get_profiles" writes it: currency SAR, "Cash" (type "Cash", 100 to open with) and a
+    /// read-only "Card" (type "Bank", 0), the separation flag and the user's roles.
+    [[nodiscard]] static QJsonObject demoProfile(const QString &id, bool separateCashierFromSalesUser, bool cashier,
+                                                 bool sales);
+    /// Where the closing report of a shift is served.
+    [[nodiscard]] static QString reportPath(const QString &shiftId);
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
