@@ -114,7 +114,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         const auto result = normalizedSite(typed);
         if (error.isEmpty()) {
-            QVERIFY2(result.has_value(), qPrintable(result.error()));
+            QVERIFY2(result.has_value(), qPrintable(result ? QString() : result.error()));
             QCOMPARE(result->toString(), site);
         } else {
             QVERIFY(!result.has_value());
