@@ -1,4 +1,5 @@
-// Cold and warm HTML → PDF time of a 30-line receipt page through the headless browser.
+// Cold and warm HTML → PDF time of a 30-line receipt page through the headless browser: what a cashier
+// waits for between the sale and the print dialog.
 #include "pdf/headless_browser.h"
 #include "pos_shared/printer_service.h"
 #include "pos_shared/receipt_page.h"
@@ -9,7 +10,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -66,23 +70,22 @@ int main(int argc, char **argv)
     const QString html = receiptPage();
     QTemporaryDir folder;
     const QString pdf = folder.filePath(u"receipt.pdf"_s);
-    constexpr int WarmRuns = 10;
+    constexpr int WarmRuns = 20;
     try {
         HeadlessBrowser browser;
         const double cold = timePrint(browser, executable, html, pdf);
-        double total = 0;
-        double fastest = 1e9;
-        double slowest = 0;
+        std::vector<double> warm;
         for (int run = 0; run < WarmRuns; ++run) {
-            const double warm = timePrint(browser, executable, html, pdf);
-            total += warm;
-            fastest = std::min(fastest, warm);
-            slowest = std::max(slowest, warm);
+            warm.push_back(timePrint(browser, executable, html, pdf));
         }
+        std::sort(warm.begin(), warm.end());
+        const auto percentile = [&warm](double p) {
+            return warm[std::min(warm.size() - 1, static_cast<size_t>(std::ceil(p * warm.size())) - 1)];
+        };
         std::printf("30-line receipt, HTML → PDF (%lld bytes)\n", static_cast<long long>(QFileInfo(pdf).size()));
         std::printf("  cold (browser start + print): %8.1f ms\n", cold);
-        std::printf("  warm, mean of %d:             %8.1f ms (min %.1f, max %.1f)\n", WarmRuns, total / WarmRuns,
-                    fastest, slowest);
+        std::printf("  warm, %d prints:              p50 %.1f ms, p99 %.1f ms\n", WarmRuns, percentile(0.5),
+                    percentile(0.99));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "print failed: %s\n", error.what());
         return 1;

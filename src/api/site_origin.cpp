@@ -1,6 +1,6 @@
 #include "site_origin.h"
 
-#include <QHostAddress>
+#include "app/url_helper.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,15 +13,6 @@ int portOf(const QUrl &url)
 }
 } // namespace
 
-bool isLoopbackHost(const QString &host)
-{
-    if (host.compare("localhost"_L1, Qt::CaseInsensitive) == 0) {
-        return true;
-    }
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 bool isSameOrigin(const QUrl &first, const QUrl &second)
 {
     return first.isValid() && second.isValid() && !first.host().isEmpty()
@@ -33,7 +24,7 @@ bool isSecureOrLoopback(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty()
-        && (scheme == "https"_L1 || (scheme == "http"_L1 && isLoopbackHost(url.host())));
+        && (scheme == "https"_L1 || (scheme == "http"_L1 && UrlHelper::isLoopbackHost(url.host())));
 }
 
 std::optional<QString> authorizationForLink(const QUrl &link, const QUrl &site, const QString &token)

@@ -6,9 +6,6 @@
 #include <optional>
 #include <stdexcept>
 
-/// "localhost" or a loopback address.
-[[nodiscard]] bool isLoopbackHost(const QString &host);
-
 /// Same scheme, host and port (a missing port is the scheme's default); the rule every redirect and
 /// every use of the user's token is held to.
 [[nodiscard]] bool isSameOrigin(const QUrl &first, const QUrl &second);

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include "api/version_error.h"
+#include "totp/validate_totp_cubit.h"
 
 #include <functional>
 #include <map>
@@ -52,13 +53,17 @@ public:
     Q_INVOKABLE void errorDialogClosed(int id);
 
     /// Shows the force-update dialog for a version error (it cannot be dismissed by tapping outside);
-    /// completes when it closes. A link without "http" in front gets "https://".
+    /// completes when it closes. The link is offered only as UrlHelper::serverLinkAddress allows.
     QCoro::Task<> showForceUpdateDialog(VersionErrorOut versionError);
 
     [[nodiscard]] int openForceUpdateDialog() const { return m_openForceUpdateDialog; }
 
     /// Called by the view when the force-update dialog with this id has closed.
     Q_INVOKABLE void forceUpdateDialogClosed(int id);
+
+    /// Asks the view for the one-time-code dialog bound to the check; the check answers and closes it.
+    /// False (nothing asked) while no view listens, so that no gate waits for a dialog that never opens.
+    [[nodiscard]] bool requestOneTimeCode(ValidateTotpCubit *check);
 
     /// Asks a question with two answers (texts already translated); completes with true when the user
     /// takes the accepting answer. Declining, Escape and closing any other way answer false.
@@ -68,6 +73,10 @@ public:
     Q_INVOKABLE void questionDialogClosed(int id, bool accepted);
 
 Q_SIGNALS:
+    /// The view opens the code dialog over the check, closes it when the check finishes, and calls
+    /// check.dismiss() when it is closed without an answer.
+    void oneTimeCodeDialogRequested(ValidateTotpCubit *check);
+
     void errorDialogRequested(int id, const QString &message, const QString &details, bool hasDetails,
                               bool barrierDismissible);
     /// Asks the view to close the dialog with this id (a newer one replaces it).
@@ -76,7 +85,7 @@ Q_SIGNALS:
     /// A dialog has closed (by the user or replaced by a newer one).
     void errorDialogFinished(int id);
 
-    /// link is empty when the version error names none.
+    /// link is empty when the version error names none or none that may be opened.
     void forceUpdateDialogRequested(int id, const QString &link, const QString &message);
     void forceUpdateDialogCloseRequested(int id);
     void openForceUpdateDialogChanged();

@@ -221,3 +221,15 @@ QString fillFormat(const QString &format, const QStringList &arguments)
     }
     return result;
 }
+
+QString localized(const QString &key)
+{
+    const AppLocalizations *localizations = AppLocalizations::instance();
+    return localizations ? localizations->translate(key) : key;
+}
+
+QString localizedFormat(const QString &key, const QStringList &arguments)
+{
+    const AppLocalizations *localizations = AppLocalizations::instance();
+    return localizations ? localizations->valueOfFormat(key, arguments) : key;
+}

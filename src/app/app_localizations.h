@@ -95,5 +95,11 @@ private:
     std::unique_ptr<Translator> m_translator;
 };
 
+/// The key's text in the selected language; the key itself while there is no localisation.
+[[nodiscard]] QString localized(const QString &key);
+/// The key's format filled with the arguments (AppLocalizations::valueOfFormat); the key while there is
+/// no localisation.
+[[nodiscard]] QString localizedFormat(const QString &key, const QStringList &arguments);
+
 /// printf-style filling: each "%s" (or "%d") takes the next argument; "%%" is a percent sign.
 [[nodiscard]] QString fillFormat(const QString &format, const QStringList &arguments);

@@ -36,7 +36,7 @@ QString DateTimeHelper::asDate(const QDateTime &date)
     return formatDate(date, u"yyyy-MM-dd"_s, false);
 }
 
-QString DateTimeHelper::formatDeletionDateUtc(const QString &text)
+std::optional<QDateTime> DateTimeHelper::parseUtc(const QString &text)
 {
     QDateTime utc = QDateTime::fromString(text.trimmed(), u"yyyy-MM-dd HH:mm:ss"_s);
     if (!utc.isValid()) {
@@ -44,10 +44,16 @@ QString DateTimeHelper::formatDeletionDateUtc(const QString &text)
         utc = QDateTime::fromString(text.trimmed(), Qt::ISODate);
     }
     if (!utc.isValid()) {
-        return {};
+        return std::nullopt;
     }
     utc.setTimeSpec(Qt::UTC);
-    return formatDate(utc.toLocalTime(), u"EEE, d MMM yyyy"_s);
+    return utc;
+}
+
+QString DateTimeHelper::formatDeletionDateUtc(const QString &text)
+{
+    const std::optional<QDateTime> utc = parseUtc(text);
+    return utc ? formatDate(utc->toLocalTime(), u"EEE, d MMM yyyy"_s) : QString();
 }
 
 std::optional<QString> DateTimeHelper::convertTimeStampToDate(const QString &text)

@@ -21,6 +21,8 @@ public:
     /// "yyyy-MM-dd" in "en_US": dates sent to the server and shown in lists.
     [[nodiscard]] static QString asDate(const QDateTime &date);
 
+    /// A "yyyy-MM-dd HH:mm:ss" text (leniently also a date or an ISO form) read as UTC; none when unreadable.
+    [[nodiscard]] static std::optional<QDateTime> parseUtc(const QString &text);
     /// A "yyyy-MM-dd HH:mm:ss" UTC text shown in local time as "EEE, d MMM yyyy"; empty when unreadable.
     [[nodiscard]] static QString formatDeletionDateUtc(const QString &text);
 

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "configuration/app_storage.h"
+#include "totp/validate_totp_cubit.h"
 
 #include <QStringList>
 
@@ -37,12 +38,18 @@ QCoro::Task<std::expected<UserSessionData, QString>> UserSessionData::getInstanc
 
 std::shared_ptr<UserSessionData> UserSessionData::of()
 {
-    const IApplication *application = IApplication::instance();
-    const auto session = application ? application->currentSession() : nullptr;
-    if (!session) {
+    auto data = signedIn();
+    if (!data) {
         throw std::logic_error("UserSessionData.of needs a signed-in user");
     }
-    return std::shared_ptr<UserSessionData>(session, &session->data);
+    return data;
+}
+
+std::shared_ptr<UserSessionData> UserSessionData::signedIn()
+{
+    const IApplication *application = IApplication::instance();
+    const auto session = application ? application->currentSession() : nullptr;
+    return session ? std::shared_ptr<UserSessionData>(session, &session->data) : nullptr;
 }
 
 bool UserSessionData::hasFeature(const QString &code) const
@@ -50,7 +57,7 @@ bool UserSessionData::hasFeature(const QString &code) const
     return std::ranges::any_of(features, [&code](const FeatureOut &feature) { return feature.id == code; });
 }
 
-QCoro::Task<bool> UserSessionData::checkTOTPFeature(QString code, TotpDialog showDialog) const
+QCoro::Task<bool> UserSessionData::checkTOTPFeature(QString code) const
 {
     const auto found = std::ranges::find_if(features, [&code](const FeatureOut &feature) { return feature.id == code; });
     if (found == features.end()) {
@@ -60,8 +67,8 @@ QCoro::Task<bool> UserSessionData::checkTOTPFeature(QString code, TotpDialog sho
     if (!feature.totp || !feature.totp->needsAuth.value_or(false)) {
         co_return true;
     }
-    const std::optional<bool> accepted = co_await showDialog(feature);
-    co_return accepted.value_or(false);
+    const bool accepted = co_await ValidateTotpCubit::ask(feature);
+    co_return accepted;
 }
 
 QCoro::Task<> UserSessionData::updateFeatures(QList<FeatureOut> newFeatures)

@@ -9,7 +9,6 @@
 #include <QCoro/QCoroTask>
 
 #include <expected>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,17 +35,15 @@ struct UserSessionData {
     /// The current session's data; std::logic_error while nobody is signed in. The pointer keeps the data
     /// alive across an update even if the user signs out meanwhile.
     [[nodiscard]] static std::shared_ptr<UserSessionData> of();
-
-    /// Asks a supervisor's one-time code for a feature: true when accepted, false when refused, none
-    /// when the dialog was dismissed without an answer.
-    using TotpDialog = std::function<QCoro::Task<std::optional<bool>>(FeatureOut)>;
+    /// The current session's data, or null while nobody is signed in.
+    [[nodiscard]] static std::shared_ptr<UserSessionData> signedIn();
 
     /// True when some feature has this code.
     [[nodiscard]] bool hasFeature(const QString &code) const;
     /// The feature gate: false without the feature; with it, the first feature of that code decides:
-    /// when its one-time-code settings ask for authorisation the dialog's answer (none counts as false),
-    /// otherwise true.
-    [[nodiscard]] QCoro::Task<bool> checkTOTPFeature(QString code, TotpDialog showDialog) const;
+    /// when its one-time-code settings ask for authorisation the answer of the one-time-code dialog
+    /// (ValidateTotpCubit::ask; a dismissal counts as false), otherwise true.
+    [[nodiscard]] QCoro::Task<bool> checkTOTPFeature(QString code) const;
 
     [[nodiscard]] QCoro::Task<> updateFeatures(QList<FeatureOut> newFeatures);
     [[nodiscard]] QCoro::Task<> updateWillDeleteAt(QString date);

@@ -20,7 +20,55 @@ namespace
 {
 /// The page's address: requests to it are answered from memory and never reach a network.
 constexpr auto PageAddress = "http://receipt.vexasell.invalid/"_L1;
-const QStringList RequiredLifecycle{u"load"_s, u"DOMContentLoaded"_s, u"networkAlmostIdle"_s, u"networkIdle"_s};
+
+/// How far the page of one print has come: its lifecycle events by frame and loader, and the network
+/// requests it has in flight.
+struct PageProgress {
+    QHash<QString, QSet<QString>> lifecycle;
+    /// "frame/loader" of the navigation to the page.
+    QString awaited;
+    QSet<QString> inFlight;
+    bool waitForIdle = false;
+    /// Load and DOMContentLoaded of the page.
+    Completion<bool> loaded;
+    /// The browser found the network idle.
+    Completion<bool> idle;
+
+    void check()
+    {
+        if (awaited.isEmpty()) {
+            return;
+        }
+        const QSet<QString> &seen = lifecycle[awaited];
+        if (seen.contains(u"load"_s) && seen.contains(u"DOMContentLoaded"_s)) {
+            loaded.succeed(true);
+        }
+        if (waitForIdle && seen.contains(u"networkIdle"_s)) {
+            idle.succeed(true);
+        }
+    }
+};
+
+/// Serves the page from memory; any other address under the page's own is unreachable.
+void answerPageRequest(DevToolsConnection &connection, const QString &sessionId, const QJsonObject &params,
+                       const QByteArray &body)
+{
+    const QString requestId = params.value("requestId"_L1).toString();
+    const QString url = params.value("request"_L1).toObject().value("url"_L1).toString();
+    if (url != PageAddress) {
+        connection.send(u"Fetch.failRequest"_s, {{u"requestId"_s, requestId}, {u"errorReason"_s, u"AddressUnreachable"_s}},
+                        sessionId);
+        return;
+    }
+    const QJsonArray headers{QJsonObject{{u"name"_s, u"Content-Type"_s}, {u"value"_s, u"text/html; charset=utf-8"_s}}};
+    connection.send(u"Fetch.fulfillRequest"_s,
+                    {{u"requestId"_s, requestId},
+                     {u"responseCode"_s, 200},
+                     {u"responseHeaders"_s, headers},
+                     {u"body"_s, QString::fromLatin1(body)}},
+                    sessionId);
+}
+
 /// 35 px at 96 px per inch.
 constexpr double MarginInches = 35.0 / 96.0;
 constexpr int ReadChunkBytes = 1 << 20;
@@ -189,50 +237,34 @@ QCoro::Task<> HeadlessBrowser::printPage(DevToolsConnection &connection, QString
     const QString sessionId = attached.value("sessionId"_L1).toString();
 
     // Lifecycle events may come before the navigation's reply names its loader, so all are kept.
-    auto lifecycle = std::make_shared<QHash<QString, QSet<QString>>>();
-    auto awaited = std::make_shared<QString>();
-    const Completion<bool> loaded;
-    const auto checkLoaded = [lifecycle, awaited, loaded] {
-        if (awaited->isEmpty()) {
-            return;
-        }
-        const QSet<QString> &seen = (*lifecycle)[*awaited];
-        if (std::all_of(RequiredLifecycle.begin(), RequiredLifecycle.end(),
-                        [&seen](const QString &name) { return seen.contains(name); })) {
-            loaded.succeed(true);
-        }
-    };
+    auto progress = std::make_shared<PageProgress>();
     const QByteArray body = html.toUtf8().toBase64();
     QObject context;
     connect(&connection, &DevToolsConnection::eventReceived, &context,
-            [&connection, sessionId, body, lifecycle, checkLoaded](const QString &method, const QJsonObject &params,
-                                                                  const QString &eventSession) {
+            [&connection, sessionId, body, progress](const QString &method, const QJsonObject &params,
+                                                     const QString &eventSession) {
                 if (eventSession != sessionId) {
+                    return;
+                }
+                if (method == "Fetch.requestPaused"_L1) {
+                    answerPageRequest(connection, sessionId, params, body);
                     return;
                 }
                 if (method == "Page.lifecycleEvent"_L1) {
                     const QString key = params.value("frameId"_L1).toString() + u'/'
                                         + params.value("loaderId"_L1).toString();
-                    (*lifecycle)[key].insert(params.value("name"_L1).toString());
-                    checkLoaded();
-                } else if (method == "Fetch.requestPaused"_L1) {
-                    const QString requestId = params.value("requestId"_L1).toString();
+                    progress->lifecycle[key].insert(params.value("name"_L1).toString());
+                } else if (method == "Network.requestWillBeSent"_L1) {
+                    // Addresses under the page's own are answered from memory at once (the browser's
+                    // own request for an icon among them): they never wait for a network.
                     const QString url = params.value("request"_L1).toObject().value("url"_L1).toString();
-                    if (url == PageAddress) {
-                        const QJsonArray headers{QJsonObject{{u"name"_s, u"Content-Type"_s},
-                                          {u"value"_s, u"text/html; charset=utf-8"_s}}};
-                        connection.send(u"Fetch.fulfillRequest"_s,
-                                        {{u"requestId"_s, requestId},
-                                         {u"responseCode"_s, 200},
-                                         {u"responseHeaders"_s, headers},
-                                         {u"body"_s, QString::fromLatin1(body)}},
-                                        sessionId);
-                    } else {
-                        connection.send(u"Fetch.failRequest"_s,
-                                        {{u"requestId"_s, requestId}, {u"errorReason"_s, u"AddressUnreachable"_s}},
-                                        sessionId);
+                    if (!url.startsWith(PageAddress)) {
+                        progress->inFlight.insert(params.value("requestId"_L1).toString());
                     }
+                } else if (method == "Network.loadingFinished"_L1 || method == "Network.loadingFailed"_L1) {
+                    progress->inFlight.remove(params.value("requestId"_L1).toString());
                 }
+                progress->check();
             });
 
     const auto command = m_timeouts.command;
@@ -240,21 +272,37 @@ QCoro::Task<> HeadlessBrowser::printPage(DevToolsConnection &connection, QString
     co_await connection.call(u"Page.enable"_s, none, sessionId, command);
     const QJsonObject lifecycleOn{{u"enabled"_s, true}};
     co_await connection.call(u"Page.setLifecycleEventsEnabled"_s, lifecycleOn, sessionId, command);
+    co_await connection.call(u"Network.enable"_s, none, sessionId, command);
     const QJsonObject pattern{{u"urlPattern"_s, QString(PageAddress + u'*')}};
     const QJsonObject fetch{{u"patterns"_s, QJsonArray{pattern}}};
     co_await connection.call(u"Fetch.enable"_s, fetch, sessionId, command);
 
-    QTimer::singleShot(m_timeouts.pageLoad, &context, [loaded] {
-        loaded.fail(PrintError(u"The receipt page did not finish loading in time"_s));
+    QTimer::singleShot(m_timeouts.pageLoad, &context, [progress] {
+        const PrintError late(u"The receipt page did not finish loading in time"_s);
+        progress->loaded.fail(late);
+        progress->idle.fail(late);
     });
     const QJsonObject page{{u"url"_s, QString(PageAddress)}};
     const QJsonObject navigation = co_await connection.call(u"Page.navigate"_s, page, sessionId, command);
     if (const QString failure = navigation.value("errorText"_L1).toString(); !failure.isEmpty()) {
         throw PrintError("The receipt page could not be loaded: "_L1 + failure);
     }
-    *awaited = navigation.value("frameId"_L1).toString() + u'/' + navigation.value("loaderId"_L1).toString();
-    checkLoaded();
-    co_await loaded.future();
+    progress->awaited = navigation.value("frameId"_L1).toString() + u'/' + navigation.value("loaderId"_L1).toString();
+    progress->check();
+    co_await progress->loaded.future();
+    // Loaded means every picture and style sheet the page named has arrived; the fonts it uses may
+    // still be on their way.
+    const QJsonObject fonts{{u"expression"_s, u"document.fonts.ready.then(() => true)"_s},
+                            {u"awaitPromise"_s, true},
+                            {u"returnByValue"_s, true}};
+    co_await connection.call(u"Runtime.evaluate"_s, fonts, sessionId, command);
+    // What the page still asks for once loaded (a script fetching more of the receipt from the company's
+    // server, say) is waited for until the network is idle; a page with nothing in flight prints at once.
+    if (!progress->inFlight.isEmpty()) {
+        progress->waitForIdle = true;
+        progress->check();
+        co_await progress->idle.future();
+    }
 
     const QJsonObject printOptions{{u"landscape"_s, false},
                                    {u"displayHeaderFooter"_s, false},

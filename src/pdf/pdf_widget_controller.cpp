@@ -75,18 +75,24 @@ QCoro::Task<> PdfWidgetController::getReportPDF()
     }
 }
 
-std::optional<QString> PdfWidgetController::readyFile()
+std::optional<QString> PdfWidgetController::readyFile() const
 {
-    if (const auto *success = std::get_if<PdfSuccessState>(&state())) {
-        return success->path;
+    const auto *success = std::get_if<PdfSuccessState>(&state());
+    return success ? std::optional(success->path) : std::nullopt;
+}
+
+std::optional<QString> PdfWidgetController::fileOrNotReady()
+{
+    std::optional<QString> path = readyFile();
+    if (!path) {
+        Q_EMIT toastRequested(translate(u"file_not_ready"_s));
     }
-    Q_EMIT toastRequested(translate(u"file_not_ready"_s));
-    return std::nullopt;
+    return path;
 }
 
 QCoro::Task<> PdfWidgetController::onPrint()
 {
-    const std::optional<QString> path = readyFile();
+    const std::optional<QString> path = fileOrNotReady();
     if (!path) {
         co_return;
     }
@@ -105,7 +111,7 @@ QCoro::Task<> PdfWidgetController::onPrint()
 
 QCoro::Task<> PdfWidgetController::onShare()
 {
-    const std::optional<QString> path = readyFile();
+    const std::optional<QString> path = fileOrNotReady();
     if (path && !m_services.sharer.share(*path)) {
         Q_EMIT toastRequested(translate(u"file_not_shared"_s));
     }
@@ -114,7 +120,7 @@ QCoro::Task<> PdfWidgetController::onShare()
 
 QCoro::Task<> PdfWidgetController::onDownload()
 {
-    const std::optional<QString> path = readyFile();
+    const std::optional<QString> path = fileOrNotReady();
     if (!path) {
         co_return;
     }

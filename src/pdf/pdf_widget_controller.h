@@ -67,6 +67,8 @@ public:
                         QObject *parent = nullptr);
 
     [[nodiscard]] Status status() const { return static_cast<Status>(state().index()); }
+    /// The downloaded file's path, once there is one.
+    [[nodiscard]] std::optional<QString> readyFile() const;
     [[nodiscard]] QUrl fileUrl() const;
     [[nodiscard]] QString errorMessage() const;
 
@@ -92,7 +94,7 @@ Q_SIGNALS:
 
 private:
     /// The ready file's path, or the "file_not_ready" toast and none.
-    [[nodiscard]] std::optional<QString> readyFile();
+    [[nodiscard]] std::optional<QString> fileOrNotReady();
 
     PdfClient m_client;
     QUrl m_address;

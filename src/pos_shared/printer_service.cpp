@@ -38,7 +38,7 @@ QCoro::Task<bool> PrinterService::printTransactionReceipt(const POSCart &cart, c
     const ReceiptContext context{m_services.session.userFullName(),
                                  localizations.valueOfLang(enumName(transaction.transactionType).toLower()), isOffline,
                                  isDuplicate};
-    const QString text = TextTemplate(templateText).render(receiptData(transaction, cart, customer, context));
+    const QString text = renderTemplate(templateText, receiptData(transaction, cart, customer, context));
     QString title = transaction.serverId.value_or(QString());
     if (title.isEmpty()) {
         title = transaction.posTransactionId.value_or(QString());
@@ -54,7 +54,17 @@ QCoro::Task<bool> PrinterService::printPickingSlipReceipt(const POSCart &cart, c
                                                           const QString &posProfileName, const QString &templateText)
 {
     const TemplateMap data = pickSlipData(cart, customerName, draftInvoice, posProfileName, QDateTime::currentDateTime());
-    return printRendered(TextTemplate(templateText).render(data), draftInvoice.invoiceId);
+    return printRendered(renderTemplate(templateText, data), draftInvoice.invoiceId);
+}
+
+QString PrinterService::renderTemplate(const QString &templateText, const TemplateMap &data) const
+{
+    try {
+        return TextTemplate(templateText).render(data);
+    } catch (const TemplateError &error) {
+        throw TemplateError(m_services.localizations.translate(u"print_template_error"_s) + u'\n'
+                            + QString::fromUtf8(error.what()));
+    }
 }
 
 QCoro::Task<bool> PrinterService::printRendered(QString text, QString title)

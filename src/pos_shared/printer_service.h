@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/logging.h"
+#include "template_value.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
@@ -76,6 +77,9 @@ public:
     [[nodiscard]] static QString findSystemBrowser();
 
 private:
+    /// The template rendered over the data; a TemplateError says in the user's language that the
+    /// template cannot be used, followed by what is wrong with it.
+    [[nodiscard]] QString renderTemplate(const QString &templateText, const TemplateMap &data) const;
     /// A rendered template: an HTML text goes into the receipt page under `title`, an Xml text as it is.
     QCoro::Task<bool> printRendered(QString text, QString title);
 

@@ -45,7 +45,6 @@ TemplateMap receiptData(const POSTransaction &transaction, const POSCart &cart, 
 
     TemplateList items;
     for (const CartLinePtr &line : cart.lines()) {
-        const double lineTotal = line->enteredRate() * line->enteredQuantity();
         items.emplace_back(TemplateMap{
             {u"id"_s, line->id()},
             {u"title"_s, line->title()},
@@ -53,12 +52,12 @@ TemplateMap receiptData(const POSTransaction &transaction, const POSCart &cart, 
             {u"unit_untaxed_price"_s, signedAmount(line->enteredRate() / (1 + line->taxesPercentIncluded() / 100))},
             {u"unit_price"_s, signedAmount(line->enteredRate())},
             {u"unit_discount_value"_s, signedAmount(line->enteredDiscountValue())},
-            // A rate is no amount: a return does not make the tax rate negative.
-            {u"unit_tax_percent"_s, amountText(line->taxPercent())},
-            {u"unit_total_price"_s, signedAmount(lineTotal)},
+            // Signed like the amounts: templates written for the server's return receipts expect "-15.00".
+            {u"unit_tax_percent"_s, signedAmount(line->taxPercent())},
+            {u"unit_total_price"_s, signedAmount(line->lineTotal())},
             {u"line_untaxed_price"_s, signedAmount(line->lineNet())},
-            {u"line_tax_value"_s, signedAmount(line->enteredQuantity() * line->taxValue())},
-            {u"line_total"_s, signedAmount(lineTotal)},
+            {u"line_tax_value"_s, signedAmount(line->lineTaxValue())},
+            {u"line_total"_s, signedAmount(line->lineTotal())},
             {u"line_taxed_total"_s, signedAmount(line->lineTaxedTotal())},
             {u"line_discount_value"_s, signedAmount(line->lineDiscountValue())},
             {u"line_grand_total"_s, signedAmount(line->lineTaxedTotal())},

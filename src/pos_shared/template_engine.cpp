@@ -9,8 +9,10 @@ struct TextTemplate::Node {
     /// The text of a text node, else the tag's name.
     QString name;
     std::vector<Node> children;
-    /// The section's raw inner text, handed to lambdas.
-    QString inner;
+    /// Where the section's raw inner text lies in the parsed text: lambdas get it only when called,
+    /// so that nested sections do not each hold a copy of everything inside them.
+    qsizetype innerBegin = 0;
+    qsizetype innerEnd = 0;
 };
 
 namespace
@@ -53,7 +55,7 @@ const TemplateValue *resolve(const std::vector<const TemplateValue *> &stack, co
     return value;
 }
 
-std::vector<Node> parse(const QString &source)
+std::vector<Node> parse(const QString &source, int maxDepth)
 {
     struct Open {
         Node node;
@@ -71,11 +73,11 @@ std::vector<Node> parse(const QString &source)
     while (position < source.size()) {
         const qsizetype tagStart = source.indexOf("{{"_L1, position);
         if (tagStart < 0) {
-            current().push_back({Node::Kind::Text, source.mid(position), {}, {}});
+            current().push_back({Node::Kind::Text, source.mid(position), {}, 0, 0});
             break;
         }
         if (tagStart > position) {
-            current().push_back({Node::Kind::Text, source.mid(position, tagStart - position), {}, {}});
+            current().push_back({Node::Kind::Text, source.mid(position, tagStart - position), {}, 0, 0});
         }
         const bool triple = source.mid(tagStart, 3) == "{{{"_L1;
         const auto closing = triple ? "}}}"_L1 : "}}"_L1;
@@ -106,11 +108,15 @@ std::vector<Node> parse(const QString &source)
             break; // partials render nothing
         case u'{':
         case u'&':
-            current().push_back({Node::Kind::RawVariable, content, {}, {}});
+            current().push_back({Node::Kind::RawVariable, content, {}, 0, 0});
             break;
         case u'#':
         case u'^':
-            open.push_back({{sigil == u'#' ? Node::Kind::Section : Node::Kind::InvertedSection, content, {}, {}},
+            if (std::ssize(open) >= maxDepth) {
+                throw TemplateLimitError("Sections are nested more than "_L1 + QString::number(maxDepth)
+                                         + " levels deep at line "_L1 + QString::number(lineAt(source, tagStart)));
+            }
+            open.push_back({{sigil == u'#' ? Node::Kind::Section : Node::Kind::InvertedSection, content, {}, 0, 0},
                             position, tagStart});
             break;
         case u'/': {
@@ -124,12 +130,13 @@ std::vector<Node> parse(const QString &source)
             }
             Open closed = std::move(open.back());
             open.pop_back();
-            closed.node.inner = source.mid(closed.innerStart, tagStart - closed.innerStart);
+            closed.node.innerBegin = closed.innerStart;
+            closed.node.innerEnd = tagStart;
             current().push_back(std::move(closed.node));
             break;
         }
         default:
-            current().push_back({Node::Kind::Variable, content, {}, {}});
+            current().push_back({Node::Kind::Variable, content, {}, 0, 0});
         }
     }
     if (!open.empty()) {
@@ -140,59 +147,131 @@ std::vector<Node> parse(const QString &source)
 } // namespace
 
 /**
+ * @class TemplateRenderState
+ * What one rendering shares with the renderings of its lambda sections: the stack of context values
+ * (innermost last) and the limits with what has been used of them.
+ */
+class TemplateRenderState
+{
+public:
+    TemplateRenderState(const TemplateLimits &limits, const TemplateValue &root)
+        : limits(limits)
+        , stack{&root}
+    {
+    }
+
+    void spend(qsizetype steps)
+    {
+        work += steps;
+        if (work > limits.work) {
+            throw TemplateLimitError("The template takes more than "_L1 + QString::number(limits.work)
+                                     + " steps to render"_L1);
+        }
+    }
+
+    void write(QString &out, const QString &text)
+    {
+        written += text.size();
+        if (written > limits.output) {
+            throw TemplateLimitError("The template writes more than "_L1 + QString::number(limits.output)
+                                     + " characters"_L1);
+        }
+        out += text;
+    }
+
+    /// One more level of nesting for as long as it lives.
+    class Level
+    {
+    public:
+        explicit Level(TemplateRenderState &state)
+            : m_state(state)
+        {
+            if (++m_state.depth > m_state.limits.depth) {
+                --m_state.depth;
+                throw TemplateLimitError("Sections are nested more than "_L1 + QString::number(m_state.limits.depth)
+                                         + " levels deep"_L1);
+            }
+        }
+        ~Level() { --m_state.depth; }
+        Level(const Level &) = delete;
+        Level &operator=(const Level &) = delete;
+
+    private:
+        TemplateRenderState &m_state;
+    };
+
+    const TemplateLimits limits;
+    std::vector<const TemplateValue *> stack;
+    int depth = 0;
+    qsizetype written = 0;
+    qsizetype work = 0;
+};
+
+/**
  * @class TemplateRenderer
- * One rendering pass: the stack of context values (innermost last) and the output.
+ * One rendering pass over nodes parsed from `source`.
  */
 class TemplateRenderer
 {
 public:
-    explicit TemplateRenderer(std::vector<const TemplateValue *> &stack)
-        : m_stack(stack)
+    TemplateRenderer(TemplateRenderState &state, const QString &source)
+        : m_state(state)
+        , m_source(source)
     {
     }
 
     void render(const std::vector<Node> &nodes, QString &out)
     {
         for (const Node &node : nodes) {
+            m_state.spend(1);
             renderNode(node, out);
         }
     }
 
 private:
-    QString callLambda(const TemplateLambda &lambda, const QString &source)
+    QString callLambda(const TemplateLambda &lambda, QString source)
     {
-        TemplateLambdaContext context(source, m_stack);
+        m_state.spend(source.size());
+        TemplateLambdaContext context(std::move(source), m_state);
         return lambda(context);
     }
 
+    QString innerText(const Node &node) const { return m_source.mid(node.innerBegin, node.innerEnd - node.innerBegin); }
+
     void renderInner(const Node &node, const TemplateValue &innermost, QString &out)
     {
-        m_stack.push_back(&innermost);
-        render(node.children, out);
-        m_stack.pop_back();
+        m_state.stack.push_back(&innermost);
+        try {
+            render(node.children, out);
+        } catch (...) {
+            m_state.stack.pop_back();
+            throw;
+        }
+        m_state.stack.pop_back();
     }
 
     void renderNode(const Node &node, QString &out)
     {
         switch (node.kind) {
         case Node::Kind::Text:
-            out += node.name;
+            m_state.write(out, node.name);
             return;
         case Node::Kind::Variable:
         case Node::Kind::RawVariable: {
-            const TemplateValue *value = resolve(m_stack, node.name);
+            const TemplateValue *value = resolve(m_state.stack, node.name);
             if (!value) {
                 return;
             }
             const QString text = value->lambda() ? callLambda(*value->lambda(), {}) : valueText(*value);
-            out += node.kind == Node::Kind::Variable ? escapeHtml(text) : text;
+            m_state.write(out, node.kind == Node::Kind::Variable ? escapeHtml(text) : text);
             return;
         }
         case Node::Kind::InvertedSection: {
-            const TemplateValue *value = resolve(m_stack, node.name);
+            const TemplateValue *value = resolve(m_state.stack, node.name);
             const bool empty = !value || value->isNone() || (value->boolean() && !*value->boolean())
                                || (value->list() && value->list()->empty());
             if (empty) {
+                const TemplateRenderState::Level level(m_state);
                 render(node.children, out);
             }
             return;
@@ -205,52 +284,64 @@ private:
 
     void renderSection(const Node &node, QString &out)
     {
-        const TemplateValue *value = resolve(m_stack, node.name);
+        const TemplateValue *value = resolve(m_state.stack, node.name);
         if (!value || value->isNone()) {
             return;
         }
+        const TemplateRenderState::Level level(m_state);
         if (const bool *flag = value->boolean()) {
             if (*flag) {
                 render(node.children, out);
             }
         } else if (const TemplateList *list = value->list()) {
             for (const TemplateValue &element : *list) {
+                m_state.spend(1);
                 renderInner(node, element, out);
             }
         } else if (const TemplateLambda *lambda = value->lambda()) {
-            out += callLambda(*lambda, node.inner);
+            m_state.write(out, callLambda(*lambda, innerText(node)));
         } else {
             renderInner(node, *value, out);
         }
     }
 
-    std::vector<const TemplateValue *> &m_stack;
+    TemplateRenderState &m_state;
+    const QString &m_source;
 };
 
 const TemplateValue *TemplateLambdaContext::lookup(const QString &name) const
 {
-    return resolve(m_stack, name);
+    return resolve(m_state.stack, name);
 }
 
 QString TemplateLambdaContext::render(const QString &text, TemplateMap extra)
 {
-    const std::vector<Node> nodes = parse(text);
+    // The text is parsed again on every call: that reading counts as work.
+    m_state.spend(text.size());
+    const TemplateRenderState::Level level(m_state);
+    const std::vector<Node> nodes = parse(text, m_state.limits.depth);
     const TemplateValue innermost(std::move(extra));
-    m_stack.push_back(&innermost);
+    m_state.stack.push_back(&innermost);
     QString out;
     try {
-        TemplateRenderer(m_stack).render(nodes, out);
+        TemplateRenderer(m_state, text).render(nodes, out);
     } catch (...) {
-        m_stack.pop_back();
+        m_state.stack.pop_back();
         throw;
     }
-    m_stack.pop_back();
+    m_state.stack.pop_back();
     return out;
 }
 
-TextTemplate::TextTemplate(QString source)
+void TemplateLambdaContext::spend(qsizetype steps)
+{
+    m_state.spend(steps);
+}
+
+TextTemplate::TextTemplate(QString source, TemplateLimits limits)
     : m_source(std::move(source))
-    , m_nodes(parse(m_source))
+    , m_limits(limits)
+    , m_nodes(parse(m_source, m_limits.depth))
 {
 }
 
@@ -261,9 +352,9 @@ TextTemplate &TextTemplate::operator=(TextTemplate &&) noexcept = default;
 QString TextTemplate::render(const TemplateMap &data) const
 {
     const TemplateValue root(data);
-    std::vector<const TemplateValue *> stack{&root};
+    TemplateRenderState state(m_limits, root);
     QString out;
-    TemplateRenderer(stack).render(m_nodes, out);
+    TemplateRenderer(state, m_source).render(m_nodes, out);
     return out;
 }
 

@@ -5,9 +5,35 @@
 #include <memory>
 
 /**
+ * @class TemplateLimitError
+ * A template that goes beyond TemplateLimits: nested too deep, writing too much or working too long.
+ */
+class TemplateLimitError : public TemplateError
+{
+public:
+    using TemplateError::TemplateError;
+};
+
+/**
+ * Bounds of one rendering, its lambda sections included. Templates come from the server, so none may
+ * exhaust the memory or the stack, or keep the client busy: going beyond a bound is a TemplateLimitError.
+ */
+struct TemplateLimits {
+    /// Sections nested in one another, counting the renderings of lambda sections as one level each.
+    int depth = 64;
+    /// Characters written, also those that a lambda section renders and throws away.
+    qsizetype output = 16'000'000;
+    /// Steps: one per tag rendered and per list element, per character that a lambda section reads or
+    /// parses again, and per value that it copies.
+    qsizetype work = 5'000'000;
+};
+
+class TemplateRenderState;
+
+/**
  * @class TemplateLambdaContext
  * What a lambda section receives: the section's raw inner text, lookup of names in the template's
- * context, and rendering of a text with one more innermost map.
+ * context, and rendering of a text with one more innermost map, all within the rendering's limits.
  */
 class TemplateLambdaContext
 {
@@ -19,17 +45,19 @@ public:
     [[nodiscard]] const TemplateValue *lookup(const QString &name) const;
     /// Renders a text in the current context with the entries of `extra` innermost.
     QString render(const QString &text, TemplateMap extra);
+    /// Counts work the lambda does beside rendering (a copied value weighs valueWeight).
+    void spend(qsizetype steps);
 
 private:
     friend class TemplateRenderer;
-    TemplateLambdaContext(const QString &source, std::vector<const TemplateValue *> &stack)
-        : m_source(source)
-        , m_stack(stack)
+    TemplateLambdaContext(QString source, TemplateRenderState &state)
+        : m_source(std::move(source))
+        , m_state(state)
     {
     }
 
-    const QString &m_source;
-    std::vector<const TemplateValue *> &m_stack;
+    QString m_source;
+    TemplateRenderState &m_state;
 };
 
 /**
@@ -42,19 +70,22 @@ class TextTemplate
 {
 public:
     /// Parses the text; throws TemplateError for a tag or section that is not closed, a closing tag that
-    /// does not match, an empty tag or a change of delimiters.
-    explicit TextTemplate(QString source);
+    /// does not match, an empty tag or a change of delimiters, TemplateLimitError for sections nested
+    /// deeper than the limits allow.
+    explicit TextTemplate(QString source, TemplateLimits limits = {});
     ~TextTemplate();
     TextTemplate(TextTemplate &&) noexcept;
     TextTemplate &operator=(TextTemplate &&) noexcept;
 
-    /// Renders over the data; errors of lambda sections reach the caller.
+    /// Renders over the data; errors of lambda sections reach the caller, and so does a
+    /// TemplateLimitError when the rendering goes beyond the limits.
     [[nodiscard]] QString render(const TemplateMap &data) const;
 
     struct Node;
 
 private:
     QString m_source;
+    TemplateLimits m_limits;
     std::vector<Node> m_nodes;
 };
 

@@ -12,13 +12,15 @@ namespace
 TemplateValue sectionValue(const TemplateMap &data, TemplateLambdaContext &context)
 {
     const QString &name = context.source();
-    if (const TemplateValue *entry = findEntry(data, name); entry && !entry->isNone()) {
-        return *entry;
+    const TemplateValue *found = findEntry(data, name);
+    if (!found || found->isNone()) {
+        found = context.lookup(name);
     }
-    if (const TemplateValue *found = context.lookup(name)) {
-        return *found;
+    if (!found) {
+        return name.trimmed();
     }
-    return name.trimmed();
+    context.spend(valueWeight(*found));
+    return *found;
 }
 
 QString jsonString(const QString &text)
@@ -202,6 +204,7 @@ TemplateValue buildJSON(TemplateMap data)
                                  throw TemplateError("The JSON values section \""_L1 + source
                                                      + "\" does not name a list of maps"_L1);
                              }
+                             inner.spend(std::ssize(*list));
                              builder->addColumn(*list, field);
                              return QString();
                          })}});

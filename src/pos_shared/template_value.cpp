@@ -26,6 +26,21 @@ void setEntry(TemplateMap &map, const QString &key, TemplateValue value)
     map.emplace_back(key, std::move(value));
 }
 
+qsizetype valueWeight(const TemplateValue &value)
+{
+    qsizetype weight = 1;
+    if (const TemplateList *list = value.list()) {
+        for (const TemplateValue &element : *list) {
+            weight += valueWeight(element);
+        }
+    } else if (const TemplateMap *map = value.map()) {
+        for (const auto &[key, entry] : *map) {
+            weight += valueWeight(entry);
+        }
+    }
+    return weight;
+}
+
 QString numberText(double value)
 {
     if (std::isnan(value)) {

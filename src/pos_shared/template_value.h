@@ -79,6 +79,9 @@ private:
 /// Replaces the entry of a key, or appends it.
 void setEntry(TemplateMap &map, const QString &key, TemplateValue value);
 
+/// How many values a copy of the value holds: 1, plus those of its elements or entries.
+[[nodiscard]] qsizetype valueWeight(const TemplateValue &value);
+
 /// A number in its shortest exact form, whole numbers with ".0" (1.0, 2.5, -3.0, 12.35).
 [[nodiscard]] QString numberText(double value);
 /// The text a variable writes: none is empty, booleans are true and false, numbers as numberText,

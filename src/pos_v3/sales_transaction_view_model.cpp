@@ -1,21 +1,16 @@
 #include "sales_transaction_view_model.h"
 
+#include "api/models/money.h"
 #include "app/app_localizations.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
 #include "pos_v3/transactions/sales_transaction_rules.h"
 
-#include <cmath>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
-double toPrecision(double value)
-{
-    return std::round(value * 100) / 100;
-}
-
 QString translate(const QString &key)
 {
     const auto *localizations = AppLocalizations::instance();
@@ -97,17 +92,17 @@ double SalesTransactionViewModel::totalPaidAmount() const
     for (const PaymentMethodPtr &method : *paymentMethods) {
         sum += method->amount;
     }
-    return toPrecision(sum);
+    return DoubleExtensionHelper::toPrecision(sum);
 }
 
 double SalesTransactionViewModel::totalUnpaidAmount() const
 {
-    return toPrecision(cart.outstandingAmount() - totalPaidAmount());
+    return DoubleExtensionHelper::toPrecision(cart.outstandingAmount() - totalPaidAmount());
 }
 
 double SalesTransactionViewModel::remainingAmount() const
 {
-    return toPrecision(totalPaidAmount() - cart.outstandingAmount());
+    return DoubleExtensionHelper::toPrecision(totalPaidAmount() - cart.outstandingAmount());
 }
 
 QString SalesTransactionViewModel::currentOnlineMode() const

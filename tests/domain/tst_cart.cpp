@@ -76,6 +76,11 @@ private Q_SLOTS:
         QTest::newRow("half rounds up in round2") << 1.0 << 0.015 << Taxes{} << 0.0 << 0.02 << 0.0 << 0.02 << 0.0 << 0.02;
         QTest::newRow("discount half") << 3.0 << 1.0 << Taxes{} << 0.005 << 3.0 << 0.0 << 3.0 << 0.02 << 2.99;
         QTest::newRow("no quantity") << 0.0 << 12.0 << Taxes{Vat25Excluded} << 1.0 << 0.0 << 3.0 << 0.0 << 0.0 << 0.0;
+        // The line tax 2.025 is rounded once, and the taxed total is made of the rounded parts.
+        QTest::newRow("half-cent tax") << 3.0 << 4.5 << Taxes{{u"VAT"_s, 15, false}} << 0.5 << 13.5 << 0.675 << 15.53
+                                       << 1.5 << 12.0;
+        QTest::newRow("rounded parts, included")
+            << 7.0 << 0.99 << Taxes{{u"VAT"_s, 15, true}} << 0.0 << 6.03 << 0.15 * (0.99 / 1.15) << 6.93 << 0.0 << 6.03;
     }
 
     void lineAmounts()
@@ -91,7 +96,8 @@ private Q_SLOTS:
         QTEST(line->lineDiscountValue(), "lineDiscountValue");
         QTEST(line->discountedLineNet(), "discountedLineNet");
         QCOMPARE(line->lineTotal(), rate * quantity);
-        QCOMPARE(line->lineTaxValue(), quantity * line->taxValue());
+        QCOMPARE(line->lineTaxValue(), DoubleExtensionHelper::toPrecision(quantity * line->taxValue()));
+        QCOMPARE(line->lineTaxedTotal(), DoubleExtensionHelper::toPrecision(line->lineNet() + line->lineTaxValue()));
     }
 
     void roundingRulesDiffer()
@@ -129,8 +135,15 @@ private Q_SLOTS:
                                                 << std::optional(0.0) << 100.0 << 0.0 << 100.0 << 10.0 << 90.0;
         QTest::newRow("negative amount falls back") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 10.0
                                                     << std::optional(-3.0) << 100.0 << 0.0 << 100.0 << 10.0 << 90.0;
-        QTest::newRow("total rounded") << QList<LineSpec>{{.rate = 0.333, .quantity = 3, .taxes = {Vat25Excluded}}} << 0.0
-                                       << none << 1.0 << 0.24975 << 1.25 << 0.0 << 1.25;
+        QTest::newRow("line taxes rounded") << QList<LineSpec>{{.rate = 0.333, .quantity = 3, .taxes = {Vat25Excluded}}}
+                                            << 0.0 << none << 1.0 << 0.25 << 1.25 << 0.0 << 1.25;
+        QTest::newRow("sums of cents stay cents")
+            << QList<LineSpec>{{.rate = 0.1, .quantity = 1}, {.code = u"I2"_s, .rate = 0.2, .quantity = 1}} << 0.0
+            << none << 0.3 << 0.0 << 0.3 << 0.0 << 0.3;
+        QTest::newRow("percent discount rounded") << QList<LineSpec>{{.rate = 287.5, .quantity = 1}} << 3.33 << none
+                                                  << 287.5 << 0.0 << 287.5 << 9.57 << 277.93;
+        QTest::newRow("amount discount rounded") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 0.0
+                                                 << std::optional(5.005) << 100.0 << 0.0 << 100.0 << 5.01 << 94.99;
     }
 
     void cartTotals()

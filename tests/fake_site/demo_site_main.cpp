@@ -4,10 +4,12 @@
 //
 // Prints its address and the demo user's credentials, then serves until interrupted.
 
+#include "account_endpoints.h"
 #include "fake_site.h"
 #include "pos_demo_site.h"
 #include "periphery_endpoints.h"
 #include "fake_site_orders.h"
+#include "fake_listings.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,10 +67,15 @@ int main(int argc, char *argv[])
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     FakeSite site;
-    site.addUser(FakeUser::demo(settings.userId, settings.password));
+    const FakeUser user = FakeUser::demo(settings.userId, settings.password);
+    site.addUser(user);
+    FakeAccountDesk({.token = user.token,
+                     .reasons = {u"I no longer work here"_s, u"I have another account"_s, u"Other"_s}})
+        .install(site);
     addPosEndpoints(site);
     addPeripheryEndpoints(site);
     addOrderEndpoints(site);
+    addListingEndpoints(site);
     if (!site.start(settings.port)) {
         std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
         return 1;

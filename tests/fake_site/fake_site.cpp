@@ -138,6 +138,9 @@ FakeUser FakeUser::demo(const QString &userId, const QString &password)
     };
     QJsonObject returns = feature(u"VexaPOS_Returns"_s, u"Returns"_s);
     returns.insert(u"totp"_s, QJsonObject{{u"key"_s, u"JBSWY3DPEHPK3PXP"_s}, {u"interval"_s, 30}, {u"needs_auth"_s, true}});
+    // The user is also a supervisor: the code generator shows the code that unlocks the returns.
+    QJsonObject supervisor = feature(u"LthlYPR_Oeipy_Mdvpxt_Sxm_Pfpwnkgf"_s, u"Supervisor code"_s);
+    supervisor.insert(u"totp"_s, QJsonObject{{u"key"_s, u"JBSWY3DPEHPK3PXP"_s}, {u"interval"_s, 30}, {u"needs_auth"_s, false}});
     return FakeUser{.userId = userId,
                     .password = password,
                     .fullName = u"Demo Cashier"_s,
@@ -150,7 +153,8 @@ FakeUser FakeUser::demo(const QString &userId, const QString &password)
                                            feature(u"VexaPOS_Customer_SOA"_s, u"Customer Statement"_s),
                                            feature(u"VexaPOS_Quotation"_s, u"Quotation"_s),
                                            feature(u"VexaPOS_Material_Requests_Inward"_s, u"Inward Material Requests"_s),
-                                           feature(u"VexaPOS_Material_Requests_Outward"_s, u"Outward Material Requests"_s)},
+                                           feature(u"VexaPOS_Material_Requests_Outward"_s, u"Outward Material Requests"_s),
+                                           supervisor},
                     .companies = {u"Demo Pharmacy"_s}};
 }
 

@@ -80,7 +80,8 @@ struct FakeUser {
     QJsonArray features;
     QStringList companies;
 
-    /// A user with the demo data: every platform feature, one behind a one-time code.
+    /// A user with the demo data: every platform feature, one behind a one-time code, and the
+    /// supervisor's right whose codes the user generates.
     [[nodiscard]] static FakeUser demo(const QString &userId, const QString &password);
 };
 

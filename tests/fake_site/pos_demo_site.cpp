@@ -153,7 +153,8 @@ MasterDataOut demoProfile(const PosDemoData &data)
         profile.lookups.itemGroups.append(TitledItem{group, group});
     }
     if (data.withPrintFormat) {
-        profile.printFormats.desktop = QString::fromLatin1(demoReceiptTemplate().toUtf8().toBase64());
+        profile.printFormats.desktop
+            = data.sentPrintFormat.value_or(QString::fromLatin1(demoReceiptTemplate().toUtf8().toBase64()));
         profile.printFormats.pickSlipPrintFormatMobile = QString::fromLatin1(QByteArray("<p>{{sales_order}}</p>").toBase64());
     }
     profile.cashCustomer = demoCustomer(0);

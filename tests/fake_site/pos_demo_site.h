@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 /// The size and shape of the demo POS data; the same settings always give the same data.
 struct PosDemoData {
     QString profileId = QStringLiteral("Main POS");
@@ -17,6 +19,8 @@ struct PosDemoData {
     int pageSize = 50;
     /// Without it the profile has no receipt print format.
     bool withPrintFormat = true;
+    /// The receipt print format exactly as sent, in place of the demo receipt's Base64.
+    std::optional<QString> sentPrintFormat;
 };
 
 /// "/api/method/vexa_pos.api." + name.

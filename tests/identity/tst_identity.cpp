@@ -307,53 +307,6 @@ private Q_SLOTS:
         QVERIFY(AppFeatures::getDefaultFeatures().isEmpty());
     }
 
-    void featureGateAsksForACodeOnlyWhereTheFeatureSays_data()
-    {
-        QTest::addColumn<QList<FeatureOut>>("features");
-        QTest::addColumn<std::optional<bool>>("dialogAnswer");
-        QTest::addColumn<bool>("hasFeature");
-        QTest::addColumn<bool>("passes");
-        QTest::addColumn<int>("dialogs");
-        const QString code = u"VexaPOS_Multiple_Printing"_s;
-        const FeatureOut plain{code, u"Reprint"_s, std::nullopt};
-        const FeatureOut noAuth{code, u"Reprint"_s, TotpOut{u"k"_s, 30, false}};
-        const FeatureOut guarded{code, u"Reprint"_s, TotpOut{u"k"_s, 30, true}};
-        const FeatureOut other{u"VexaPOS_Sales"_s, u"Sales"_s, std::nullopt};
-        QTest::newRow("no features") << QList<FeatureOut>{} << std::optional<bool>(true) << false << false << 0;
-        QTest::newRow("another feature only") << QList<FeatureOut>{other} << std::optional<bool>(true) << false << false << 0;
-        QTest::newRow("no one-time-code settings") << QList<FeatureOut>{plain} << std::optional<bool>(false) << true << true << 0;
-        QTest::newRow("needs_auth false") << QList<FeatureOut>{noAuth} << std::optional<bool>(false) << true << true << 0;
-        QTest::newRow("code accepted") << QList<FeatureOut>{guarded} << std::optional<bool>(true) << true << true << 1;
-        QTest::newRow("code refused") << QList<FeatureOut>{guarded} << std::optional<bool>(false) << true << false << 1;
-        QTest::newRow("dialog dismissed") << QList<FeatureOut>{guarded} << std::optional<bool>() << true << false << 1;
-        QTest::newRow("the first of two decides") << QList<FeatureOut>{plain, guarded} << std::optional<bool>(false)
-                                                  << true << true << 0;
-    }
-
-    void featureGateAsksForACodeOnlyWhereTheFeatureSays()
-    {
-        QFETCH(QList<FeatureOut>, features);
-        QFETCH(std::optional<bool>, dialogAnswer);
-        QFETCH(bool, hasFeature);
-        QFETCH(bool, passes);
-        QFETCH(int, dialogs);
-        UserSessionData user;
-        user.features = features;
-        int shown = 0;
-        QList<FeatureOut> asked;
-        const auto dialog = [&](FeatureOut feature) -> QCoro::Task<std::optional<bool>> {
-            ++shown;
-            asked.append(feature);
-            co_return dialogAnswer;
-        };
-        QCOMPARE(user.hasFeature(u"VexaPOS_Multiple_Printing"_s), hasFeature);
-        QCOMPARE(waitForTask(user.checkTOTPFeature(u"VexaPOS_Multiple_Printing"_s, dialog)), passes);
-        QCOMPARE(shown, dialogs);
-        for (const FeatureOut &feature : asked) {
-            QVERIFY(feature.totp && feature.totp->needsAuth == true);
-        }
-    }
-
     void sessionManagerIsOnePerSiteAndUser()
     {
         TestEnvironment environment;
@@ -486,6 +439,43 @@ private Q_SLOTS:
                  std::optional<QString>(environment.localizations().translate(u"secure_connection_failed"_s)));
         QVERIFY(!cubit.state().isLoading);
         QVERIFY(!environment.application().signedIn());
+    }
+
+    void anUnusableSiteMarksTheSiteFieldAlone_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<bool>("bySigningIn"); // else by leaving the site field
+        QTest::addColumn<QString>("banner");
+        const QString invalid = u"Please enter a valid site address, such as https://pos.example.com."_s;
+        const QString insecure = u"The site must use https. Plain http is accepted only for this computer."_s;
+        QTest::newRow("invalid, signing in") << u"ftp://pos.example.com"_s << true << invalid;
+        QTest::newRow("insecure, signing in") << u"http://pos.example.com"_s << true << insecure;
+        QTest::newRow("invalid, leaving the field") << u"https:///path"_s << false << invalid;
+        QTest::newRow("insecure, leaving the field") << u"http://10.0.0.5"_s << false << insecure;
+    }
+
+    void anUnusableSiteMarksTheSiteFieldAlone()
+    {
+        QFETCH(QString, site);
+        QFETCH(bool, bySigningIn);
+        QFETCH(QString, banner);
+        TestEnvironment environment;
+        LoginCubit cubit;
+        QVERIFY(!cubit.validateFields()); // an earlier attempt marked every field
+        cubit.setSite(site);
+        cubit.setUserId(u"demo"_s);
+        cubit.setPassword(u"demo"_s);
+        if (bySigningIn) {
+            waitForTask(cubit.login());
+        } else {
+            cubit.onSiteSubmitted();
+        }
+        QCOMPARE(cubit.state().errorMessage, std::optional<QString>(banner));
+        QVERIFY(cubit.state().showsErrorBanner());
+        QVERIFY(cubit.state().siteHasError);
+        QVERIFY(!cubit.state().userIdHasError);
+        QVERIFY(!cubit.state().passwordHasError);
+        QCOMPARE(cubit.site(), site); // kept as typed, to be corrected
     }
 
     void aSiteThatNeverAnswersEndsAfterTheLimit()

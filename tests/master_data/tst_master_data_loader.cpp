@@ -299,6 +299,32 @@ private Q_SLOTS:
         QVERIFY(profile->receiptPrintFormat.isEmpty()); // never the notice in the template's place
         QCOMPARE(profile->pickSlipPrintFormatMobile, std::nullopt);
     }
+
+    void anUnreadablePrintFormatFailsTheProfileStepAndKeepsTheStoredProfile_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("not Base64") << u"<p>{{grand_total}}</p>"_s;
+        QTest::newRow("not UTF-8") << QString::fromLatin1(QByteArray("\xff\xfe\xfd").toBase64());
+    }
+
+    void anUnreadablePrintFormatFailsTheProfileStepAndKeepsTheStoredProfile()
+    {
+        QFETCH(QString, sent);
+        POSProfileSettingRepository settings(database());
+        POSProfileData stored;
+        stored.posProfileId = Profile;
+        stored.receiptPrintFormat = u"<p>stored before</p>"_s;
+        waitForTask(settings.savePOSProfileSetting(stored));
+        startSite(PosDemoData{.sentPrintFormat = sent});
+        auto cubit = makeCubit();
+        QCOMPARE(waitForTask(cubit->load()), StepResult(true));
+        QCOMPARE(cubit->state().steps[0].state, StepState::Failed);
+        QCOMPARE(cubit->state().steps[0].error, m_environment->localizations().translate(u"unsupported_print_format"_s));
+        QCOMPARE(cubit->state().steps[4].state, StepState::Completed); // later steps still run
+        const std::optional<POSProfileData> profile = waitForTask(settings.getProfileSettings(Profile));
+        QVERIFY(profile);
+        QCOMPARE(profile->receiptPrintFormat, u"<p>stored before</p>"_s);
+    }
 };
 
 QTEST_MAIN(TestMasterDataLoader)

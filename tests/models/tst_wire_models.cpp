@@ -1,3 +1,4 @@
+#include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/models/customer_models.h"
 #include "pos_v3/models/draft_invoice_models.h"
 #include "pos_v3/models/item_models.h"
@@ -5,6 +6,8 @@
 #include "pos_v3/models/stock_models.h"
 
 #include <QTest>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -210,6 +213,61 @@ private Q_SLOTS:
         const auto price = readJsonModel<ItemPriceOut>(
             json(R"({"id":"P","price_list_rate":12,"item_code":"I1","currency":"SAR","price_list":"Std"})"));
         QCOMPARE(price.toDomainModel(), (ItemPrice{u"P"_s, u"I1"_s, std::nullopt, std::nullopt, u"SAR"_s, 12, u"Std"_s}));
+    }
+
+    void absurdNumbersAreRefusedWhereTheyArrive_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("key");
+        const QByteArray pdf = R"("pdf":"/files/INV-1.pdf",)";
+        QTest::newRow("item price") << u"item"_s << QByteArray(ItemJson).replace(R"("price_list_rate":12)", R"("price_list_rate":1e308)")
+                                    << u"price_list_rate"_s;
+        QTest::newRow("item stock") << u"item"_s << QByteArray(ItemJson).replace(R"("quantity":12)", R"("quantity":-2e15)")
+                                    << u"quantity"_s;
+        QTest::newRow("price list rate")
+            << u"price"_s << QByteArray(R"({"id":"P","price_list_rate":1e308,"item_code":"I1","currency":"SAR","price_list":"Std"})")
+            << u"price_list_rate"_s;
+        QTest::newRow("server's grand total") << u"invoice"_s
+                                              << draftInvoiceJson(pdf).replace(R"("grand_total":-190)", R"("grand_total":-1e300)")
+                                              << u"grand_total"_s;
+        QTest::newRow("server's line rate") << u"invoice"_s
+                                            << draftInvoiceJson(pdf).replace(R"("rate":100)", R"("rate":1.7976931348623157e308)")
+                                            << u"rate"_s;
+    }
+
+    void absurdNumbersAreRefusedWhereTheyArrive()
+    {
+        QFETCH(QString, model);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, key);
+        try {
+            if (model == u"item"_s) {
+                (void)readJsonModel<ItemOut>(json(body));
+            } else if (model == u"price"_s) {
+                (void)readJsonModel<ItemPriceOut>(json(body));
+            } else {
+                (void)readJsonModel<DraftInvoiceOut>(json(body));
+            }
+            QFAIL("the answer must not read");
+        } catch (const JsonTypeError &error) {
+            QVERIFY2(error.message().startsWith(u'"' + key + u"\": "_s), qPrintable(error.message()));
+            QVERIFY2(error.message().endsWith(u" is beyond the largest number the client takes (1e15)"_s),
+                     qPrintable(error.message()));
+        }
+    }
+
+    void theLargestNumbersStillMakeFiniteAmounts()
+    {
+        const QByteArray body = QByteArray(ItemJson).replace(R"("price_list_rate":12)", R"("price_list_rate":1e15)");
+        const POSItem item = readJsonModel<ItemOut>(json(body)).toDomainModel();
+        const auto line = CartLine::fromItem({{u"VAT"_s, 15, false}}, {u"SAR"_s, u"SAR"_s}, item, 0, 0);
+        line->setEnteredQuantity(JsonReader::LargestNumber);
+        POSCart cart({line}, 10);
+        for (const double amount : {line->lineNet(), line->lineTaxValue(), line->lineTaxedTotal(), cart.total(),
+                                    cart.discountValue(), cart.grandTotal()}) {
+            QVERIFY(std::isfinite(amount));
+        }
     }
 
     void customerBecomesPOSCustomer()

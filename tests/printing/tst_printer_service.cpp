@@ -119,6 +119,33 @@ QCoro::Task<bool> printReceipt(PrinterService &service, const ReceiptSale &sale,
     return service.printTransactionReceipt(*sale.cart, sale.customer, false, false, source, sale.transaction);
 }
 
+/// A red square picture in PNG.
+QByteArray redPicture()
+{
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+/// Where a printed page shows red.
+QRect redArea(const QImage &rendered)
+{
+    const QImage page = rendered.convertToFormat(QImage::Format_RGB32);
+    QRect red;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (QColor(page.pixel(x, y)) == QColor(Qt::red)) {
+                red |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return red;
+}
+
 const QString ReceiptTemplate = u"<h1>{{customer_name}}</h1>{{#items}}<p>{{id}} x {{qty}} = {{line_total}}</p>{{/items}}"
                                 "<p>Total {{grand_total}} {{user_full_name}} {{transaction_type}}</p>"_s;
 } // namespace
@@ -236,6 +263,39 @@ private Q_SLOTS:
         fixture.session.path.clear();
         QVERIFY_THROWS_EXCEPTION(PrintError, runToEnd(fixture.service.printInHeadlessBrowser(u"<p/>"_s)));
         QCOMPARE(fixture.dialog.paths.size(), 0);
+    }
+
+    void unusableTemplatesFailThePrintInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("broken") << u"{{#items}}"_s << u"Unclosed section \"items\" at line 1"_s;
+        QTest::newRow("nested too deep") << QString(u"{{#items}}"_s).repeated(10000)
+                                         << u"Sections are nested more than 64 levels deep at line 1"_s;
+        QTest::newRow("too much work") << QString(u"{{#items}}"_s).repeated(20) + QString(u"{{/items}}"_s).repeated(20)
+                                       << u"The template takes more than 5000000 steps to render"_s;
+    }
+
+    void unusableTemplatesFailThePrintInTheUsersLanguage()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, detail);
+        Fixture fixture;
+        const QString expected = m_environment->localizations().translate(u"print_template_error"_s) + u'\n' + detail;
+        try {
+            runToEnd(printReceipt(fixture.service, sale(), source));
+            QFAIL("printed");
+        } catch (const TemplateError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), expected);
+        }
+        try {
+            runToEnd(fixture.service.printPickingSlipReceipt(*sale().cart, u"Tom"_s, {}, u"POS-1"_s, source));
+            QFAIL("printed");
+        } catch (const TemplateError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), expected);
+        }
+        QVERIFY(fixture.renderer.pages.isEmpty());
+        QVERIFY(fixture.dialog.paths.isEmpty());
     }
 
     void printPdfReturnsTheDialogsResult()
@@ -362,15 +422,9 @@ private Q_SLOTS:
     {
         const QString chromium = PrinterService::findSystemBrowser();
         QVERIFY2(!chromium.isEmpty(), "chromium is missing: run scripts/setup");
-        // A logo that arrives late: the page is printed only once the network is idle.
-        QImage logo(40, 40, QImage::Format_RGB32);
-        logo.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        logo.save(&buffer, "PNG");
+        // A logo that arrives late: the page has loaded only once it is there.
         LocalHttpServer server;
-        server.answer("/logo.png", {200, png, "image/png", true, 300ms});
+        server.answer("/logo.png", {200, redPicture(), "image/png", true, 300ms});
 
         HeadlessBrowser browser;
         FakeSession session;
@@ -394,15 +448,7 @@ private Q_SLOTS:
         QVERIFY(dialog.pageText.contains(u"scripted & done"_s));
         QCOMPARE(server.requests(), QList<QByteArray>{"/logo.png"});
         // The late logo is on the page at its styled size (200 px are 150 points), inside the margins.
-        const QImage page = dialog.firstPage.convertToFormat(QImage::Format_RGB32);
-        QRect red;
-        for (int y = 0; y < page.height(); ++y) {
-            for (int x = 0; x < page.width(); ++x) {
-                if (QColor(page.pixel(x, y)) == QColor(Qt::red)) {
-                    red |= QRect(x, y, 1, 1);
-                }
-            }
-        }
+        const QRect red = redArea(dialog.firstPage);
         QVERIFY2(qAbs(red.width() - 150) <= 2 && qAbs(red.height() - 150) <= 2, qPrintable(QDebug::toString(red)));
         QVERIFY(red.top() >= 26);
         // The shipped stylesheet centres the container: unstyled, the logo would sit at the margin.
@@ -411,6 +457,33 @@ private Q_SLOTS:
         // The same browser prints again.
         QVERIFY(runToEnd(printReceipt(service, sale(), u"<p>again</p>"_s)));
         QVERIFY(dialog.pageText.contains(u"again"_s));
+    }
+
+    void workStartedAfterLoadingIsWaitedFor()
+    {
+        const QString chromium = PrinterService::findSystemBrowser();
+        QVERIFY2(!chromium.isEmpty(), "chromium is missing: run scripts/setup");
+        // Once the page has loaded, its script asks the company's server for more of the receipt, which
+        // it adds a moment after it arrives: the request is still on its way when the page is otherwise
+        // ready, so the print waits until the network has been idle for a while.
+        LocalHttpServer server;
+        server.answer("/late.js",
+                      {200, "setTimeout(() => document.body.insertAdjacentHTML('beforeend', '<p>added late</p>'), 150);",
+                       "text/javascript", true, 600ms});
+        HeadlessBrowser browser;
+        FakeSession session;
+        session.path = chromium;
+        FakeDialog dialog;
+        dialog.readPdf = true;
+        QNetworkAccessManager network;
+        PrinterService service({session, browser, dialog, m_environment->localizations(), network}, {});
+        const QString source = u"<p>receipt</p><script>addEventListener('load', () => setTimeout(() => {"
+                               "const script = document.createElement('script'); script.src = '"_s
+                               + server.url(u"/late.js"_s).toString()
+                               + u"'; document.body.append(script); }, 0));</script>"_s;
+        QVERIFY(runToEnd(printReceipt(service, sale(), source)));
+        QCOMPARE(server.requests(), QList<QByteArray>{"/late.js"});
+        QVERIFY2(dialog.pageText.contains(u"added late"_s), qPrintable(dialog.pageText));
     }
 
     void browserFailuresAreClear()

@@ -96,7 +96,8 @@ private Q_SLOTS:
         QTest::newRow("qty is a signed number") << u"items.0.qty"_s << u"-2.0"_s;
         QTest::newRow("unit price") << u"items.0.unit_price"_s << u"-10.00"_s;
         QTest::newRow("unit untaxed price") << u"items.0.unit_untaxed_price"_s << u"-8.70"_s;
-        QTest::newRow("tax rate is not signed") << u"items.0.unit_tax_percent"_s << u"15.00"_s;
+        // Templates written for the server's return receipts rely on the signed rate.
+        QTest::newRow("tax rate signed like the amounts") << u"items.0.unit_tax_percent"_s << u"-15.00"_s;
         QTest::newRow("unit total") << u"items.0.unit_total_price"_s << u"-20.00"_s;
         QTest::newRow("line total") << u"items.0.line_total"_s << u"-20.00"_s;
         QTest::newRow("line untaxed") << u"items.0.line_untaxed_price"_s << u"-17.39"_s;

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -157,7 +159,11 @@ private Q_SLOTS:
         QTest::newRow("pads") << 12.5 << u"12.50"_s;
         QTest::newRow("negative whole") << -3.0 << u"-3.00"_s;
         QTest::newRow("small") << 0.07 << u"0.07"_s;
-        QTest::newRow("tie held below in binary") << 2.675 << u"2.67"_s;
+        // The cart's rule, so that a printed price agrees with the line amounts made from it: 2.675 is
+        // held just below the tie, yet goes up as the cart rounds it.
+        QTest::newRow("tie held below in binary") << 2.675 << u"2.68"_s;
+        QTest::newRow("half-cent tax") << 3 * (0.15 * 4.5) << u"2.03"_s;
+        QTest::newRow("not a number") << std::nan("") << u"nan"_s;
         QTest::newRow("exact tie") << 0.125 << u"0.13"_s;
         QTest::newRow("negative tie") << -0.125 << u"-0.13"_s;
         QTest::newRow("sum with binary noise") << 0.1 + 0.2 << u"0.30"_s;
@@ -332,6 +338,77 @@ private Q_SLOTS:
         const QString source = u"{{#tlv}}{{#tag}}1{{/tag}}{{#value}}a{{/value}}{{/tlv}}|"
                                "{{#tlv}}{{#tag}}2{{/tag}}{{#value}}b{{/value}}{{/tlv}}"_s;
         QCOMPARE(TextTemplate(source).render(data), u"AQFh|AgFi"_s);
+    }
+
+    void templatesAreBounded_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("message");
+        const auto nested = [](const QString &name, int levels, const QString &inside) -> QString {
+            return QString(u"{{#"_s + name + u"}}"_s).repeated(levels) + inside
+                   + QString(u"{{/"_s + name + u"}}"_s).repeated(levels);
+        };
+        QTest::newRow("10,000 nested sections")
+            << nested(u"flag"_s, 10000, u"x"_s) << u"Sections are nested more than 64 levels deep at line 1"_s;
+        QTest::newRow("nested inverted sections") << QString(u"{{^off}}\n"_s).repeated(100)
+                                                  << u"Sections are nested more than 64 levels deep at line 65"_s;
+        // Ten elements thirty levels deep would render 10^30 times.
+        QTest::newRow("nested list sections") << nested(u"ten"_s, 30, u"{{.}}"_s)
+                                              << u"The template takes more than 5000000 steps to render"_s;
+        // Each level of a lambda section parses its inner text again.
+        QTest::newRow("nested json sections")
+            << nested(u"json"_s, 40, u"{{#property}}a{{/property}}"_s) << u"Sections are nested more than 64 levels deep"_s;
+        QTest::newRow("json sections re-reading a large text")
+            << nested(u"json"_s, 20, QString(200000, u'x')) << u"The template takes more than 5000000 steps to render"_s;
+        QTest::newRow("a value copied over and over")
+            << QString(u"{{#json}}{{#property}}a{{/property}}"_s + nested(u"ten"_s, 6, u"{{#value}}big{{/value}}"_s)
+                       + u"{{/json}}"_s)
+            << u"The template takes more than 5000000 steps to render"_s;
+        QTest::newRow("output flood") << nested(u"ten"_s, 6, u"{{long}}"_s)
+                                      << u"The template writes more than 16000000 characters"_s;
+    }
+
+    void templatesAreBounded()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, message);
+        TemplateList ten;
+        TemplateList big;
+        for (int i = 0; i < 1000; ++i) {
+            if (i < 10) {
+                ten.emplace_back(i);
+            }
+            big.emplace_back(TemplateMap{{u"id"_s, QString::number(i)}, {u"qty"_s, i}});
+        }
+        const TemplateMap data{{u"flag"_s, true},           {u"off"_s, false},       {u"ten"_s, ten}, {u"big"_s, big},
+                               {u"long"_s, QString(1000, u'x')}, {u"json"_s, buildJSON({})}};
+        try {
+            const QString out = TextTemplate(source).render(data);
+            QFAIL(qPrintable(u"rendered "_s + QString::number(out.size()) + u" characters"_s));
+        } catch (const TemplateLimitError &error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message);
+        }
+    }
+
+    void aLargeReceiptStaysWithinTheLimits()
+    {
+        TemplateList items;
+        for (int i = 0; i < 2000; ++i) {
+            items.emplace_back(TemplateMap{{u"id"_s, QString(u"ITEM-"_s + QString::number(i))},
+                                           {u"title"_s, QString(u"A rather long item name number "_s + QString::number(i))},
+                                           {u"qty"_s, 2},
+                                           {u"line_total"_s, u"25.00"_s}});
+        }
+        const TemplateMap data{{u"json"_s, buildJSON({})}, {u"tlv"_s, buildTLV({})},
+                               {u"grand_total"_s, u"50000.00"_s}, {u"items"_s, items}};
+        const QString source = u"<table>{{#items}}<tr><td>{{id}}</td><td>{{title}}</td><td>{{qty}}</td>"
+                               "<td>{{line_total}}</td></tr>{{/items}}</table><p>{{grand_total}}</p>"
+                               "<script>{{#json}}{{#property}}lines{{/property}}{{#values}}items.id{{/values}}"
+                               "{{#values}}items.qty{{/values}}{{/json}}</script>"
+                               "<img alt=\"{{#tlv}}{{#tag}}1{{/tag}}{{#value}}grand_total{{/value}}{{/tlv}}\">"_s;
+        const QString out = TextTemplate(source).render(data);
+        QVERIFY(out.contains(u"ITEM-1999"_s));
+        QVERIFY(out.contains(u"{\"id\": \"ITEM-1999\", \"qty\": 2.0}]}"_s));
     }
 };
 

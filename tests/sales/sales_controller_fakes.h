@@ -15,7 +15,6 @@ struct SilentCartDialogs : CartServiceDialogs {
     void showToast(const QString &) override {}
     void showSuccess(const QString &) override {}
     QCoro::Task<std::optional<bool>> confirm(QString, QString, QString) override { co_return std::nullopt; }
-    QCoro::Task<bool> checkFeature(QString) override { co_return false; }
     QCoro::Task<> showLineEditor(CartService &) override { co_return; }
 };
 
@@ -65,11 +64,6 @@ public:
     }
     void showSnackBar(QString title, QString message) override { snackBars << title + u": " + message; }
     void showToast(QString message) override { toasts << message; }
-    QCoro::Task<std::optional<bool>> askSupervisorCode(FeatureOut feature) override
-    {
-        codesAsked << feature.id;
-        co_return supervisorAnswer;
-    }
     QCoro::Task<std::optional<QDate>> pickDate(QDate first, QDate last, QDate initial) override
     {
         pickerRange = {first, last, initial};
@@ -90,14 +84,12 @@ public:
     QStringList approvals;
     QStringList snackBars;
     QStringList toasts;
-    QStringList codesAsked;
     QStringList loaderRuns;
     int resettingOffers = 0;
     bool pressGoOffline = false;
     bool confirmAnswer = true;
     int approvalTries = 1;
     bool pressResetDiscounts = false;
-    std::optional<bool> supervisorAnswer = false;
     std::optional<QDate> pickedDate;
     QList<QDate> pickerRange;
     std::function<void()> onMasterDataLoader;

@@ -11,6 +11,7 @@
 #include "pos_v3/sales_transaction_view_model.h"
 #include "pos_v3/transactions/pos_events.h"
 
+#include "one_time_code_answers.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 
@@ -24,8 +25,6 @@ namespace
 struct FakeCartDialogs : CartServiceDialogs {
     QStringList shown;
     std::optional<bool> mergeAnswer;
-    bool featureGranted = false;
-    int featureChecks = 0;
     int editorsOpened = 0;
 
     void showError(const QString &message) override { shown.append(u"error: "_s + message); }
@@ -36,11 +35,6 @@ struct FakeCartDialogs : CartServiceDialogs {
     {
         shown.append(u"confirm: "_s + message);
         co_return mergeAnswer;
-    }
-    QCoro::Task<bool> checkFeature(QString) override
-    {
-        ++featureChecks;
-        co_return featureGranted;
     }
     QCoro::Task<> showLineEditor(CartService &) override
     {
@@ -68,6 +62,10 @@ class TestCartService : public QObject
     Q_OBJECT
 
     TestEnvironment m_environment;
+    OneTimeCodeAnswers m_codes{m_environment.dialogs()};
+    /// The supervisor's right, granted by a one-time code.
+    UserSessionData m_user{.features = {FeatureOut{QString::fromLatin1(CartService::SupervisorFeature), u"Supervisor"_s,
+                                                   TotpOut{u"KEY"_s, 3600, true}}}};
     int m_siteNumber = 0;
     std::unique_ptr<POSSession> m_session;
     std::unique_ptr<FakeCartDialogs> m_dialogs;
@@ -112,7 +110,9 @@ private Q_SLOTS:
         m_session = std::make_unique<POSSession>(POSOpenShift{u"SHIFT-1"_s, {}, {}}, profile, controller);
         m_session->resetCurrentTransaction(true);
         m_dialogs = std::make_unique<FakeCartDialogs>();
-        m_service = std::make_unique<CartService>(*m_session, *m_dialogs);
+        m_service = std::make_unique<CartService>(*m_session, *m_dialogs, m_user);
+        m_codes.answer = OneTimeCodeAnswers::closeDialog();
+        m_codes.asked.clear();
         m_changes = 0;
         m_subscription = eventBus().subscribe<TransactionChangedEvent>([this](const TransactionChangedEvent &) { ++m_changes; });
 
@@ -138,35 +138,35 @@ private Q_SLOTS:
         QCOMPARE(cart().lines().size(), 1);
         const CartLinePtr line = cart().lines().constFirst();
         QCOMPARE(line->enteredQuantity(), 2.0);
-        QCOMPARE(m_dialogs->featureChecks, 0);
+        QCOMPARE(m_codes.asked.size(), qsizetype(0));
         QCOMPARE(m_changes, 2);
 
         // A third unit: asked, refused, nothing changes.
         add(limited);
-        QCOMPARE(m_dialogs->featureChecks, 1);
+        QCOMPARE(m_codes.asked.size(), qsizetype(1));
         QCOMPARE(line->enteredQuantity(), 2.0);
         QCOMPARE(m_dialogs->shown.constLast(), u"toast: Exceeded maximum allowed quantity"_s);
         // The +1 button is held to the same limit, and the refused quantity is put back.
         QCOMPARE(waitForTask(m_service->increaseLineQuantity(line)), std::nullopt);
-        QCOMPARE(m_dialogs->featureChecks, 2);
+        QCOMPARE(m_codes.asked.size(), qsizetype(2));
         QCOMPARE(line->enteredQuantity(), 2.0);
         // A larger unit counts in stock units: 1 box is 10.
         line->setSelectedUOM(u"Box"_s);
         line->setEnteredQuantity(1);
         waitForTask(m_service->checkQuantity(line, 0.5));
-        QCOMPARE(m_dialogs->featureChecks, 3);
+        QCOMPARE(m_codes.asked.size(), qsizetype(3));
         QCOMPARE(line->enteredQuantity(), 0.5);
         QCOMPARE(m_changes, 2);
         line->setSelectedUOM(u"Unit"_s);
         line->setEnteredQuantity(2);
 
-        m_dialogs->featureGranted = true;
+        m_codes.answer = OneTimeCodeAnswers::enterCurrentCode(u"KEY"_s, 3600);
         QCOMPARE(waitForTask(m_service->increaseLineQuantity(line)), std::nullopt);
         QCOMPARE(line->enteredQuantity(), 3.0);
         QCOMPARE(m_changes, 3);
         // A decrease never asks.
         waitForTask(m_service->decreaseLineQuantity(line));
-        QCOMPARE(m_dialogs->featureChecks, 4);
+        QCOMPARE(m_codes.asked.size(), qsizetype(4));
     }
 
     void anItemWithoutLimitIsNeverAskedAndDiscountedLinesAskToMerge()
@@ -174,7 +174,7 @@ private Q_SLOTS:
         add(item(u"PLAIN"_s));
         add(item(u"PLAIN"_s));
         QCOMPARE(cart().lines().size(), 1);
-        QCOMPARE(m_dialogs->featureChecks, 0);
+        QCOMPARE(m_codes.asked.size(), qsizetype(0));
         cart().lines().constFirst()->setEnteredDiscountValue(1);
         const int before = m_changes;
 

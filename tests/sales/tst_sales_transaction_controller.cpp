@@ -8,6 +8,7 @@
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_reachability.h"
 #include "fake_site.h"
+#include "one_time_code_answers.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_profile_setting_repository.h"
@@ -110,6 +111,7 @@ class TestSalesTransactionController : public QObject
     SilentCartDialogs m_cartDialogs;
     SilentCustomerDialogs m_customerDialogs;
     FakeSalesDialogs m_dialogs;
+    OneTimeCodeAnswers m_codes{m_environment.dialogs()};
     std::unique_ptr<FakePrinter> m_printer;
     int m_siteNumber = 0;
 
@@ -121,7 +123,7 @@ class TestSalesTransactionController : public QObject
         userSession.userId = u"cashier@example.com"_s;
         // The supervisor's right, granted by a one-time code.
         userSession.features = {FeatureOut{QString::fromLatin1(CartService::SupervisorFeature), u"Discount"_s,
-                                           TotpOut{u"KEY"_s, 30, true}}};
+                                           TotpOut{u"KEY"_s, 3600, true}}};
         POSOpenShift shift{u"SHIFT-1"_s, {}, {}};
         shift.profile.id = u"POS-1"_s;
         shift.profile.user = user;
@@ -186,6 +188,8 @@ private Q_SLOTS:
     {
         m_session.reset();
         m_dialogs = FakeSalesDialogs();
+        m_codes.answer = OneTimeCodeAnswers::closeDialog();
+        m_codes.asked.clear();
     }
 
     void loadReachesTheLoadedStateWithTheProfilesPaymentMethods()
@@ -409,14 +413,14 @@ private Q_SLOTS:
         transaction.cart.lines().constFirst()->setEnteredQuantity(6);
         controller->payments().at(0)->amount = 30;
         waitForTask(controller->createTransaction());
-        QCOMPARE(m_dialogs.codesAsked, QStringList{QString::fromLatin1(CartService::SupervisorFeature)});
+        QCOMPARE(m_codes.asked, QStringList{u"Discount"_s});
         QCOMPARE(m_dialogs.errors.size(), 1);
         QVERIFY2(m_dialogs.errors.constFirst().contains(u"25.00 SAR"_s), qPrintable(m_dialogs.errors.constFirst()));
         QVERIFY(storedSales().empty());
         QCOMPARE(transaction.approvedDiscountAmount.value(), 0.0);
 
         // Granted, the approval covers this discount and the sale goes through.
-        m_dialogs.supervisorAnswer = true;
+        m_codes.answer = OneTimeCodeAnswers::enterCurrentCode(u"KEY"_s, 3600);
         waitForTask(controller->createTransaction());
         QCOMPARE(m_dialogs.errors.size(), 1);
         QCOMPARE(transaction.approvedDiscountAmount.value(), 30.0);

@@ -9,6 +9,7 @@
 
 Q_IMPORT_QML_PLUGIN(VexaSell_CorePlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(VexaSell_HomePlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_AppPlugin)
 
 using namespace Qt::StringLiterals;

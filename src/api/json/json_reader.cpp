@@ -117,7 +117,12 @@ double JsonReader::requiredDouble(const QString &key) const
     if (!value.isDouble()) {
         throw JsonTypeError(kindError(key, u"a number", value));
     }
-    return value.toDouble();
+    const double number = value.toDouble();
+    if (!(std::abs(number) <= LargestNumber)) {
+        throw JsonTypeError(u"\""_s + key + u"\": "_s + QString::number(number)
+                            + u" is beyond the largest number the client takes (1e15)"_s);
+    }
+    return number;
 }
 
 std::optional<double> JsonReader::optionalDouble(const QString &key) const

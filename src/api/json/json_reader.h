@@ -50,6 +50,11 @@ public:
 class JsonReader
 {
 public:
+    /// The largest magnitude of a number: no amount, quantity or count the client handles comes near
+    /// it, and up to it a double still holds every whole number, so that sums and rounding stay finite
+    /// and exact. A larger number (1e308 as a price) is a type error where it is read.
+    static constexpr double LargestNumber = 1e15;
+
     explicit JsonReader(const QJsonObject &object);
 
     [[nodiscard]] const QJsonObject &object() const { return m_object; }
@@ -57,6 +62,7 @@ public:
 
     [[nodiscard]] QString requiredString(const QString &key) const;
     [[nodiscard]] std::optional<QString> optionalString(const QString &key) const;
+    /// A number no larger than LargestNumber either way.
     [[nodiscard]] double requiredDouble(const QString &key) const;
     [[nodiscard]] std::optional<double> optionalDouble(const QString &key) const;
     /// A number truncated to a whole one; outside the 64-bit range a JsonTypeError.

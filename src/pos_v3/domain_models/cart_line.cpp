@@ -221,12 +221,13 @@ double CartLine::taxValue() const
 
 double CartLine::lineTaxValue() const
 {
-    return enteredQuantity() * taxValue();
+    return DoubleExtensionHelper::toPrecision(enteredQuantity() * taxValue());
 }
 
 double CartLine::lineTaxedTotal() const
 {
-    return lineNet() + enteredQuantity() * taxValue();
+    // From the rounded parts, so that net and tax shown beside it add up to it.
+    return DoubleExtensionHelper::toPrecision(lineNet() + lineTaxValue());
 }
 
 double CartLine::lineDiscountValue() const
@@ -250,7 +251,8 @@ double CartLine::discountedLineNet() const
 
 double CartLine::discountedLineTaxValue() const
 {
-    return enteredQuantity() * taxPercent() / 100 * netRate(enteredRate() - enteredDiscountValue());
+    return DoubleExtensionHelper::toPrecision(enteredQuantity() * taxPercent() / 100
+                                              * netRate(enteredRate() - enteredDiscountValue()));
 }
 
 namespace CartLinesExtensions
@@ -261,7 +263,7 @@ double netTotal(const QList<CartLinePtr> &lines)
     for (const auto &line : lines) {
         sum += line->discountedLineNet();
     }
-    return sum;
+    return DoubleExtensionHelper::toPrecision(sum);
 }
 
 double totalTaxes(const QList<CartLinePtr> &lines)
@@ -270,7 +272,7 @@ double totalTaxes(const QList<CartLinePtr> &lines)
     for (const auto &line : lines) {
         sum += line->discountedLineTaxValue();
     }
-    return sum;
+    return DoubleExtensionHelper::toPrecision(sum);
 }
 
 double total(const QList<CartLinePtr> &lines)

@@ -84,7 +84,7 @@ class CartLine : public QObject
     Q_PROPERTY(double lineTotal READ lineTotal NOTIFY amountsChanged)
     /// @brief Net of included taxes, rounded.
     Q_PROPERTY(double lineNet READ lineNet NOTIFY amountsChanged)
-    /// @brief Net plus taxes at the entered rate.
+    /// @brief lineNet + lineTaxValue, both rounded first.
     Q_PROPERTY(double lineTaxedTotal READ lineTaxedTotal NOTIFY amountsChanged)
     /// @brief quantity × discount per unit, rounded.
     Q_PROPERTY(double lineDiscountValue READ lineDiscountValue NOTIFY amountsChanged)
@@ -159,14 +159,16 @@ public:
     [[nodiscard]] double lineNet() const;
     /// Tax per unit at the entered rate.
     [[nodiscard]] double taxValue() const;
+    /// round2(q × taxValue): the line's tax is rounded once, as a whole.
     [[nodiscard]] double lineTaxValue() const;
+    /// round2(lineNet + lineTaxValue): built from the rounded parts, so that the three add up to the cent.
     [[nodiscard]] double lineTaxedTotal() const;
     [[nodiscard]] double lineDiscountValue() const;
     [[nodiscard]] double enteredDiscountPercent() const;
     /// Net of the line after its discount: round2(q × ((r − d) / (1 + I / 100))). The local totals add
     /// these, so that a sale priced here never charges more than the server will.
     [[nodiscard]] double discountedLineNet() const;
-    /// Tax of the line after its discount.
+    /// Tax of the line after its discount, rounded once.
     [[nodiscard]] double discountedLineTaxValue() const;
 
 Q_SIGNALS:
@@ -192,9 +194,9 @@ private:
 /// Sums over a list of lines.
 namespace CartLinesExtensions
 {
-/// Sum of the lines' nets after their discounts.
+/// Sum of the lines' nets after their discounts, rounded.
 [[nodiscard]] double netTotal(const QList<CartLinePtr> &lines);
-/// Sum of the lines' taxes after their discounts.
+/// Sum of the lines' rounded taxes after their discounts, rounded.
 [[nodiscard]] double totalTaxes(const QList<CartLinePtr> &lines);
 /// round2(netTotal + totalTaxes).
 [[nodiscard]] double total(const QList<CartLinePtr> &lines);

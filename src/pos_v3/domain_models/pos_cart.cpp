@@ -1,5 +1,7 @@
 #include "pos_cart.h"
 
+#include "api/models/money.h"
+
 POSCart::POSCart(QList<CartLinePtr> lines, double discountPercent, QObject *parent)
     : QObject(parent)
     , m_discountPercent(discountPercent)
@@ -187,14 +189,17 @@ double POSCart::total() const
 double POSCart::discountValue() const
 {
     if (m_discountAmount && *m_discountAmount > 0) {
-        return *m_discountAmount;
+        return DoubleExtensionHelper::toPrecision(*m_discountAmount);
     }
-    return m_discountPercent / 100 * total();
+    return DoubleExtensionHelper::toPrecision(m_discountPercent / 100 * total());
 }
 
 double POSCart::grandTotal() const
 {
-    return m_fetched.grandTotal.value_or(total() - discountValue());
+    if (m_fetched.grandTotal) {
+        return *m_fetched.grandTotal;
+    }
+    return DoubleExtensionHelper::toPrecision(total() - discountValue());
 }
 
 double POSCart::outstandingAmount() const

@@ -74,7 +74,9 @@ public:
     [[nodiscard]] double total() const;
     [[nodiscard]] double netTotal() const;
     [[nodiscard]] double totalTaxes() const;
+    /// The transaction discount: the amount when above 0, else the percent of the total; rounded.
     [[nodiscard]] double discountValue() const;
+    /// The server's, else round2(total − discountValue).
     [[nodiscard]] double grandTotal() const;
     [[nodiscard]] double outstandingAmount() const;
     [[nodiscard]] bool isEmpty() const { return m_lines.isEmpty(); }

@@ -10,6 +10,17 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
+#include <stdexcept>
+
+/**
+ * @class PrintFormatError
+ * A print format of the POS profile that is not Base64 of UTF-8 text: the profile cannot be stored.
+ */
+class PrintFormatError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /**
  * @class MasterDataCache
@@ -31,7 +42,8 @@ public:
     [[nodiscard]] virtual QCoro::Task<> setNextItemTemplatesPageId(QString profileId, std::optional<QString> page) = 0;
 
     /// Stores the profile's lookups, settings and sales persons. Yields a notice for the user when the
-    /// profile lacks a print format (nothing is stored in the format's place then).
+    /// profile lacks a print format (nothing is stored in the format's place then). Throws
+    /// PrintFormatError, having stored nothing, when a print format cannot be read.
     [[nodiscard]] virtual QCoro::Task<std::optional<QString>> setMasterDataToCache(QString profileId,
                                                                                   MasterDataOut data) = 0;
     /// Stores the items; serials of the profile whose items arrive here are stored with them.

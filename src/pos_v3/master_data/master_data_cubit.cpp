@@ -283,7 +283,13 @@ QCoro::Task<StepResult> MasterDataCubit::loadProfile()
     if (!answer) {
         co_return isCancelled() ? StepResult(false) : StepResult(std::unexpected(answer.error().message));
     }
-    const std::optional<QString> notice = co_await m_cacheClient->setMasterDataToCache(m_posProfileId, answer->data);
+    std::optional<QString> notice;
+    try {
+        notice = co_await m_cacheClient->setMasterDataToCache(m_posProfileId, answer->data);
+    } catch (const PrintFormatError &error) {
+        m_logger.error(QString::fromUtf8(error.what()));
+        co_return std::unexpected(translate(u"unsupported_print_format"_s));
+    }
     if (notice) {
         updateStep(MasterDataStep::LoadingProfileData, [&notice](MasterDataStepState &entry) { entry.error = *notice; });
     }

@@ -21,12 +21,12 @@ QString decodePrintFormat(const QString &encoded)
 {
     const auto bytes = QByteArray::fromBase64Encoding(encoded.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!bytes) {
-        throw std::runtime_error("A print format of the POS profile is not Base64");
+        throw PrintFormatError("A print format of the POS profile is not Base64");
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(*bytes);
     if (decoder.hasError()) {
-        throw std::runtime_error("A print format of the POS profile is not UTF-8 text");
+        throw PrintFormatError("A print format of the POS profile is not UTF-8 text");
     }
     return text;
 }
@@ -182,6 +182,8 @@ POSProfileData POSCacheClient::profileDataOf(const QString &profileId, const Mas
 
 QCoro::Task<std::optional<QString>> POSCacheClient::setMasterDataToCache(QString profileId, MasterDataOut data)
 {
+    // Read before anything is written: a profile that cannot be read leaves the stored one whole.
+    const POSProfileData profile = profileDataOf(profileId, data);
     const std::shared_ptr<POSDatabase> database = co_await m_dbController->database();
     POSLookupsRepository lookups(database);
     co_await lookups.saveTerritories(data.lookups.territories);
@@ -210,7 +212,6 @@ QCoro::Task<std::optional<QString>> POSCacheClient::setMasterDataToCache(QString
         return row;
     }));
 
-    const POSProfileData profile = profileDataOf(profileId, data);
     POSProfileSettingRepository settings(database);
     co_await settings.savePOSProfileSetting(profile);
 

@@ -37,7 +37,7 @@ public:
     QCoro::Task<> setMasterTemplatesToCache(QList<TemplateOut> templates) override;
     QCoro::Task<> setMasterCustomerDataToCache(QList<CustomerOut> customers) override;
 
-    /// The profile settings the answer stands for; std::runtime_error for a format that is not Base64 of
+    /// The profile settings the answer stands for; PrintFormatError for a format that is not Base64 of
     /// UTF-8 text.
     [[nodiscard]] static POSProfileData profileDataOf(const QString &profileId, const MasterDataOut &data);
 

@@ -90,10 +90,11 @@ QString quantityText(double quantity)
 }
 } // namespace
 
-CartService::CartService(POSSession &session, CartServiceDialogs &dialogs)
+CartService::CartService(POSSession &session, CartServiceDialogs &dialogs, const UserSessionData &user)
     : selectedCartLine(nullptr)
     , m_session(session)
     , m_dialogs(dialogs)
+    , m_user(user)
 {
 }
 
@@ -237,7 +238,7 @@ QCoro::Task<bool> CartService::validateMaximumQty(const CartLine &line, double a
     if (!maximum || cartStockQuantity + addedStockQuantity <= *maximum) {
         co_return true;
     }
-    if (co_await m_dialogs.checkFeature(QString::fromLatin1(SupervisorFeature))) {
+    if (co_await m_user.checkTOTPFeature(QString::fromLatin1(SupervisorFeature))) {
         co_return true;
     }
     m_dialogs.showToast(translate(u"Exceeded maximum allowed quantity"_s));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/logging.h"
+#include "identity/user_session_data.h"
 #include "pos_v3/database/entities/pos_item_unit_of_measurement_entity.h"
 #include "pos_v3/domain_models/cart_line.h"
 #include "pos_v3/domain_models/observable.h"
@@ -38,8 +39,6 @@ public:
     virtual void showSuccess(const QString &message) = 0;
     /// True for the first answer, false for the second, none when closed without an answer.
     virtual QCoro::Task<std::optional<bool>> confirm(QString message, QString firstAnswer, QString secondAnswer) = 0;
-    /// The supervisor's one-time code for the feature (UserSessionData::checkTOTPFeature).
-    virtual QCoro::Task<bool> checkFeature(QString featureCode) = 0;
     /// Opens the portrait line editor of the selected line and completes when it closes; nothing in landscape.
     virtual QCoro::Task<> showLineEditor(CartService &service) = 0;
 };
@@ -57,7 +56,8 @@ public:
     /// Guards quantities above an item's maximum per transaction (and discounts above the maximum).
     static constexpr auto SupervisorFeature = "LthlYPR_Oeipy_Mdvpxt_Sxm_Pfpwnkgf";
 
-    CartService(POSSession &session, CartServiceDialogs &dialogs);
+    /// The user's feature gate decides the supervisor's rights.
+    CartService(POSSession &session, CartServiceDialogs &dialogs, const UserSessionData &user);
 
     /// The line whose editor is open; null while none.
     Observable<CartLinePtr> selectedCartLine;
@@ -120,4 +120,5 @@ private:
     Logger m_logger = makeLogger(QStringLiteral("CartService"));
     POSSession &m_session;
     CartServiceDialogs &m_dialogs;
+    const UserSessionData &m_user;
 };

@@ -57,7 +57,7 @@ SalesTransactionController::SalesTransactionController(std::shared_ptr<POSSessio
     m_customerService = std::make_unique<CustomerService>(*m_session, m_transactionType, m_userSession,
                                                           services.customerDialogs);
     m_itemService = std::make_unique<ItemService>(*m_session, m_transactionType, m_userSession);
-    m_cartService = std::make_unique<CartService>(*m_session, services.cartDialogs);
+    m_cartService = std::make_unique<CartService>(*m_session, services.cartDialogs, m_userSession);
     m_offerService = std::make_unique<OfferService>(QList<Offer>{}, m_userSession.site, m_userSession.token);
 
     // The state belongs to the view model; a fresh controller starts from loading whatever it holds.
@@ -542,11 +542,8 @@ QCoro::Task<> SalesTransactionController::showError(QString message) const
 
 QCoro::Task<bool> SalesTransactionController::checkRight(QString code) const
 {
-    SalesTransactionDialogs &dialogs = m_dialogs;
-    const UserSessionData::TotpDialog askCode = [&dialogs](FeatureOut feature) {
-        return dialogs.askSupervisorCode(std::move(feature));
-    };
-    co_return co_await m_userSession.checkTOTPFeature(std::move(code), askCode);
+    const bool granted = co_await m_userSession.checkTOTPFeature(std::move(code));
+    co_return granted;
 }
 
 // The current sale as the cashier side sees it.

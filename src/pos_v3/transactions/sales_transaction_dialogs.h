@@ -1,6 +1,5 @@
 #pragma once
 
-#include "identity/user_session_data.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -34,8 +33,6 @@ public:
     virtual void showResettingOffers(std::function<void()> resetDiscounts) = 0;
     virtual void showSnackBar(QString title, QString message) = 0;
     virtual void showToast(QString message) = 0;
-    /// A supervisor's one-time code for a right (see UserSessionData::checkTOTPFeature).
-    virtual QCoro::Task<std::optional<bool>> askSupervisorCode(FeatureOut feature) = 0;
     /// The date picker; none when closed without a date.
     virtual QCoro::Task<std::optional<QDate>> pickDate(QDate first, QDate last, QDate initial) = 0;
     /// Runs the master-data loader for the profile, which the user may cancel.
