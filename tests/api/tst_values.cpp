@@ -165,7 +165,7 @@ private Q_SLOTS:
         QTest::newRow("largest int") << QByteArray("2147483647") << true << true;
         QTest::newRow("past int") << QByteArray("2147483648") << true << false;
         QTest::newRow("below int") << QByteArray("-2147483649") << true << false;
-        QTest::newRow("within 64 bits") << QByteArray("9.2e18") << true << false;
+        QTest::newRow("the largest number taken") << QByteArray("1e15") << true << false;
         QTest::newRow("2 to the 63") << QByteArray("9223372036854775808") << false << false;
         QTest::newRow("far below") << QByteArray("-1e19") << false << false;
         QTest::newRow("huge") << QByteArray("1e308") << false << false;

@@ -132,13 +132,9 @@ std::optional<double> JsonReader::optionalDouble(const QString &key) const
 
 qint64 JsonReader::requiredInt(const QString &key) const
 {
-    // 2^63 is exact as a double; every double below it (and from -2^63 up) converts to a qint64.
-    constexpr double Limit = 9223372036854775808.0;
-    const double number = std::trunc(requiredDouble(key));
-    if (!std::isfinite(number) || number >= Limit || number < -Limit) {
-        throw JsonTypeError(u"\""_s + key + u"\": expected a whole number within the 64-bit range"_s);
-    }
-    return static_cast<qint64>(number);
+    // requiredDouble's bound keeps the number far inside the 64-bit range, so the conversion is defined.
+    static_assert(LargestNumber < 9.2e18);
+    return static_cast<qint64>(std::trunc(requiredDouble(key)));
 }
 
 int JsonReader::requiredInt32(const QString &key) const

@@ -65,9 +65,9 @@ public:
     /// A number no larger than LargestNumber either way.
     [[nodiscard]] double requiredDouble(const QString &key) const;
     [[nodiscard]] std::optional<double> optionalDouble(const QString &key) const;
-    /// A number truncated to a whole one; outside the 64-bit range a JsonTypeError.
+    /// A number (within LargestNumber) truncated to a whole one.
     [[nodiscard]] qint64 requiredInt(const QString &key) const;
-    /// As requiredInt, within the range of int.
+    /// As requiredInt, within the range of int; a JsonTypeError outside it.
     [[nodiscard]] int requiredInt32(const QString &key) const;
     [[nodiscard]] std::optional<qint64> optionalInt(const QString &key) const;
     [[nodiscard]] bool requiredBool(const QString &key) const;
