@@ -124,6 +124,13 @@ FakeResponse FakeResponse::dropped() const
     return copy;
 }
 
+FakeResponse FakeResponse::stalled() const
+{
+    FakeResponse copy = dropped();
+    copy.stall = true;
+    return copy;
+}
+
 QString RecordedRequest::queryValue(const QString &name) const
 {
     for (const auto &[key, value] : query) {
@@ -132,6 +139,11 @@ QString RecordedRequest::queryValue(const QString &name) const
         }
     }
     return {};
+}
+
+QString posEndpointPath(const QString &name)
+{
+    return u"/api/method/vexa_pos.api."_s + name;
 }
 
 FakeUser FakeUser::demo(const QString &userId, const QString &password)
@@ -246,9 +258,12 @@ struct FakeSite::State {
         // the connection is closed.
         const std::string body = fake.body.toStdString();
         response.set_content_provider(body.size(), fake.contentType.toStdString(),
-                                      [this, body](size_t, size_t, httplib::DataSink &sink) {
+                                      [this, body, stall = fake.stall](size_t, size_t, httplib::DataSink &sink) {
                                           wait(std::chrono::milliseconds(100));
                                           sink.write(body.data(), body.size() / 2);
+                                          if (stall) {
+                                              wait(std::chrono::hours(1));
+                                          }
                                           return false;
                                       });
     }
