@@ -256,7 +256,7 @@ QCoro::Task<> LoginCubit::login()
                 }
                 // A rejected certificate is not a server error: the user must hear that the line is not safe.
                 makeLogger(u"IdentityClient"_s).error(u"Secure connection failed"_s, handshakeFailure);
-                co_return FailedLoginResult{translate(u"secure_connection_failed"_s)};
+                co_return FailedLoginResult{localized(u"secure_connection_failed"_s)};
             }(client, deviceId, password, site, userId),
             limit);
     };

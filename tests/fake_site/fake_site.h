@@ -87,6 +87,9 @@ struct FakeUser {
     [[nodiscard]] static FakeUser demo(const QString &userId, const QString &password);
 };
 
+/// "/api/method/vexa_pos.api." + name.
+[[nodiscard]] QString posEndpointPath(const QString &name);
+
 /**
  * @class FakeSite
  * An HTTP server on 127.0.0.1 speaking the server's answer envelope, for tests (in-process) and for the

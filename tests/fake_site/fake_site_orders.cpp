@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QString Api = u"/api/method/vexa_pos.api."_s;
 const QString Profile = u"Main POS"_s;
 
 enum class Kind { Cash, Prepayment, CreditFacility };
@@ -360,7 +359,7 @@ FakeResponse pdf(const QString &title)
 
 void addSearches(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 {
-    site.addEndpoint("GET", Api + u"search_orders"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("GET", posEndpointPath(u"search_orders"_s), [book](const RecordedRequest &request) {
         if (request.queryValue(u"pos_profile"_s).isEmpty()) {
             return missingProfile();
         }
@@ -379,7 +378,7 @@ void addSearches(FakeSite &site, const std::shared_ptr<OrderBook> &book)
         }
         return FakeResponse::envelope(QJsonObject{{u"orders"_s, page(request, rows)}});
     });
-    site.addEndpoint("GET", Api + u"search_invoices"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("GET", posEndpointPath(u"search_invoices"_s), [book](const RecordedRequest &request) {
         if (request.queryValue(u"pos_profile"_s).isEmpty()) {
             return missingProfile();
         }
@@ -401,13 +400,13 @@ void addSearches(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 
 void addDetails(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 {
-    site.addEndpoint("GET", Api + u"get_order_details"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("GET", posEndpointPath(u"get_order_details"_s), [book](const RecordedRequest &request) {
         const QString id = request.queryValue(u"order"_s);
         const std::lock_guard lock(book->mutex);
         const SalesOrder *order = book->order(id);
         return order ? FakeResponse::envelope(orderDetails(*order)) : orderNotFound(id);
     });
-    site.addEndpoint("GET", Api + u"get_invoice_details"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("GET", posEndpointPath(u"get_invoice_details"_s), [book](const RecordedRequest &request) {
         const QString id = request.queryValue(u"invoice"_s);
         const std::lock_guard lock(book->mutex);
         const auto found = std::ranges::find(book->invoices, id, &Invoice::id);
@@ -439,7 +438,7 @@ QJsonObject submittedPdfs(const QString &orderId)
 
 void addActions(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 {
-    site.addEndpoint("POST", Api + u"send_order_to_cashier"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"send_order_to_cashier"_s), [book](const RecordedRequest &request) {
         const auto body = bodyObject(request);
         if (!body || body->value(u"shift"_s).toString().isEmpty()) {
             return invalid(u"An open shift is required"_s);
@@ -456,7 +455,7 @@ void addActions(FakeSite &site, const std::shared_ptr<OrderBook> &book)
         order->prepaymentStatus = u"Request Payment"_s;
         return FakeResponse::envelope(QJsonObject{{u"sales_order"_s, id}}, u"Sent to the cashier"_s);
     });
-    site.addEndpoint("POST", Api + u"pay_prepayment_request"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"pay_prepayment_request"_s), [book](const RecordedRequest &request) {
         const auto body = bodyObject(request);
         if (!body || body->value(u"open_shift_id"_s).toString().isEmpty()
             || body->value(u"mode_of_payment"_s).toString().isEmpty()) {
@@ -478,7 +477,7 @@ void addActions(FakeSite &site, const std::shared_ptr<OrderBook> &book)
         return FakeResponse::envelope(QJsonObject{{u"sales_order"_s, id}, {u"prepayment_status"_s, *order->prepaymentStatus}},
                                       u"Prepayment paid"_s);
     });
-    site.addEndpoint("POST", Api + u"submit_order"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"submit_order"_s), [book](const RecordedRequest &request) {
         const auto body = bodyObject(request);
         if (!body || body->value(u"shift"_s).toString().isEmpty()) {
             return invalid(u"An open shift is required"_s);
@@ -509,7 +508,7 @@ void addActions(FakeSite &site, const std::shared_ptr<OrderBook> &book)
         return FakeResponse::envelope(
             QJsonObject{{u"sales_order"_s, id}, {u"pdfs"_s, submittedPdfs(id)}, {u"approval"_s, approval}});
     });
-    site.addEndpoint("POST", Api + u"close_order"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"close_order"_s), [book](const RecordedRequest &request) {
         const auto body = bodyObject(request);
         if (!body || body->value(u"shift"_s).toString().isEmpty()) {
             return invalid(u"An open shift is required"_s);
