@@ -72,8 +72,7 @@ ItemListController::~ItemListController()
 
 std::unique_ptr<ItemListController> ItemListController::forSales(SalesTransactionController &controller,
                                                                  Observable<QMap<QString, QString>> &filterFields,
-                                                                 std::function<void(SearchItemResult)> onShowOffers,
-                                                                 bool enableScanner, QObject *parent)
+                                                                 bool withOffers, bool enableScanner, QObject *parent)
 {
     const POSProfileData &profile = controller.profileData();
     const bool limited = controller.itemListMode() == ItemListMode::limited;
@@ -95,14 +94,22 @@ std::unique_ptr<ItemListController> ItemListController::forSales(SalesTransactio
         .isOnline = [sales] { return sales->currentTransaction().isOnline(); },
         .onAddToCart = addToCart,
         .onItemTap = [sales](SearchItemResult result) { sales->updateSelectedItem(std::move(result)); },
-        .onShowOffers = std::move(onShowOffers),
+        .onShowOffers = {},
         .onVariantSelected = addToCart,
         .onBeforeScan = {},
         .onAutoAddToCartChanged = [sales](bool value) { sales->autoAddSingleResult.setValue(value); },
     };
     Sources sources{controller.dbController(), controller.itemService(), controller.pagingController(),
                     controller.searchText, filterFields, controller.autoAddSingleResult};
-    return std::make_unique<ItemListController>(std::move(config), sources, parent);
+    auto list = std::make_unique<ItemListController>(std::move(config), sources, parent);
+    if (withOffers) {
+        list->m_config.onShowOffers = [list = list.get(), sales](SearchItemResult result) {
+            auto *dialog = new ItemOffersDialog(sales->session(), sales->userSession(), std::move(result), list);
+            Q_EMIT list->offersRequested(dialog);
+            dialog->load();
+        };
+    }
+    return list;
 }
 
 std::optional<SearchItemResult> ItemListController::resultAt(int row) const

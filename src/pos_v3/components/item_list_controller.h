@@ -9,6 +9,7 @@
 #include "pos_v3/transactions/paging_controller.h"
 #include "pos_v3/transactions/row_list_model.h"
 #include "item_advanced_search_form.h"
+#include "item_offers_dialog.h"
 #include "item_replacement_dialog.h"
 #include "item_stock_table.h"
 #include "item_variants_dialog.h"
@@ -133,11 +134,12 @@ public:
     ~ItemListController() override;
 
     /// The list of a sales screen over its controller (its pages, search text and auto-add setting,
-    /// the cart for adding and for variants, the item service's selected item for details).
+    /// the cart for adding and for variants, the item service's selected item for details); with
+    /// `withOffers` its cards open an ItemOffersDialog.
     static std::unique_ptr<ItemListController> forSales(SalesTransactionController &controller,
                                                         Observable<QMap<QString, QString>> &filterFields,
-                                                        std::function<void(SearchItemResult)> onShowOffers,
-                                                        bool enableScanner, QObject *parent = nullptr);
+                                                        bool withOffers, bool enableScanner,
+                                                        QObject *parent = nullptr);
 
     [[nodiscard]] SearchFieldController *searchField() { return &m_searchField; }
     [[nodiscard]] PagedListModel::Status status() const;
@@ -203,6 +205,7 @@ Q_SIGNALS:
     void variantsRequested(ItemVariantsDialog *dialog);
     void replacementRequested(ItemReplacementDialog *dialog);
     void stockRequested(ItemStockTable *table);
+    void offersRequested(ItemOffersDialog *dialog);
     void fullViewRequested(ItemListController *list);
     void scannerRequested();
     void noInternetRequested();
