@@ -67,7 +67,7 @@ class SerialBarcodeScannerFactory : public BarcodeScannerFactory
 {
 public:
     explicit SerialBarcodeScannerFactory(QString devicePath);
-    /// The path of the environment, else the first USB serial device.
+    /// "VEXA_BARCODE_SCANNER_DEVICE" of the environment, else /dev/ttyACM0.
     [[nodiscard]] static QString defaultDevicePath();
     [[nodiscard]] std::unique_ptr<BarcodeScanner> create() const override;
 
