@@ -61,7 +61,14 @@ set(VEXA_PCH_HEADERS
     <memory>
 )
 
-# vexa_use_pch(target): a library with many files precompiles the common headers.
+# vexa_use_pch(target): the library uses the one precompiled header of the libraries, made once by
+# vexa_pch. GCC takes it wherever the definitions these Qt Core headers read are the same, which they are
+# for every library (-Winvalid-pch would say where not); one header instead of one per library spares
+# a compilation and ~140 MB of build folder each.
+file(CONFIGURE OUTPUT vexa_pch.cpp CONTENT "// Compiled only for the precompiled header of the libraries.\n")
+add_library(vexa_pch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/vexa_pch.cpp)
+target_link_libraries(vexa_pch PRIVATE Qt6::Core)
+target_precompile_headers(vexa_pch PRIVATE ${VEXA_PCH_HEADERS})
 function(vexa_use_pch target)
-    target_precompile_headers(${target} PRIVATE ${VEXA_PCH_HEADERS})
+    target_precompile_headers(${target} REUSE_FROM vexa_pch)
 endfunction()
