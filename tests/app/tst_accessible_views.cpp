@@ -192,7 +192,7 @@ RoundedLoadingButton {
             << u"errorDialogDetails"_s;
         QTest::newRow("force-update message")
             << QByteArray("import VexaSell.Widgets\nForceUpdateDialog { dialogId: 1; message: root.text; visible: true }")
-            << u"forceUpdateMessage"_s;
+            << u"forceUpdateDialogMessage"_s;
     }
 
     void serverTextsAreShownAsPlainText()
