@@ -42,9 +42,12 @@ Item {
     /// Opens a popup over the window; onClosed(popup) runs when it has closed, then the popup goes.
     function show(component: Component, properties: var, onClosed: var): var {
         const popup = component.createObject(root.Overlay.overlay, properties);
+        const host = _private.life;
         popup.closed.connect(() => {
             onClosed(popup);
-            popup.destroy();
+            // A popup that closes as the window goes is going anyway.
+            if (host.alive)
+                popup.destroy();
         });
         popup.open();
         return popup;
@@ -129,19 +132,27 @@ Item {
             root.show(featureNotSupportedComponent, {}, () => {});
         }
 
-        function onOneTimeCodeDialogRequested(check: ValidateTotpCubit) {
+        function onOneTimeCodeDialogRequested(check) {
+            // The check goes away soon after it has its answer: ask it nothing once it has.
+            let answered = false;
             const dialog = root.show(oneTimeCodeComponent, { check: check }, () => {
-                if (check && !check.isFinished)
+                if (!answered)
                     check.dismiss();
             });
-            check.finished.connect(dialog.close);
+            check.finished.connect(() => {
+                answered = true;
+                dialog.close();
+            });
             check.toastRequested.connect(root.toastRequested);
         }
     }
 
+    Component.onDestruction: _private.life.alive = false
+
     QtObject {
         id: _private
 
+        property var life: ({ alive: true })
         property var errorDialogs: ({})
         property var offlineDialogs: ({})
         property var forceUpdateDialogs: ({})

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import VexaSell.Core
 import VexaSell.Widgets
 
@@ -94,7 +93,7 @@ AppPopup {
             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
             width: root.windowWidth / 3
             text: qsTr("go_to_offline_mode")
-            Material.background: AppStyle.secondaryColor
+            color: AppStyle.secondaryColor
             onClicked: {
                 root.goOfflineChosen = true;
                 root.close();

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt.labs.lottieqt
 import VexaSell.Widgets
 
 /// The notice that a step needs the server while the sale is offline: a close button at the top end, the
@@ -26,17 +25,13 @@ AppPopup {
             text: qsTr("close")
             onClicked: root.close()
         }
-        LottieAnimation {
+        WarningAnimation {
             id: picture
 
             anchors.top: closeButton.bottom
             anchors.horizontalCenter: parent.horizontalCenter
-            width: height
-            height: root.windowHeight / 3
-            source: "qrc:/assets/no_internet_image.json"
-            autoPlay: true
-            loops: 1
-            Accessible.ignored: true
+            width: Math.min(root.windowHeight / 3, parent.width)
+            source: "qrc:/assets/no_internet_image.svg"
         }
     }
 }

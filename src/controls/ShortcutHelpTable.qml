@@ -73,7 +73,6 @@ ListView {
 
         width: root.width
         height: 36
-        objectName: "shortcutHelpRow" + index
         Accessible.role: Accessible.Row
         Accessible.name: modelData.keyText + ", " + action
 
