@@ -1,6 +1,7 @@
 #include "list_tile_layout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -109,6 +110,17 @@ ListTileInput ListTileLayout::input() const
 
 void ListTileLayout::relayout()
 {
-    m_geometry = layoutListTile(input());
+    // Only a real change is announced, so that the parts placed by the outputs do not re-feed the inputs.
+    const ListTileGeometry geometry = layoutListTile(input());
+    if (geometry == m_geometry) {
+        return;
+    }
+    const ListTileGeometry previous = std::exchange(m_geometry, geometry);
     Q_EMIT layoutChanged();
+    if (geometry.height != previous.height) {
+        Q_EMIT heightChanged();
+    }
+    if (geometry.implicitWidth != previous.implicitWidth) {
+        Q_EMIT implicitWidthChanged();
+    }
 }

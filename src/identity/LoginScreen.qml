@@ -132,7 +132,7 @@ AppDirectionalScaffold {
 
                     objectName: "siteField"
                     width: parent.width
-                    placeholderText: qsTr("site")
+                    hint: qsTr("site")
                     iconSource: "qrc:/assets/organization.svg"
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
                     hasError: cubit.state.siteHasError
@@ -148,7 +148,7 @@ AppDirectionalScaffold {
 
                     objectName: "userIdField"
                     width: parent.width
-                    placeholderText: qsTr("user_id")
+                    hint: qsTr("user_id")
                     iconSource: "qrc:/assets/user-id.svg"
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                     hasError: cubit.state.userIdHasError
@@ -166,7 +166,7 @@ AppDirectionalScaffold {
 
                     objectName: "passwordField"
                     width: parent.width
-                    placeholderText: qsTr("password")
+                    hint: qsTr("password")
                     iconSource: "qrc:/assets/password-new.svg"
                     echoMode: cubit.state.isPasswordVisible ? TextInput.Normal : TextInput.Password
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
@@ -179,23 +179,17 @@ AppDirectionalScaffold {
                         if (activeFocus)
                             cubit.setPasswordHasError(false);
                     }
-                    endElement: Item {
-                        width: 100
-                        height: passwordField.height
-
-                        AppFlatButton {
-                            objectName: "passwordVisibility"
-                            anchors.centerIn: parent
-                            display: AbstractButton.IconOnly
-                            text: qsTr("show_password")
-                            icon.source: cubit.state.isPasswordVisible ? "qrc:/assets/hide.svg" : "qrc:/assets/see-password.svg"
-                            // Checked while the password shows; the state holder decides, not the click.
-                            checkable: true
-                            checked: cubit.state.isPasswordVisible
-                            onClicked: {
-                                checked = Qt.binding(() => cubit.state.isPasswordVisible);
-                                cubit.updatePasswordVisibility();
-                            }
+                    suffix: AppFlatButton {
+                        objectName: "passwordVisibility"
+                        display: AbstractButton.IconOnly
+                        text: qsTr("show_password")
+                        icon.source: cubit.state.isPasswordVisible ? "qrc:/assets/hide.svg" : "qrc:/assets/see-password.svg"
+                        // Checked while the password shows; the state holder decides, not the click.
+                        checkable: true
+                        checked: cubit.state.isPasswordVisible
+                        onClicked: {
+                            checked = Qt.binding(() => cubit.state.isPasswordVisible);
+                            cubit.updatePasswordVisibility();
                         }
                     }
                 }

@@ -76,7 +76,8 @@ QQuickItem *ViewHarness::adopt(QObject *object)
 QQuickItem *ViewHarness::load(const QUrl &url, const QVariantMap &initialProperties)
 {
     QQmlComponent component(&m_engine, url);
-    QObject *object = component.createWithInitialProperties(initialProperties);
+    // Qt 6.4 crashes when a component that failed to compile is asked for its object.
+    QObject *object = component.isError() ? nullptr : component.createWithInitialProperties(initialProperties);
     if (!object) {
         for (const auto &error : component.errors()) {
             m_warnings << error.toString();
@@ -90,7 +91,8 @@ QQuickItem *ViewHarness::loadData(const QByteArray &qml, const QVariantMap &init
 {
     QQmlComponent component(&m_engine);
     component.setData(qml, QUrl(u"qrc:/test/Snippet.qml"_s));
-    QObject *object = component.createWithInitialProperties(initialProperties);
+    // Qt 6.4 crashes when a component that failed to compile is asked for its object.
+    QObject *object = component.isError() ? nullptr : component.createWithInitialProperties(initialProperties);
     if (!object) {
         for (const auto &error : component.errors()) {
             m_warnings << error.toString();
@@ -126,7 +128,11 @@ QQuickItem *ViewHarness::find(const QString &objectName) const
 
 bool ViewHarness::click(const QString &objectName)
 {
-    QQuickItem *item = find(objectName);
+    return click(find(objectName));
+}
+
+bool ViewHarness::click(QQuickItem *item)
+{
     if (!item || !item->isVisible() || !item->isEnabled()) {
         return false;
     }

@@ -42,6 +42,7 @@ public:
 
     /// Clicks an item in its centre; false when it is not found or not visible.
     bool click(const QString &objectName);
+    bool click(QQuickItem *item);
     /// Focuses a text field, replaces its text by typing.
     bool typeText(const QString &objectName, const QString &text);
     /// Lets pending events, bindings and animations settle.
