@@ -68,7 +68,7 @@ Item {
             Layout.alignment: Qt.AlignBottom
             Layout.bottomMargin: numberField.bottomPadding - 8
             text: controller.dialCode
-            textColor: AppStyle.textColor
+            foregroundColor: AppStyle.textColor
             font.pixelSize: 12
             font.bold: true
             // The dial code is read left to right in both languages.

@@ -17,7 +17,11 @@ AppDirectionalScaffold {
 
         objectName: "loginCubit"
         onLoggedIn: Routes.replaceWith("/home")
-        onSubmitFinished: loginButton.stop()
+        onSubmitFinished: loginButtonController.stop()
+    }
+
+    RoundedLoadingButtonController {
+        id: loginButtonController
     }
 
     Component.onCompleted: cubit.load()
@@ -174,7 +178,7 @@ AppDirectionalScaffold {
                     text: cubit.password
                     onTextEdited: cubit.password = text
                     // Enter in the last field signs in, as the button does.
-                    onSubmitted: loginButton.start()
+                    onSubmitted: loginButtonController.start()
                     onActiveFocusChanged: {
                         if (activeFocus)
                             cubit.setPasswordHasError(false);
@@ -209,7 +213,7 @@ AppDirectionalScaffold {
                         color: "#22242A"
                         Accessible.ignored: true
                         TapHandler {
-                            onTapped: loginButton.start()
+                            onTapped: loginButtonController.start()
                         }
                         HoverHandler {
                             cursorShape: Qt.PointingHandCursor
@@ -219,8 +223,13 @@ AppDirectionalScaffold {
                         id: loginButton
 
                         objectName: "loginButton"
+                        width: 50
+                        height: 50
+                        controller: loginButtonController
                         text: qsTr("login")
+                        icon.source: AppDirectionality.isRightToLeft ? "qrc:/assets/arrow_back.svg" : "qrc:/assets/arrow_forward.svg"
                         color: "#EB5333"
+                        elevation: 0
                         onTriggered: {
                             root.forceActiveFocus();
                             cubit.submit();

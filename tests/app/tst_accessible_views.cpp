@@ -95,11 +95,12 @@ private Q_SLOTS:
         ViewHarness harness;
         QQuickItem *root = harness.loadData(R"qml(
 import QtQuick
-import VexaSell.App
+import VexaSell.Widgets
 RoundedLoadingButton {
     property int runs: 0
     text: "Login"
-    onTriggered: { runs++; stop() }
+    controller: RoundedLoadingButtonController {}
+    onTriggered: { runs++; controller.stop() }
 })qml");
         QVERIFY(root);
         root->forceActiveFocus();

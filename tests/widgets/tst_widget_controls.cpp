@@ -137,10 +137,34 @@ private Q_SLOTS:
         QCOMPARE(button.state(), ButtonState::Idle);
         button.error();
         QCOMPARE(RoundedLoadingButtonController::stateText(button.state()), u"ButtonState.error"_s);
-        button.tap(); // no action given: a tap starts nothing
+        button.tap(); // a tap starts only an idle button
         QCOMPARE(button.state(), ButtonState::Error);
         QCOMPARE(button.squeezeDuration(), 500);
         QCOMPARE(button.borderDuration(), 250);
+    }
+
+    void plainButtonRunsItsActionOncePerSqueeze()
+    {
+        RoundedLoadingButtonController button;
+        button.setTimings(shortTimings());
+        QSignalSpy squeezed(&button, &RoundedLoadingButtonController::squeezed);
+        button.tap();
+        QCOMPARE(button.state(), ButtonState::Loading);
+        QVERIFY(button.labelVisible()); // a plain button's view shows its spinner by the state
+        button.tap();
+        button.start();
+        QTRY_COMPARE(squeezed.size(), 1);
+        button.start(); // already squeezed: nothing runs again
+        QTest::qWait(60);
+        QCOMPARE(squeezed.size(), 1);
+
+        button.stop(); // stopped during the squeeze, the action never runs
+        button.tap();
+        button.stop();
+        QTest::qWait(60);
+        QCOMPARE(squeezed.size(), 1);
+        button.start();
+        QTRY_COMPARE(squeezed.size(), 2);
     }
 
     void typeAheadOptions_data()
