@@ -4,10 +4,14 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class QJSEngine;
+class QQmlEngine;
+class Toasts;
+
 /**
  * @class ClipboardHelper
  * Copies a text to the system clipboard; once it is there, `toastRequested("copied_to_clipboard")` asks
- * the toast overlay to say so:
+ * for the toast that says so, which the helper shows through its Toasts (the application's for QML):
  *
  *     onClicked: ClipboardHelper.copyToClipboard(invoice.id)
  */
@@ -18,7 +22,10 @@ class ClipboardHelper : public QObject
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    /// Toasts may be null: nothing is shown then.
+    explicit ClipboardHelper(Toasts *toasts, QObject *parent = nullptr);
+
+    static ClipboardHelper *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE void copyToClipboard(const QString &text);
 

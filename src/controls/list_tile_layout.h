@@ -77,7 +77,7 @@ class ListTileLayout : public QObject
 
     Q_PROPERTY(qreal height READ height NOTIFY heightChanged)
     Q_PROPERTY(qreal implicitWidth READ implicitWidth NOTIFY implicitWidthChanged)
-    Q_PROPERTY(qreal textWidth READ textWidth NOTIFY layoutChanged)
+    Q_PROPERTY(qreal textWidth READ textWidth NOTIFY textWidthChanged)
     Q_PROPERTY(QRectF leading READ leading NOTIFY layoutChanged)
     Q_PROPERTY(QRectF trailing READ trailing NOTIFY layoutChanged)
     Q_PROPERTY(qreal titleX READ titleX NOTIFY layoutChanged)
@@ -110,6 +110,7 @@ Q_SIGNALS:
     void layoutChanged();
     void heightChanged();
     void implicitWidthChanged();
+    void textWidthChanged();
 
 private:
     void relayout();

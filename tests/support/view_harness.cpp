@@ -117,13 +117,24 @@ QObject *ViewHarness::findObject(const QString &objectName) const
 
 QQuickItem *ViewHarness::find(const QString &objectName) const
 {
-    const auto items = m_window->contentItem()->findChildren<QQuickItem *>(objectName);
-    for (auto *item : items) {
-        if (item->isVisible()) {
-            return item;
+    // The item tree, which also holds what views and popups made (delegates have no QObject parent).
+    QQuickItem *hidden = nullptr;
+    QList<QQuickItem *> items{m_window->contentItem()};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName() == objectName) {
+            if (item->isVisible()) {
+                return item;
+            }
+            hidden = hidden ? hidden : item;
         }
+        items.append(item->childItems());
     }
-    return items.isEmpty() ? qobject_cast<QQuickItem *>(findObject(objectName)) : items.constFirst();
+    if (hidden) {
+        return hidden;
+    }
+    const auto children = m_window->contentItem()->findChildren<QQuickItem *>(objectName);
+    return children.isEmpty() ? qobject_cast<QQuickItem *>(findObject(objectName)) : children.constFirst();
 }
 
 bool ViewHarness::click(const QString &objectName)
