@@ -49,10 +49,11 @@ Page {
 
     background: Rectangle {
         color: root.backgroundColor
+    }
 
-        TapHandler {
-            onTapped: root.forceActiveFocus()
-        }
+    // On the body, before the page itself, which takes every press.
+    TapHandler {
+        onTapped: root.Window.activeFocusItem && (root.Window.activeFocusItem.focus = false)
     }
 
     // Above the body, at the bottom end corner.

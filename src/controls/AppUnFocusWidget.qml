@@ -6,6 +6,6 @@ FocusScope {
     id: root
 
     TapHandler {
-        onTapped: root.forceActiveFocus()
+        onTapped: root.Window.activeFocusItem && (root.Window.activeFocusItem.focus = false)
     }
 }
