@@ -4,10 +4,15 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class QJSEngine;
+class QQmlEngine;
+class Toasts;
+
 /**
  * @class ClipboardHelper
  * Copies a text to the system clipboard; once it is there, `toastRequested("copied_to_clipboard")` (or the
- * caller's key) asks the toast overlay to say so:
+ * caller's key) asks for the toast that says so, which the helper shows through its Toasts (the
+ * application's for QML):
  *
  *     onClicked: ClipboardHelper.copyToClipboard(invoice.id)
  *     onClicked: ClipboardHelper.copyToClipboard(details, QT_TR_NOOP("text_copied"))
@@ -19,7 +24,10 @@ class ClipboardHelper : public QObject
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    /// Toasts may be null: nothing is shown then.
+    explicit ClipboardHelper(Toasts *toasts, QObject *parent = nullptr);
+
+    static ClipboardHelper *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE void copyToClipboard(const QString &text);
     /// The same with the translation key of the toast.

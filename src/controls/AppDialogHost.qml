@@ -9,9 +9,6 @@ import VexaSell.Widgets
 Item {
     id: root
 
-    /// A short text for the toast overlay (the code check's verdicts).
-    signal toastRequested(string message)
-
     Component {
         id: errorDialogComponent
         ErrorDialog {}
@@ -143,7 +140,7 @@ Item {
                 answered = true;
                 dialog.close();
             });
-            check.toastRequested.connect(root.toastRequested);
+            check.toastRequested.connect(message => Toasts.showToast(message));
         }
     }
 

@@ -25,7 +25,7 @@ AppPopup {
             objectName: "errorDialogDetailsBox"
             visible: root.hasDetails
             width: parent ? parent.width : 0
-            height: detailsColumn.implicitHeight + 16
+            height: detailsColumn.implicitHeight
             radius: 10
             color: "transparent"
             border.color: AppStyle.dividerColor
@@ -33,62 +33,29 @@ AppPopup {
             Column {
                 id: detailsColumn
 
-                x: 8
-                y: 8
-                width: parent.width - 16
-                spacing: 4
+                width: parent.width
 
-                Item {
-                    width: parent.width
-                    height: copyButton.implicitHeight
+                AppIconButton {
+                    id: copyButton
 
-                    Label {
-                        anchors.left: parent.left
-                        anchors.right: copyButton.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("error_details")
-                        font.bold: true
-                        elide: Text.ElideRight
-                        Accessible.ignored: true
-                    }
-                    AppIconButton {
-                        id: copyButton
-
-                        objectName: "errorDialogCopyDetails"
-                        anchors.right: parent.right
-                        color: AppStyle.primaryColor
-                        icon.source: "qrc:/assets/copy.svg"
-                        text: qsTr("copy")
-                        onClicked: ClipboardHelper.copyToClipboard(root.details, QT_TR_NOOP("text_copied"))
-                    }
+                    objectName: "errorDialogCopyDetails"
+                    anchors.right: parent.right
+                    color: AppStyle.primaryColor
+                    icon.source: "qrc:/assets/copy.svg"
+                    text: qsTr("copy")
+                    onClicked: ClipboardHelper.copyToClipboard(root.details, QT_TR_NOOP("text_copied"))
                 }
-                Flickable {
+                TitleDescriptionExpandableWidget {
                     width: parent.width
-                    height: Math.min(detailsText.implicitHeight, root.windowHeight / 3.5)
-                    clip: true
-                    contentHeight: detailsText.implicitHeight
-                    boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
-
-                    TextEdit {
-                        id: detailsText
-
-                        objectName: "errorDialogDetails"
-                        width: parent.width
-                        text: root.details
-                        textFormat: TextEdit.PlainText
-                        readOnly: true
-                        selectByMouse: true
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 12
-                        color: AppStyle.dimmedTextColor
-                        Accessible.name: qsTr("error_details")
-                    }
+                    topPadding: 0
+                    title: qsTr("error_details")
+                    description: root.details
                 }
             }
         },
-        DialogButton {
+        AppButton2 {
             objectName: "errorDialogGoOffline"
+            shape: AppButton2.Flat
             visible: root.offersOfflineMode
             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
             width: root.windowWidth / 3
@@ -102,8 +69,9 @@ AppPopup {
     ]
 
     actions: [
-        DialogButton {
+        AppButton2 {
             objectName: "errorDialogOk"
+            shape: AppButton2.Flat
             width: root.windowWidth / 3
             text: qsTr("ok")
             onClicked: root.close()

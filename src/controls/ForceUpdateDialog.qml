@@ -20,14 +20,16 @@ AppPopup {
     WarningAnimation {}
 
     actions: [
-        DialogButton {
+        AppButton2 {
+            shape: AppButton2.Flat
             objectName: "forceUpdateOpenLink"
             visible: root.link.length > 0
             width: root.windowWidth / 3
             text: qsTr("update")
             onClicked: UrlHelper.openLink(root.link)
         },
-        DialogButton {
+        AppButton2 {
+            shape: AppButton2.Flat
             objectName: "forceUpdateClose"
             visible: root.link.length === 0
             width: root.windowWidth / 3

@@ -20,13 +20,17 @@ AppPopup {
     WarningAnimation {}
 
     actions: [
-        DialogButton {
+        AppButton2 {
+            shape: AppButton2.Flat
             objectName: root.objectName + "Accept"
+            width: (root.availableWidth - 8) / 2
             text: root.confirmText
             onClicked: root.confirmed()
         },
-        DialogButton {
+        AppButton2 {
+            shape: AppButton2.Flat
             objectName: root.objectName + "Reject"
+            width: (root.availableWidth - 8) / 2
             text: root.cancelText
             onClicked: root.cancelled()
         }

@@ -29,16 +29,12 @@ ListView {
         border.color: AppStyle.dividerColor
         border.width: 1
 
-        Label {
+        CustomTableTextWidget {
             id: label
 
             anchors.fill: parent
-            anchors.margins: 4
             verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
             font.bold: parent.bold
-            color: AppStyle.textColor
             Accessible.ignored: true
         }
     }

@@ -4,6 +4,7 @@
 
 #include "app/app_dialogs.h"
 #include "app/app_localizations.h"
+#include "app/toasts.h"
 #include "app_theme/clipboard_helper.h"
 #include "totp/totp_helper.h"
 #include "totp/validate_totp_cubit.h"
@@ -386,7 +387,10 @@ private Q_SLOTS:
     {
         ViewHarness harness;
         QVERIFY(harness.load(HostUrl));
-        QSignalSpy toasts(harness.root(), SIGNAL(toastRequested(QString)));
+        QSignalSpy toasts(&m_environment.toasts(), &Toasts::rowsInserted);
+        const auto toastText = [this](int index) {
+            return m_environment.toasts().index(index).data(Toasts::MessageRole).toString();
+        };
         const FeatureOut feature{u"VexaPOS_Multiple_Printing"_s, u"Print again"_s, TotpOut{u"SUPERVISOR"_s, 30, true}};
         const auto currentCode = [] {
             return TOTPHelper::generateCode({u"SUPERVISOR"_s, 30}, QDateTime::currentMSecsSinceEpoch());
@@ -409,12 +413,12 @@ private Q_SLOTS:
         typeKeys(harness, wrong);
         QCOMPARE(input->property("text").toString(), QString());
         QCOMPARE(toasts.size(), 1);
-        QCOMPARE(toasts.at(0).at(0).toString(), localized(u"invalid_otp"_s));
+        QCOMPARE(toastText(0), localized(u"invalid_otp"_s));
         QVERIFY(!answer);
 
         typeKeys(harness, currentCode());
         QTRY_COMPARE(answer, std::optional(true));
-        QCOMPARE(toasts.last().at(0).toString(), localized(u"submitted_successfully"_s));
+        QCOMPARE(toastText(m_environment.toasts().rowCount() - 1), localized(u"submitted_successfully"_s));
         QTRY_VERIFY(!popupNamed(harness, u"oneTimeCodeDialog"_s));
 
         // The close button answers no, and so do Escape and a tap outside.

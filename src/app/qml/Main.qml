@@ -29,6 +29,14 @@ ApplicationWindow {
         Component.onCompleted: Navigation.navigator = navigator
     }
 
+    // Toasts, banners and notifications, above every screen.
+    ToastOverlay {
+        objectName: "toastOverlay"
+        anchors.fill: parent
+        z: 1
+        backdrop: navigator
+    }
+
     Component {
         id: loadingPage
 

@@ -16,7 +16,7 @@ AppDirectionalScaffold {
 
     objectName: "masterDataLoader"
 
-    header: CustomAppBar {
+    appBar: CustomAppBar {
         title: qsTr("master_data")
         hasBackButton: false
     }
