@@ -74,7 +74,7 @@ FocusScope {
                 id: row
 
                 required property int index
-                required property string text
+                required text
                 required property bool current
 
                 objectName: "itemSelectorRow" + index

@@ -65,6 +65,9 @@ FocusScope {
                 id: search
 
                 objectName: "genericSelectorSearch"
+                // Before the field: Alt+S must not type an "s".
+                Keys.onPressed: event => _private.onKey(event)
+                Keys.onReleased: event => _private.onKey(event)
                 visible: root.model.searchable
                 anchors.centerIn: parent
                 width: parent.width - 32
@@ -85,7 +88,7 @@ FocusScope {
             ListView {
                 id: list
 
-                objectName: "genericSelectorList"
+                objectName: "generic_selector_list"
                 anchors.fill: parent
                 visible: !root.model.isEmpty && !root.model.noResults
                 clip: true
@@ -95,11 +98,11 @@ FocusScope {
 
                 delegate: SelectorRow {
                     required property int index
-                    required property string title
-                    required property string subtitle
-                    required property bool selected
+                    required title
+                    required subtitle
+                    required selected
 
-                    objectName: "genericSelectorItem" + index
+                    objectName: "generic_selector_item_" + index
                     width: ListView.view.width
                     subtitleIsPhone: root.subtitleIsPhone
                     onClicked: root.model.choose(index)

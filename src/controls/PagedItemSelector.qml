@@ -72,6 +72,9 @@ FocusScope {
                 id: search
 
                 objectName: "pagedSelectorSearch"
+                // Before the field: Alt+S must not type an "s".
+                Keys.onPressed: event => _private.onKey(event)
+                Keys.onReleased: event => _private.onKey(event)
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - (filterButton.visible ? filterButton.width + parent.spacing : 0)
                 onTextEdited: root.model.searchText = text
@@ -100,7 +103,7 @@ FocusScope {
             ListView {
                 id: list
 
-                objectName: "pagedSelectorList"
+                objectName: "customer_selector_list"
                 anchors.fill: parent
                 clip: true
                 model: root.model
@@ -111,11 +114,11 @@ FocusScope {
 
                     required property int index
                     required property var item
-                    required property string title
-                    required property string subtitle
-                    required property bool selected
+                    required title
+                    required subtitle
+                    required selected
 
-                    objectName: "pagedSelectorItem" + index
+                    objectName: "customer_selector_item_" + index
                     width: ListView.view.width
                     subtitleIsPhone: root.subtitleIsPhone
                     leading: root.leading ? root.leading.createObject(row, { modelItem: row.item }) : null

@@ -16,6 +16,10 @@ QtObject {
     function showDialog(context: Item, content: Component, options: var, onFinished: var, properties: var): var {
         const dialog = _dialog.createObject(context, options || {});
         const item = content.createObject(dialog.contentHolder, properties || {});
+        if (item === null) {
+            dialog.destroy();
+            throw new Error(content.errorString());
+        }
         item.anchors.fill = dialog.contentHolder;
         if ("dialog" in item)
             item.dialog = dialog;

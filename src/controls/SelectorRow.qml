@@ -10,8 +10,8 @@ CustomListTile {
     id: root
 
     property bool subtitleIsPhone: false
-    readonly property bool highlighted: selected || visualFocus
-    readonly property color textColor: highlighted ? "white" : AppStyle.textColor
+    readonly property bool marked: selected || visualFocus
+    readonly property color textColor: marked ? "white" : AppStyle.textColor
 
     dense: true
     tappable: true

@@ -10,14 +10,15 @@ TextField {
     id: root
 
     /// The trimmed text is not empty: the end button clears it.
-    property bool clearable: text.trim().length > 0
+    readonly property bool clearable: text.trim().length > 0
+    readonly property bool rightToLeft: AppDirectionality.isRightToLeft
 
     signal cleared()
 
     placeholderText: qsTr("search")
     font.family: AppStyle.fontFamily
-    leftPadding: mirrored ? endButton.width + 8 : 16
-    rightPadding: mirrored ? 16 : endButton.width + 8
+    leftPadding: rightToLeft ? endButton.width + 8 : 16
+    rightPadding: rightToLeft ? 16 : endButton.width + 8
     verticalAlignment: TextInput.AlignVCenter
     selectByMouse: true
     Accessible.name: placeholderText
@@ -35,7 +36,7 @@ TextField {
 
         objectName: root.objectName + "Button"
         anchors.verticalCenter: parent.verticalCenter
-        x: root.mirrored ? 4 : root.width - width - 4
+        x: root.rightToLeft ? 4 : root.width - width - 4
         color: root.clearable ? AppStyle.textColor : AppStyle.secondaryColor
         icon.source: root.clearable ? "qrc:/assets/clear.svg" : "qrc:/assets/search.svg"
         text: root.clearable ? qsTr("clear_search") : qsTr("search")
