@@ -70,7 +70,7 @@ FocusScope {
             model: choices
             ScrollBar.vertical: ScrollBar {}
 
-            delegate: AppListEntry {
+            delegate: CustomListTile {
                 id: row
 
                 required property int index
@@ -80,13 +80,14 @@ FocusScope {
                 objectName: "itemSelectorRow" + index
                 width: ListView.view.width
                 height: 41
-                leftPadding: 30
-                rightPadding: 30
+                title: text
+                selected: current
+                tappable: true
+                startPadding: 30
+                endPadding: 30
                 onClicked: root.dialog.done(choices.choose(index))
-                Accessible.selectable: true
-                Accessible.selected: current
 
-                contentItem: Label {
+                titleItem: Label {
                     text: row.text
                     textFormat: Text.PlainText
                     verticalAlignment: Text.AlignVCenter

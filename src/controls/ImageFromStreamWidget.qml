@@ -1,8 +1,7 @@
 import QtQuick
-import VexaSell.Core
 import VexaSell.Widgets
 
-/// A picture downloaded from the server when the view is made (StreamFileController): the loading
+/// A picture downloaded from the server when the view is made (StreamedImage): the loading
 /// indicator while it comes, then the picture, or `placeholder` after a failure. An address that does not
 /// split on "/" into two parts shows nothing at all.
 Item {
@@ -15,7 +14,7 @@ Item {
 
     readonly property alias status: picture.status
 
-    StreamFileController {
+    StreamedImage {
         id: picture
     }
 
@@ -26,12 +25,12 @@ Item {
 
     CustomLoadingIndicator {
         anchors.centerIn: parent
-        visible: picture.status === StreamFileController.Loading
+        visible: picture.status === StreamedImage.Loading
     }
     Image {
         objectName: "streamedPicture"
         anchors.fill: parent
-        visible: picture.status === StreamFileController.Success
+        visible: picture.status === StreamedImage.Success
         source: picture.file
         fillMode: Image.PreserveAspectFit
         asynchronous: true
@@ -40,7 +39,7 @@ Item {
     Loader {
         objectName: "picturePlaceholder"
         anchors.fill: parent
-        active: picture.status === StreamFileController.Error
+        active: picture.status === StreamedImage.Error
         sourceComponent: root.placeholder
     }
 }

@@ -88,7 +88,10 @@ TextField {
     font.weight: Font.Medium
     color: enabled ? AppStyle.textColor : AppStyle.disabledColor
     Material.accent: AppStyle.primaryColor
-    placeholderText: ""
+    // The hint is drawn above or inside the field by the decoration; the field's own placeholder is kept
+    // (unseen) because screen readers may know a secret field by it alone.
+    placeholderText: hint
+    placeholderTextColor: "transparent"
     Accessible.name: hint
     Accessible.description: validationError
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft

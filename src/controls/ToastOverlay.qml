@@ -15,6 +15,9 @@ Item {
     /// What the notification blurs behind it (the screens).
     property Item backdrop
 
+    LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+    LayoutMirroring.childrenInherit: true
+
     Repeater {
         model: Toasts
 

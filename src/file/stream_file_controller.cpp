@@ -1,32 +1,14 @@
 #include "stream_file_controller.h"
 
 #include "app/coroutines.h"
-#include "configuration/private_files.h"
-#include "identity/user_session_data.h"
 
 #include <QPointer>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-std::shared_ptr<UserSessionData> session()
-{
-    return UserSessionData::signedIn();
-}
-} // namespace
-
-StreamFileController::StreamFileController(QObject *parent)
-    : StreamFileController(StreamFileClient(session() ? session()->token : QString()),
-                           session() ? session()->site : QUrl(), parent)
-{
-}
-
-StreamFileController::StreamFileController(StreamFileClient client, QUrl site, QObject *parent)
+StreamFileController::StreamFileController(std::shared_ptr<const StreamFileClient> client, QObject *parent)
     : StateController(StreamFileInitialState{}, makeLogger(u"StreamFileController"_s), parent)
     , m_client(std::move(client))
-    , m_site(std::move(site))
 {
 }
 
@@ -35,46 +17,47 @@ StreamFileController::Status StreamFileController::status() const
     return static_cast<Status>(state().index());
 }
 
-QUrl StreamFileController::file() const
+QUrl StreamFileController::fileUrl() const
 {
     const auto *success = std::get_if<StreamFileSuccessState>(&state());
     return success ? QUrl::fromLocalFile(success->file) : QUrl();
 }
 
+void StreamFileController::setProgress(double progress)
+{
+    if (progress != m_progress) {
+        m_progress = progress;
+        Q_EMIT progressChanged();
+    }
+}
+
 QCoro::Task<> StreamFileController::streamImage(QString address, QString folder, QString defaultName)
 {
-    const QPointer<StreamFileController> alive(this);
+    const int generation = ++m_generation;
+    setProgress(-1);
     setState(StreamFileLoadingState{});
-    const QUrl url = m_site.resolved(QUrl(address));
-    const StreamFileClient client = m_client;
-    auto task = client.streamFile(url, folder, defaultName);
-    const ApiResult<QString> result = co_await std::move(task);
-    if (!alive) {
+    const QPointer<StreamFileController> self(this);
+    StreamFileClient::Options options;
+    options.onProgress = [self, generation](double fraction) {
+        if (self && self->m_generation == generation) {
+            self->setProgress(fraction);
+        }
+    };
+    // The client goes with the call, which may outlive this controller.
+    const std::shared_ptr<const StreamFileClient> client = m_client;
+    QUrl url(address, QUrl::TolerantMode);
+    const ApiResult<QString> file = co_await client->streamFile(std::move(url), folder, defaultName, std::move(options));
+    if (!self || m_generation != generation) {
         co_return;
     }
-    if (result) {
-        setState(StreamFileSuccessState{result->data});
+    if (file) {
+        setState(StreamFileSuccessState{file->data});
     } else {
         setState(StreamFileErrorState{});
     }
 }
 
-void StreamFileController::load(const QString &address, const QString &defaultName)
+void StreamFileController::start(const QString &address, const QString &folder, const QString &defaultName)
 {
-    const QString folder = pictureFolder();
-    if (!makePrivateFolder(folder)) {
-        setState(StreamFileErrorState{});
-        return;
-    }
     runDetached(streamImage(address, folder, defaultName));
-}
-
-QString StreamFileController::pictureFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/pictures"_s;
-}
-
-bool StreamFileController::isPictureAddress(const QString &address)
-{
-    return QUrl::fromPercentEncoding(address.toUtf8()).split(u'/').size() >= 2;
 }

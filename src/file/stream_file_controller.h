@@ -3,13 +3,12 @@
 #include "app/state_controller.h"
 #include "file/stream_file_client.h"
 
-#include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <variant>
 
 struct StreamFileInitialState {
@@ -18,57 +17,56 @@ struct StreamFileInitialState {
 struct StreamFileLoadingState {
     bool operator==(const StreamFileLoadingState &) const = default;
 };
+/// The written file.
 struct StreamFileSuccessState {
     QString file;
-
-    [[nodiscard]] QString toString() const { return QStringLiteral("StreamFileSuccessState(") + file + QStringLiteral(")"); }
+    [[nodiscard]] QString toString() const { return QStringLiteral("StreamFileSuccessState(") + file + u')'; }
     bool operator==(const StreamFileSuccessState &) const = default;
 };
 struct StreamFileErrorState {
     bool operator==(const StreamFileErrorState &) const = default;
 };
-using StreamFileState = std::variant<StreamFileInitialState, StreamFileLoadingState, StreamFileSuccessState, StreamFileErrorState>;
+using StreamFileState = std::variant<StreamFileInitialState, StreamFileLoadingState, StreamFileSuccessState,
+                                     StreamFileErrorState>;
 
 /**
  * @class StreamFileController
- * One server file (an item picture) downloaded for a view, in observable states: initial, loading, then
- * the written file or an error; each transition is logged on "StreamFileController". A view makes one and
- * calls `load(address, defaultName)`; the picture is fetched with the signed-in user's token into the
- * user's private picture folder, and a relative address is read against the signed-in site:
- *
- *     StreamFileController { id: picture; Component.onCompleted: load(item.image, item.id) }
- *     Image { source: picture.status === StreamFileController.Success ? picture.file : "" }
+ * One server file (an item's image) for a view: initial, loading (with the fraction received while the
+ * size is known), the written file, or an error. A new streamImage starts again at loading; the answer
+ * of an earlier one that ends later is dropped.
  */
 class StreamFileController : public StateController<StreamFileState>
 {
     Q_OBJECT
-    QML_ELEMENT
+    /// @brief Where the download stands.
     Q_PROPERTY(Status status READ status NOTIFY stateChanged)
-    /// @brief The written file while the status is Success.
-    Q_PROPERTY(QUrl file READ file NOTIFY stateChanged)
+    /// @brief The written file while the status is Success, else empty.
+    Q_PROPERTY(QUrl fileUrl READ fileUrl NOTIFY stateChanged)
+    /// @brief The fraction received, from 0 to 1, or -1 while the size is unknown.
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
 
 public:
-    enum Status { Initial, Loading, Success, Error };
+    enum class Status { Initial, Loading, Success, Error };
     Q_ENUM(Status)
 
-    /// For views: the signed-in user's token and site (none while nobody is signed in).
-    explicit StreamFileController(QObject *parent = nullptr);
-    StreamFileController(StreamFileClient client, QUrl site, QObject *parent = nullptr);
+    explicit StreamFileController(std::shared_ptr<const StreamFileClient> client, QObject *parent = nullptr);
 
     [[nodiscard]] Status status() const;
-    [[nodiscard]] QUrl file() const;
+    [[nodiscard]] QUrl fileUrl() const;
+    [[nodiscard]] double progress() const { return m_progress; }
 
-    /// Downloads the address into the folder, naming the file `defaultName` when the server names none.
+    /// Downloads the address (parsed leniently) into the folder; the outcome is the new state.
     QCoro::Task<> streamImage(QString address, QString folder, QString defaultName);
-    /// Starts streamImage into the private picture folder.
-    Q_INVOKABLE void load(const QString &address, const QString &defaultName);
+    /// streamImage without waiting, for the view.
+    Q_INVOKABLE void start(const QString &address, const QString &folder, const QString &defaultName);
 
-    /// The folder of downloaded pictures, the user's alone.
-    [[nodiscard]] static QString pictureFolder();
-    /// An address a picture can come from: split on "/" after percent-decoding, it has at least two parts.
-    Q_INVOKABLE [[nodiscard]] static bool isPictureAddress(const QString &address);
+Q_SIGNALS:
+    void progressChanged();
 
 private:
-    StreamFileClient m_client;
-    QUrl m_site;
+    void setProgress(double progress);
+
+    std::shared_ptr<const StreamFileClient> m_client;
+    double m_progress = -1;
+    int m_generation = 0;
 };

@@ -48,7 +48,7 @@ private Q_SLOTS:
                                         << u"Refresh"_s << QAccessible::Button;
         QTest::newRow("flat button") << QByteArray("AppFlatButton { text: \"English\"; onClicked: root.count++ }")
                                      << u"English"_s << QAccessible::Button;
-        QTest::newRow("list entry") << QByteArray("AppListEntry { text: \"Logs\"; onClicked: root.count++ }")
+        QTest::newRow("list tile") << QByteArray("CustomListTile { width: 200; title: \"Logs\"; tappable: true; onClicked: root.count++ }")
                                     << u"Logs"_s << QAccessible::ListItem;
         QTest::newRow("link") << QByteArray("AppLink { text: \"Privacy Policy\"; onActivated: root.count++ }")
                               << u"Privacy Policy"_s << QAccessible::Link;

@@ -6,35 +6,18 @@
 
 #include "test_environment.h"
 #include "view_harness.h"
+#include "widget_views.h"
 
-#include <QAccessible>
 #include <QTest>
 
 #include <QCoro/QCoroTimer>
 
 using namespace Qt::StringLiterals;
+using namespace WidgetViews;
 using namespace std::chrono_literals;
 
 namespace
 {
-QAccessibleInterface *accessibleOf(QQuickItem *item)
-{
-    return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-}
-
-void pressKey(QQuickWindow &window, Qt::Key key)
-{
-    QTest::keyClick(&window, key);
-    QTest::qWait(20);
-}
-
-QByteArray snippet(const QByteArray &body)
-{
-    return "import QtQuick\nimport QtQuick.Controls\nimport VexaSell.Widgets\n"
-           "Item {\n id: root\n anchors.fill: parent\n property int clicks: 0\n property var reported: []\n"
-        + body + "\n}";
-}
-
 /// Presses every activation key and the accessibility interface's press action on a focused control.
 void activateEveryWay(QQuickWindow &window, QQuickItem *control)
 {

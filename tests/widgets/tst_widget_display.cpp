@@ -3,43 +3,25 @@
 // with no QML warning.
 
 #include "app/logging.h"
-#include "file/stream_file_controller.h"
+#include "controls/streamed_image.h"
 
 #include "fake_site.h"
 #include "test_environment.h"
 #include "view_harness.h"
-#include "wait_for_task.h"
+#include "widget_views.h"
 
-#include <QAccessible>
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace WidgetViews;
 
 namespace
 {
-QAccessibleInterface *accessibleOf(QQuickItem *item)
-{
-    return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-}
-
-void pressKey(QQuickWindow &window, Qt::Key key)
-{
-    QTest::keyClick(&window, key);
-    QTest::qWait(20);
-}
-
-QByteArray snippet(const QByteArray &body)
-{
-    return "import QtQuick\nimport QtQuick.Controls\nimport VexaSell.Core\nimport VexaSell.Widgets\n"
-           "Item {\n id: root\n anchors.fill: parent\n property int clicks: 0\n"
-        + body + "\n}";
-}
-
 QByteArray pngPicture()
 {
     QImage image(8, 8, QImage::Format_RGB32);
@@ -93,27 +75,29 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
-    void fileControllerStreamsAPicture()
+    void pictureStreamsIntoThePrivateFolder()
     {
         FakeSite site;
         QVERIFY(site.start());
         site.script("GET", u"/files/panadol.png"_s, {FakeResponse::raw(200, pngPicture(), "image/png")});
         site.script("GET", u"/api/method/image"_s, {FakeResponse::raw(404, "missing")});
-        QTemporaryDir folder;
-        StreamFileController controller(StreamFileClient(u"token 1:2"_s), site.url());
-        QSignalSpy changes(&controller, &StreamFileController::stateChanged);
-        QCOMPARE(controller.status(), StreamFileController::Initial);
+        StreamedImage picture(std::make_shared<const StreamFileClient>(site.url(), u"token 1:2"_s), site.url());
+        QSignalSpy changes(&picture, &StreamedImage::changed);
+        QCOMPARE(picture.status(), StreamedImage::Initial);
 
-        waitForTask(controller.streamImage(u"/files/panadol.png"_s, folder.path(), u"ITEM-1"_s));
-        QCOMPARE(controller.status(), StreamFileController::Success);
-        QCOMPARE(controller.file(), QUrl::fromLocalFile(folder.filePath(u"panadol.png"_s)));
-        QVERIFY(QFileInfo::exists(folder.filePath(u"panadol.png"_s)));
+        picture.load(u"/files/panadol.png"_s, u"ITEM-1"_s); // relative: read against the site
+        QTRY_COMPARE(picture.status(), StreamedImage::Success);
+        const QString written = QDir(StreamedImage::pictureFolder()).filePath(u"panadol.png"_s);
+        QCOMPARE(picture.file(), QUrl::fromLocalFile(written));
+        QVERIFY(QFileInfo::exists(written));
+        QCOMPARE(QFileInfo(StreamedImage::pictureFolder()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
         QCOMPARE(changes.size(), 2); // loading, then the file
         QCOMPARE(site.requests().front().headers.value("authorization"), "token 1:2");
 
-        waitForTask(controller.streamImage(u"/api/method/image?item=ITEM-1"_s, folder.path(), u"ITEM-1"_s));
-        QCOMPARE(controller.status(), StreamFileController::Error);
-        QVERIFY(controller.file().isEmpty());
+        picture.load(u"/api/method/image?item=ITEM-1"_s, u"ITEM-1"_s);
+        QTRY_COMPARE(picture.status(), StreamedImage::Error);
+        QVERIFY(picture.file().isEmpty());
         bool logged = false;
         for (const LogRecord &record : m_environment.logHistory().records()) {
             logged = logged
@@ -138,7 +122,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         QFETCH(bool, picture);
-        QCOMPARE(StreamFileController::isPictureAddress(address), picture);
+        QCOMPARE(StreamedImage::isPictureAddress(address), picture);
     }
 
     void itemPictureShowsThePlaceholderWithoutAPicture_data()

@@ -6,37 +6,19 @@
 
 #include "test_environment.h"
 #include "view_harness.h"
+#include "widget_views.h"
 
-#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace WidgetViews;
 
 namespace
 {
-QAccessibleInterface *accessibleOf(QQuickItem *item)
-{
-    return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-}
-
-void pressKey(QQuickWindow &window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(&window, key, modifiers);
-    QTest::qWait(20);
-}
-
 QPointF scenePosition(QQuickItem *item)
 {
     return item->mapToScene(QPointF(0, 0));
-}
-
-/// A snippet with the widgets module imported, inside a 400 × 800 (portrait) item.
-QByteArray snippet(const QByteArray &body)
-{
-    return "import QtQuick\nimport QtQuick.Controls\nimport VexaSell.Widgets\n"
-           "Item {\n id: root\n width: 400; height: 800\n property int clicks: 0\n property var chosen: []\n"
-        + body + "\n}";
 }
 } // namespace
 
@@ -207,14 +189,14 @@ private Q_SLOTS:
                     width: parent.width
                     hint: "Medicine"
                     options: ["Pan", "Panadol", "Brufen", "Panadol Extra"]
-                    onOptionChosen: index => root.chosen = root.chosen.concat([index])
+                    onOptionChosen: index => root.reported = root.reported.concat([index])
                 }
                 TextField { objectName: "after" }
             }
         )qml"));
         QVERIFY(root);
         QQuickItem *field = harness.find(u"medicine"_s);
-        const auto chosen = [&] { return root->property("chosen").toList(); };
+        const auto chosen = [&] { return root->property("reported").toList(); };
 
         // Empty: every option; Enter takes the highlighted one (the second after one Down).
         field->forceActiveFocus();
@@ -272,13 +254,13 @@ private Q_SLOTS:
                 width: 360
                 labelText: "Phone number"
                 validation: text => text.length === 0 || valid ? "" : "Invalid phone"
-                onInputChanged: number => root.chosen = root.chosen.concat([number.phoneNumber])
+                onInputChanged: number => root.reported = root.reported.concat([number.phoneNumber])
             }
         )qml"));
         QVERIFY(root);
         QQuickItem *field = harness.find(u"phone"_s);
         QVERIFY(harness.typeText(u"mobileNumberField"_s, u"0501234567"_s));
-        QCOMPARE(root->property("chosen").toList().last().toString(), u"+966501234567"_s);
+        QCOMPARE(root->property("reported").toList().last().toString(), u"+966501234567"_s);
         QVERIFY(field->property("valid").toBool());
         QCOMPARE(accessibleOf(harness.find(u"countryButton"_s))->text(QAccessible::Name), u"Country: Saudi Arabia +966"_s);
 
@@ -292,7 +274,7 @@ private Q_SLOTS:
         pressKey(harness.window(), Qt::Key_Return);
         QTRY_VERIFY(!popup->property("opened").toBool());
         QCOMPARE(field->property("dialCode").toString(), u"+20"_s);
-        QCOMPARE(root->property("chosen").toList().last().toString(), u"+20501234567"_s);
+        QCOMPARE(root->property("reported").toList().last().toString(), u"+20501234567"_s);
         QCOMPARE(harness.find(u"mobileNumberField"_s)->property("validationError").toString(), QString()); // valid there too
         QVERIFY(harness.typeText(u"mobileNumberField"_s, u"0100123456"_s));
         QCOMPARE(harness.find(u"mobileNumberField"_s)->property("validationError").toString(), u"Invalid phone"_s);
@@ -321,7 +303,7 @@ private Q_SLOTS:
                 minimum: new Date(2024, 0, 1)
                 maximum: new Date(2025, 11, 31)
                 dateTime: new Date(2024, 4, 31)
-                onPicked: dateTime => root.chosen = root.chosen.concat([dateTime])
+                onPicked: dateTime => root.reported = root.reported.concat([dateTime])
             }
         )qml"));
         QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
@@ -332,7 +314,7 @@ private Q_SLOTS:
         month->forceActiveFocus();
         pressKey(harness.window(), Qt::Key_Down);
         harness.settle(300);
-        const QVariantList chosen = root->property("chosen").toList();
+        const QVariantList chosen = root->property("reported").toList();
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.front().toDateTime().date(), QDate(2024, 6, 30)); // 31 June does not exist
         QCOMPARE(harness.find(u"dayWheel"_s)->property("count").toInt(), 30);

@@ -5,31 +5,20 @@
 
 #include "test_environment.h"
 #include "view_harness.h"
+#include "widget_views.h"
 
-#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace WidgetViews;
 
 namespace
 {
-QAccessibleInterface *accessibleOf(QQuickItem *item)
-{
-    return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-}
-
 bool isShown(const ViewHarness &harness, const QString &objectName)
 {
     QQuickItem *item = harness.find(objectName);
     return item && item->isVisible();
-}
-
-QByteArray snippet(const QByteArray &body)
-{
-    return "import QtQuick\nimport QtQuick.Controls\nimport VexaSell.Widgets\n"
-           "Item {\n id: root\n anchors.fill: parent\n property int clicks: 0\n"
-        + body + "\n}";
 }
 } // namespace
 

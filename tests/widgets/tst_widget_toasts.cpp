@@ -6,21 +6,17 @@
 
 #include "test_environment.h"
 #include "view_harness.h"
+#include "widget_views.h"
 
-#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace WidgetViews;
 using namespace std::chrono_literals;
 
 namespace
 {
-QAccessibleInterface *accessibleOf(QQuickItem *item)
-{
-    return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-}
-
 /// The overlay over a navigator with one screen, as the root window has them.
 const QByteArray OverlayScene = R"qml(
 import QtQuick
