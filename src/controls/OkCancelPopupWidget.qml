@@ -4,7 +4,8 @@ import VexaSell.Widgets
 
 /// The confirmation dialog: the warning sign, the message and two buttons in the primary colour, the
 /// confirming one and the cancelling one. It does not close itself: its creator handles `confirmed` and
-/// `cancelled` (and a close by Escape or a tap outside, where its creator allows them).
+/// `cancelled` (and a close by Escape or a tap outside, where its creator allows them). It opens with the
+/// focus on the confirming button, so that Enter confirms and Tab reaches the cancelling one.
 AppPopup {
     id: root
 
@@ -16,11 +17,14 @@ AppPopup {
 
     preferredWidth: 300
     barrierDismissible: false
+    onOpened: confirmButton.forceActiveFocus(Qt.TabFocusReason)
 
     WarningAnimation {}
 
     actions: [
         AppButton2 {
+            id: confirmButton
+
             shape: AppButton2.Flat
             objectName: root.objectName + "Accept"
             width: (root.availableWidth - 8) / 2

@@ -383,6 +383,44 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    void questionDialogAnswersFromTheKeyboard_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Enter accepts") << QList<int>{Qt::Key_Enter} << true;
+        QTest::newRow("Return accepts") << QList<int>{Qt::Key_Return} << true;
+        QTest::newRow("Tab, then Space declines") << QList<int>{Qt::Key_Tab, Qt::Key_Space} << false;
+        QTest::newRow("Escape does not dismiss, Tab and Return decline")
+            << QList<int>{Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Return} << false;
+    }
+
+    void questionDialogAnswersFromTheKeyboard()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, answer);
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        ViewHarness harness;
+        QVERIFY(harness.load(HostUrl));
+        std::optional<bool> answered;
+        keepAnswer(m_environment.dialogs().showQuestionDialog(u"Damaged"_s, u"Rebuild the database?"_s, u"Rebuild"_s,
+                                                              u"Not now"_s),
+                   answered);
+        QTRY_VERIFY(popupNamed(harness, u"questionDialog"_s));
+        harness.settle(300);
+        QQuickItem *accept = harness.find(u"questionDialogAccept"_s);
+        QCOMPARE(harness.window().activeFocusItem(), accept);
+        QCOMPARE(accessibleName(accept), u"Rebuild"_s);
+        // Right to left, the confirming button comes first from the right.
+        QVERIFY(sceneRect(accept).x() > sceneRect(harness.find(u"questionDialogReject"_s)).x());
+        for (const int pressed : keys) {
+            key(harness, Qt::Key(pressed));
+        }
+        QTRY_VERIFY(answered.has_value());
+        QCOMPARE(*answered, answer);
+        QTRY_COMPARE(countOf(harness, u"questionDialog"_s), 0);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void oneTimeCodeDialogAnswersTheGate()
     {
         ViewHarness harness;
