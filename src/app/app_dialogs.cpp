@@ -8,6 +8,7 @@
 #include <QCoroFuture>
 #include <QJSEngine>
 #include <QMetaMethod>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +27,11 @@ AppDialogs::AppDialogs(QObject *parent)
 
 AppDialogs::~AppDialogs()
 {
+    // Whoever still waits hears "closed without an answer" (after this object has gone).
+    for (auto &[id, promise] : m_waiting) {
+        promise.addResult(false);
+        promise.finish();
+    }
     if (s_instance == this) {
         s_instance = nullptr;
     }
@@ -86,7 +92,11 @@ QCoro::Task<> AppDialogs::showErrorDialog(QString message, std::optional<QString
     QFuture<bool> closed = waitFor(id);
     Q_EMIT errorDialogRequested(id, message, details.value_or(QString()), details.has_value(), barrierDismissible);
 
+    const QPointer<AppDialogs> self(this);
     co_await closed;
+    if (!self) {
+        co_return;
+    }
     Q_EMIT errorDialogFinished(id);
     if (onClose) {
         onClose();

@@ -35,5 +35,6 @@ AppDirectionalScaffold {
         anchors.fill: parent
         focus: true
         controller: report.controller
+        Accessible.name: root.title
     }
 }

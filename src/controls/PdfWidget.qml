@@ -4,9 +4,10 @@ import QtQuick.Pdf
 import VexaSell.Core
 import VexaSell.Widgets
 
-/// A PDF report by its controller's status: the loading indicator, the pages (scrolled, zoomed with the
-/// buttons at the bottom end corner or Ctrl and +, -, 0), or the failure's message with a button that
-/// downloads again; nothing before the first download. The controller's notices become toasts.
+/// A PDF report by its controller's status: the loading indicator, the pages (scrolled, also a page at a
+/// time with Page Up and Page Down, and zoomed with the buttons at the bottom end corner or Ctrl and +, -,
+/// 0), or the failure's message with a button that downloads again; nothing before the first download.
+/// The controller's notices become toasts.
 Item {
     id: root
 
@@ -74,6 +75,8 @@ Item {
         id: pages
 
         FocusScope {
+            activeFocusOnTab: true
+
             PdfDocument {
                 id: document
 
@@ -90,13 +93,17 @@ Item {
                 // The pages keep their own direction.
                 LayoutMirroring.enabled: false
                 Accessible.role: Accessible.Document
-                Accessible.name: root.Window.window ? root.Window.window.title : ""
+                Accessible.name: root.Accessible.name
             }
 
             Keys.onPressed: event => {
-                if (!(event.modifiers & Qt.ControlModifier))
+                if (event.key === Qt.Key_PageDown && view.currentPage < document.pageCount - 1)
+                    view.goToPage(view.currentPage + 1);
+                else if (event.key === Qt.Key_PageUp && view.currentPage > 0)
+                    view.goToPage(view.currentPage - 1);
+                else if (!(event.modifiers & Qt.ControlModifier))
                     return;
-                if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal)
+                else if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal)
                     _private.zoom(1.25);
                 else if (event.key === Qt.Key_Minus)
                     _private.zoom(0.8);

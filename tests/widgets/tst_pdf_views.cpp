@@ -17,10 +17,13 @@
 #include "wait_for_task.h"
 #include "widget_views.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +83,23 @@ public:
     QCoro::Task<std::optional<QString>> saveFilePath(QString) override { co_return std::nullopt; }
     QCoro::Task<std::optional<QString>> directoryPath() override { co_return std::nullopt; }
 };
+
+/// A report of three pages.
+QByteArray threePages()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1) {
+            writer.newPage();
+        }
+        painter.drawText(400, 400, u"Statement, page %1"_s.arg(page));
+    }
+    painter.end();
+    return buffer.data();
+}
 
 FakeResponse notFound()
 {
@@ -177,7 +197,7 @@ private Q_SLOTS:
         QFETCH(QSize, window);
         QFETCH(QString, language);
         m_environment.localizations().updateLanguageAndReloadApp(language);
-        m_site.script("GET", ReportPath, {FakeResponse::pdf(u"Statement"_s).delayedBy(300ms)});
+        m_site.script("GET", ReportPath, {FakeResponse::raw(200, threePages(), "application/pdf").delayedBy(300ms)});
         ViewHarness harness;
         harness.window().resize(window);
         QVERIFY(harness.loadData(ScreenQml, {{u"address"_s, ReportPath}}));
@@ -226,6 +246,19 @@ private Q_SLOTS:
                                   .filePath(QFileInfo(m_printDialog->printed.constFirst()).fileName());
         QTRY_VERIFY(QFileInfo::exists(saved));
         QTRY_COMPARE(toasts.texts, QStringList{localized(u"file_saved_to"_s) + u' ' + saved});
+
+        // Tab goes on to the pages, named by the screen; Page Down and Page Up turn them.
+        key(harness, Qt::Key_Tab);
+        QQuickItem *view = harness.find(u"pdfView"_s);
+        QVERIFY(view->hasActiveFocus());
+        QCOMPARE(accessibleName(view), u"Statement"_s);
+        QCOMPARE(view->property("currentPage").toInt(), 0);
+        key(harness, Qt::Key_PageDown);
+        key(harness, Qt::Key_PageDown);
+        key(harness, Qt::Key_PageDown);
+        QTRY_COMPARE(view->property("currentPage").toInt(), 2);
+        key(harness, Qt::Key_PageUp);
+        QTRY_COMPARE(view->property("currentPage").toInt(), 1);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
