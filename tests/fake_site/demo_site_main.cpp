@@ -9,6 +9,7 @@
 #include "pos_demo_site.h"
 #include "periphery_endpoints.h"
 #include "fake_site_orders.h"
+#include "fake_listings.h"
 
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,7 @@ int main(int argc, char *argv[])
     addPosEndpoints(site);
     addPeripheryEndpoints(site);
     addOrderEndpoints(site);
+    addListingEndpoints(site);
     if (!site.start(settings.port)) {
         std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
         return 1;
