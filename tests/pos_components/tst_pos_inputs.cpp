@@ -4,6 +4,7 @@
 #include "pos_v3/components/decimal_text.h"
 #include "pos_v3/components/discount_input.h"
 #include "pos_v3/components/line_units_model.h"
+#include "pos_v3/components/pos_controls.h"
 #include "pos_v3/components/quantity_input.h"
 
 #include "app/app_localizations.h"
@@ -221,6 +222,48 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QTEST(QuantityInput::returnedQuantityError(text, 2).value_or(QString()), "message");
+    }
+
+    void amountFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("allowNegative");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("reported");
+        QTest::addColumn<QString>("submitted");
+        QTest::newRow("zero") << u"0"_s << false << true << 0.0 << u"0.00"_s;
+        QTest::newRow("seven") << u" 7 "_s << false << true << 7.0 << u"7.00"_s;
+        QTest::newRow("negative refused") << u"-3"_s << false << false << -3.0 << u"-3.00"_s;
+        QTest::newRow("negative allowed") << u"-3"_s << true << true << -3.0 << u"-3.00"_s;
+        QTest::newRow("not a number") << u"abc"_s << true << false << 1.5 << u"1.50"_s;
+        QTest::newRow("empty") << QString() << false << false << 1.5 << u"1.50"_s;
+    }
+
+    void amountFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, allowNegative);
+        QFETCH(bool, valid);
+        QCOMPARE(PosControls::amountError(text, allowNegative), valid ? QString() : localized(u"invalid_amount"_s));
+        QCOMPARE(PosControls::amountError(text, allowNegative, u"Too low"_s), valid ? QString() : u"Too low"_s);
+        QTEST(PosControls::reportedAmount(text, 1.5), "reported");
+        QTEST(PosControls::submittedAmountText(text, 1.5), "submitted");
+    }
+
+    void textFieldsSelectorsAndDates()
+    {
+        QCOMPARE(PosControls::fieldError(u"   "_s), localized(u"empty_field"_s));
+        QCOMPARE(PosControls::fieldError(QString(500, u'x')), QString());
+        QCOMPARE(PosControls::fieldError(QString(501, u'x')), localized(u"max_length_is"_s) + u"500"_s);
+        QVERIFY(PosControls::isDecimalText(u"12.5"_s));
+        QVERIFY(PosControls::isDecimalText(u"5."_s));
+        QVERIFY(!PosControls::isDecimalText(u"1.2.3"_s));
+        QVERIFY(!PosControls::isDecimalText(u"-1"_s));
+        QCOMPARE(PosControls::selectorOutcome(u"A"_s, true, {u"A"_s}), PosControls::ClearSelection);
+        QCOMPARE(PosControls::selectorOutcome(u"A"_s, true, {u"B"_s}), PosControls::TakeChoice);
+        QCOMPARE(PosControls::selectorOutcome(QString(), false, {u"B"_s}), PosControls::TakeChoice);
+        QCOMPARE(PosControls::selectorOutcome(u"A"_s, true, {}), PosControls::KeepSelection);
+        QCOMPARE(PosControls::firstSelectableDate(QDate(2025, 3, 15)), QDate(2024, 1, 1));
     }
 
     void unitCounts()
