@@ -1,0 +1,36 @@
+#pragma once
+
+#include "../sql_row.h"
+#include "../sql_value.h"
+
+#include <array>
+#include <optional>
+
+/// A payment entry taken while offline, waiting to be sent: the stored entry's row, the request's JSON
+/// body, and when and why the last attempt was refused (none while never tried). Sent rows are removed.
+struct POSPaymentEntryUploadEntity {
+    static constexpr const char *Table = "POSPaymentEntryUploadEntity";
+    static constexpr std::array PrimaryKey{"dbPaymentEntryId"};
+
+    qint64 dbPaymentEntryId = 0;
+    QString request;
+    /// UTC ISO-8601 text.
+    std::optional<QString> lastFailedAt;
+    std::optional<QString> failure;
+
+    [[nodiscard]] SqlColumns toColumns() const
+    {
+        return {{QStringLiteral("dbPaymentEntryId"), dbPaymentEntryId},
+                {QStringLiteral("request"), request},
+                {QStringLiteral("lastFailedAt"), lastFailedAt},
+                {QStringLiteral("failure"), failure}};
+    }
+
+    [[nodiscard]] static POSPaymentEntryUploadEntity fromRow(const SqlRow &row)
+    {
+        return {row.integer(QStringLiteral("dbPaymentEntryId")), row.text(QStringLiteral("request")),
+                row.optionalText(QStringLiteral("lastFailedAt")), row.optionalText(QStringLiteral("failure"))};
+    }
+
+    bool operator==(const POSPaymentEntryUploadEntity &) const = default;
+};
