@@ -293,13 +293,21 @@ QCoro::Task<POSSyncTransactionController::Upload> POSSyncTransactionController::
     const QString entryName = u"Payment entry "_s + QString::number(entry.dbPaymentEntryId);
     auto repository = co_await m_session->dbController().getPOSTransactionRepository();
     std::optional<SubmitPaymentEntryIn> request;
+    QString unreadable;
     try {
         request = readJsonModel<SubmitPaymentEntryIn>(QJsonDocument::fromJson(entry.request.toUtf8()).object());
     } catch (const std::exception &error) {
-        const QString failure = QString::fromUtf8(error.what());
-        logger.error(entryName + u" cannot be read: "_s + failure);
-        co_await repository.markPaymentEntryRefused(entry.dbPaymentEntryId, QDateTime::currentDateTime(), failure);
+        unreadable = QString::fromUtf8(error.what());
+    }
+    if (!request) {
+        logger.error(entryName + u" cannot be read: "_s + unreadable);
+        co_await repository.markPaymentEntryRefused(entry.dbPaymentEntryId, QDateTime::currentDateTime(), unreadable);
         co_return Upload::Rejected;
+    }
+    const bool claimed = co_await repository.claimWaitingPaymentEntry(entry.dbPaymentEntryId);
+    if (!claimed) {
+        logger.info(entryName + u" is being sent by another sender"_s);
+        co_return Upload::Stored;
     }
     bool mayHaveArrived = false;
     QString transportFailure;
@@ -323,6 +331,7 @@ QCoro::Task<POSSyncTransactionController::Upload> POSSyncTransactionController::
     }
     if (!mayHaveArrived) {
         logger.error(entryName + u" not sent: "_s + transportFailure);
+        co_await repository.releasePaymentEntry(entry.dbPaymentEntryId);
         co_return Upload::NotAnswered;
     }
     // Sending it again could book the customer's payment twice.

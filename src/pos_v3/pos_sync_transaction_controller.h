@@ -36,7 +36,8 @@ class AppOfflineController;
  * the never-refused ones with the sync timer, the refused ones with the failed-sync timer. The server
  * knows no payment entry twice, so an entry whose request may have reached it (a time-out, a dropped
  * answer) is never sent again: it leaves the waiting ones with an error in the log. Only a request that
- * provably never left (refused connection, unknown host) waits for the next tick.
+ * provably never left (refused connection, unknown host) waits for the next tick. Each entry is claimed
+ * in the store before it is sent, so two synchronisers (two screens) never send the same one.
  */
 class POSSyncTransactionController : public QObject
 {

@@ -360,7 +360,7 @@ const std::vector<QString> &POSSchema::unversionedTableStatements()
     static const std::vector<QString> statements = {
         table(u"POSPaymentEntryUploadEntity"_s,
               u"`dbPaymentEntryId` INTEGER NOT NULL PRIMARY KEY REFERENCES `POSPaymentEntryEntity` (`dbPaymentEntryId`) "
-              "ON DELETE CASCADE, `request` TEXT NOT NULL, `lastFailedAt` TEXT, `failure` TEXT"_s),
+              "ON DELETE CASCADE, `request` TEXT NOT NULL, `lastFailedAt` TEXT, `failure` TEXT, `sendingSince` TEXT"_s),
     };
     return statements;
 }

@@ -92,6 +92,10 @@ public:
     /// Up to SyncBatchSize waiting entries: never refused ones oldest first, or refused ones the least
     /// recently refused first.
     QCoro::Task<std::vector<WaitingPaymentEntry>> getWaitingPaymentEntries(bool refused);
+    /// Takes the waiting entry for one sender, so that no other sends it; false when it no longer waits.
+    QCoro::Task<bool> claimWaitingPaymentEntry(qint64 dbPaymentEntryId);
+    /// A claimed entry waits again: its request provably never left.
+    QCoro::Task<> releasePaymentEntry(qint64 dbPaymentEntryId);
     /// The entry left the waiting ones (sent, or never to be sent again); its record stays.
     QCoro::Task<> markPaymentEntrySent(qint64 dbPaymentEntryId);
     QCoro::Task<> markPaymentEntryRefused(qint64 dbPaymentEntryId, QDateTime time, QString failure);

@@ -12,7 +12,7 @@ QCoro::Task<qint64> POSTransactionRepository::addWaitingPaymentEntry(POSPaymentE
     qint64 rowId = 0;
     m_database->connection().inTransaction([&] {
         rowId = m_database->dao<POSPaymentEntryDAO>().addPaymentEntry(POSPaymentEntryEntity::fromDomainModel(entry));
-        m_database->dao<POSPaymentEntryUploadDAO>().add({rowId, request, std::nullopt, std::nullopt});
+        m_database->dao<POSPaymentEntryUploadDAO>().add({rowId, request, std::nullopt, std::nullopt, std::nullopt});
     });
     co_return rowId;
 }
@@ -27,6 +27,18 @@ QCoro::Task<std::vector<WaitingPaymentEntry>> POSTransactionRepository::getWaiti
         entries.push_back({row.dbPaymentEntryId, row.request});
     }
     co_return entries;
+}
+
+QCoro::Task<bool> POSTransactionRepository::claimWaitingPaymentEntry(qint64 dbPaymentEntryId)
+{
+    co_return m_database->dao<POSPaymentEntryUploadDAO>().claim(
+        dbPaymentEntryId, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+}
+
+QCoro::Task<> POSTransactionRepository::releasePaymentEntry(qint64 dbPaymentEntryId)
+{
+    m_database->dao<POSPaymentEntryUploadDAO>().release(dbPaymentEntryId);
+    co_return;
 }
 
 QCoro::Task<> POSTransactionRepository::markPaymentEntrySent(qint64 dbPaymentEntryId)
