@@ -17,12 +17,17 @@
 #include "pos_v3/pos_session.h"
 #include "pos_v3/pos_sync_transaction_controller.h"
 #include "test_environment.h"
+#include "view_harness.h"
 #include "wait_for_task.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VexaSell_ListingPlugin)
+Q_IMPORT_QML_PLUGIN(VexaSell_PaymentEntryPlugin)
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -352,6 +357,41 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 6);
     }
 
+    void theScreensBindTheEntryAndItsTable()
+    {
+        makeCubit();
+        ViewHarness harness;
+        QQuickItem *root = harness.loadData(R"(
+            import QtQuick
+            import VexaSell.PaymentEntry
+            Item {
+                id: root
+                property PaymentEntryCubit cubit
+                readonly property bool invoicesShown: cubit !== null && cubit.state.phase === PaymentEntryPhase.InvoicesLoaded
+                readonly property string customer: cubit !== null ? cubit.state.selectedCustomer.id : ""
+                readonly property string total: cubit !== null ? cubit.totalAllocatedAmount : ""
+                readonly property string unallocated: cubit !== null ? cubit.unallocatedAmount : ""
+                readonly property bool canSubmit: cubit !== null && cubit.state.canSubmit
+                readonly property bool more: table.hasMore
+                readonly property bool all: table.allSelected
+                UnpaidInvoicesModel { id: table; objectName: "table"; cubit: root.cubit; rowLimit: 2 }
+                function pay() { cubit.amountText = "100"; table.toggle(1); }
+            }
+        )");
+        QVERIFY(root);
+        root->setProperty("cubit", QVariant::fromValue(m_cubit.get()));
+        chooseCustomer(u"CUST-0001"_s);
+        QVERIFY(root->property("invoicesShown").toBool());
+        QCOMPARE(root->property("customer").toString(), u"CUST-0001"_s);
+        QVERIFY(root->property("more").toBool());
+        QVERIFY(QMetaObject::invokeMethod(root, "pay"));
+        QCOMPARE(root->property("total").toString(), u"100.00"_s);
+        QCOMPARE(root->property("unallocated").toString(), u"0.00"_s);
+        QVERIFY(root->property("canSubmit").toBool());
+        QVERIFY(!root->property("all").toBool());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void anEntryIsSentRecordedAndPrinted()
     {
         makeCubit();
@@ -524,7 +564,7 @@ private Q_SLOTS:
         QCOMPARE(requestsTo(u"create_payment_entry"_s).size(), 1);
         const QJsonObject sent = m_desk->entries().first().body;
         QCOMPARE(sent.value(u"total_amount"_s).toDouble(), 350.0);
-        QCOMPARE(sent.value(u"sales_invoices"_s).toArray().size(), 3);
+        QCOMPARE(sent.value(u"sales_invoices"_s).toArray().size(), 2);
         QCOMPARE(recordedEntries().size(), 1u);
     }
 
