@@ -42,7 +42,6 @@ struct QuotationDetailsOut;
 struct SubmitOrderOut;
 struct QuotationTransactionOut;
 struct SubmitQuotationOut;
-struct ValidateMaterialRequestOut;
 
 /// The prepayment state of a sales order, in the order the server's texts are listed.
 enum class PrepaymentStatus { RequestPrepayment, PrepaymentPaid, RequestPayment, PaymentPaid };
@@ -238,21 +237,6 @@ public:
     [[nodiscard]] QCoro::Task<ApiResult<QJsonValue>> createLossOfSale(In lostSale) const
     {
         return postNoData(u"create_loss_of_sale", {}, writeBody(lostSale), QStringLiteral("createLossOfSale"));
-    }
-
-    // Material transfers of the material requests ("api_version" 1 to validate, 2 to submit); both answer
-    // with the validated transfer.
-    template<typename Out = ValidateMaterialRequestOut, typename In>
-    [[nodiscard]] QCoro::Task<ApiResult<Out>> validateMaterialTransfer(In transfer) const
-    {
-        return post<Out>(u"validate_material_transfer", {apiVersion(1)}, writeBody(transfer),
-                         QStringLiteral("validateMaterialTransfer"));
-    }
-    template<typename Out = ValidateMaterialRequestOut, typename In>
-    [[nodiscard]] QCoro::Task<ApiResult<Out>> submitMaterialTransfer(In transfer) const
-    {
-        return post<Out>(u"submit_material_transfer", {apiVersion(2)}, writeBody(transfer),
-                         QStringLiteral("submitMaterialTransfer"));
     }
 
     // Shifts.

@@ -42,6 +42,7 @@ struct PosDemoData {
  * taxes, drug data, alternatives and templates; customers with phones, e-mails, addresses and buyer
  * ids. Master data is paged with "page" tokens and the first item page names a ZIP package. Draft
  * invoices are priced and submitted by a FakeDraftInvoices with the profile's discount limits and VAT;
- * shifts are opened and closed by a FakeShiftDesk with the demo profiles.
+ * shifts are opened and closed by a FakeShiftDesk with the demo profiles; quotations by a FakeQuotations
+ * and material requests by a FakeMaterialRequests.
  */
 void addPosEndpoints(FakeSite &site, const PosDemoData &data = {});

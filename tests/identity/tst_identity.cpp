@@ -373,6 +373,43 @@ private Q_SLOTS:
         QVERIFY(secureStore.values.isEmpty());
     }
 
+    void anUnusableSiteMarksTheSiteFieldAlone_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<bool>("bySigningIn"); // else by leaving the site field
+        QTest::addColumn<QString>("banner");
+        const QString invalid = u"Please enter a valid site address, such as https://pos.example.com."_s;
+        const QString insecure = u"The site must use https. Plain http is accepted only for this computer."_s;
+        QTest::newRow("invalid, signing in") << u"ftp://pos.example.com"_s << true << invalid;
+        QTest::newRow("insecure, signing in") << u"http://pos.example.com"_s << true << insecure;
+        QTest::newRow("invalid, leaving the field") << u"https:///path"_s << false << invalid;
+        QTest::newRow("insecure, leaving the field") << u"http://10.0.0.5"_s << false << insecure;
+    }
+
+    void anUnusableSiteMarksTheSiteFieldAlone()
+    {
+        QFETCH(QString, site);
+        QFETCH(bool, bySigningIn);
+        QFETCH(QString, banner);
+        TestEnvironment environment;
+        LoginCubit cubit;
+        QVERIFY(!cubit.validateFields()); // an earlier attempt marked every field
+        cubit.setSite(site);
+        cubit.setUserId(u"demo"_s);
+        cubit.setPassword(u"demo"_s);
+        if (bySigningIn) {
+            waitForTask(cubit.login());
+        } else {
+            cubit.onSiteSubmitted();
+        }
+        QCOMPARE(cubit.state().errorMessage, std::optional<QString>(banner));
+        QVERIFY(cubit.state().showsErrorBanner());
+        QVERIFY(cubit.state().siteHasError);
+        QVERIFY(!cubit.state().userIdHasError);
+        QVERIFY(!cubit.state().passwordHasError);
+        QCOMPARE(cubit.site(), site); // kept as typed, to be corrected
+    }
+
     void aSiteThatNeverAnswersEndsAfterTheLimit()
     {
         TestEnvironment environment;
