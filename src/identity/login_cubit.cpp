@@ -254,7 +254,15 @@ QCoro::Task<> LoginCubit::login()
         // The copy of the client goes with the task, which may outlive this call after a time-out.
         return withTimeLimit(
             [](IdentityClient identity, QString device, QString secret, QUrl address, QString user) -> QCoro::Task<LoginResult> {
-                co_return co_await identity.logIn(device, secret, address, user);
+                QString handshakeFailure;
+                try {
+                    co_return co_await identity.logIn(device, secret, address, user);
+                } catch (const TlsHandshakeError &error) {
+                    handshakeFailure = error.message();
+                }
+                // A rejected certificate is not a server error: the user must hear that the line is not safe.
+                makeLogger(u"IdentityClient"_s).error(u"Secure connection failed"_s, handshakeFailure);
+                co_return FailedLoginResult{translate(u"secure_connection_failed"_s)};
             }(client, deviceId, password, site, userId),
             limit);
     };

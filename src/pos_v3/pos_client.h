@@ -26,6 +26,8 @@
 #include <optional>
 #include <utility>
 
+class CallCancellation;
+
 // Answer models defined with the documents, shifts, quotations and payment entries they serve. The
 // operations that read them are templates defaulting to these, so they compile wherever the model does.
 struct SearchInvoicesOut;
@@ -94,6 +96,8 @@ public:
     static constexpr Milliseconds DefaultTimeout = ApiCalls::DefaultTimeout;
     /// The answers' rows per page of the list endpoints.
     static constexpr int PageSize = 20;
+    /// The largest master-data answer: a page of thousands of items or customers, or the profile.
+    static constexpr qint64 MasterDataMaxAnswerBytes = qint64(64) << 20;
 
     POSClient(QUrl siteAddress, QString token);
 
@@ -105,16 +109,18 @@ public:
     [[nodiscard]] QCoro::Task<ApiResult<ItemOffersOut>> getItemOffers(QString itemCode, QString posProfile) const;
     [[nodiscard]] QCoro::Task<ApiResult<QJsonValue>> updateOfferStatus(ApplyOfferInputModel request, bool apply) const;
 
-    // Master data.
-    [[nodiscard]] QCoro::Task<ApiResult<MasterDataOut>> getMasterData(QString deviceId, QString posProfile) const;
-    [[nodiscard]] QCoro::Task<ApiResult<MasterItemDataOut>> getMasterItemData(QString posProfile,
-                                                                             std::optional<QString> page) const;
-    [[nodiscard]] QCoro::Task<ApiResult<MasterItemPriceOut>> getMasterItemPriceData(QString posProfile,
-                                                                                   std::optional<QString> page) const;
-    [[nodiscard]] QCoro::Task<ApiResult<MasterTemplatesOut>> getTemplateMasterData(QString posProfile,
-                                                                                  std::optional<QString> page) const;
-    [[nodiscard]] QCoro::Task<ApiResult<MasterCustomerDataOut>> getMasterCustomerData(QString posProfile,
-                                                                                     std::optional<QString> page) const;
+    // Master data: answers up to MasterDataMaxAnswerBytes; a cancellation stops a call in the middle.
+    using Cancellation = std::shared_ptr<const CallCancellation>;
+    [[nodiscard]] QCoro::Task<ApiResult<MasterDataOut>> getMasterData(QString deviceId, QString posProfile,
+                                                                     Cancellation cancellation = nullptr) const;
+    [[nodiscard]] QCoro::Task<ApiResult<MasterItemDataOut>>
+    getMasterItemData(QString posProfile, std::optional<QString> page, Cancellation cancellation = nullptr) const;
+    [[nodiscard]] QCoro::Task<ApiResult<MasterItemPriceOut>>
+    getMasterItemPriceData(QString posProfile, std::optional<QString> page, Cancellation cancellation = nullptr) const;
+    [[nodiscard]] QCoro::Task<ApiResult<MasterTemplatesOut>>
+    getTemplateMasterData(QString posProfile, std::optional<QString> page, Cancellation cancellation = nullptr) const;
+    [[nodiscard]] QCoro::Task<ApiResult<MasterCustomerDataOut>>
+    getMasterCustomerData(QString posProfile, std::optional<QString> page, Cancellation cancellation = nullptr) const;
     [[nodiscard]] QCoro::Task<ApiResult<POSProfileListOut>> getProfiles() const;
 
     // Stock and picking.
@@ -312,12 +318,13 @@ private:
     /// The one call body: sends, then reads the answer with the endpoint's data reader.
     template<typename Out, typename ReadData>
     [[nodiscard]] QCoro::Task<ApiResult<Out>> send(Method method, QUrl url, std::optional<QByteArray> body,
-                                                   Milliseconds timeout, QString name, ReadData readData) const
+                                                   Milliseconds timeout, QString name, ReadData readData,
+                                                   AnswerOptions answer = AnswerOptions()) const
     {
         HttpResponse response;
         switch (method) {
         case Method::Get:
-            response = co_await ApiCalls::get(url, timeout, m_token, name, m_logger);
+            response = co_await ApiCalls::get(url, timeout, m_token, name, m_logger, std::move(answer));
             break;
         case Method::Post:
             response = co_await ApiCalls::post(url, name, std::move(body), m_logger, timeout, m_token);
@@ -336,6 +343,17 @@ private:
     {
         return send<Out>(Method::Get, endpointUrl(endpoint, query), std::nullopt, DefaultTimeout, std::move(name),
                          dataReader<Out>());
+    }
+    /// A master-data GET: the larger answer bound, and the caller's cancellation.
+    template<typename Out>
+    [[nodiscard]] QCoro::Task<ApiResult<Out>> masterDataGet(QStringView endpoint, QueryPairs query, QString name,
+                                                            Cancellation cancellation) const
+    {
+        AnswerOptions answer;
+        answer.maxBodyBytes = MasterDataMaxAnswerBytes;
+        answer.cancellation = std::move(cancellation);
+        return send<Out>(Method::Get, endpointUrl(endpoint, query), std::nullopt, DefaultTimeout, std::move(name),
+                         dataReader<Out>(), std::move(answer));
     }
     template<typename Out>
     [[nodiscard]] QCoro::Task<ApiResult<Out>> post(QStringView endpoint, QueryPairs query, const JsonObjectWriter &body,

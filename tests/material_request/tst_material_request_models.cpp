@@ -454,7 +454,7 @@ private Q_SLOTS:
         QCOMPARE(validated->data.items.size(), details->data.items.size());
         const auto ended = waitForTask(c.submitMaterialTransfer({u"MR-0006"_s, profile, validated->data.stockEntryId}));
         QVERIFY(ended->data.pdf);
-        const auto document = waitForTask(StreamFileClient(u"demo-token"_s)
+        const auto document = waitForTask(StreamFileClient(demo.url(), u"demo-token"_s)
                                               .streamFile(demo.url().resolved(*ended->data.pdf), m_environment.tempPath(),
                                                           u"document.pdf"_s));
         QFile file(document->data);

@@ -26,7 +26,7 @@ QuotationCubit::QuotationCubit(std::shared_ptr<POSSession> session, UserSessionD
     , m_dialogs(services.dialogs)
     , m_saver(services.saver)
     , m_client(std::make_shared<const POSClient>(m_user.site, m_user.token))
-    , m_fileClient(std::make_shared<const StreamFileClient>(m_user.token))
+    , m_fileClient(std::make_shared<const StreamFileClient>(m_user.site, m_user.token))
     , m_offerService(std::make_shared<OfferService>(QList<Offer>{}, m_user.site, m_user.token))
     , m_quotationPages(POSClient::PageSize, [this](int offset) { return getQuotations(offset); },
                        [this] { m_quotationList.setRows(m_quotationPages.items()); })

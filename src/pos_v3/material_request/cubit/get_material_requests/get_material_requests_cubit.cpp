@@ -53,7 +53,7 @@ GetMaterialRequestsCubit::GetMaterialRequestsCubit(ItemListMode mode, MaterialRe
     , m_dialogs(services.dialogs)
     , m_printer(services.printer)
     , m_client(std::make_shared<const MaterialRequestClient>(m_user.site, m_user.token))
-    , m_fileClient(std::make_shared<const StreamFileClient>(m_user.token))
+    , m_fileClient(std::make_shared<const StreamFileClient>(m_user.site, m_user.token))
     , m_cart(*m_session, TransactionType::Sales, m_user, services.cartDialogs, mode)
     , m_inwardRequests([this](int start) { return getMaterialRequests(MaterialRequestType::Inward, start); })
     , m_outwardRequests([this](int start) { return getMaterialRequests(MaterialRequestType::Outward, start); })
