@@ -34,7 +34,7 @@ PaymentEntryCubit::PaymentEntryCubit(std::shared_ptr<POSSession> session, const 
     , m_userId(user.userId)
     , m_services(services)
     , m_client(std::make_shared<const POSClient>(user.site, user.token))
-    , m_fileClient(std::make_shared<const StreamFileClient>(user.token))
+    , m_fileClient(std::make_shared<const StreamFileClient>(user.site, user.token))
     , m_metaDataClient(std::make_shared<const DefaultListingMetaDataClient>(user.site, user.token, SalesInvoice))
     , m_listClient(std::make_shared<const DefaultListingClient>(user.site, user.token, SalesInvoice))
     , m_sync(std::make_unique<POSSyncTransactionController>(m_session, services.syncInterval, user, services.offline))
