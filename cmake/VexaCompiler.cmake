@@ -13,10 +13,10 @@ add_compile_definitions(
 
 # Line tables only: enough for backtraces, without the gigabytes of full debug information.
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
-# Every program links most of the libraries: keep its line tables compressed and its relocations packed
-# (the sanitizers' globals alone need a million), and let the libraries refer to their objects instead of
-# holding a second copy (thin archives).
-add_link_options(-Wl,--compress-debug-sections=zlib -Wl,-z,pack-relative-relocs)
+# Every program links most of the libraries: keep its relocations packed (the sanitizers' check data alone
+# needs a million), and let the libraries refer to their objects instead of holding a second copy (thin
+# archives).
+add_link_options(LINKER:-z,pack-relative-relocs)
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 

@@ -12,6 +12,7 @@
 #include "app/log_history_model.h"
 #include "app/logging.h"
 #include "app/qml_setup.h"
+#include "app/toasts.h"
 #include "app/window_step.h"
 #include "configuration/app_storage.h"
 #include "configuration/connectivity/app_offline_controller.h"
@@ -21,14 +22,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(VexaSell_CorePlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_HomePlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_AppPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_ListingPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_PosPlugin)
+#include "vexa_qml_plugins.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +49,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     configureQmlEngine(engine);
     AppDialogs dialogs(nullptr);
+    Toasts toasts(nullptr);
     ErrorHandlers errorHandlers(dialogs, localizations);
     errorHandlers.watchEngine(engine);
     LogHistoryModel::setDefaultHistory(&logHistory);
