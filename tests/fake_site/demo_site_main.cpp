@@ -71,9 +71,10 @@ int main(int argc, char *argv[])
     FakeAccountDesk({.token = user.token,
                      .reasons = {u"I no longer work here"_s, u"I have another account"_s, u"Other"_s}})
         .install(site);
-    addPosEndpoints(site);
+    FakeDraftInvoices drafts = addPosEndpoints(site);
     addPeripheryEndpoints(site);
-    addOrderEndpoints(site);
+    // The invoices answer the invoice search and take the returns of the draft invoices.
+    drafts.setInvoiceDesk(addOrderEndpoints(site));
     if (!site.start(settings.port)) {
         std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
         return 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_draft_invoices.h"
 #include "fake_site.h"
 
 #include <QByteArray>
@@ -42,6 +43,7 @@ struct PosDemoData {
  * taxes, drug data, alternatives and templates; customers with phones, e-mails, addresses and buyer
  * ids. Master data is paged with "page" tokens and the first item page names a ZIP package. Draft
  * invoices are priced and submitted by a FakeDraftInvoices with the profile's discount limits and VAT;
- * shifts are opened and closed by a FakeShiftDesk with the demo profiles.
+ * shifts are opened and closed by a FakeShiftDesk with the demo profiles. The draft invoices are returned,
+ * so that an invoice desk can be joined to them.
  */
-void addPosEndpoints(FakeSite &site, const PosDemoData &data = {});
+FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data = {});
