@@ -50,10 +50,12 @@ public:
             throw std::runtime_error("cannot read the document");
         }
         documents << file.readAll();
-        co_return true;
+        co_return printed;
     }
 
     QList<QByteArray> documents;
+    /// The dialog's answer: false as when the user cancels it.
+    bool printed = true;
 };
 
 /// The printer service over the fakes above.

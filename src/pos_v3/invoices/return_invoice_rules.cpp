@@ -110,20 +110,21 @@ std::optional<Autofill> autofill(const ReturnInvoice &invoice, const AutofillInp
     if (!input.enableAutofill || input.grandTotalAssigned) {
         return std::nullopt;
     }
+    // What the other methods already refund is not due again.
+    const double open = std::max(0.0, (Money::of(input.amountToReturn) - Money::of(input.otherMethodsAmount)).value());
     if (invoice.payments.size() == 1) {
-        return Autofill{input.amountToReturn, false};
+        return Autofill{open, false};
     }
     if (input.enableReturnPolicy && !invoice.payments.isEmpty()) {
         const auto paid = std::ranges::find(invoice.payments, input.selectedMethodId, &InvoicePayment::paymentMethod);
         if (paid == invoice.payments.end()) {
             return std::nullopt;
         }
-        return Autofill{std::min(std::abs(paid->amount), input.amountToReturn), false};
+        return Autofill{std::min(std::abs(paid->amount), open), false};
     }
     const Money due = input.cartGrandTotal == input.outstandingAmount
         ? Money::of(input.cartGrandTotal)
         : Money::of(input.cartGrandTotal) - Money::of(input.outstandingAmount);
-    // What the other methods already refund is not due again.
     const double rest = (due - Money::of(input.otherMethodsAmount)).value();
     return Autofill{std::clamp(rest, 0.0, input.amountToReturn), true};
 }
