@@ -223,7 +223,7 @@ QList<FakeInvoice> FakeInvoiceDesk::demoInvoices()
     const FakeInvoiceLine bandage{u"ITEM-3"_s, u"Elastic Bandage"_s, 3, 8};
     QList<FakeInvoice> invoices{
         {.id = u"ACC-SINV-0001"_s, .customer = Noura, .lines = {paracetamol}, .readyToPay = true,
-         .posted = u"2024-04-30 17:00:00"_s},
+         .approvalStatus = u"Approved"_s, .posted = u"2024-04-30 17:00:00"_s},
         {.id = u"ACC-SINV-0002"_s, .customer = Faisal, .lines = {vitamins, bandage}, .readyToPay = true,
          .posted = u"2024-04-30 18:00:00"_s},
         {.id = u"ACC-SINV-0003"_s, .customer = Faisal, .lines = {paracetamol, vitamins}, .status = u"Draft"_s,

@@ -75,12 +75,12 @@ private Q_SLOTS:
         m_site.reset();
     }
 
-    void listsThePrepaidOrdersOfTheProfile()
+    void listsTheOrderCardDatasOfTheProfile()
     {
         m_cubit->orders()->loadFirstPage();
         waitForList();
         QCOMPARE(m_cubit->orders()->count(), 1);
-        const auto order = m_cubit->orders()->itemAt(0).value<PrepaidOrder>();
+        const auto order = m_cubit->orders()->itemAt(0).value<OrderCardData>();
         QCOMPARE(order.id, u"SO-0003"_s);
         QCOMPARE(order.prepaymentStatus, u"Prepayment Paid"_s);
         QCOMPARE(order.advancePaid, 24.0);

@@ -2,26 +2,11 @@
 
 #include "api/call_api.h"
 #include "app/coroutines.h"
-#include "app/date_time_helper.h"
 #include "pos_v3/pos_client.h"
 
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
-
-PrepaidOrder PrepaidOrder::of(const OrderOut &order)
-{
-    return {.id = order.id,
-            .customerName = order.customerName,
-            .customerMobile = order.customerMobile.value_or(QString()),
-            .statusTitle = order.status.title,
-            .prepaymentStatus = order.prepaymentStatus.value_or(QString()),
-            .grandTotal = order.grandTotal,
-            .advancePaid = order.advancePaid,
-            .outstandingAmount = order.outstandingAmount,
-            .currency = order.currency.title,
-            .dateText = DateTimeHelper::formatDate(order.transactionDate.toLocalTime(), u"EEE, d MMM yyyy"_s)};
-}
 
 PrepaymentsCubit::PrepaymentsCubit(std::shared_ptr<const POSClient> client, QString posProfileId, OnSelect onSelect,
                                    QObject *parent)
@@ -67,7 +52,7 @@ QCoro::Task<QVariantList> PrepaymentsCubit::fetchPage(int offset)
         co_return page;
     }
     for (const OrderOut &order : answer->data.orders) {
-        page.append(QVariant::fromValue(PrepaidOrder::of(order)));
+        page.append(QVariant::fromValue(OrderCardData::of(order)));
     }
     co_return page;
 }
@@ -90,10 +75,10 @@ void PrepaymentsCubit::refresh()
 void PrepaymentsCubit::choose(int row)
 {
     const QVariant item = m_orders.itemAt(row);
-    if (!item.canConvert<PrepaidOrder>()) {
+    if (!item.canConvert<OrderCardData>()) {
         return;
     }
-    const QString orderId = item.value<PrepaidOrder>().id;
+    const QString orderId = item.value<OrderCardData>().id;
     m_logger.info(u"Prepaid order chosen: "_s + orderId);
     Q_EMIT closeRequested();
     runDetached(m_onSelect(orderId));

@@ -2,7 +2,7 @@
 
 #include "app/logging.h"
 #include "controls/paged_list_model.h"
-#include "pos_v3/models/order_models.h"
+#include "pos_v3/invoices/order_card.h"
 
 #include <QObject>
 #include <QString>
@@ -13,39 +13,6 @@
 #include <memory>
 
 class POSClient;
-
-/// One prepaid order as its card shows it.
-struct PrepaidOrder {
-    Q_GADGET
-    Q_PROPERTY(QString id MEMBER id)
-    Q_PROPERTY(QString customerName MEMBER customerName)
-    Q_PROPERTY(QString customerMobile MEMBER customerMobile)
-    /// @brief The payment status's title.
-    Q_PROPERTY(QString statusTitle MEMBER statusTitle)
-    /// @brief "Prepayment Paid".
-    Q_PROPERTY(QString prepaymentStatus MEMBER prepaymentStatus)
-    Q_PROPERTY(double grandTotal MEMBER grandTotal)
-    Q_PROPERTY(double advancePaid MEMBER advancePaid)
-    Q_PROPERTY(double outstandingAmount MEMBER outstandingAmount)
-    Q_PROPERTY(QString currency MEMBER currency)
-    /// @brief The order's date in local time, "EEE, d MMM yyyy" in the interface language.
-    Q_PROPERTY(QString dateText MEMBER dateText)
-
-public:
-    QString id;
-    QString customerName;
-    QString customerMobile;
-    QString statusTitle;
-    QString prepaymentStatus;
-    double grandTotal = 0;
-    double advancePaid = 0;
-    double outstandingAmount = 0;
-    QString currency;
-    QString dateText;
-
-    [[nodiscard]] static PrepaidOrder of(const OrderOut &order);
-    bool operator==(const PrepaidOrder &) const = default;
-};
 
 /// The list's state: loaded, or the message of its last failed page.
 struct PrepaymentsState {
@@ -63,7 +30,7 @@ public:
 /**
  * @class PrepaymentsCubit
  * The orders of a POS profile whose prepayment has been paid, searched and paged 20 at a time
- * (`orders`, rows of PrepaidOrder). Choosing one closes the list first, then hands the order to the
+ * (`orders`, rows of OrderCardData). Choosing one closes the list first, then hands the order to the
  * sales side (which loads it for payment).
  */
 class PrepaymentsCubit : public QObject
