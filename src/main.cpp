@@ -26,6 +26,7 @@ Q_IMPORT_QML_PLUGIN(VexaSell_CorePlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_HomePlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_AppPlugin)
+Q_IMPORT_QML_PLUGIN(VexaSell_ListingPlugin)
 
 using namespace Qt::StringLiterals;
 

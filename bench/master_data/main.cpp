@@ -214,7 +214,7 @@ int main(int argc, char **argv)
     const double startMiB = statusMiB("VmRSS");
     auto controller = std::make_shared<POSDatabaseController>(u"bench"_s);
     MasterDataCubit cubit(Data.profileId, std::make_shared<POSClient>(siteUrl, u"token"_s),
-                          std::make_shared<POSCacheClient>(controller), std::make_shared<StreamFileClient>(u"token"_s),
+                          std::make_shared<POSCacheClient>(controller), std::make_shared<StreamFileClient>(siteUrl, u"token"_s),
                           true, MasterDataCubit::PackageSettings{dir.path()}, std::make_shared<NoDisplay>());
     QElapsedTimer timer;
     timer.start();

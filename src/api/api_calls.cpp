@@ -1,7 +1,6 @@
 #include "api_calls.h"
 
 #include "api/http_errors.h"
-#include "api/log_redaction.h"
 #include "app/app_localizations.h"
 #include "configuration/service_configuration.h"
 
@@ -65,41 +64,46 @@ QString StringExtensionHelper::capitalizeFirst(const QString &text)
 }
 
 QCoro::Task<HttpResponse> ApiCalls::post(QUrl url, QString analyticsName, std::optional<QByteArray> body, Logger logger,
-                                         Milliseconds timeout, std::optional<QString> authorization)
+                                         Milliseconds timeout, std::optional<QString> authorization,
+                                         AnswerOptions answer)
 {
     co_return co_await send("POST", std::move(url), std::move(body), timeout, std::move(authorization),
-                            std::move(analyticsName), std::move(logger));
+                            std::move(analyticsName), std::move(logger), std::move(answer));
 }
 
-QCoro::Task<HttpResponse> ApiCalls::get(QUrl url, Milliseconds timeout, QString authorization,
-                                        std::optional<QString> analyticsName, std::optional<Logger> logger)
+QCoro::Task<HttpResponse> ApiCalls::get(QUrl url, Milliseconds timeout, std::optional<QString> authorization,
+                                        std::optional<QString> analyticsName, std::optional<Logger> logger,
+                                        AnswerOptions answer)
 {
     co_return co_await send("GET", std::move(url), std::nullopt, timeout, std::move(authorization),
-                            std::move(analyticsName), std::move(logger));
+                            std::move(analyticsName), std::move(logger), std::move(answer));
 }
 
 QCoro::Task<HttpResponse> ApiCalls::del(QUrl url, QString analyticsName, Logger logger, QString authorization)
 {
+    AnswerOptions answer; // named: GCC 12 destroys a braced temporary inside co_await twice
     co_return co_await send("DELETE", std::move(url), std::nullopt, DefaultTimeout, std::move(authorization),
-                            std::move(analyticsName), std::move(logger));
+                            std::move(analyticsName), std::move(logger), std::move(answer));
 }
 
 QCoro::Task<HttpResponse> ApiCalls::send(QByteArray method, QUrl url, std::optional<QByteArray> body,
                                          Milliseconds timeout, std::optional<QString> authorization,
-                                         std::optional<QString> analyticsName, std::optional<Logger> logger)
+                                         std::optional<QString> analyticsName, std::optional<Logger> logger,
+                                         AnswerOptions answer)
 {
     const QByteArray requestId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+    // The logger's redactor removes the secrets from these lines (once, for the history and the console).
     if (logger) {
         logger->info(QString::fromLatin1(method) + u": "_s + url.toString());
         if (body) {
-            logger->info(u"JSON INPUT: "_s + redactSecrets(QString::fromUtf8(*body)));
+            logger->info(u"JSON INPUT: "_s + QString::fromUtf8(*body));
         }
     }
     QElapsedTimer stopwatch;
     stopwatch.start();
     IncreasingTimeoutRetryClient &client = clientWithTimeout(timeout);
 
-    HttpRequest request{method, url, {}, std::move(body)};
+    HttpRequest request{method, url, {}, std::move(body), std::move(answer)};
     request.headers = {
         {"Content-Type", "application/json"},
         {"Accept", "application/json"},
@@ -120,8 +124,7 @@ QCoro::Task<HttpResponse> ApiCalls::send(QByteArray method, QUrl url, std::optio
         AppCenterEvents::trackEvent(*analyticsName, std::chrono::nanoseconds(stopwatch.nsecsElapsed()));
     }
     if (logger) {
-        logger->info(u"OUTPUT "_s + QString::number(response.status) + u" : "_s
-                     + redactSecrets(QString::fromUtf8(response.body)));
+        logger->info(u"OUTPUT "_s + QString::number(response.status) + u" : "_s + QString::fromUtf8(response.body));
     }
     throwExceptionForResponse(response);
     co_return response;

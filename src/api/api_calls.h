@@ -61,7 +61,7 @@ public:
  * @class ApiCalls
  * Every call of the server's JSON endpoints: stamps the common headers (client, versions, platform,
  * language, credentials, a fresh request id kept across the retries), logs the exchange on the caller's
- * logger with secrets redacted, sends through the retrying client of the call's base time-out, and raises
+ * logger (whose redactor removes the secrets), sends through the retrying client of the call's base time-out, and raises
  * UnauthorizedException for 401 and UnsupportedVersionException for 426. Every other status is returned.
  */
 class ApiCalls
@@ -73,11 +73,15 @@ public:
     /// POST with an optional JSON body (already encoded); Authorization only when given.
     [[nodiscard]] static QCoro::Task<HttpResponse> post(QUrl url, QString analyticsName, std::optional<QByteArray> body,
                                                         Logger logger, Milliseconds timeout,
-                                                        std::optional<QString> authorization = std::nullopt);
+                                                        std::optional<QString> authorization = std::nullopt,
+                                                        AnswerOptions answer = {});
     /// GET; without a logger no request or response line, without an analytics name no elapsed-time line.
-    [[nodiscard]] static QCoro::Task<HttpResponse> get(QUrl url, Milliseconds timeout, QString authorization,
+    /// Authorization goes with every call to the site; only a link to another origin goes without it.
+    [[nodiscard]] static QCoro::Task<HttpResponse> get(QUrl url, Milliseconds timeout,
+                                                       std::optional<QString> authorization,
                                                        std::optional<QString> analyticsName = std::nullopt,
-                                                       std::optional<Logger> logger = std::nullopt);
+                                                       std::optional<Logger> logger = std::nullopt,
+                                                       AnswerOptions answer = {});
     /// DELETE, always with the 10-second client.
     [[nodiscard]] static QCoro::Task<HttpResponse> del(QUrl url, QString analyticsName, Logger logger,
                                                        QString authorization);
@@ -97,6 +101,6 @@ private:
     [[nodiscard]] static QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, std::optional<QByteArray> body,
                                                         Milliseconds timeout, std::optional<QString> authorization,
                                                         std::optional<QString> analyticsName,
-                                                        std::optional<Logger> logger);
+                                                        std::optional<Logger> logger, AnswerOptions answer);
     static void throwExceptionForResponse(const HttpResponse &response);
 };

@@ -36,25 +36,13 @@ QString valueOfFormat(const QString &key, const QString &argument)
     return localizations ? localizations->valueOfFormat(key, {argument}) : key;
 }
 
-/// The code of a failure made from an error: the type names the server side and the logs know.
-QString errorTypeName(const std::exception &error)
+/// The typeName() of the first of the error types that the error is, else its own type name.
+template<typename... Errors>
+QString typeNameOfFirst(const std::exception &error)
 {
-    if (dynamic_cast<const JsonTypeError *>(&error)) {
-        return JsonTypeError::typeName();
-    }
-    if (dynamic_cast<const JsonFormatError *>(&error)) {
-        return JsonFormatError::typeName();
-    }
-    if (dynamic_cast<const SocketError *>(&error)) {
-        return SocketError::typeName();
-    }
-    if (dynamic_cast<const HttpClientError *>(&error)) {
-        return HttpClientError::typeName();
-    }
-    if (dynamic_cast<const RequestAbortedError *>(&error)) {
-        return RequestAbortedError::typeName();
-    }
-    return demangledTypeName(typeid(error));
+    QString name;
+    const bool known = ((dynamic_cast<const Errors *>(&error) && (name = Errors::typeName(), true)) || ...);
+    return known ? name : demangledTypeName(typeid(error));
 }
 
 /// Errors of the program itself, as opposed to trouble from outside.
@@ -75,7 +63,7 @@ VersionErrorOut versionErrorOf(const UnsupportedVersionException &exception)
 
 /// What a remote call raised, sorted by the reaction it needs (a coroutine cannot wait inside a catch).
 struct Caught {
-    enum Kind { ForceUpdate, Unauthorized, Socket, Timeout, Handshake, Other };
+    enum Kind { ForceUpdate, Unauthorized, Socket, Timeout, Handshake, Cancelled, Other };
     Kind kind = Other;
     QString text;
     QString typeName;
@@ -105,8 +93,10 @@ Caught classify(std::exception_ptr error)
                       .timeout = timeout.timeout()};
     } catch (const TlsHandshakeError &handshake) {
         return Caught{.kind = Caught::Handshake, .text = handshake.message(), .typeName = TlsHandshakeError::typeName()};
+    } catch (const RequestAbortedError &aborted) {
+        return Caught{.kind = Caught::Cancelled, .text = aborted.message(), .typeName = RequestAbortedError::typeName()};
     } catch (const std::exception &other) {
-        return Caught{.text = QString::fromUtf8(other.what()), .typeName = errorTypeName(other),
+        return Caught{.text = QString::fromUtf8(other.what()), .typeName = failureCodeOf(other),
                       .programError = isProgramError(other)};
     }
 }
@@ -135,6 +125,13 @@ QCoro::Task<bool> isConnected()
     co_return connected;
 }
 } // namespace
+
+QString failureCodeOf(const std::exception &error)
+{
+    // The first type the error is, most derived first: a socket error is a client error too.
+    return typeNameOfFirst<JsonTypeError, JsonFormatError, SocketError, HttpClientError, TimeoutError,
+                           TlsHandshakeError, RequestAbortedError, AnswerTooLargeError, RedirectRefusedError>(error);
+}
 
 QCoro::Task<ApiFailure> CallApiDetail::failureFor(std::exception_ptr error)
 {
@@ -174,6 +171,10 @@ QCoro::Task<ApiFailure> CallApiDetail::failureFor(std::exception_ptr error)
         co_await showErrorDialog(message, caught.text);
         co_return ApiFailure{caught.typeName, message};
     }
+    case Caught::Cancelled:
+        // The caller stopped the call itself: nothing to tell the user.
+        apiLogger().info(caught.text);
+        co_return ApiFailure{caught.typeName, QString()};
     case Caught::Other:
         break;
     }

@@ -3,6 +3,7 @@
 #include "api/api_result.h"
 
 #include <QCoro/QCoroTask>
+#include <QString>
 
 #include <exception>
 #include <type_traits>
@@ -26,11 +27,16 @@ using ActionValue = typename TaskValue<std::invoke_result_t<Action &>>::type;
 [[nodiscard]] QCoro::Task<> reactTo(std::exception_ptr error);
 } // namespace CallApiDetail
 
+/// The code of a failure made from an error: the type names the server side and the logs know
+/// ("FormatException", "SocketException", "TimeoutException", …), else the error's own type name.
+[[nodiscard]] QString failureCodeOf(const std::exception &error);
+
 /**
  * Runs a remote call (an action yielding an ApiResult) and yields its result; whatever it raises becomes a
  * failure: 426 opens the force-update dialog ("ForceUpdate"), 401 signs the user out ("Unauthorized"), a
  * socket error asks the connectivity monitor ("SocketException" with a dialog, or "Offline"), a time-out
- * gives "Timeout", any other error a technical-support dialog and the error's type name.
+ * gives "Timeout", a call its caller cancelled "RequestAbortedException" without a dialog, any other error a
+ * technical-support dialog and the error's type name.
  * Dialogs need no context of their own here, so this is also the context-free form.
  */
 template<typename Action>

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
-#include <QMap>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QUrl>
+#include "api/http_transport.h"
 
 #include <QCoro/QCoroTask>
 
@@ -17,28 +12,13 @@
 #include <utility>
 #include <vector>
 
-/// One request as the HTTP layer sends it; the body is serialised once and shared by every attempt.
-struct HttpRequest {
-    QByteArray method;
-    QUrl url;
-    QList<std::pair<QByteArray, QByteArray>> headers;
-    std::optional<QByteArray> body;
-};
-
-/// One answer: status, reason phrase, the whole body and the headers (names in lower case).
-struct HttpResponse {
-    int status = 0;
-    QByteArray reasonPhrase;
-    QByteArray body;
-    QMap<QByteArray, QByteArray> headers;
-};
-
 /**
  * @class IncreasingTimeoutRetryClient
  * Sends a request and repeats it up to three times (four attempts) when the answer is 503 or the error
  * is one that whenError accepts. Attempt n waits timeouts[n] (the last entry serves every later attempt)
- * for the status and headers; the body is then read with no time-out. Before each retry it pauses
- * delay(n) and tells onRetry. One client serves any number of overlapping calls.
+ * for the status and headers; the body is then read with the same time-out for each pause in it, and is
+ * never asked for again. Before each retry it pauses delay(n) and tells onRetry. One client serves any
+ * number of overlapping calls; the rules of every exchange are those of HttpTransport.
  */
 class IncreasingTimeoutRetryClient
 {
@@ -68,16 +48,6 @@ public:
     [[nodiscard]] const std::vector<Milliseconds> &timeouts() const { return m_timeouts; }
 
 private:
-    struct ReplyDeleter {
-        void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-    };
-    using ReplyPointer = std::unique_ptr<QNetworkReply, ReplyDeleter>;
-
-    /// The reply once its status and headers arrived; transport errors before that are raised.
-    [[nodiscard]] QCoro::Task<ReplyPointer> attempt(const HttpRequest &request, Milliseconds timeout, int retryCount);
-    /// The whole answer; HttpClientError when the connection breaks off meanwhile.
-    [[nodiscard]] static QCoro::Task<HttpResponse> readAnswer(ReplyPointer reply, QUrl url);
-
     std::unique_ptr<QNetworkAccessManager> m_inner;
     std::vector<Milliseconds> m_timeouts;
     WhenError m_whenError;

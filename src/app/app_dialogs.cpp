@@ -1,10 +1,14 @@
 #include "app_dialogs.h"
 
 #include "coroutines.h"
+#include "logging.h"
+#include "url_helper.h"
 
 #include <QCoroFuture>
 #include <QJSEngine>
 #include <QMetaMethod>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -93,9 +97,11 @@ QCoro::Task<> AppDialogs::showForceUpdateDialog(VersionErrorOut versionError)
         Q_EMIT forceUpdateDialogCloseRequested(m_openForceUpdateDialog);
         forceUpdateDialogClosed(m_openForceUpdateDialog);
     }
-    QString link = versionError.link.value_or(QString());
-    if (!link.isEmpty() && !link.startsWith(QLatin1String("http"))) {
-        link.prepend(QLatin1String("https://"));
+    const QString given = versionError.link.value_or(QString());
+    const std::optional<QUrl> address = UrlHelper::serverLinkAddress(given);
+    const QString link = address ? address->toString() : QString();
+    if (link.isEmpty() && !given.trimmed().isEmpty()) {
+        makeLogger(u"AppDialogs"_s).info(u"Update link not offered, it is not a secure web address: "_s + given);
     }
     const int id = m_nextId++;
     m_openForceUpdateDialog = id;

@@ -53,7 +53,7 @@ public:
     Q_INVOKABLE void errorDialogClosed(int id);
 
     /// Shows the force-update dialog for a version error (it cannot be dismissed by tapping outside);
-    /// completes when it closes. A link without "http" in front gets "https://".
+    /// completes when it closes. The link is offered only as UrlHelper::serverLinkAddress allows.
     QCoro::Task<> showForceUpdateDialog(VersionErrorOut versionError);
 
     [[nodiscard]] int openForceUpdateDialog() const { return m_openForceUpdateDialog; }
@@ -85,7 +85,7 @@ Q_SIGNALS:
     /// A dialog has closed (by the user or replaced by a newer one).
     void errorDialogFinished(int id);
 
-    /// link is empty when the version error names none.
+    /// link is empty when the version error names none or none that may be opened.
     void forceUpdateDialogRequested(int id, const QString &link, const QString &message);
     void forceUpdateDialogCloseRequested(int id);
     void openForceUpdateDialogChanged();

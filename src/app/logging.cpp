@@ -31,9 +31,22 @@ LogHistory::LogHistory()
 {
 }
 
-void LogHistory::append(const LogRecord &record)
+void LogHistory::append(LogRecord record)
 {
-    m_records.append(record);
+    record.message = shortenedLogText(record.message);
+    record.error = shortenedLogText(record.error);
+    record.stackTrace = shortenedLogText(record.stackTrace);
+    m_records.append(std::move(record));
+}
+
+QString shortenedLogText(const QString &text, qsizetype limit)
+{
+    if (text.size() <= limit) {
+        return text;
+    }
+    // Never half of a character outside the basic plane.
+    const qsizetype kept = limit > 0 && text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+    return text.left(kept) + u" … [shortened from "_s + QString::number(text.size()) + u" characters]"_s;
 }
 
 Logger::Logger(QString name)
@@ -81,7 +94,7 @@ void Logger::log(LogLevel level, const QString &message, const QString &error, c
     std::fflush(stderr);
 
     if (s_history) {
-        s_history->append(record);
+        s_history->append(std::move(record));
     }
 }
 

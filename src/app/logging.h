@@ -33,16 +33,19 @@ struct LogRecord {
 /**
  * @class LogHistory
  * The in-memory history of the last 200 log records, one per process; the log screen reads it.
- * Appending notifies nobody: a screen sees new records when it rebuilds.
+ * Appending notifies nobody: a screen sees new records when it rebuilds. A record keeps at most
+ * MaxTextLength characters of each text (a whole answer body would otherwise stay in memory); a
+ * shortened text ends with the mark of shortenedLogText. Standard error still gets the whole line.
  */
 class LogHistory
 {
 public:
     static constexpr int Capacity = 200;
+    static constexpr qsizetype MaxTextLength = 4'000;
 
     LogHistory();
 
-    void append(const LogRecord &record);
+    void append(LogRecord record);
     [[nodiscard]] const AppendOnlyCircularBuffer<LogRecord> &records() const { return m_records; }
 
 private:
@@ -79,6 +82,9 @@ void initializeLogging(LogHistory &history);
 
 /// Detaches the listener from the history (tests and shut-down).
 void shutdownLogging();
+
+/// The text as the history keeps it: up to `limit` characters, then " … [shortened from N characters]".
+[[nodiscard]] QString shortenedLogText(const QString &text, qsizetype limit = LogHistory::MaxTextLength);
 
 /// "[" level "] (" time ") " message, the line written to the debugging channel.
 [[nodiscard]] QString formatLogLine(const LogRecord &record);

@@ -1,5 +1,7 @@
 #include "qml_setup.h"
 
+#include "secret_text_accessibility.h"
+
 #include <QQmlEngine>
 
 using namespace Qt::StringLiterals;
@@ -7,4 +9,5 @@ using namespace Qt::StringLiterals;
 void configureQmlEngine(QQmlEngine &engine)
 {
     engine.addImportPath(u"qrc:/qt/qml"_s);
+    installSecretTextAccessibility();
 }

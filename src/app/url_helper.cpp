@@ -4,6 +4,7 @@
 #include "app/app_localizations.h"
 
 #include <QDesktopServices>
+#include <QHostAddress>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -35,4 +36,22 @@ bool UrlHelper::openLink(const QString &address)
         dialogs->showErrorDialogDetached(localizations->translate(u"could_not_open_url"_s));
     }
     return false;
+}
+
+std::optional<QUrl> UrlHelper::serverLinkAddress(const QString &address)
+{
+    std::optional<QUrl> url = linkAddress(address);
+    if (url && url->scheme() == "http"_L1 && !isLoopbackHost(url->host())) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+bool UrlHelper::isLoopbackHost(const QString &host)
+{
+    if (host.compare("localhost"_L1, Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
 }

@@ -9,7 +9,7 @@
 
 /**
  * @class UrlHelper
- * Opens web pages in the system's browser.
+ * Opens web pages in the system's browser, and decides which server-given links may be opened.
  */
 class UrlHelper : public QObject
 {
@@ -27,4 +27,11 @@ public:
     /// Opens the address in the system's browser; when it is no web address or the system cannot open it,
     /// the error dialog says "could_not_open_url". Returns whether it was opened.
     Q_INVOKABLE bool openLink(const QString &address);
+
+    /// A link from the server that may be opened: a linkAddress that is https, or http to this machine
+    /// (as for sites); none for plain http across the network.
+    [[nodiscard]] static std::optional<QUrl> serverLinkAddress(const QString &address);
+
+    /// "localhost" or a loopback address.
+    [[nodiscard]] static bool isLoopbackHost(const QString &host);
 };

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import VexaSell.Widgets
 
-/// The page frame of most screens, laid out in the selected language's direction.
-/// A tap on the body outside a field clears the focus.
+/// The page frame of most screens, laid out in the selected language's direction. Its title names the
+/// screen for screen readers. A tap on the body outside a field clears the focus.
 Page {
     id: root
 
@@ -12,6 +12,7 @@ Page {
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
     font.family: AppStyle.fontFamily
+    Accessible.name: title
 
     background: Rectangle {
         color: AppStyle.backgroundColor

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
 
-/// The application bar: back button, title, optional home button and actions.
+/// The application bar: back button, title, optional home button and actions (AppBarButtons).
 ToolBar {
     id: root
 
@@ -22,12 +22,11 @@ ToolBar {
         anchors.fill: parent
         spacing: 4
 
-        ToolButton {
+        AppBarButton {
             objectName: "appBarBack"
             visible: root.hasBackButton
-            text: AppDirectionality.isRightToLeft ? "→" : "←"
-            font.pixelSize: 20
-            palette.buttonText: "white"
+            text: qsTr("back")
+            icon.source: AppDirectionality.isRightToLeft ? "qrc:/assets/arrow_forward.svg" : "qrc:/assets/arrow_back.svg"
             onClicked: root.hasBackButton && Navigation.canGoBack() ? Navigation.goBack() : root.backRequested()
         }
         Label {
@@ -35,6 +34,7 @@ ToolBar {
             Layout.fillWidth: true
             Layout.leftMargin: root.hasBackButton ? 0 : 16
             text: root.title
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 18
             font.weight: Font.DemiBold
@@ -44,12 +44,11 @@ ToolBar {
         Row {
             id: actionRow
         }
-        ToolButton {
+        AppBarButton {
             objectName: "appBarHome"
             visible: root.hasHome
-            text: "⌂"
-            font.pixelSize: 20
-            palette.buttonText: "white"
+            text: qsTr("home")
+            icon.source: "qrc:/assets/home.svg"
             onClicked: Navigation.goHome()
         }
     }

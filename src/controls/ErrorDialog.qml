@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
 
-/// The shared error dialog: a message, optional details and one close button.
+/// The shared error dialog: a message, optional details and one close button. Texts from a server are
+/// shown as plain text.
 AppPopup {
     id: root
 
@@ -23,6 +24,7 @@ AppPopup {
             objectName: "errorDialogMessage"
             Layout.fillWidth: true
             text: root.message
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
         Flickable {
@@ -38,6 +40,7 @@ AppPopup {
                 objectName: "errorDialogDetails"
                 width: parent.width
                 text: root.details
+                textFormat: TextEdit.PlainText
                 readOnly: true
                 selectByMouse: true
                 wrapMode: Text.Wrap
@@ -48,9 +51,14 @@ AppPopup {
 
     footer: DialogButtonBox {
         Button {
+            id: closeButton
+
             objectName: "errorDialogClose"
             text: qsTr("close")
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            Accessible.onPressAction: closeButton.clicked()
+            Keys.onReturnPressed: closeButton.clicked()
+            Keys.onEnterPressed: closeButton.clicked()
         }
     }
 }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import VexaSell.Widgets
 
-/// A dismissible white banner with an error marker and the message in red (two lines at most).
-/// Swiping it away runs closed().
+/// A dismissible white banner with an error marker and the message in red (two lines at most), shown as
+/// plain text whatever the server sent. Screen readers announce it when it appears (a notification
+/// named by the message). Swiping it away runs closed().
 Rectangle {
     id: root
 
@@ -14,6 +15,8 @@ Rectangle {
     radius: 10
     color: "white"
     implicitHeight: 56
+    Accessible.role: Accessible.Notification
+    Accessible.name: message
 
     Row {
         id: content
@@ -35,6 +38,7 @@ Rectangle {
                 text: "!"
                 color: "white"
                 font.bold: true
+                Accessible.ignored: true
             }
         }
         Label {
@@ -42,10 +46,12 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - 36
             text: root.message
+            textFormat: Text.PlainText
             color: AppStyle.errorColor
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
+            Accessible.ignored: true
         }
     }
 

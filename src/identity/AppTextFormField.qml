@@ -3,7 +3,9 @@ import QtQuick.Controls
 import VexaSell.Widgets
 
 /// The sign-in style text field: an icon at the start, a hint, an optional element at the end, drawn as
-/// wrong while hasError. On submit the focus moves to the next field (or leaves), then submitted().
+/// wrong while hasError. Screen readers name it by its hint. On submit the focus moves to the next field
+/// (or leaves), then submitted(). A secret field carries Qt.ImhSensitiveData in its inputMethodHints, so
+/// that the accessibility interface reports only its mask.
 TextField {
     id: root
 
@@ -20,8 +22,13 @@ TextField {
     // Paddings do not mirror by themselves.
     leftPadding: AppDirectionality.isRightToLeft ? _endPadding : _startPadding
     rightPadding: AppDirectionality.isRightToLeft ? _startPadding : _endPadding
+    // The Material style pads the top and bottom differently; text and hint sit in the middle here.
+    topPadding: 0
+    bottomPadding: 0
+    verticalAlignment: TextInput.AlignVCenter
     font.pixelSize: 16
     color: AppStyle.textColor
+    Accessible.name: placeholderText
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
 
     background: Rectangle {

@@ -10,6 +10,7 @@ AppDirectionalScaffold {
     id: root
 
     objectName: "loginScreen"
+    title: qsTr("login")
 
     LoginCubit {
         id: cubit
@@ -63,20 +64,13 @@ AppDirectionalScaffold {
                 objectName: "languageSwitch"
                 anchors.centerIn: parent
                 visible: !cubit.state.showsErrorBanner
-                spacing: 5
+                spacing: 1
 
-                Label {
+                LanguageOption {
                     objectName: "languageEn"
                     anchors.verticalCenter: parent.verticalCenter
+                    code: "en"
                     text: qsTr("en")
-                    color: "white"
-                    font: AppStyle.isArabicSelected ? AppStyle.opaqueLightLightTextStyle : _private.selectedLanguageFont
-                    opacity: AppStyle.isArabicSelected ? 0.7 : 1
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: Localization.updateLanguageAndReloadApp("en")
-                    }
                 }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
@@ -84,18 +78,11 @@ AppDirectionalScaffold {
                     height: 20
                     color: "white"
                 }
-                Label {
+                LanguageOption {
                     objectName: "languageAr"
                     anchors.verticalCenter: parent.verticalCenter
+                    code: "ar"
                     text: qsTr("ar")
-                    color: "white"
-                    font: AppStyle.isArabicSelected ? _private.selectedLanguageFont : AppStyle.opaqueLightLightTextStyle
-                    opacity: AppStyle.isArabicSelected ? 1 : 0.7
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: Localization.updateLanguageAndReloadApp("ar")
-                    }
                 }
             }
         }
@@ -196,17 +183,18 @@ AppDirectionalScaffold {
                         width: 100
                         height: passwordField.height
 
-                        Image {
+                        AppFlatButton {
                             objectName: "passwordVisibility"
                             anchors.centerIn: parent
-                            width: 24
-                            height: 24
-                            sourceSize: Qt.size(24, 24)
-                            source: cubit.state.isPasswordVisible ? "qrc:/assets/hide.svg" : "qrc:/assets/see-password.svg"
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: cubit.updatePasswordVisibility()
+                            display: AbstractButton.IconOnly
+                            text: qsTr("show_password")
+                            icon.source: cubit.state.isPasswordVisible ? "qrc:/assets/hide.svg" : "qrc:/assets/see-password.svg"
+                            // Checked while the password shows; the state holder decides, not the click.
+                            checkable: true
+                            checked: cubit.state.isPasswordVisible
+                            onClicked: {
+                                checked = Qt.binding(() => cubit.state.isPasswordVisible);
+                                cubit.updatePasswordVisibility();
                             }
                         }
                     }
@@ -216,6 +204,8 @@ AppDirectionalScaffold {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 20
 
+                    // The label of the round button: it starts the button, which screen readers know by
+                    // the same name.
                     Label {
                         objectName: "loginText"
                         anchors.verticalCenter: parent.verticalCenter
@@ -223,16 +213,19 @@ AppDirectionalScaffold {
                         font.pixelSize: 22
                         font.bold: true
                         color: "#22242A"
-                        MouseArea {
-                            anchors.fill: parent
+                        Accessible.ignored: true
+                        TapHandler {
+                            onTapped: loginButton.start()
+                        }
+                        HoverHandler {
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: loginButton.start()
                         }
                     }
                     RoundedLoadingButton {
                         id: loginButton
 
                         objectName: "loginButton"
+                        text: qsTr("login")
                         color: "#EB5333"
                         onTriggered: {
                             root.forceActiveFocus();
@@ -273,13 +266,46 @@ AppDirectionalScaffold {
         }
     }
 
-    QtObject {
-        id: _private
+    /// A language of the switch, announced as a choice that is on while selected: white, larger and
+    /// semi-bold while selected; choosing it reloads the client in that language (also when it is the
+    /// selected one).
+    component LanguageOption: RadioButton {
+        id: option
 
-        readonly property font selectedLanguageFont: Qt.font({
-            family: AppStyle.fontFamily,
-            pixelSize: 18,
-            weight: Font.DemiBold
-        })
+        required property string code
+        readonly property bool selected: Localization.selectedLanguageCode === code
+
+        padding: 4
+        autoExclusive: false
+        checked: selected
+        font: selected ? Qt.font({ family: AppStyle.fontFamily, pixelSize: 18, weight: Font.DemiBold })
+                       : AppStyle.opaqueLightLightTextStyle
+        opacity: selected ? 1 : 0.7
+        Accessible.name: text
+        Accessible.onPressAction: option.clicked()
+        Keys.onReturnPressed: option.clicked()
+        Keys.onEnterPressed: option.clicked()
+        onClicked: {
+            // The selection follows the language, not the click.
+            checked = Qt.binding(() => selected);
+            Localization.updateLanguageAndReloadApp(code);
+        }
+
+        indicator: null
+        contentItem: Label {
+            text: option.text
+            font: option.font
+            color: "white"
+            Accessible.ignored: true
+        }
+        background: Rectangle {
+            color: "transparent"
+            radius: 6
+            border.width: option.visualFocus ? 2 : 0
+            border.color: "white"
+        }
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
     }
 }

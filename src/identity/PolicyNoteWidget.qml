@@ -28,37 +28,28 @@ Column {
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
 
-        Label {
+        AppLink {
             objectName: "privacyPolicyLink"
             text: qsTr("privacy_policy")
             font.pixelSize: 12
             font.bold: true
-            font.underline: true
             color: "#22242A"
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: UrlHelper.openLink(AppRoot.privacyPolicyAddress)
-            }
+            onActivated: UrlHelper.openLink(AppRoot.privacyPolicyAddress)
         }
         Label {
+            anchors.verticalCenter: parent.verticalCenter
             text: " & "
             font.pixelSize: 12
             font.bold: true
             color: "#22242A"
         }
-        Label {
+        AppLink {
             objectName: "termsLink"
             text: qsTr("terms_and_conditions")
             font.pixelSize: 12
             font.bold: true
-            font.underline: true
             color: "#22242A"
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: UrlHelper.openLink(AppRoot.termsAndConditionsAddress)
-            }
+            onActivated: UrlHelper.openLink(AppRoot.termsAndConditionsAddress)
         }
     }
 }

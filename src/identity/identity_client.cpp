@@ -2,33 +2,19 @@
 
 #include "api/api_answer.h"
 #include "api/api_calls.h"
-#include "api/http_errors.h"
+#include "api/http_transport.h"
 #include "api/json/json_reader.h"
 #include "app/app_localizations.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
-
-#include <QCoroNetworkReply>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
-/// The sign-in carries its session id by hand; no answer may plant a cookie that a later request replays.
-class NoCookieJar : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
-
 QString selectedLanguageCode()
 {
     const AppLocalizations *localizations = AppLocalizations::instance();
@@ -44,24 +30,6 @@ QString translate(const QString &key)
 QUrl resolve(const QUrl &site, const QString &path)
 {
     return site.resolved(QUrl(path));
-}
-
-[[noreturn]] void raiseTransportError(const QNetworkReply &reply, const QUrl &url)
-{
-    switch (reply.error()) {
-    case QNetworkReply::SslHandshakeFailedError:
-        throw TlsHandshakeError(reply.errorString());
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-        throw SocketError(reply.errorString(), url, true);
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        throw SocketError(reply.errorString(), url, false);
-    default:
-        throw HttpClientError(reply.errorString(), url);
-    }
 }
 
 /// The body as text in the character set its content type names (UTF-8 when it names none or an unknown one).
@@ -115,9 +83,8 @@ std::optional<QString> sessionIdFromSetCookie(const QByteArray &setCookie)
 
 IdentityClient::IdentityClient()
     : m_logger(makeLogger(u"IdentityClient"_s))
-    , m_network(std::make_shared<QNetworkAccessManager>())
+    , m_network(HttpTransport::makeNetworkAccess())
 {
-    m_network->setCookieJar(new NoCookieJar(m_network.get()));
 }
 
 QCoro::Task<IdentityClient::PlainAnswer> IdentityClient::plainPost(QUrl url, QByteArray body,
@@ -125,22 +92,16 @@ QCoro::Task<IdentityClient::PlainAnswer> IdentityClient::plainPost(QUrl url, QBy
 {
     // The call keeps the client alive even if every copy of this IdentityClient is gone meanwhile.
     const std::shared_ptr<QNetworkAccessManager> network = m_network;
-    QNetworkRequest request(url);
-    request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Accept-Language", selectedLanguageCode().toUtf8());
+    HttpRequest request{"POST", std::move(url), {}, std::move(body), {}};
+    request.headers = {{"Content-Type", "application/json"},
+                       {"Accept", "application/json"},
+                       {"Accept-Language", selectedLanguageCode().toUtf8()}};
     if (cookie) {
-        request.setRawHeader("Cookie", *cookie);
+        request.headers.append({"Cookie", *cookie});
     }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(network->post(request, body),
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
-    co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        raiseTransportError(*reply, url);
-    }
-    co_return PlainAnswer{status.toInt(), reply->readAll(), reply->rawHeader("Set-Cookie"),
-                          reply->rawHeader("Content-Type")};
+    const HttpResponse answer = co_await HttpTransport::sendOnce(*network, std::move(request), ReadTimeout);
+    co_return PlainAnswer{answer.status, answer.body, answer.headers.value("set-cookie"),
+                          answer.headers.value("content-type")};
 }
 
 QCoro::Task<LoginResult> IdentityClient::logIn(QString deviceId, QString password, QUrl site, QString userId)

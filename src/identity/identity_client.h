@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -48,13 +49,18 @@ using LoginResult = std::variant<SuccessfulLoginResult, FailedLoginResult, Inval
 /**
  * @class IdentityClient
  * Talks to a site about who the user is: the sign-in (password → server session → API token and
- * profile) over a plain client of its own that sends only the three sign-in headers, never retries and
- * keeps no cookies, and the user's companies and features over the common API calls.
+ * profile) over a plain client of its own that sends only the three sign-in headers, never retries,
+ * keeps no cookies and follows no redirect out of the site's origin (HttpTransport), and the user's
+ * companies and features over the common API calls.
  * Copies share the plain client, which lives as long as the last copy or call that uses it.
  */
 class IdentityClient
 {
 public:
+    /// How long a sign-in request waits for its headers, and for each part of its answer, so that an
+    /// abandoned sign-in does not linger.
+    static constexpr std::chrono::milliseconds ReadTimeout{30'000};
+
     IdentityClient();
 
     /// "/api/method/login" with "usr" and "pwd", then get_user_data with the "sid" cookie. The device id

@@ -6,11 +6,11 @@
 #include "app/application.h"
 #include "app/coroutines.h"
 #include "app/device_helper.h"
+#include "app/url_helper.h"
 #include "configuration/app_storage.h"
 #include "configuration/service_configuration.h"
 
 #include <QFuture>
-#include <QHostAddress>
 #include <QPointer>
 #include <QPromise>
 #include <QRegularExpression>
@@ -29,15 +29,6 @@ QString translate(const QString &key)
 {
     const AppLocalizations *localizations = AppLocalizations::instance();
     return localizations ? localizations->translate(key) : key;
-}
-
-bool isLoopback(const QString &host)
-{
-    if (host == "localhost"_L1) {
-        return true;
-    }
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 /// The task's value, or TimeoutError when the limit passes first; the task then runs on and its late
@@ -104,10 +95,10 @@ std::expected<QUrl, QString> normalizedSite(const QString &text)
     const QUrl parsed(hasScheme.match(trimmed).hasMatch() ? trimmed : u"https://"_s + trimmed, QUrl::TolerantMode);
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != "https"_L1 && scheme != "http"_L1)) {
-        return std::unexpected(u"invalid_site"_s);
+        return std::unexpected(QStringLiteral(QT_TR_NOOP("invalid_site")));
     }
-    if (scheme == "http"_L1 && !isLoopback(parsed.host())) {
-        return std::unexpected(u"insecure_site"_s);
+    if (scheme == "http"_L1 && !UrlHelper::isLoopbackHost(parsed.host())) {
+        return std::unexpected(QStringLiteral(QT_TR_NOOP("insecure_site")));
     }
     QUrl site;
     site.setScheme(scheme);
@@ -179,10 +170,21 @@ void LoginCubit::onSiteSubmitted()
 {
     const auto site = normalizedSite(m_site);
     if (!site) {
-        showErrorMessage(translate(site.error()));
+        showSiteError(site.error());
         return;
     }
     setSite(site->toString());
+}
+
+void LoginCubit::showSiteError(const QString &key)
+{
+    // The banner speaks of the site alone: the site is marked, marks of an earlier check go.
+    LoginState next = m_state;
+    next.siteHasError = true;
+    next.userIdHasError = false;
+    next.passwordHasError = false;
+    emitState(std::move(next));
+    showErrorMessage(translate(key));
 }
 
 bool LoginCubit::validateFields()
@@ -229,7 +231,7 @@ QCoro::Task<> LoginCubit::login()
 {
     const auto site = normalizedSite(m_site);
     if (!site || site->isEmpty()) {
-        showErrorMessage(translate(site ? u"invalid_site"_s : site.error()));
+        showSiteError(site ? u"invalid_site"_s : site.error());
         co_return;
     }
     setLoading(true);
@@ -252,7 +254,15 @@ QCoro::Task<> LoginCubit::login()
         // The copy of the client goes with the task, which may outlive this call after a time-out.
         return withTimeLimit(
             [](IdentityClient identity, QString device, QString secret, QUrl address, QString user) -> QCoro::Task<LoginResult> {
-                co_return co_await identity.logIn(device, secret, address, user);
+                QString handshakeFailure;
+                try {
+                    co_return co_await identity.logIn(device, secret, address, user);
+                } catch (const TlsHandshakeError &error) {
+                    handshakeFailure = error.message();
+                }
+                // A rejected certificate is not a server error: the user must hear that the line is not safe.
+                makeLogger(u"IdentityClient"_s).error(u"Secure connection failed"_s, handshakeFailure);
+                co_return FailedLoginResult{translate(u"secure_connection_failed"_s)};
             }(client, deviceId, password, site, userId),
             limit);
     };

@@ -100,7 +100,8 @@ public:
 
     /// Puts the version into the state and the last site into an empty site input.
     Q_INVOKABLE void load();
-    /// Replaces the site input by its normalised form, or shows why it cannot be used.
+    /// Replaces the site input by its normalised form, or marks the site field and shows why it cannot
+    /// be used.
     Q_INVOKABLE void onSiteSubmitted();
     /// The sign-in button: marks the missing fields and shows "missing_fields", or signs in. A press while
     /// a sign-in runs starts nothing. submitFinished follows in every case.
@@ -131,6 +132,8 @@ Q_SIGNALS:
 
 private:
     void emitState(LoginState state);
+    /// The banner with the translated key, the site field marked and the other fields' marks cleared.
+    void showSiteError(const QString &key);
     /// A sign-in starts (the banner goes) or ends.
     void setLoading(bool loading);
     [[nodiscard]] QCoro::Task<> runSubmit();

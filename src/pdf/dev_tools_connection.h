@@ -1,6 +1,6 @@
 #pragma once
 
-#include "completion.h"
+#include "app/completion.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

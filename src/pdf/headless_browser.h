@@ -1,6 +1,6 @@
 #pragma once
 
-#include "completion.h"
+#include "app/completion.h"
 #include "html_to_pdf_renderer.h"
 
 #include <QJsonObject>

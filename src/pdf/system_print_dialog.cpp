@@ -1,4 +1,4 @@
-#include "completion.h"
+#include "app/completion.h"
 #include "print_dialog.h"
 #include "print_error.h"
 

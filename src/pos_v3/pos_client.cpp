@@ -79,7 +79,7 @@ POSClient::POSClient(QUrl siteAddress, QString token)
     : m_logger(makeLogger(u"POSClient"_s))
     , m_siteAddress(std::move(siteAddress))
     , m_token(token)
-    , m_fileClient(std::move(token))
+    , m_fileClient(m_siteAddress, std::move(token))
 {
 }
 
@@ -188,39 +188,46 @@ QCoro::Task<ApiResult<QJsonValue>> POSClient::updateOfferStatus(ApplyOfferInputM
     return postNoData(apply ? u"apply_offer" : u"unapply_offer", {}, writeBody(request), u"updateOfferStatus"_s);
 }
 
-QCoro::Task<ApiResult<MasterDataOut>> POSClient::getMasterData(QString deviceId, QString posProfile) const
+QCoro::Task<ApiResult<MasterDataOut>> POSClient::getMasterData(QString deviceId, QString posProfile,
+                                                               Cancellation cancellation) const
 {
-    return get<MasterDataOut>(u"get_master_data",
-                              {{u"device"_s, deviceId}, {u"pos_profile"_s, posProfile}, apiVersion(17)},
-                              u"getMasterData"_s);
+    return masterDataGet<MasterDataOut>(u"get_master_data",
+                                        {{u"device"_s, deviceId}, {u"pos_profile"_s, posProfile}, apiVersion(17)},
+                                        u"getMasterData"_s, std::move(cancellation));
 }
 
-QCoro::Task<ApiResult<MasterItemDataOut>> POSClient::getMasterItemData(QString posProfile,
-                                                                      std::optional<QString> page) const
+QCoro::Task<ApiResult<MasterItemDataOut>> POSClient::getMasterItemData(QString posProfile, std::optional<QString> page,
+                                                                      Cancellation cancellation) const
 {
-    return get<MasterItemDataOut>(u"get_item_master_data", masterPageQuery(posProfile, 6, page),
-                                  u"getMasterItemData"_s);
+    return masterDataGet<MasterItemDataOut>(u"get_item_master_data", masterPageQuery(posProfile, 6, page),
+                                            u"getMasterItemData"_s, std::move(cancellation));
 }
 
 QCoro::Task<ApiResult<MasterItemPriceOut>> POSClient::getMasterItemPriceData(QString posProfile,
-                                                                            std::optional<QString> page) const
+                                                                            std::optional<QString> page,
+                                                                            Cancellation cancellation) const
 {
-    return get<MasterItemPriceOut>(u"get_item_price_master_data", masterPageQuery(posProfile, std::nullopt, page),
-                                   u"getMasterItemPriceData"_s);
+    return masterDataGet<MasterItemPriceOut>(u"get_item_price_master_data",
+                                             masterPageQuery(posProfile, std::nullopt, page),
+                                             u"getMasterItemPriceData"_s, std::move(cancellation));
 }
 
 QCoro::Task<ApiResult<MasterTemplatesOut>> POSClient::getTemplateMasterData(QString posProfile,
-                                                                           std::optional<QString> page) const
+                                                                           std::optional<QString> page,
+                                                                           Cancellation cancellation) const
 {
-    return get<MasterTemplatesOut>(u"get_template_master_data", masterPageQuery(posProfile, std::nullopt, page),
-                                   u"getTemplateMasterData"_s);
+    return masterDataGet<MasterTemplatesOut>(u"get_template_master_data",
+                                             masterPageQuery(posProfile, std::nullopt, page),
+                                             u"getTemplateMasterData"_s, std::move(cancellation));
 }
 
 QCoro::Task<ApiResult<MasterCustomerDataOut>> POSClient::getMasterCustomerData(QString posProfile,
-                                                                              std::optional<QString> page) const
+                                                                              std::optional<QString> page,
+                                                                              Cancellation cancellation) const
 {
-    return get<MasterCustomerDataOut>(u"get_customer_master_data", masterPageQuery(posProfile, std::nullopt, page),
-                                      u"getMasterCustomerData"_s);
+    return masterDataGet<MasterCustomerDataOut>(u"get_customer_master_data",
+                                                masterPageQuery(posProfile, std::nullopt, page),
+                                                u"getMasterCustomerData"_s, std::move(cancellation));
 }
 
 QCoro::Task<ApiResult<POSProfileListOut>> POSClient::getProfiles() const

@@ -26,6 +26,8 @@
 #include <optional>
 #include <utility>
 
+class CallCancellation;
+
 // Answer models defined with the documents, shifts, quotations and payment entries they serve. The
 // operations that read them are templates defaulting to these, so they compile wherever the model does.
 struct SearchInvoicesOut;
@@ -42,7 +44,6 @@ struct QuotationDetailsOut;
 struct SubmitOrderOut;
 struct QuotationTransactionOut;
 struct SubmitQuotationOut;
-struct ValidateMaterialRequestOut;
 
 /// The prepayment state of a sales order, in the order the server's texts are listed.
 enum class PrepaymentStatus { RequestPrepayment, PrepaymentPaid, RequestPayment, PaymentPaid };
@@ -95,6 +96,8 @@ public:
     static constexpr Milliseconds DefaultTimeout = ApiCalls::DefaultTimeout;
     /// The answers' rows per page of the list endpoints.
     static constexpr int PageSize = 20;
+    /// The largest master-data answer: a page of thousands of items or customers, or the profile.
+    static constexpr qint64 MasterDataMaxAnswerBytes = qint64(64) << 20;
 
     POSClient(QUrl siteAddress, QString token);
 
@@ -106,16 +109,18 @@ public:
     [[nodiscard]] QCoro::Task<ApiResult<ItemOffersOut>> getItemOffers(QString itemCode, QString posProfile) const;
     [[nodiscard]] QCoro::Task<ApiResult<QJsonValue>> updateOfferStatus(ApplyOfferInputModel request, bool apply) const;
 
-    // Master data.
-    [[nodiscard]] QCoro::Task<ApiResult<MasterDataOut>> getMasterData(QString deviceId, QString posProfile) const;
-    [[nodiscard]] QCoro::Task<ApiResult<MasterItemDataOut>> getMasterItemData(QString posProfile,
-                                                                             std::optional<QString> page) const;
-    [[nodiscard]] QCoro::Task<ApiResult<MasterItemPriceOut>> getMasterItemPriceData(QString posProfile,
-                                                                                   std::optional<QString> page) const;
-    [[nodiscard]] QCoro::Task<ApiResult<MasterTemplatesOut>> getTemplateMasterData(QString posProfile,
-                                                                                  std::optional<QString> page) const;
-    [[nodiscard]] QCoro::Task<ApiResult<MasterCustomerDataOut>> getMasterCustomerData(QString posProfile,
-                                                                                     std::optional<QString> page) const;
+    // Master data: answers up to MasterDataMaxAnswerBytes; a cancellation stops a call in the middle.
+    using Cancellation = std::shared_ptr<const CallCancellation>;
+    [[nodiscard]] QCoro::Task<ApiResult<MasterDataOut>> getMasterData(QString deviceId, QString posProfile,
+                                                                     Cancellation cancellation = nullptr) const;
+    [[nodiscard]] QCoro::Task<ApiResult<MasterItemDataOut>>
+    getMasterItemData(QString posProfile, std::optional<QString> page, Cancellation cancellation = nullptr) const;
+    [[nodiscard]] QCoro::Task<ApiResult<MasterItemPriceOut>>
+    getMasterItemPriceData(QString posProfile, std::optional<QString> page, Cancellation cancellation = nullptr) const;
+    [[nodiscard]] QCoro::Task<ApiResult<MasterTemplatesOut>>
+    getTemplateMasterData(QString posProfile, std::optional<QString> page, Cancellation cancellation = nullptr) const;
+    [[nodiscard]] QCoro::Task<ApiResult<MasterCustomerDataOut>>
+    getMasterCustomerData(QString posProfile, std::optional<QString> page, Cancellation cancellation = nullptr) const;
     [[nodiscard]] QCoro::Task<ApiResult<POSProfileListOut>> getProfiles() const;
 
     // Stock and picking.
@@ -240,21 +245,6 @@ public:
         return postNoData(u"create_loss_of_sale", {}, writeBody(lostSale), QStringLiteral("createLossOfSale"));
     }
 
-    // Material transfers of the material requests ("api_version" 1 to validate, 2 to submit); both answer
-    // with the validated transfer.
-    template<typename Out = ValidateMaterialRequestOut, typename In>
-    [[nodiscard]] QCoro::Task<ApiResult<Out>> validateMaterialTransfer(In transfer) const
-    {
-        return post<Out>(u"validate_material_transfer", {apiVersion(1)}, writeBody(transfer),
-                         QStringLiteral("validateMaterialTransfer"));
-    }
-    template<typename Out = ValidateMaterialRequestOut, typename In>
-    [[nodiscard]] QCoro::Task<ApiResult<Out>> submitMaterialTransfer(In transfer) const
-    {
-        return post<Out>(u"submit_material_transfer", {apiVersion(2)}, writeBody(transfer),
-                         QStringLiteral("submitMaterialTransfer"));
-    }
-
     // Shifts.
     template<typename Out = OpenShiftOut, typename In>
     [[nodiscard]] QCoro::Task<ApiResult<Out>> openShift(In opening) const
@@ -328,12 +318,13 @@ private:
     /// The one call body: sends, then reads the answer with the endpoint's data reader.
     template<typename Out, typename ReadData>
     [[nodiscard]] QCoro::Task<ApiResult<Out>> send(Method method, QUrl url, std::optional<QByteArray> body,
-                                                   Milliseconds timeout, QString name, ReadData readData) const
+                                                   Milliseconds timeout, QString name, ReadData readData,
+                                                   AnswerOptions answer = AnswerOptions()) const
     {
         HttpResponse response;
         switch (method) {
         case Method::Get:
-            response = co_await ApiCalls::get(url, timeout, m_token, name, m_logger);
+            response = co_await ApiCalls::get(url, timeout, m_token, name, m_logger, std::move(answer));
             break;
         case Method::Post:
             response = co_await ApiCalls::post(url, name, std::move(body), m_logger, timeout, m_token);
@@ -352,6 +343,17 @@ private:
     {
         return send<Out>(Method::Get, endpointUrl(endpoint, query), std::nullopt, DefaultTimeout, std::move(name),
                          dataReader<Out>());
+    }
+    /// A master-data GET: the larger answer bound, and the caller's cancellation.
+    template<typename Out>
+    [[nodiscard]] QCoro::Task<ApiResult<Out>> masterDataGet(QStringView endpoint, QueryPairs query, QString name,
+                                                            Cancellation cancellation) const
+    {
+        AnswerOptions answer;
+        answer.maxBodyBytes = MasterDataMaxAnswerBytes;
+        answer.cancellation = std::move(cancellation);
+        return send<Out>(Method::Get, endpointUrl(endpoint, query), std::nullopt, DefaultTimeout, std::move(name),
+                         dataReader<Out>(), std::move(answer));
     }
     template<typename Out>
     [[nodiscard]] QCoro::Task<ApiResult<Out>> post(QStringView endpoint, QueryPairs query, const JsonObjectWriter &body,

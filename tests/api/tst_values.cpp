@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <cmath>
+
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -152,6 +154,39 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, (void)reader.requiredDouble(u"missing"_s));
         QVERIFY_THROWS_EXCEPTION(JsonFormatError, (void)parseJsonObject("<html>502</html>"));
         QVERIFY_THROWS_EXCEPTION(JsonFormatError, (void)parseJsonObject("[1]"));
+    }
+
+    void wholeNumbersOutsideTheirRangeAreTypeErrors_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<bool>("fits64");
+        QTest::addColumn<bool>("fits32");
+        QTest::newRow("small") << QByteArray("-7.9") << true << true;
+        QTest::newRow("largest int") << QByteArray("2147483647") << true << true;
+        QTest::newRow("past int") << QByteArray("2147483648") << true << false;
+        QTest::newRow("below int") << QByteArray("-2147483649") << true << false;
+        QTest::newRow("the largest number taken") << QByteArray("1e15") << true << false;
+        QTest::newRow("2 to the 63") << QByteArray("9223372036854775808") << false << false;
+        QTest::newRow("far below") << QByteArray("-1e19") << false << false;
+        QTest::newRow("huge") << QByteArray("1e308") << false << false;
+    }
+
+    void wholeNumbersOutsideTheirRangeAreTypeErrors()
+    {
+        QFETCH(QByteArray, number);
+        QFETCH(bool, fits64);
+        QFETCH(bool, fits32);
+        const JsonReader reader(parseJsonObject("{\"n\":" + number + '}'));
+        if (fits64) {
+            QCOMPARE(reader.requiredInt(u"n"_s), static_cast<qint64>(std::trunc(number.toDouble())));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(JsonTypeError, (void)reader.requiredInt(u"n"_s));
+        }
+        if (fits32) {
+            QCOMPARE(reader.requiredInt32(u"n"_s), static_cast<int>(std::trunc(number.toDouble())));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(JsonTypeError, (void)reader.requiredInt32(u"n"_s));
+        }
     }
 
     void orderedWriter()

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <QCoro/QCoroTask>
 
@@ -48,6 +49,61 @@ private Q_SLOTS:
         QCOMPARE(list->property("count").toInt(), 2); // appending does not notify the screen
         QVERIFY(harness.click(u"refreshLogs"_s));
         QCOMPARE(list->property("count").toInt(), 3);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void logScreenOpensAtTheNewestRecord_data()
+    {
+        QTest::addColumn<QSize>("windowSize");
+        QTest::newRow("wide window") << QSize(1280, 800);
+        QTest::newRow("narrow window, rows wrap") << QSize(400, 800);
+        QTest::newRow("landscape") << QSize(1000, 420);
+    }
+
+    void logScreenOpensAtTheNewestRecord()
+    {
+        QFETCH(QSize, windowSize);
+        TestEnvironment environment;
+        const Logger logger = makeLogger(u"Sync"_s);
+        for (int i = 1; i <= 250; ++i) {
+            // Every third record is long enough to wrap over several lines in a narrow window.
+            logger.info(u"record %1 "_s.arg(i) + (i % 3 == 0 ? u"with a long body "_s.repeated(12) : QString()));
+        }
+        ViewHarness harness;
+        harness.window().resize(windowSize);
+        QVERIFY(harness.load(LogScreenUrl));
+        auto *list = harness.find(u"logList"_s);
+        QVERIFY(list);
+        QCOMPARE(list->property("count").toInt(), 200);
+        const auto newestInView = [list] {
+            const qreal bottom = list->property("contentY").toReal() + list->height();
+            QQuickItem *newest = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, newest), Q_ARG(int, 199));
+            return newest && newest->isVisible() && newest->y() + newest->height() <= bottom + 0.5
+                && newest->y() >= list->property("contentY").toReal();
+        };
+        QTRY_VERIFY(newestInView());
+        harness.settle(300); // rows that finish their layout late must not push the newest one out
+        QVERIFY(newestInView());
+
+        // Once the user scrolls back (wheel), the list stays where the user left it.
+        const QPointF centre = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        for (int notch = 0; notch < 5; ++notch) {
+            QWheelEvent wheel(centre, harness.window().mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&harness.window(), &wheel);
+        }
+        QTRY_VERIFY(!list->property("moving").toBool());
+        QVERIFY(!newestInView());
+        harness.settle(300);
+        QVERIFY(!newestInView());
+
+        // The refreshed screen opens at its newest record again, the new one included.
+        logger.info(u"after the screen opened "_s.repeated(10));
+        QVERIFY(harness.click(u"refreshLogs"_s));
+        QTRY_VERIFY(newestInView());
+        harness.settle(300);
+        QVERIFY(newestInView());
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

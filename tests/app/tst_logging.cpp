@@ -3,7 +3,11 @@
 
 #include "test_environment.h"
 
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -143,6 +147,31 @@ private Q_SLOTS:
         QCOMPARE(records.length(), 200);
         QCOMPARE(records[0].message, u"51"_s);
         QCOMPARE(records[199].message, u"250"_s);
+    }
+
+    void historyRecordsAreShortenedWhileTheConsoleGetsTheWholeLine()
+    {
+        TestEnvironment environment;
+        const QString body = u"{\"items\":["_s + QString(10'000, u'x') + u"]}"_s;
+        QTemporaryFile console;
+        QVERIFY(console.open());
+        std::fflush(stderr);
+        const int savedStderr = ::dup(STDERR_FILENO);
+        ::dup2(console.handle(), STDERR_FILENO);
+        const QString line = u"OUTPUT 200 : "_s + body;
+        makeLogger(u"POSClient"_s).info(line);
+        makeLogger(u"POSClient"_s).info(u"short"_s);
+        std::fflush(stderr);
+        ::dup2(savedStderr, STDERR_FILENO);
+        ::close(savedStderr);
+
+        const auto &records = environment.logHistory().records();
+        const QString kept = records[0].message;
+        const QString mark = u" … [shortened from "_s + QString::number(line.size()) + u" characters]"_s;
+        QCOMPARE(kept, line.left(LogHistory::MaxTextLength) + mark);
+        QCOMPARE(records[1].message, u"short"_s);
+        console.seek(0);
+        QVERIFY(QString::fromUtf8(console.readAll()).contains(line + u'\n'));
     }
 
     void redactorCleansMessagesAndErrors()

@@ -9,6 +9,7 @@
 #include "pos_demo_site.h"
 #include "periphery_endpoints.h"
 #include "fake_site_orders.h"
+#include "fake_listings.h"
 
 #include <QString>
 #include <QStringList>
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     addPeripheryEndpoints(site);
     // The invoices answer the invoice search and take the returns of the draft invoices.
     drafts.setInvoiceDesk(addOrderEndpoints(site));
+    addListingEndpoints(site);
     if (!site.start(settings.port)) {
         std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
         return 1;

@@ -124,6 +124,13 @@ FakeResponse FakeResponse::dropped() const
     return copy;
 }
 
+FakeResponse FakeResponse::stalled() const
+{
+    FakeResponse copy = dropped();
+    copy.stall = true;
+    return copy;
+}
+
 FakeUser FakeUser::demo(const QString &userId, const QString &password)
 {
     const auto feature = [](const QString &id, const QString &title) {
@@ -236,9 +243,12 @@ struct FakeSite::State {
         // the connection is closed.
         const std::string body = fake.body.toStdString();
         response.set_content_provider(body.size(), fake.contentType.toStdString(),
-                                      [this, body](size_t, size_t, httplib::DataSink &sink) {
+                                      [this, body, stall = fake.stall](size_t, size_t, httplib::DataSink &sink) {
                                           wait(std::chrono::milliseconds(100));
                                           sink.write(body.data(), body.size() / 2);
+                                          if (stall) {
+                                              wait(std::chrono::hours(1));
+                                          }
                                           return false;
                                       });
     }

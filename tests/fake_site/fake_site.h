@@ -14,8 +14,8 @@
 #include <memory>
 #include <utility>
 
-/// One answer of the fake site, with its faults: a delay before answering, or a connection dropped
-/// after the headers and half of the body (sent 100 ms after the headers).
+/// One answer of the fake site, with its faults: a delay before answering, a connection dropped after
+/// the headers and half of the body (sent 100 ms after the headers), or one that stalls there instead.
 struct FakeResponse {
     int status = 200;
     QByteArray body;
@@ -24,6 +24,8 @@ struct FakeResponse {
     QList<std::pair<QByteArray, QByteArray>> headers;
     std::chrono::milliseconds delay{0};
     bool dropConnection = false;
+    /// After the half body nothing more comes until the site stops (no answer may hang a client).
+    bool stall = false;
 
     /// 200 with the answer envelope {"message": {"data", "message", "error_code", "developer_message"}}.
     [[nodiscard]] static FakeResponse envelope(const QJsonValue &data, const QString &message = {});
@@ -44,6 +46,8 @@ struct FakeResponse {
     [[nodiscard]] FakeResponse delayedBy(std::chrono::milliseconds by) const;
     /// A copy whose connection is dropped in the middle of the body.
     [[nodiscard]] FakeResponse dropped() const;
+    /// A copy that sends its headers and half of its body, then nothing more while the site runs.
+    [[nodiscard]] FakeResponse stalled() const;
 };
 
 /// One request as the fake site received it.

@@ -61,26 +61,6 @@ FakeResponse locationPage(const RecordedRequest &request, const QString &search)
     return FakeResponse::envelope(QJsonObject{{u"locations"_s, page}});
 }
 
-QJsonObject transferAnswer(const QJsonObject &body, const QString &status)
-{
-    QJsonArray items;
-    for (const QJsonValue &line : body.value(u"items"_s).toArray()) {
-        const QJsonObject item = line.toObject();
-        QJsonObject out{{u"item_code"_s, item.value(u"item_code"_s)},
-                        {u"qty"_s, item.value(u"qty"_s)},
-                        {u"uom"_s, u"Nos"_s}};
-        if (item.value(u"picking_location"_s).isString()) {
-            const QString location = item.value(u"picking_location"_s).toString();
-            out.insert(u"picking_location"_s, QJsonObject{{u"id"_s, location}, {u"title"_s, QString(u"Shelf "_s + location)}});
-        }
-        items.append(out);
-    }
-    const QString request = body.value(u"material_request"_s).toString();
-    return QJsonObject{{u"material_request"_s, request},
-                       {u"transfer_status"_s, status},
-                       {u"stock_entry_id"_s, QString(u"STE-"_s + request)},
-                       {u"items"_s, items}};
-}
 } // namespace
 
 void addPeripheryEndpoints(FakeSite &site)
@@ -138,16 +118,5 @@ void addPeripheryEndpoints(FakeSite &site)
         }
         return FakeResponse::envelope(QJsonObject{{u"payment_entry_id"_s, u"PE-0001"_s},
                                                   {u"receipt"_s, u"<p>Payment PE-0001</p>"_s}});
-    });
-
-    site.addEndpoint("POST", endpoint(u"validate_material_transfer"_s), [](const RecordedRequest &request) {
-        return FakeResponse::envelope(transferAnswer(bodyOf(request), u"Validated"_s));
-    });
-    site.addEndpoint("POST", endpoint(u"submit_material_transfer"_s), [](const RecordedRequest &request) {
-        const QJsonObject body = bodyOf(request);
-        if (body.value(u"stock_entry"_s).toString().isEmpty()) {
-            return badRequest(u"Validate the transfer first"_s);
-        }
-        return FakeResponse::envelope(transferAnswer(body, u"Submitted"_s));
     });
 }

@@ -1,6 +1,7 @@
 #include "pos_demo_site.h"
 
 #include "fake_draft_invoices.h"
+#include "fake_material_requests.h"
 #include "fake_quotations.h"
 #include "fake_shift_desk.h"
 
@@ -220,6 +221,52 @@ FakeQuotations demoQuotations(const PosDemoData &data)
     return quotations;
 }
 
+/// The index of a demo item from the seed that is neither batch- nor serial-tracked.
+int plainDemoItem(const PosDemoData &data, int seed)
+{
+    int index = 1 + seed % (data.itemCount - 1);
+    while (index % 10 == 0 || demoItemHasSerials(index)) {
+        index = 1 + index % (data.itemCount - 1);
+    }
+    return index;
+}
+
+/// Material requests of the demo profile's store: inward ones in every state (more than a page of
+/// them) and outward ones, each with up to three demo items, and the warehouses to request from.
+FakeMaterialRequests demoMaterialRequests(const PosDemoData &data)
+{
+    FakeMaterialRequests requests;
+    const QStringList warehouses{u"Central Store"_s, u"North Branch"_s, u"Airport Branch"_s};
+    requests.setWarehouses(warehouses);
+    const QList<std::pair<QString, QString>> states{{u"Pending"_s, u"In Transit"_s}, {u"Pending"_s, QString()},
+                                                    {u"Stopped"_s, u"In Transit"_s}, {u"Received"_s, u"Completed"_s},
+                                                    {u"Ordered"_s, QString()},       {u"Cancelled"_s, QString()}};
+    constexpr int InwardCount = 24;
+    constexpr int OutwardCount = 8;
+    for (int number = 1; number <= InwardCount + OutwardCount; ++number) {
+        const bool inward = number <= InwardCount;
+        const QString other = warehouses.at(number % warehouses.size());
+        const auto &[status, transferStatus] = states.at(number % states.size());
+        FakeMaterialRequest request{.id = u"MR-%1"_s.arg(number, 4, 10, QChar(u'0')),
+                                    .status = status,
+                                    .transferStatus = transferStatus,
+                                    .transferType = inward ? u"Inward"_s : u"Outward"_s,
+                                    .sourceWarehouse = inward ? other : u"Main Store"_s,
+                                    .targetWarehouse = inward ? u"Main Store"_s : other,
+                                    .scheduleDate = QDate(2024, 5, 1).addDays(number).toString(Qt::ISODate)};
+        for (int line = 0; line <= number % 3; ++line) {
+            const int index = plainDemoItem(data, number * 3 + line);
+            request.lines.append(FakeMaterialRequestLine{.itemCode = demoItemCode(index),
+                                                         .itemName = u"Demo item "_s + QString::number(index),
+                                                         .rate = 5.0 + index % 40,
+                                                         .qty = double(line + 2),
+                                                         .uom = u"Unit"_s});
+        }
+        requests.addRequest(request);
+    }
+    return requests;
+}
+
 FakeResponse itemPage(const PosDemoData &data, const FakeSite &site, int offset)
 {
     MasterItemDataOut page;
@@ -418,5 +465,6 @@ FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
 
     // Quotations, after the plain acknowledgements: their offers are switched on the quotation drafts.
     demoQuotations(data).install(site);
+    demoMaterialRequests(data).install(site);
     return invoices;
 }

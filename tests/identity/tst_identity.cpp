@@ -1,6 +1,7 @@
 // Sign-in against the fake site over real loopback sockets (the exact requests, what is stored), the
 // site address rules, the session cookie, the feature gates and the POS session manager's identity.
 
+#include "app/app_localizations.h"
 #include "app/application.h"
 #include "configuration/app_storage.h"
 #include "identity/app_features.h"
@@ -17,6 +18,8 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +29,24 @@ namespace
 {
 const QString LoginPath = u"/api/method/login"_s;
 const QString UserDataPath = u"/api/method/vexa_pos.api.get_user_data"_s;
+
+// A certificate no authority vouches for, as an intercepting proxy or a misconfigured site presents.
+const QByteArray SelfSignedCertificate = "-----BEGIN CERTIFICATE-----\n"
+                                         "MIIBfzCCASWgAwIBAgIUCBZgDoFya2vnT+kmTtyusCXRN/YwCgYIKoZIzj0EAwIw\n"
+                                         "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNDE1NTczM1oYDzIxMjYxMTIw\n"
+                                         "MTU1NzMzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+                                         "PQMBBwNCAARvfYm/SyNMDlXPYP7UavDS3iUWt4OY0tuh7obdAmd2aYX4OKPbB9m/\n"
+                                         "3+4YdOZLqZjcF1ePlFu+87XweNZWkoZ1o1MwUTAdBgNVHQ4EFgQUI3tK68E4Db1r\n"
+                                         "V+2gI6b8ik+uR6IwHwYDVR0jBBgwFoAUI3tK68E4Db1rV+2gI6b8ik+uR6IwDwYD\n"
+                                         "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNIADBFAiAN6MssaIDqz/H0CoYvklxg\n"
+                                         "gxPY0uhLC2bRJhoXivyW8wIhAOq+F6m3a6b1k4/6l6zFzNIJqLHANuAm7ZX0jlz3\n"
+                                         "TRPB\n"
+                                         "-----END CERTIFICATE-----\n";
+const QByteArray SelfSignedKey = "-----BEGIN PRIVATE KEY-----\n"
+                                 "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg7gOP7IgMYrPF8X/g\n"
+                                 "QPJhRR8kllfMNBFoLzDs0KwkpeKhRANCAARvfYm/SyNMDlXPYP7UavDS3iUWt4OY\n"
+                                 "0tuh7obdAmd2aYX4OKPbB9m/3+4YdOZLqZjcF1ePlFu+87XweNZWkoZ1\n"
+                                 "-----END PRIVATE KEY-----\n";
 
 QJsonObject jsonOf(const QByteArray &body)
 {
@@ -93,7 +114,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         const auto result = normalizedSite(typed);
         if (error.isEmpty()) {
-            QVERIFY2(result.has_value(), qPrintable(result.error()));
+            QVERIFY2(result.has_value(), qPrintable(result ? QString() : result.error()));
             QCOMPARE(result->toString(), site);
         } else {
             QVERIFY(!result.has_value());
@@ -371,6 +392,90 @@ private Q_SLOTS:
         QCOMPARE(fake.requests().size(), requests);
         QVERIFY(!environment.application().signedIn());
         QVERIFY(secureStore.values.isEmpty());
+    }
+
+    void signInNeverFollowsARedirectToAnotherSite()
+    {
+        TestEnvironment environment;
+        MemorySecureStore secureStore;
+        FakeSite site;
+        FakeSite elsewhere; // records whatever reaches it
+        QVERIFY(site.start());
+        QVERIFY(elsewhere.start());
+        elsewhere.addUser(FakeUser::demo(u"demo"_s, u"demo"_s));
+        FakeResponse moved = FakeResponse::raw(307, {});
+        moved.headers.append({"Location", elsewhere.url(LoginPath).toEncoded()});
+        site.script("POST", LoginPath, {moved});
+
+        LoginCubit cubit;
+        cubit.setSite(site.url().toString());
+        cubit.setUserId(u"demo"_s);
+        cubit.setPassword(u"demo"_s);
+        waitForTask(cubit.login());
+        QCOMPARE(elsewhere.requests().size(), 0); // the password never left for the other site
+        QCOMPARE(site.requests().size(), 1);
+        QCOMPARE(cubit.state().errorMessage,
+                 std::optional<QString>(u"Could not reach the site or read its answer. Please try again."_s));
+        QVERIFY(!environment.application().signedIn());
+    }
+
+    void aRejectedCertificateSaysTheConnectionIsNotSecure()
+    {
+        TestEnvironment environment;
+        MemorySecureStore secureStore;
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate(SelfSignedCertificate));
+        configuration.setPrivateKey(QSslKey(SelfSignedKey, QSsl::Ec));
+        QSslServer server;
+        server.setSslConfiguration(configuration);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+
+        LoginCubit cubit;
+        cubit.setSite(u"https://127.0.0.1:"_s + QString::number(server.serverPort()));
+        cubit.setUserId(u"demo"_s);
+        cubit.setPassword(u"demo"_s);
+        waitForTask(cubit.login());
+        QCOMPARE(cubit.state().errorMessage,
+                 std::optional<QString>(environment.localizations().translate(u"secure_connection_failed"_s)));
+        QVERIFY(!cubit.state().isLoading);
+        QVERIFY(!environment.application().signedIn());
+    }
+
+    void anUnusableSiteMarksTheSiteFieldAlone_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<bool>("bySigningIn"); // else by leaving the site field
+        QTest::addColumn<QString>("banner");
+        const QString invalid = u"Please enter a valid site address, such as https://pos.example.com."_s;
+        const QString insecure = u"The site must use https. Plain http is accepted only for this computer."_s;
+        QTest::newRow("invalid, signing in") << u"ftp://pos.example.com"_s << true << invalid;
+        QTest::newRow("insecure, signing in") << u"http://pos.example.com"_s << true << insecure;
+        QTest::newRow("invalid, leaving the field") << u"https:///path"_s << false << invalid;
+        QTest::newRow("insecure, leaving the field") << u"http://10.0.0.5"_s << false << insecure;
+    }
+
+    void anUnusableSiteMarksTheSiteFieldAlone()
+    {
+        QFETCH(QString, site);
+        QFETCH(bool, bySigningIn);
+        QFETCH(QString, banner);
+        TestEnvironment environment;
+        LoginCubit cubit;
+        QVERIFY(!cubit.validateFields()); // an earlier attempt marked every field
+        cubit.setSite(site);
+        cubit.setUserId(u"demo"_s);
+        cubit.setPassword(u"demo"_s);
+        if (bySigningIn) {
+            waitForTask(cubit.login());
+        } else {
+            cubit.onSiteSubmitted();
+        }
+        QCOMPARE(cubit.state().errorMessage, std::optional<QString>(banner));
+        QVERIFY(cubit.state().showsErrorBanner());
+        QVERIFY(cubit.state().siteHasError);
+        QVERIFY(!cubit.state().userIdHasError);
+        QVERIFY(!cubit.state().passwordHasError);
+        QCOMPARE(cubit.site(), site); // kept as typed, to be corrected
     }
 
     void aSiteThatNeverAnswersEndsAfterTheLimit()

@@ -13,7 +13,9 @@
 #include "test_environment.h"
 #include "wait_for_task.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,7 +64,7 @@ private:
     {
         return std::make_unique<MasterDataCubit>(
             Profile, std::make_shared<POSClient>(m_site->url(), u"token-1"_s), m_cache,
-            std::make_shared<StreamFileClient>(u"token-1"_s), forceFullReload,
+            std::make_shared<StreamFileClient>(m_site->url(), u"token-1"_s), forceFullReload,
             MasterDataCubit::PackageSettings{m_environment->tempPath(), maxPackageBytes}, m_keepAwake);
     }
 
@@ -178,6 +180,43 @@ private Q_SLOTS:
                                                               StepState::Cancelled}));
         QCOMPARE(waitForTask(m_cache->getNextItemPageId(Profile)), std::nullopt); // the fetched page was dropped
         QCOMPARE(requestsTo(u"get_customer_master_data"_s), 0);
+    }
+
+    void cancelStopsTheCallInFlight_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("an item page") << posEndpointPath(u"get_item_master_data"_s)
+                                      << FakeResponse::envelope(QJsonValue(u"a page that never ends"_s)).stalled();
+        QTest::newRow("the item package") << posPackagePath()
+                                          << FakeResponse::raw(200, demoItemPackage({}), "application/zip").stalled();
+    }
+
+    void cancelStopsTheCallInFlight()
+    {
+        // The answer stalls in the middle: the cancel button must not wait for it.
+        QFETCH(QString, path);
+        QFETCH(FakeResponse, answer);
+        startSite();
+        m_site->script("GET", path, {answer});
+        auto cubit = makeCubit();
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            for (const RecordedRequest &request : m_site->requests()) {
+                if (request.path == path) {
+                    cubit->requestCancellation();
+                }
+            }
+        });
+        watch.start(10ms);
+        QCOMPARE(waitForTask(cubit->load(), 10s), StepResult(false));
+        QCOMPARE(statesOf(cubit->state()), (QList<StepState>{StepState::Completed, StepState::Cancelled,
+                                                              StepState::Cancelled, StepState::Cancelled,
+                                                              StepState::Cancelled}));
+        QCOMPARE(waitForTask(m_cache->getNextItemPageId(Profile)), std::nullopt);
+        const QStringList downloads = QDir(m_environment->tempPath()).entryList({u"*.zip"_s, u".download-*"_s},
+                                                                                  QDir::Files | QDir::Hidden);
+        QVERIFY2(downloads.isEmpty(), qPrintable(downloads.join(u", "_s))); // nothing half-written stays
     }
 
     void closingTheScreenStopsTheRunAndLetsTheDisplaySleep()

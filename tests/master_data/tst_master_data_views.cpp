@@ -82,7 +82,7 @@ private:
         addPosEndpoints(*m_site, data);
         return std::make_unique<MasterDataCubit>(
             data.profileId, std::make_shared<POSClient>(m_site->url(), u"token-1"_s),
-            std::make_shared<POSCacheClient>(m_controller), std::make_shared<StreamFileClient>(u"token-1"_s), false,
+            std::make_shared<POSCacheClient>(m_controller), std::make_shared<StreamFileClient>(m_site->url(), u"token-1"_s), false,
             MasterDataCubit::PackageSettings{m_environment->tempPath()}, std::make_shared<FakeDisplayKeepAwake>());
     }
 
@@ -125,7 +125,7 @@ private Q_SLOTS:
         auto cubit = makeCubit(PosDemoData{});
         QVERIFY(cubit);
         m_site->script("GET", posEndpointPath(u"get_item_master_data"_s),
-                       {FakeResponse::applicationError(417, u"Busy"_s, u"Try later"_s).delayedBy(300ms)});
+                       {FakeResponse::applicationError(417, u"Busy"_s, u"Try later"_s).delayedBy(10s)});
         ViewHarness harness;
         QVERIFY(harness.loadData(PushedLoader, {{u"cubit"_s, QVariant::fromValue(cubit.get())}, {u"canCancel"_s, true}}));
         QTRY_VERIFY(!harness.root()->property("busy").toBool()); // pushed into place
@@ -142,14 +142,12 @@ private Q_SLOTS:
         QCOMPARE(notStarted->height(), 30.0);
         QVERIFY(!isShown(harness, u"master_data_loader_ok_button"_s));
 
+        // The page in flight is dropped at once, not waited for.
         QVERIFY(harness.click(u"masterDataCancelButton"_s));
         QCOMPARE(waitForTask(std::move(run)), StepResult(false));
         harness.settle();
-        QCOMPARE(checkMark(harness, 1), u"checkbox_false_on.svg"_s);
-        const QQuickItem *error = findItem(harness.root(), u"masterDataStepError_1"_s);
-        QVERIFY(error);
-        QCOMPARE(error->property("text").toString(), u"Try later"_s);
-        for (int step = 2; step < 5; ++step) {
+        QCOMPARE(stepState(harness, 1), u"StepState.Cancelled"_s);
+        for (int step = 1; step < 5; ++step) {
             QCOMPARE(checkMark(harness, step), u"checkbox_false_off.svg"_s);
         }
         QVERIFY(!isShown(harness, u"masterDataCancelButton"_s));

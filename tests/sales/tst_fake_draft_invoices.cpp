@@ -271,7 +271,7 @@ private Q_SLOTS:
     {
         const DraftInvoiceOut invoice = validated();
         QTemporaryDir folder;
-        const StreamFileClient files(u"token"_s);
+        const StreamFileClient files(m_site->url(), u"token"_s);
         for (const QUrl &address : {invoice.pdf, invoice.deliveryNoteStandardOnlinePdf.value()}) {
             const auto path = waitForTask(files.streamFile(m_site->url().resolved(address), folder.path(), u"x.pdf"_s));
             QVERIFY2(path, qPrintable(address.toString()));

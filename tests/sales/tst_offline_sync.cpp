@@ -183,6 +183,18 @@ private Q_SLOTS:
         QCOMPARE(dialogs.count(), 0);
     }
 
+    void anAnswerThatStallsReleasesTheUploadForTheNextTick()
+    {
+        // Headers and half a body, then nothing: the upload must end, or no offline sale would go up again.
+        m_site.script("POST", u"/api/method/vexa_pos.api.sync_transactions"_s,
+                      {FakeResponse::envelope(QJsonValue(u"stored, or perhaps not"_s)).stalled()});
+        const QStringList ids = storeOfflineSales(2);
+        auto sync = makeSync(300ms);
+        QTRY_COMPARE(sync->unsyncedCount(), 0);
+        QCOMPARE(m_ledger->stored(), ids);
+        QCOMPARE(m_site.requests().size(), 2); // the stalled upload, then the one the ledger stored
+    }
+
     void aSlowAnswerIsNeverOverlappedByTheNextTick()
     {
         m_ledger->delayNextAnswer(600ms);

@@ -107,7 +107,7 @@ T readValue(const JsonReader &reader, const QString &key)
     } else if constexpr (std::is_same_v<T, qint64>) {
         return reader.requiredInt(key);
     } else if constexpr (std::is_same_v<T, int>) {
-        return static_cast<int>(reader.requiredInt(key));
+        return reader.requiredInt32(key);
     } else if constexpr (std::is_same_v<T, QStringList>) {
         return reader.requiredStringList(key);
     } else if constexpr (std::is_same_v<T, QUrl>) {

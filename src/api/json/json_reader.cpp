@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -131,11 +132,18 @@ std::optional<double> JsonReader::optionalDouble(const QString &key) const
 
 qint64 JsonReader::requiredInt(const QString &key) const
 {
-    const double number = requiredDouble(key);
-    if (!std::isfinite(number)) {
-        throw JsonTypeError(u"\""_s + key + u"\": expected a whole number"_s);
+    // requiredDouble's bound keeps the number far inside the 64-bit range, so the conversion is defined.
+    static_assert(LargestNumber < 9.2e18);
+    return static_cast<qint64>(std::trunc(requiredDouble(key)));
+}
+
+int JsonReader::requiredInt32(const QString &key) const
+{
+    const qint64 number = requiredInt(key);
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+        throw JsonTypeError(u"\""_s + key + u"\": expected a whole number within the 32-bit range"_s);
     }
-    return static_cast<qint64>(std::trunc(number));
+    return static_cast<int>(number);
 }
 
 std::optional<qint64> JsonReader::optionalInt(const QString &key) const

@@ -65,7 +65,10 @@ public:
     /// A number no larger than LargestNumber either way.
     [[nodiscard]] double requiredDouble(const QString &key) const;
     [[nodiscard]] std::optional<double> optionalDouble(const QString &key) const;
+    /// A number (within LargestNumber) truncated to a whole one.
     [[nodiscard]] qint64 requiredInt(const QString &key) const;
+    /// As requiredInt, within the range of int; a JsonTypeError outside it.
+    [[nodiscard]] int requiredInt32(const QString &key) const;
     [[nodiscard]] std::optional<qint64> optionalInt(const QString &key) const;
     [[nodiscard]] bool requiredBool(const QString &key) const;
     [[nodiscard]] std::optional<bool> optionalBool(const QString &key) const;

@@ -11,6 +11,7 @@ AppDirectionalScaffold {
     property QtObject sessionManager
 
     objectName: "homeScreen"
+    title: "VexaSell"
 
     HomeCubit {
         id: cubit
@@ -21,14 +22,13 @@ AppDirectionalScaffold {
     Component.onCompleted: cubit.load()
 
     header: CustomAppBar {
-        title: "VexaSell"
+        title: root.title
         hasBackButton: false
 
-        ToolButton {
+        AppBarButton {
             objectName: "openSideMenu"
-            text: "☰"
-            font.pixelSize: 20
-            palette.buttonText: "white"
+            text: qsTr("open_menu")
+            icon.source: "qrc:/assets/menu.svg"
             onClicked: Routes.navigate("/sideMenu")
         }
     }
@@ -42,6 +42,8 @@ AppDirectionalScaffold {
             objectName: "homeUserName"
             width: parent.width
             text: cubit.state.fullName
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft // mirrored in Arabic
             font.pixelSize: 20
             font.weight: Font.DemiBold
             color: AppStyle.textColor
@@ -51,6 +53,8 @@ AppDirectionalScaffold {
             visible: cubit.state.errorMessage.length > 0
             width: parent.width
             text: cubit.state.errorMessage
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             color: AppStyle.errorColor
             wrapMode: Text.Wrap
         }
@@ -70,16 +74,26 @@ AppDirectionalScaffold {
             clip: true
             spacing: 8
             model: cubit.state.features
-            delegate: ItemDelegate {
+            delegate: AppListEntry {
+                id: row
+
                 required property var modelData
 
                 objectName: "feature_" + modelData.id
                 width: ListView.view.width
                 text: modelData.title
+                contentItem: Label {
+                    text: row.text
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft // mirrored in Arabic
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
                 background: Rectangle {
                     radius: 8
                     color: "white"
-                    border.color: AppStyle.dividerColor
+                    border.width: row.visualFocus ? 2 : 1
+                    border.color: row.visualFocus ? AppStyle.primaryColor : AppStyle.dividerColor
                 }
             }
         }

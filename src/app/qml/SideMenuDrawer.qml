@@ -8,9 +8,10 @@ AppDirectionalScaffold {
     id: root
 
     objectName: "sideMenu"
+    title: "VexaSell"
 
     header: CustomAppBar {
-        title: "VexaSell"
+        title: root.title
         hasBackButton: Navigation.canGoBack()
     }
 
@@ -18,13 +19,13 @@ AppDirectionalScaffold {
         anchors.fill: parent
         anchors.topMargin: 8
 
-        ItemDelegate {
+        AppListEntry {
             objectName: "sideMenuLogs"
             width: parent.width
             text: qsTr("logs")
             onClicked: Routes.showLogHistory(null)
         }
-        ItemDelegate {
+        AppListEntry {
             objectName: "sideMenuLogOut"
             width: parent.width
             text: qsTr("logout")

@@ -8,15 +8,15 @@ AppDirectionalScaffold {
     id: root
 
     objectName: "underConstructionScreen"
+    title: "VexaSell"
 
     header: CustomAppBar {
-        title: "VexaSell"
+        title: root.title
         hasBackButton: Navigation.canGoBack()
 
-        ToolButton {
+        AppBarButton {
             objectName: "openLogs"
             text: qsTr("logs")
-            palette.buttonText: "white"
             onClicked: Routes.showLogHistory(null)
         }
     }

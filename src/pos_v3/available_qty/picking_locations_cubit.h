@@ -72,6 +72,10 @@ public:
     {
         return m_searchLocations;
     }
+    [[nodiscard]] const PagingController<LocationsOut> &searchPickingLocationsPagingController() const
+    {
+        return m_searchLocations;
+    }
     [[nodiscard]] QVariantList pickingLocationRows() const;
     [[nodiscard]] QVariantList searchPickingLocationRows() const;
     [[nodiscard]] const QString &searchText() const { return m_search; }

@@ -112,7 +112,7 @@ POSReturnInvoiceController::POSReturnInvoiceController(QString invoiceId, bool o
     , m_user(std::move(user))
     , m_services(services)
     , m_client(std::make_shared<const POSClient>(m_user.site, m_user.token))
-    , m_fileClient(std::make_shared<StreamFileClient>(m_user.token))
+    , m_fileClient(std::make_shared<StreamFileClient>(m_user.site, m_user.token))
     , m_transactionManager(std::make_unique<POSTransactionManager>(*m_session, m_user))
     , m_operationMode(getOperationMode(m_session->openShift().profile))
     , m_changes(eventBus().subscribe<ReturnTransactionChangedEvent>(

@@ -95,6 +95,7 @@ MasterDataCubit::MasterDataCubit(QString posProfileId, std::shared_ptr<const POS
     , m_forceFullReload(forceFullReload)
     , m_packageSettings(std::move(packageSettings))
     , m_keepAwake(std::move(keepAwake))
+    , m_cancellation(std::make_shared<CallCancellation>())
     , m_logger(makeLogger(u"Master Data Loader"_s))
 {
     const auto make = [](MasterDataStep step, const QString &key, bool updatesProgress) {
@@ -144,12 +145,12 @@ QVariantList MasterDataCubit::stepsForView() const
 
 void MasterDataCubit::requestCancellation()
 {
-    m_cancelRequested = true;
+    m_cancellation->cancel();
 }
 
 void MasterDataCubit::close()
 {
-    m_cancelRequested = true;
+    m_cancellation->cancel();
     m_closed = true;
     m_keepAwake->release();
 }
@@ -188,7 +189,7 @@ QCoro::Task<StepResult> MasterDataCubit::load()
             co_await m_cacheClient->setNextItemTemplatesPageId(m_posProfileId, start);
         }
         for (const MasterDataStepState &step : QList<MasterDataStepState>(m_state.steps)) {
-            if (m_cancelRequested) {
+            if (isCancelled()) {
                 updateStep(step.step, [](MasterDataStepState &entry) { entry.state = StepState::Cancelled; });
             } else {
                 co_await runStep(step.step);
@@ -203,7 +204,7 @@ QCoro::Task<StepResult> MasterDataCubit::load()
     if (error) {
         std::rethrow_exception(error);
     }
-    co_return !m_cancelRequested;
+    co_return !isCancelled();
 }
 
 QCoro::Task<> MasterDataCubit::runStep(MasterDataStep step)
@@ -225,13 +226,14 @@ QCoro::Task<StepResult> MasterDataCubit::loadStep(MasterDataStep step)
     const QString profile = m_posProfileId;
     const auto client = m_posClient;
     const auto cache = m_cacheClient;
+    const std::shared_ptr<const CallCancellation> cancellation = m_cancellation;
     switch (step) {
     case MasterDataStep::LoadingProfileData:
         return loadProfile();
     case MasterDataStep::LoadingItemData:
         return loadPages(
             PagedLoad<MasterItemDataOut>{
-                .fetch = [=](std::optional<QString> page) { return client->getMasterItemData(profile, page); },
+                .fetch = [=](std::optional<QString> page) { return client->getMasterItemData(profile, page, cancellation); },
                 .position = [=] { return cache->getNextItemPageId(profile); },
                 .storePosition = [=](std::optional<QString> page) { return cache->setNextItemPageId(profile, page); },
                 .save = [=](MasterItemDataOut page) { return cache->setMasterItemDataToCache(page.items); },
@@ -240,7 +242,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadStep(MasterDataStep step)
     case MasterDataStep::LoadingItemPrices:
         return loadPages(
             PagedLoad<MasterItemPriceOut>{
-                .fetch = [=](std::optional<QString> page) { return client->getMasterItemPriceData(profile, page); },
+                .fetch = [=](std::optional<QString> page) { return client->getMasterItemPriceData(profile, page, cancellation); },
                 .position = [=] { return cache->getNextItemPricePageId(profile); },
                 .storePosition = [=](std::optional<QString> page) { return cache->setNextItemPricePageId(profile, page); },
                 .save = [=](MasterItemPriceOut page) { return cache->setMasterItemPriceToCache(page.itemPrices); },
@@ -249,7 +251,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadStep(MasterDataStep step)
     case MasterDataStep::LoadingItemTemplates:
         return loadPages(
             PagedLoad<MasterTemplatesOut>{
-                .fetch = [=](std::optional<QString> page) { return client->getTemplateMasterData(profile, page); },
+                .fetch = [=](std::optional<QString> page) { return client->getTemplateMasterData(profile, page, cancellation); },
                 .position = [=] { return cache->getNextTemplatePageId(profile); },
                 .storePosition =
                     [=](std::optional<QString> page) { return cache->setNextItemTemplatesPageId(profile, page); },
@@ -261,7 +263,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadStep(MasterDataStep step)
     }
     return loadPages(
         PagedLoad<MasterCustomerDataOut>{
-            .fetch = [=](std::optional<QString> page) { return client->getMasterCustomerData(profile, page); },
+            .fetch = [=](std::optional<QString> page) { return client->getMasterCustomerData(profile, page, cancellation); },
             .position = [=] { return cache->getNextCustomerPageId(profile); },
             .storePosition = [=](std::optional<QString> page) { return cache->setNextCustomerPageId(profile, page); },
             .save = [=](MasterCustomerDataOut page) { return cache->setMasterCustomerDataToCache(page.customers); },
@@ -275,9 +277,11 @@ QCoro::Task<StepResult> MasterDataCubit::loadProfile()
     const QString deviceId = DeviceHelper::getDeviceId();
     const auto client = m_posClient;
     const QString profile = m_posProfileId;
-    const ApiResult<MasterDataOut> answer = co_await callApi([&] { return client->getMasterData(deviceId, profile); });
+    const std::shared_ptr<const CallCancellation> cancellation = m_cancellation;
+    const auto fetch = [&] { return client->getMasterData(deviceId, profile, cancellation); };
+    const ApiResult<MasterDataOut> answer = co_await callApi(fetch);
     if (!answer) {
-        co_return std::unexpected(answer.error().message);
+        co_return isCancelled() ? StepResult(false) : StepResult(std::unexpected(answer.error().message));
     }
     std::optional<QString> notice;
     try {
@@ -305,12 +309,13 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
     std::optional<QString> page = co_await kind.position();
     while (true) {
         const std::optional<QString> asked = page && !page->isEmpty() ? page : std::nullopt;
-        ApiResult<Page> answer = co_await callApi([&] { return kind.fetch(asked); });
-        if (!answer) {
-            co_return std::unexpected(answer.error().message);
-        }
+        const auto fetch = [&] { return kind.fetch(asked); };
+        ApiResult<Page> answer = co_await callApi(fetch);
         if (isCancelled()) {
             co_return false;
+        }
+        if (!answer) {
+            co_return std::unexpected(answer.error().message);
         }
         Page &data = answer->data;
         const qint64 numLeft = data.numLeft;
@@ -327,6 +332,9 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
                 QElapsedTimer timer;
                 timer.start();
                 const std::optional<QString> failure = co_await loadItemPackage(*data.package, numLeft, onProgress);
+                if (isCancelled()) {
+                    co_return false;
+                }
                 if (failure) {
                     co_return std::unexpected(*failure);
                 }
@@ -365,7 +373,10 @@ QCoro::Task<std::optional<QString>> MasterDataCubit::loadItemPackage(QUrl packag
     if (defaultName.isEmpty()) {
         defaultName = u"master_data_package.zip"_s;
     }
-    const ApiResult<QString> download = co_await m_fileClient->streamFile(package, m_packageSettings.folder, defaultName);
+    StreamFileClient::Options options;
+    options.cancellation = m_cancellation;
+    const ApiResult<QString> download =
+        co_await m_fileClient->streamFile(package, m_packageSettings.folder, defaultName, std::move(options));
     if (!download) {
         m_logger.error(u"Failed to download master data package "_s + package.toString() + u": "_s
                        + download.error().message);
@@ -381,6 +392,9 @@ QCoro::Task<std::optional<QString>> MasterDataCubit::loadItemPackage(QUrl packag
     }
     qint64 estimate = numLeft + 1000 * decoded->size();
     for (const PackageEntry &entry : *decoded) {
+        if (isCancelled()) {
+            co_return std::nullopt;
+        }
         if (entry.isDirectory) {
             continue;
         }

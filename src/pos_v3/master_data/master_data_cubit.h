@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/call_cancellation.h"
 #include "app/display_keep_awake.h"
 #include "app/logging.h"
 #include "file/stream_file_client.h"
@@ -57,7 +58,8 @@ using StepResult = std::expected<bool, QString>;
  * Copies one POS profile's master data into the local store in five steps (profile, items, prices,
  * templates, customers). The paged steps resume from the stored position of their kind and store the
  * position after every saved page; item pages may name a ZIP package of item files, decoded on a
- * worker. A cancel request is honoured before each step and after each fetched page; a failed step
+ * worker. A cancel request stops the call in flight at once (also in the middle of an answer) and is
+ * honoured before each step, after each fetched page and between package files; a failed step
  * does not stop the later ones. A page that promises more rows without naming where they are, a page
  * that names itself again, and a package that cannot be downloaded or read fail their step and keep
  * the position, so that a later run asks for the same page again.
@@ -91,7 +93,7 @@ public:
     /// and is raised to the caller after canDismiss. The display is kept awake while it runs.
     [[nodiscard]] QCoro::Task<StepResult> load();
 
-    /// Asks the run to stop before its next step or page.
+    /// Stops the call in flight and the run before its next step or page.
     Q_INVOKABLE void requestCancellation();
     /// The screen went away: nothing more is emitted, and the run stops at its next check.
     Q_INVOKABLE void close();
@@ -118,7 +120,7 @@ private:
 
     void updateStep(MasterDataStep step, const std::function<void(MasterDataStepState &)> &change);
     void emitState(MasterDataState state);
-    [[nodiscard]] bool isCancelled() const { return m_cancelRequested; }
+    [[nodiscard]] bool isCancelled() const { return m_cancellation->isCancelled(); }
 
     QString m_posProfileId;
     std::shared_ptr<const POSClient> m_posClient;
@@ -127,7 +129,8 @@ private:
     bool m_forceFullReload;
     PackageSettings m_packageSettings;
     std::shared_ptr<DisplayKeepAwake> m_keepAwake;
-    bool m_cancelRequested = false;
+    /// Shared with the calls in flight.
+    std::shared_ptr<CallCancellation> m_cancellation;
     bool m_closed = false;
     bool m_started = false;
     MasterDataState m_state;

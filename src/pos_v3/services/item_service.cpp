@@ -118,6 +118,24 @@ QCoro::Task<std::optional<POSItem>> ItemService::getItemById(QString priceList, 
     co_return co_await repository.tryGetById(priceList, itemCode);
 }
 
+QCoro::Task<ItemLookup> ItemService::lookUpItems(QString priceList, QStringList itemCodes)
+{
+    ItemLookup lookup;
+    try {
+        for (const QString &code : itemCodes) {
+            std::optional<POSItem> item = co_await getItemById(priceList, code);
+            if (item) {
+                lookup.items.insert(code, *std::move(item));
+            } else {
+                lookup.missing.append(code);
+            }
+        }
+    } catch (const std::exception &error) {
+        lookup.error = QString::fromUtf8(error.what());
+    }
+    co_return lookup;
+}
+
 QCoro::Task<std::optional<POSItem>> ItemService::tryFindByBarcode(QString priceList, QString barcode)
 {
     auto repository = co_await dbController().getPOSItemRepository();

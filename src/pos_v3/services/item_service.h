@@ -10,6 +10,7 @@
 #include "pos_v3/domain_models/pos_profile_data.h"
 #include "pos_v3/pos_client.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,13 @@
 class POSDatabaseController;
 class POSSession;
 class SalesTransactionViewModel;
+
+/// The local items of some codes: those found by code, the codes without one, or why they could not be read.
+struct ItemLookup {
+    QHash<QString, POSItem> items;
+    QStringList missing;
+    std::optional<QString> error;
+};
 
 /**
  * @class ItemService
@@ -60,6 +68,8 @@ public:
     /// items and the item store. Offline: nothing. The items must outlive the task.
     QCoro::Task<std::optional<ApiFailure>> updateItemStock(QList<POSItem> &items);
     QCoro::Task<std::optional<POSItem>> getItemById(QString priceList, QString itemCode);
+    /// Every code looked up in the price list; a store error stops the look-up and is reported, never raised.
+    QCoro::Task<ItemLookup> lookUpItems(QString priceList, QStringList itemCodes);
     QCoro::Task<std::optional<POSItem>> tryFindByBarcode(QString priceList, QString barcode);
     QCoro::Task<QStringList> getItemBrands(QString text = {});
     QCoro::Task<QStringList> getItemGroups();

@@ -51,7 +51,7 @@ SalesTransactionController::SalesTransactionController(std::shared_ptr<POSSessio
     , m_minimumDueDate(QDateTime::currentDateTime())
     , m_dueDate(m_minimumDueDate)
 {
-    m_fileClient = std::make_unique<StreamFileClient>(m_userSession.token);
+    m_fileClient = std::make_unique<StreamFileClient>(m_userSession.site, m_userSession.token);
     m_syncController = std::make_unique<POSSyncTransactionController>(m_session, 10s, m_userSession, m_offlineController);
     m_transactionManager = std::make_unique<POSTransactionManager>(*m_session, m_userSession);
     m_customerService = std::make_unique<CustomerService>(*m_session, m_transactionType, m_userSession,

@@ -33,23 +33,23 @@ SaleCheckOutcome checkSale(const SaleCheckInput &input)
         return SaleCheckOutcome{.failure = SaleCheckFailure{std::move(key), std::move(arguments)}};
     };
     if (!input.hasCustomer) {
-        return fail(QStringLiteral("select_customer_first"));
+        return fail(QStringLiteral(QT_TR_NOOP("select_customer_first")));
     }
     if (std::ranges::any_of(input.paymentAmounts, [](double amount) { return amount < 0; })) {
-        return fail(QStringLiteral("invalid_amount"));
+        return fail(QStringLiteral(QT_TR_NOOP("invalid_amount")));
     }
     const double paid = std::accumulate(input.paymentAmounts.cbegin(), input.paymentAmounts.cend(), 0.0);
     const double outstanding = std::abs(input.outstanding);
     if (paid < 0 || Money::round(paid) > Money::round(outstanding)) {
-        return fail(QStringLiteral("invalid_amount"));
+        return fail(QStringLiteral(QT_TR_NOOP("invalid_amount")));
     }
     const double remaining = Money::round(paid - outstanding);
     if (input.type == TransactionType::Sales && remaining < 0) {
         if (!input.allowPartialPayment) {
-            return fail(QStringLiteral("short_paid_amount"));
+            return fail(QStringLiteral(QT_TR_NOOP("short_paid_amount")));
         }
         if (-remaining > input.companyCreditLimit) {
-            return fail(QStringLiteral("exceeded_credit_limit_format"),
+            return fail(QStringLiteral(QT_TR_NOOP("exceeded_credit_limit_format")),
                         {QString::number(-remaining), QString::number(input.companyCreditLimit)});
         }
     }

@@ -26,7 +26,7 @@ QuotationCubit::QuotationCubit(std::shared_ptr<POSSession> session, UserSessionD
     , m_dialogs(services.dialogs)
     , m_saver(services.saver)
     , m_client(std::make_shared<const POSClient>(m_user.site, m_user.token))
-    , m_fileClient(std::make_shared<const StreamFileClient>(m_user.token))
+    , m_fileClient(std::make_shared<const StreamFileClient>(m_user.site, m_user.token))
     , m_offerService(std::make_shared<OfferService>(QList<Offer>{}, m_user.site, m_user.token))
     , m_quotationPages(POSClient::PageSize, [this](int offset) { return getQuotations(offset); },
                        [this] { m_quotationList.setRows(m_quotationPages.items()); })
@@ -163,24 +163,9 @@ QCoro::Task<bool> QuotationCubit::checkCustomer()
     co_return false;
 }
 
-QCoro::Task<QuotationCubit::ItemLookup> QuotationCubit::lookUpItems(QStringList itemCodes)
+QCoro::Task<ItemLookup> QuotationCubit::lookUpItems(QStringList itemCodes)
 {
-    ItemLookup lookup;
-    ItemService &items = m_controller.itemService();
-    const QString priceList = m_session->profileData().priceList;
-    try {
-        for (const QString &code : itemCodes) {
-            std::optional<POSItem> item = co_await items.getItemById(priceList, code);
-            if (item) {
-                lookup.items.insert(code, *std::move(item));
-            } else {
-                lookup.missing.append(code);
-            }
-        }
-    } catch (const std::exception &error) {
-        lookup.error = QString::fromUtf8(error.what());
-    }
-    co_return lookup;
+    return m_controller.itemService().lookUpItems(m_session->profileData().priceList, std::move(itemCodes));
 }
 
 // The list.

@@ -7,6 +7,7 @@
 #include "pos_v3/quotation/cubit/quotation_file_saver.h"
 #include "pos_v3/quotation/cubit/quotation_list_model.h"
 #include "pos_v3/quotation/cubit/quotation_state.h"
+#include "pos_v3/services/item_service.h"
 #include "pos_v3/services/offer_service.h"
 #include "pos_v3/transactions/paging_controller.h"
 #include "pos_v3/transactions/sales_transaction_rules.h"
@@ -140,13 +141,6 @@ Q_SIGNALS:
 
 private:
     using StateChange = std::function<void(QuotationState &)>;
-    /// The local items of some codes: those found, the codes without one, or why they could not be read.
-    struct ItemLookup {
-        QHash<QString, POSItem> items;
-        QStringList missing;
-        std::optional<QString> error;
-    };
-
     /// A draft of the server whose every item this device has.
     struct CheckedDraft {
         QuotationTransactionOut draft;

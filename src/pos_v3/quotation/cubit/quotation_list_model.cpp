@@ -1,45 +1,25 @@
 #include "quotation_list_model.h"
 
-#include <algorithm>
-
 QuotationListModel::QuotationListModel(Paging paging, QObject *parent)
-    : QAbstractListModel(parent)
+    : RowListModel(parent)
     , m_paging(std::move(paging))
 {
 }
 
 void QuotationListModel::setRows(const QList<QuotationOut> &rows)
 {
-    if (rows == m_rows) {
-        return;
-    }
-    const qsizetype before = m_rows.size();
-    const bool appended = rows.size() > m_rows.size() && std::equal(m_rows.cbegin(), m_rows.cend(), rows.cbegin());
-    if (appended) {
-        beginInsertRows({}, int(m_rows.size()), int(rows.size()) - 1);
-        m_rows = rows;
-        endInsertRows();
-    } else {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-    }
-    if (m_rows.size() != before) {
+    if (replaceRows(rows)) {
         Q_EMIT countChanged();
     }
 }
 
-int QuotationListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant QuotationListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    const QuotationOut *found = rowAt(index);
+    if (!found) {
         return {};
     }
-    const QuotationOut &row = m_rows.at(index.row());
+    const QuotationOut &row = *found;
     switch (role) {
     case Qt::DisplayRole:
     case QuotationIdRole:

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "pos_v3/quotation/models/quotation_models.h"
+#include "pos_v3/transactions/row_list_model.h"
 
-#include <QAbstractListModel>
 #include <QList>
 
 #include <functional>
@@ -13,7 +13,7 @@
  * the next page by scrolling to the end (canFetchMore/fetchMore); the holder says whether one may be
  * asked for and reads it.
  */
-class QuotationListModel : public QAbstractListModel
+class QuotationListModel : public RowListModel<QuotationOut>
 {
     Q_OBJECT
     /// @brief Rows read so far.
@@ -40,12 +40,10 @@ public:
 
     explicit QuotationListModel(Paging paging, QObject *parent = nullptr);
 
-    [[nodiscard]] int count() const { return int(m_rows.size()); }
-    [[nodiscard]] const QList<QuotationOut> &rows() const { return m_rows; }
+    [[nodiscard]] int count() const { return int(rows().size()); }
     /// Takes the controller's rows: appended rows are inserted, anything else resets the list.
     void setRows(const QList<QuotationOut> &rows);
 
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
     [[nodiscard]] bool canFetchMore(const QModelIndex &parent) const override;
@@ -56,5 +54,4 @@ Q_SIGNALS:
 
 private:
     Paging m_paging;
-    QList<QuotationOut> m_rows;
 };

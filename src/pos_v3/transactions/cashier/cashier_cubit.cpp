@@ -39,7 +39,7 @@ CashierCubit::CashierCubit(Services services, QObject *parent)
     : QObject(parent)
     , m_logger(makeLogger(u"CashierCubit"_s))
     , m_services(std::move(services))
-    , m_fileClient(m_services.sale.token())
+    , m_fileClient(m_services.client->siteAddress(), m_services.sale.token())
     , m_paidInvoices([this](int offset) { return fetchPaidInvoices(offset); }, [this] { Q_EMIT listsChanged(); })
     , m_readyToPay(
           [this](int offset) {

@@ -44,7 +44,7 @@ CloseShiftCubit::CloseShiftCubit(POSSessionManager &manager, const UserSessionDa
     , m_site(user.site)
     , m_userId(user.userId)
     , m_client(std::make_shared<const POSClient>(user.site, user.token))
-    , m_fileClient(std::make_shared<const StreamFileClient>(user.token))
+    , m_fileClient(std::make_shared<const StreamFileClient>(user.site, user.token))
     , m_services(std::move(services))
     , m_journal(manager)
 {

@@ -1,0 +1,40 @@
+#include "file_dialogs.h"
+
+#include "app/completion.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+namespace
+{
+QCoro::Task<std::optional<QString>> chosenPath(QFileDialog &dialog)
+{
+    const Completion<int> closed;
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [closed](int result) { closed.succeed(result); });
+    dialog.open();
+    const int result = co_await closed.future();
+    const QStringList chosen = dialog.selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return chosen.first();
+}
+} // namespace
+
+QCoro::Task<std::optional<QString>> SystemFileDialogs::saveFilePath(QString suggestedName)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QFileDialog dialog(nullptr, QString(), QDir(folder).filePath(suggestedName));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    co_return co_await chosenPath(dialog);
+}
+
+QCoro::Task<std::optional<QString>> SystemFileDialogs::directoryPath()
+{
+    QFileDialog dialog;
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    co_return co_await chosenPath(dialog);
+}

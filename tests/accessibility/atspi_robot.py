@@ -1,0 +1,185 @@
+"""A test robot that drives the real client through the accessibility interface (AT-SPI), as a
+screen-reader user does: controls are found by role and accessible name, pressed through their
+actions, focused and typed into with synthesised keys; events (a banner appearing) are recorded."""
+
+import ctypes
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+
+class RobotFailure(Exception):
+    pass
+
+
+def step(text):
+    print('robot:', text, flush=True)
+
+
+def check(condition, text):
+    if not condition:
+        raise RobotFailure(text)
+
+
+def _die_with_the_robot():
+    # A robot stopped from outside (a time-out) must not leave the client or the site running.
+    ctypes.CDLL('libc.so.6', use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
+class Robot:
+    """The client under test and the demo site it signs in to."""
+
+    def __init__(self):
+        self.events = []
+        self.processes = []
+        self.site_url = None
+        self.app = None
+
+    def start(self, client, site):
+        self.site_url = self._start_site(site)
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb',
+                           QT_QUICK_CONTROLS_STYLE='Material', LANG='en_US.UTF-8')
+        self.processes.append(subprocess.Popen([client, '--no-fullscreen'], env=environment,
+                                               stdout=subprocess.DEVNULL, preexec_fn=_die_with_the_robot))
+        pyatspi.Registry.registerEventListener(self._record, 'object:state-changed:showing')
+        self.app = self.wait_for(self._find_app, 'the client on the accessibility bus', timeout=60)
+
+    def _start_site(self, site):
+        process = subprocess.Popen([site, '--port', '0'], stdout=subprocess.PIPE, text=True,
+                                   preexec_fn=_die_with_the_robot)
+        self.processes.append(process)
+        line = process.stdout.readline()  # "Demo site at http://127.0.0.1:<port>  (user id: …)"
+        check(line.startswith('Demo site at '), 'the demo site did not start: ' + line)
+        threading.Thread(target=process.stdout.read, daemon=True).start()  # never let its pipe fill up
+        return line.split()[3]
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+    def _record(self, event):
+        try:
+            self.events.append((event.type, event.detail1, event.source.getRoleName(), event.source.name))
+        except Exception:  # a source gone before the event was read
+            pass
+
+    def _find_app(self):
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.name == 'VexaSell':
+                return application
+        return None
+
+    # Waiting: the client answers on the same bus whose events this loop delivers.
+    def wait_for(self, probe, what, timeout=15):
+        deadline = time.monotonic() + timeout
+        context = GLib.MainContext.default()
+        while True:
+            while context.pending():
+                context.iteration(False)
+            try:
+                found = probe()
+            except Exception:  # an object went away while it was read: look again
+                found = None
+            if found:
+                return found
+            if time.monotonic() > deadline:
+                raise RobotFailure('waited %d s for %s' % (timeout, what))
+            time.sleep(0.1)
+
+    # Finding controls by role and accessible name, as a screen reader lists them.
+    def nodes(self, root=None):
+        stack = [root or self.app]
+        while stack:
+            node = stack.pop()
+            if node is None:
+                continue
+            yield node
+            stack.extend(reversed([child for child in node]))
+
+    @staticmethod
+    def showing(node):
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+
+    def find(self, role, name, root=None):
+        for node in self.nodes(root):
+            if node.getRoleName() == role and node.name == name and self.showing(node):
+                return node
+        return None
+
+    def control(self, role, name, timeout=15):
+        return self.wait_for(lambda: self.find(role, name), '%s "%s"' % (role, name), timeout)
+
+    def screen(self, name, timeout=15):
+        """The screen (page) of that name, once it shows."""
+        return self.control('page tab', name, timeout)
+
+    def focused(self):
+        """(role, name) of the innermost focused control."""
+        found = None
+        for node in self.nodes():
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                found = node
+        return (found.getRoleName(), found.name) if found else None
+
+    # Acting.
+    @staticmethod
+    def actions(node):
+        action = node.queryAction()
+        return [action.getName(i) for i in range(action.nActions)]
+
+    def press(self, node):
+        action = node.queryAction()
+        for index in range(action.nActions):
+            if action.getName(index) == 'Press':
+                check(action.doAction(index), 'the Press action of "%s" failed' % node.name)
+                return
+        raise RobotFailure('"%s" has no Press action' % node.name)
+
+    def focus(self, node):
+        check(node.queryComponent().grabFocus(), 'could not focus "%s"' % node.name)
+        self.wait_for(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 'focus on "%s"' % node.name)
+
+    def type_text(self, node, text):
+        self.focus(node)
+        pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+        self.wait_for(lambda: node.queryText().characterCount == len(text), 'the text typed into "%s"' % node.name)
+
+    def key(self, keysym):
+        pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+    @staticmethod
+    def text_of(node):
+        return node.queryText().getText(0, -1)
+
+    def announced(self, role, name):
+        """Whether a control of that role and name was reported as appearing."""
+        return ('object:state-changed:showing', 1, role, name) in self.events
+
+
+TAB = 0xff09
+RETURN = 0xff0d
+BACKSPACE = 0xff08
+
+
+def run(body):
+    """Runs a robot body with the client and the demo site named on the command line."""
+    robot = Robot()
+    try:
+        robot.start(sys.argv[1], sys.argv[2])
+        body(robot)
+    except RobotFailure as failure:
+        print('robot: FAILED:', failure, flush=True)
+        sys.exit(1)
+    finally:
+        robot.close()
+    print('robot: passed', flush=True)

@@ -1,0 +1,313 @@
+#include "fake_listings.h"
+
+#include "fake_site.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Api = u"/api/method/vexa_pos.api."_s;
+const QStringList Groups{u"Retail"_s, u"Wholesale"_s, u"Clinic"_s};
+const QStringList Statuses{u"Submitted"_s, u"Draft"_s, u"Overdue"_s};
+const QStringList FirstNames{u"Sara"_s, u"Omar"_s, u"Lina"_s, u"Khalid"_s, u"Maha"_s, u"Yousef"_s, u"Noura"_s,
+                             u"Faisal"_s, u"Huda"_s};
+const QStringList LastNames{u"Al-Harbi"_s, u"Haddad"_s, u"Nasser"_s, u"Qasim"_s, u"Saleh"_s};
+constexpr int CustomerCount = 45;
+
+struct Customer {
+    QString id;
+    QString name;
+    QString mobile;
+    QString group;
+    QString status;
+    QDateTime created;
+    double balance = 0;
+};
+
+QList<Customer> customers()
+{
+    QList<Customer> all;
+    for (int n = 1; n <= CustomerCount; ++n) {
+        Customer customer;
+        customer.id = u"CUST-%1"_s.arg(n, 4, 10, QLatin1Char('0'));
+        customer.name = FirstNames.at((n - 1) % FirstNames.size()) + u' ' + LastNames.at((n - 1) / FirstNames.size());
+        customer.mobile = u"+9665000000%1"_s.arg(n, 2, 10, QLatin1Char('0'));
+        customer.group = Groups.at((n - 1) % Groups.size());
+        customer.status = Statuses.at((n - 1) % Statuses.size());
+        customer.created = QDateTime(QDate(2024, 1, 1).addDays(7 * (n - 1)), QTime(9, 30), Qt::UTC);
+        customer.balance = n % 4 == 0 ? 0 : n * 37.5;
+        all.append(customer);
+    }
+    return all;
+}
+
+QString queryValue(const RecordedRequest &request, const QString &key)
+{
+    for (const auto &[name, value] : request.query) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return {};
+}
+
+/// The texts of a parameter: a JSON array text of several, or the text itself.
+QStringList queryTexts(const RecordedRequest &request, const QString &key)
+{
+    const QString value = queryValue(request, key);
+    if (value.isEmpty()) {
+        return {};
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(value.toUtf8());
+    if (!document.isArray()) {
+        return {value};
+    }
+    QStringList texts;
+    for (const QJsonValue &text : document.array()) {
+        texts.append(text.toString());
+    }
+    return texts;
+}
+
+QJsonObject field(const QString &id, const QString &title, const std::optional<QString> &value,
+                  const std::optional<QString> &displayValue)
+{
+    QJsonObject object{{u"id"_s, id}, {u"title"_s, title}};
+    if (value) {
+        object.insert(u"value"_s, *value);
+    }
+    if (displayValue) {
+        object.insert(u"display_value"_s, *displayValue);
+    }
+    return object;
+}
+
+QJsonObject titled(const QString &id, const QString &title)
+{
+    return {{u"id"_s, id}, {u"title"_s, title}};
+}
+
+QJsonObject link(const QString &id, const QString &title, const QString &url)
+{
+    return {{u"id"_s, id}, {u"title"_s, title}, {u"url"_s, url}};
+}
+
+QString isoText(const QDateTime &dateTime)
+{
+    return dateTime.toString(Qt::ISODateWithMs);
+}
+
+QJsonObject customerRow(const Customer &customer)
+{
+    const QString amount = QString::number(customer.balance, 'f', 2);
+    const QDateTime modified = customer.created.addDays(3);
+    const QString docstatus = customer.status == "Overdue"_L1 ? u"Cancelled"_s : customer.status;
+    QJsonArray data{field(u"posting_date"_s, u"Posting date"_s, isoText(customer.created), customer.created.date().toString(Qt::ISODate)),
+                    field(u"status"_s, u"Status"_s, customer.status, customer.status),
+                    field(u"full_name"_s, u"Name"_s, customer.name, customer.name),
+                    field(u"mobile_no"_s, u"Mobile"_s, customer.mobile, customer.mobile),
+                    field(u"customer_group"_s, u"Group"_s, customer.group, customer.group),
+                    field(u"outstanding_amount"_s, u"Outstanding"_s, amount, u"SAR "_s + amount),
+                    field(u"creation"_s, u"Created"_s, isoText(customer.created), customer.created.date().toString(Qt::ISODate)),
+                    field(u"modified"_s, u"Modified"_s, isoText(modified), std::nullopt),
+                    field(u"docstatus"_s, u"Document"_s, docstatus, docstatus),
+                    field(u"notes"_s, u"Notes"_s, std::nullopt, std::nullopt)};
+    QJsonArray actions{titled(u"SendReminder"_s, u"Send a payment reminder"_s), titled(u"PrintPDF"_s, u"Print"_s),
+                       titled(u"DownloadPDF"_s, u"Download"_s), titled(u"SharePDF"_s, u"Share"_s)};
+    QJsonArray links{link(u"STATEMENT_OF_ACCOUNT"_s, u"Statement of account"_s, u"/files/statement-"_s + customer.id + u".pdf"_s),
+                     link(u"PDF"_s, u"Customer card"_s, u"/files/customer-"_s + customer.id + u".pdf"_s),
+                     link(u"LOCATION"_s, u"Location"_s, u"geo:24.7136,46.6753"_s)};
+    return {{u"id"_s, customer.id}, {u"data"_s, data}, {u"actions"_s, actions}, {u"links"_s, links}};
+}
+
+QJsonObject customerMetadata()
+{
+    QJsonArray groups;
+    for (const QString &group : Groups) {
+        groups.append(titled(group, group));
+    }
+    const QJsonArray filters{
+        QJsonObject{{u"type"_s, u"Equality"_s}, {u"id"_s, u"pos_profile_id"_s}, {u"title"_s, u"POS profile"_s},
+                    {u"is_enabled"_s, false}},
+        QJsonObject{{u"type"_s, u"DropDown"_s}, {u"id"_s, u"customer_group"_s}, {u"title"_s, u"Customer group"_s},
+                    {u"is_multiple"_s, true}, {u"is_searchable"_s, true}, {u"lookups"_s, groups},
+                    {u"initial_selections"_s, QJsonArray{u"Retail"_s, u"Wholesale"_s}}},
+        QJsonObject{{u"type"_s, u"DateTime"_s}, {u"id"_s, u"created_after"_s}, {u"title"_s, u"Created after"_s},
+                    {u"min_date_time"_s, u"2024-01-01T00:00:00"_s}, {u"max_date_time"_s, u"2026-12-31T23:59:59"_s},
+                    {u"date_only"_s, true}},
+        QJsonObject{{u"type"_s, u"Flag"_s}, {u"id"_s, u"has_balance"_s}, {u"title"_s, u"With a balance"_s},
+                    {u"initial_flag_value"_s, false}},
+        QJsonObject{{u"type"_s, u"Range"_s}, {u"id"_s, u"credit_limit"_s}, {u"title"_s, u"Credit limit"_s}}};
+    return {{u"filters"_s, filters},
+            {u"sort"_s, QJsonObject{{u"id"_s, u"sort_by"_s},
+                                    {u"lookups"_s, QJsonArray{titled(u"name_asc"_s, u"Name"_s),
+                                                              titled(u"creation_desc"_s, u"Newest first"_s)}}}},
+            {u"search"_s, titled(u"search"_s, u"Search by name or mobile number"_s)},
+            {u"qr"_s, QJsonObject{{u"id"_s, u"qr_code"_s}, {u"title"_s, u"Scan a customer card"_s}}}};
+}
+
+bool customerMatches(const Customer &customer, const RecordedRequest &request)
+{
+    const QString search = queryValue(request, u"search"_s);
+    if (!search.isEmpty() && !customer.name.contains(search, Qt::CaseInsensitive) && !customer.mobile.contains(search)) {
+        return false;
+    }
+    const QString code = queryValue(request, u"qr_code"_s);
+    if (!code.isEmpty() && customer.id != code) {
+        return false;
+    }
+    const QStringList groups = queryTexts(request, u"customer_group"_s);
+    if (!groups.isEmpty() && !groups.contains(customer.group)) {
+        return false;
+    }
+    const QString after = queryValue(request, u"created_after"_s);
+    if (!after.isEmpty() && customer.created < QDateTime::fromString(after, Qt::ISODateWithMs)) {
+        return false;
+    }
+    const QString balance = queryValue(request, u"has_balance"_s);
+    return balance.isEmpty() || (balance == "true"_L1) == (customer.balance > 0);
+}
+
+QJsonArray page(const QJsonArray &rows, const RecordedRequest &request)
+{
+    const int offset = queryValue(request, u"offset"_s).toInt();
+    const int count = queryValue(request, u"count"_s).toInt();
+    QJsonArray result;
+    for (int i = offset; i >= 0 && i < rows.size() && i < offset + count; ++i) {
+        result.append(rows.at(i));
+    }
+    return result;
+}
+
+QJsonArray customerRows(const RecordedRequest &request)
+{
+    QList<Customer> matching;
+    for (const Customer &customer : customers()) {
+        if (customerMatches(customer, request)) {
+            matching.append(customer);
+        }
+    }
+    const QString sort = queryValue(request, u"sort_by"_s);
+    if (sort == "name_asc"_L1) {
+        std::ranges::stable_sort(matching, {}, &Customer::name);
+    } else if (sort == "creation_desc"_L1) {
+        std::ranges::stable_sort(matching, std::ranges::greater(), &Customer::created);
+    }
+    QJsonArray rows;
+    for (const Customer &customer : matching) {
+        rows.append(customerRow(customer));
+    }
+    return rows;
+}
+
+QJsonObject invoiceMetadata()
+{
+    return {{u"filters"_s,
+             QJsonArray{QJsonObject{{u"type"_s, u"DropDown"_s}, {u"id"_s, u"status"_s}, {u"title"_s, u"Status"_s},
+                                    {u"is_multiple"_s, true},
+                                    {u"lookups"_s, QJsonArray{titled(u"Overdue"_s, u"Overdue"_s), titled(u"Unpaid"_s, u"Unpaid"_s),
+                                                              titled(u"Partly Paid"_s, u"Partly paid"_s)}}},
+                        QJsonObject{{u"type"_s, u"Equality"_s}, {u"id"_s, u"customer_id"_s}, {u"title"_s, u"Customer"_s}}}}};
+}
+
+/// Two unpaid invoices for each of the first 15 customers.
+QJsonArray invoiceRows(const RecordedRequest &request)
+{
+    static const QStringList invoiceStatuses{u"Overdue"_s, u"Unpaid"_s, u"Partly Paid"_s};
+    const QStringList statuses = queryTexts(request, u"status"_s);
+    const QString customer = queryValue(request, u"customer_id"_s);
+    QJsonArray rows;
+    for (int n = 1; n <= 30; ++n) {
+        const QString customerId = u"CUST-%1"_s.arg((n + 1) / 2, 4, 10, QLatin1Char('0'));
+        const QString status = invoiceStatuses.at((n - 1) % invoiceStatuses.size());
+        if ((!customer.isEmpty() && customer != customerId) || (!statuses.isEmpty() && !statuses.contains(status))) {
+            continue;
+        }
+        const QString id = u"ACC-SINV-2024-%1"_s.arg(n, 5, 10, QLatin1Char('0'));
+        const QDateTime posted(QDate(2024, 2, 1).addDays(3 * n), QTime(11, 0), Qt::UTC);
+        const QString total = QString::number(100.0 * n, 'f', 2);
+        const QString outstanding = QString::number(status == "Partly Paid"_L1 ? 50.0 * n : 100.0 * n, 'f', 2);
+        rows.append(QJsonObject{
+            {u"id"_s, id},
+            {u"data"_s, QJsonArray{field(u"posting_date"_s, u"Posting date"_s, isoText(posted), posted.date().toString(Qt::ISODate)),
+                                   field(u"status"_s, u"Status"_s, status, status),
+                                   field(u"customer"_s, u"Customer"_s, customerId, customerId),
+                                   field(u"grand_total"_s, u"Total"_s, total, u"SAR "_s + total),
+                                   field(u"outstanding_amount"_s, u"Outstanding"_s, outstanding, u"SAR "_s + outstanding)}},
+            {u"links"_s, QJsonArray{link(u"PDF"_s, u"Invoice"_s, u"/files/"_s + id + u".pdf"_s)}}});
+    }
+    return rows;
+}
+
+FakeResponse unknownBusinessObject(const QString &businessObject)
+{
+    return FakeResponse::applicationError(417, u"ValidationError"_s, u"Unknown business object: "_s + businessObject);
+}
+
+FakeResponse submitAction(const RecordedRequest &request)
+{
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    const QString module = body.value(u"module"_s).toString();
+    const QString action = body.value(u"action"_s).toString();
+    const QString itemId = body.value(u"itemId"_s).toString();
+    if (module != "customer"_L1) {
+        return unknownBusinessObject(module);
+    }
+    const QList<Customer> all = customers();
+    if (std::ranges::none_of(all, [&](const Customer &customer) { return customer.id == itemId; })) {
+        return FakeResponse::applicationError(417, u"ValidationError"_s, u"No customer "_s + itemId);
+    }
+    if (action != "SendReminder"_L1 && action != "PrintPDF"_L1) {
+        return FakeResponse::applicationError(417, u"ValidationError"_s, u"Unknown action: "_s + action);
+    }
+    return FakeResponse::envelope(QJsonObject{{u"item_id"_s, itemId}, {u"action"_s, action},
+                                              {u"notes"_s, body.value(u"notes"_s)}},
+                                  u"Action submitted"_s);
+}
+} // namespace
+
+void addListingEndpoints(FakeSite &site)
+{
+    site.addEndpoint("GET", Api + u"listing_metadata"_s, [](const RecordedRequest &request) {
+        const QString businessObject = queryValue(request, u"business_object"_s);
+        if (businessObject == "customer"_L1) {
+            return FakeResponse::envelope(customerMetadata());
+        }
+        if (businessObject == "sales-invoice"_L1) {
+            return FakeResponse::envelope(invoiceMetadata());
+        }
+        return unknownBusinessObject(businessObject);
+    });
+    site.addEndpoint("GET", Api + u"listing"_s, [](const RecordedRequest &request) {
+        const QString businessObject = queryValue(request, u"business_object"_s);
+        if (businessObject == "customer"_L1) {
+            return FakeResponse::envelope(QJsonObject{{u"items"_s, page(customerRows(request), request)}});
+        }
+        if (businessObject == "sales-invoice"_L1) {
+            return FakeResponse::envelope(QJsonObject{{u"items"_s, page(invoiceRows(request), request)}});
+        }
+        return unknownBusinessObject(businessObject);
+    });
+    site.addEndpoint("POST", Api + u"submit_listing_action"_s, submitAction);
+    QStringList documents;
+    for (const Customer &customer : customers()) {
+        documents << u"statement-"_s + customer.id << u"customer-"_s + customer.id;
+    }
+    for (int n = 1; n <= 30; ++n) {
+        documents << u"ACC-SINV-2024-%1"_s.arg(n, 5, 10, QLatin1Char('0'));
+    }
+    for (const QString &document : documents) {
+        site.addEndpoint("GET", u"/files/"_s + document + u".pdf"_s, [document](const RecordedRequest &) {
+            return FakeResponse::pdf(document);
+        });
+    }
+}

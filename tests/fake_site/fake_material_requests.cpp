@@ -1,0 +1,323 @@
+#include "fake_material_requests.h"
+
+#include "api/json/json_model.h"
+#include "api/json/json_reader.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+QString path(const QString &name)
+{
+    return u"/api/method/vexa_pos.api."_s + name;
+}
+
+FakeResponse validationError(const QString &message)
+{
+    return FakeResponse::applicationError(417, u"ValidationError"_s, message);
+}
+
+FakeResponse notFound(const QString &id)
+{
+    return FakeResponse::applicationError(404, u"DoesNotExistError"_s, u"Material Request "_s + id + u" not found"_s);
+}
+
+template<typename Model>
+FakeResponse answerOf(const Model &model)
+{
+    return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(model).toJson()).object());
+}
+
+QString queryValue(const RecordedRequest &request, QStringView key)
+{
+    for (const auto &[name, value] : request.query) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return {};
+}
+
+bool hasQuery(const RecordedRequest &request, QStringView key)
+{
+    return std::ranges::any_of(request.query, [key](const auto &pair) { return pair.first == key; });
+}
+
+/// Whether the request may still be stopped.
+bool stoppable(const FakeMaterialRequest &request)
+{
+    static const QStringList closed{u"Submitted"_s, u"Transferred"_s, u"Received"_s,
+                                    u"Ordered"_s,   u"Stopped"_s,     u"Cancelled"_s};
+    return !closed.contains(request.status) && request.transferStatus != "Completed"_L1;
+}
+
+MaterialRequestOut rowOf(const FakeMaterialRequest &request)
+{
+    return {request.id,
+            request.status,
+            request.transferStatus,
+            request.transferType,
+            request.sourceWarehouse,
+            request.targetWarehouse,
+            request.scheduleDate};
+}
+
+MaterialRequestDetailsOut detailsOf(const FakeMaterialRequest &request)
+{
+    MaterialRequestDetailsOut details{.id = request.id,
+                                      .status = request.status,
+                                      .transferStatus = request.transferStatus,
+                                      .transactionDate = request.scheduleDate,
+                                      .defaultSourceWarehouse = request.sourceWarehouse,
+                                      .defaultTargetWarehouse = request.targetWarehouse,
+                                      .scheduleDate = request.scheduleDate};
+    for (const FakeMaterialRequestLine &line : request.lines) {
+        details.items.append(MaterialRequestDetailsItemOut{.itemCode = line.itemCode,
+                                                           .itemName = line.itemName,
+                                                           .priceListRate = line.rate,
+                                                           .qty = line.qty,
+                                                           .uom = line.uom,
+                                                           .sourceWarehouse = request.sourceWarehouse,
+                                                           .targetWarehouse = request.targetWarehouse,
+                                                           .description = line.itemName,
+                                                           .stockQty = line.qty,
+                                                           .scheduleDate = request.scheduleDate,
+                                                           .pickingLocation = line.pickingLocation});
+    }
+    return details;
+}
+
+/// The body read with the client's own model; none when it breaks the model's rules.
+template<typename Model>
+std::optional<Model> readBody(const RecordedRequest &request)
+{
+    try {
+        return readJsonModel<Model>(parseJsonObject(request.body));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+} // namespace
+
+struct FakeMaterialRequests::State {
+    std::mutex mutex;
+    FakeSite *site = nullptr;
+    QStringList warehouses;
+    QList<FakeMaterialRequest> requests;
+    /// The stock entry each request was validated with last.
+    QMap<QString, QString> stockEntries;
+    int nextStockEntry = 1;
+    int nextRequest = 1001;
+    QList<ValidateMaterialRequestIn> validations;
+    QList<SubmitMaterialTransferIn> submissions;
+    QList<CreateMaterialRequestInputModel> creations;
+
+    FakeMaterialRequest *find(const QString &id)
+    {
+        const auto found = std::ranges::find(requests, id, &FakeMaterialRequest::id);
+        return found == requests.end() ? nullptr : &*found;
+    }
+
+    FakeResponse list(const RecordedRequest &request)
+    {
+        const QString type = queryValue(request, u"transfer_type");
+        const QString warehouse = queryValue(request, u"warehouse");
+        const QString date = queryValue(request, u"schedule_date");
+        const QString search = queryValue(request, u"search");
+        QList<MaterialRequestOut> matching;
+        for (const FakeMaterialRequest &stored : std::as_const(requests)) {
+            const bool kept = stored.transferType.compare(type, Qt::CaseInsensitive) == 0
+                && (!hasQuery(request, u"warehouse")
+                    || stored.sourceWarehouse == warehouse || stored.targetWarehouse == warehouse)
+                && (!hasQuery(request, u"schedule_date") || stored.scheduleDate == date)
+                && (search.isEmpty() || stored.id.contains(search, Qt::CaseInsensitive)
+                    || stored.sourceWarehouse.contains(search, Qt::CaseInsensitive)
+                    || stored.targetWarehouse.contains(search, Qt::CaseInsensitive));
+            if (kept) {
+                matching.append(rowOf(stored));
+            }
+        }
+        const int start = queryValue(request, u"start").toInt();
+        const int limit = queryValue(request, u"limit").toInt();
+        return answerOf(MaterialRequestResponseOut{matching.mid(start, limit)});
+    }
+
+    FakeResponse validate(const ValidateMaterialRequestIn &body)
+    {
+        validations.append(body);
+        const FakeMaterialRequest *stored = find(body.materialRequest);
+        if (!stored) {
+            return notFound(body.materialRequest);
+        }
+        if (body.items.isEmpty()) {
+            return validationError(u"A transfer needs at least one line"_s);
+        }
+        QString &entry = stockEntries[stored->id];
+        if (!body.stockEntry || *body.stockEntry != entry) {
+            entry = u"STE-%1"_s.arg(nextStockEntry++, 4, 10, QChar(u'0'));
+        }
+        ValidateMaterialRequestOut answer{stored->id, stored->transferStatus, entry, {}, std::nullopt};
+        for (const MaterialRequestItemIn &line : body.items) {
+            const auto requested = std::ranges::find(stored->lines, line.itemCode, &FakeMaterialRequestLine::itemCode);
+            const bool known = requested != stored->lines.end();
+            std::optional<TitledItem> location = known ? requested->pickingLocation : std::nullopt;
+            if (line.pickingLocation) {
+                location = TitledItem{*line.pickingLocation, u"Shelf "_s + *line.pickingLocation};
+            }
+            answer.items.append(MaterialRequestItemOut{line.itemCode, line.qty, known ? requested->uom : u"Nos"_s,
+                                                       location, stored->scheduleDate});
+        }
+        return answerOf(answer);
+    }
+
+    FakeResponse submit(const SubmitMaterialTransferIn &body)
+    {
+        submissions.append(body);
+        FakeMaterialRequest *stored = find(body.materialRequest);
+        if (!stored) {
+            return notFound(body.materialRequest);
+        }
+        if (body.stockEntry.isEmpty() || stockEntries.value(stored->id) != body.stockEntry) {
+            return validationError(u"Validate the transfer first"_s);
+        }
+        if (stored->transferType == "Outward"_L1) {
+            stored->status = u"Transferred"_s;
+            stored->transferStatus = u"In Transit"_s;
+        } else {
+            stored->status = u"Received"_s;
+            stored->transferStatus = u"Completed"_s;
+        }
+        const QString document = documentPath(body.stockEntry);
+        const QString title = u"Stock Entry "_s + body.stockEntry;
+        site->addEndpoint("GET", document, [title](const RecordedRequest &) { return FakeResponse::pdf(title); });
+        return answerOf(ValidateMaterialRequestOut{stored->id, stored->transferStatus, body.stockEntry, {}, QUrl(document)});
+    }
+
+    FakeResponse create(const CreateMaterialRequestInputModel &body)
+    {
+        creations.append(body);
+        if (!warehouses.contains(body.defaultSourceWarehouse)) {
+            return validationError(u"Unknown warehouse "_s + body.defaultSourceWarehouse);
+        }
+        if (body.items.isEmpty() || std::ranges::any_of(body.items, [](const auto &item) { return item.qty <= 0; })) {
+            return validationError(u"Every line needs a quantity"_s);
+        }
+        FakeMaterialRequest created{.id = u"MR-%1"_s.arg(nextRequest++),
+                                    .sourceWarehouse = body.defaultSourceWarehouse,
+                                    .targetWarehouse = u"Main Store"_s,
+                                    .scheduleDate = body.scheduleDate};
+        for (const MaterialRequestInputItem &item : body.items) {
+            created.lines.append(FakeMaterialRequestLine{item.itemCode, item.itemCode, 0, item.qty});
+        }
+        requests.prepend(created);
+        return answerOf(MaterialTransactionOut{created.id, std::nullopt, std::nullopt});
+    }
+
+    FakeResponse stop(const QString &id)
+    {
+        FakeMaterialRequest *stored = find(id);
+        if (!stored) {
+            return notFound(id);
+        }
+        if (!stoppable(*stored)) {
+            return validationError(u"Material Request "_s + id + u" cannot be stopped"_s);
+        }
+        stored->status = u"Stopped"_s;
+        return answerOf(MaterialTransactionOut{id, stored->transferStatus, stockEntries.value(id)});
+    }
+};
+
+FakeMaterialRequests::FakeMaterialRequests()
+    : m_state(std::make_shared<State>())
+{
+}
+
+void FakeMaterialRequests::install(FakeSite &site)
+{
+    const std::shared_ptr<State> state = m_state;
+    {
+        const std::lock_guard lock(state->mutex);
+        state->site = &site;
+    }
+    site.addEndpoint("GET", path(u"get_warehouses"_s), [state](const RecordedRequest &request) {
+        const std::lock_guard lock(state->mutex);
+        return answerOf(WarehousesResponseOut{queryValue(request, u"pos_profile_id"), state->warehouses});
+    });
+    site.addEndpoint("GET", path(u"get_material_requests"_s), [state](const RecordedRequest &request) {
+        const std::lock_guard lock(state->mutex);
+        return state->list(request);
+    });
+    site.addEndpoint("GET", path(u"get_material_request_details"_s), [state](const RecordedRequest &request) {
+        const std::lock_guard lock(state->mutex);
+        const QString id = queryValue(request, u"id");
+        const FakeMaterialRequest *stored = state->find(id);
+        return stored ? answerOf(detailsOf(*stored)) : notFound(id);
+    });
+    site.addEndpoint("POST", path(u"create_material_request"_s), [state](const RecordedRequest &request) {
+        const auto body = readBody<CreateMaterialRequestInputModel>(request);
+        const std::lock_guard lock(state->mutex);
+        return body ? state->create(*body) : validationError(u"Not a material request"_s);
+    });
+    site.addEndpoint("POST", path(u"stop_material_request"_s), [state](const RecordedRequest &request) {
+        const std::lock_guard lock(state->mutex);
+        return state->stop(queryValue(request, u"id"));
+    });
+    site.addEndpoint("POST", path(u"validate_material_transfer"_s), [state](const RecordedRequest &request) {
+        const auto body = readBody<ValidateMaterialRequestIn>(request);
+        const std::lock_guard lock(state->mutex);
+        return body ? state->validate(*body) : validationError(u"Not a material transfer"_s);
+    });
+    site.addEndpoint("POST", path(u"submit_material_transfer"_s), [state](const RecordedRequest &request) {
+        const auto body = readBody<SubmitMaterialTransferIn>(request);
+        const std::lock_guard lock(state->mutex);
+        return body ? state->submit(*body) : validationError(u"Not a material transfer"_s);
+    });
+}
+
+void FakeMaterialRequests::setWarehouses(const QStringList &warehouses)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->warehouses = warehouses;
+}
+
+void FakeMaterialRequests::addRequest(const FakeMaterialRequest &request)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->requests.append(request);
+}
+
+std::optional<FakeMaterialRequest> FakeMaterialRequests::request(const QString &id) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    const FakeMaterialRequest *stored = m_state->find(id);
+    return stored ? std::optional(*stored) : std::nullopt;
+}
+
+QList<ValidateMaterialRequestIn> FakeMaterialRequests::validations() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->validations;
+}
+
+QList<SubmitMaterialTransferIn> FakeMaterialRequests::submissions() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->submissions;
+}
+
+QList<CreateMaterialRequestInputModel> FakeMaterialRequests::creations() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->creations;
+}
+
+QString FakeMaterialRequests::documentPath(const QString &stockEntryId)
+{
+    return u"/files/"_s + stockEntryId + u".pdf"_s;
+}
