@@ -2,6 +2,7 @@
 
 #include "app/app_localizations.h"
 #include "app/date_time_helper.h"
+#include "pos_shared/amount_text.h"
 
 #include <cmath>
 
@@ -35,6 +36,11 @@ InvoiceCardData InvoiceCardData::of(const InvoiceOut &invoice)
     card.returnable = invoice.status.id != "Return"_L1;
     card.invoice = invoice;
     return card;
+}
+
+QString InvoiceCardData::grandTotalText() const
+{
+    return currency.isEmpty() ? amountText(grandTotal) : amountText(grandTotal) + u' ' + currency;
 }
 
 namespace InvoiceCardRules

@@ -29,6 +29,8 @@ struct InvoiceCardData {
     Q_PROPERTY(QString customerMobile MEMBER customerMobile)
     Q_PROPERTY(double grandTotal MEMBER grandTotal)
     Q_PROPERTY(QString currency MEMBER currency)
+    /// @brief The grand total with two decimals, followed by the currency.
+    Q_PROPERTY(QString grandTotalText READ grandTotalText)
     /// @brief The site address of the invoice's PDF.
     Q_PROPERTY(QUrl pdf MEMBER pdf)
     /// @brief The invoice may be returned (not a return itself).
@@ -56,6 +58,7 @@ public:
     InvoiceOut invoice;
 
     [[nodiscard]] static InvoiceCardData of(const InvoiceOut &invoice);
+    [[nodiscard]] QString grandTotalText() const;
     bool operator==(const InvoiceCardData &) const = default;
 };
 

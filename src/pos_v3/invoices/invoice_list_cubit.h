@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -36,10 +37,14 @@ struct Criterion {
     Q_PROPERTY(InvoiceListEnums::CriterionType type MEMBER type)
     /// @brief The translated, filled-in text of the badge.
     Q_PROPERTY(QString text MEMBER text)
+    /// @brief The badge opens the sort chooser (else the filter form).
+    Q_PROPERTY(bool isSort READ isSort)
 
 public:
     InvoiceListEnums::CriterionType type = InvoiceListEnums::CriterionType::Filter;
     QString text;
+
+    [[nodiscard]] bool isSort() const { return type == InvoiceListEnums::CriterionType::Sort; }
 
     bool operator==(const Criterion &) const = default;
 };
@@ -90,6 +95,8 @@ public:
 class InvoiceListCubit : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the opener of the invoice search, which knows the session")
     Q_PROPERTY(InvoiceListState state READ state NOTIFY stateChanged)
     /// @brief The invoices read so far (role `item`: an InvoiceCardData).
     Q_PROPERTY(PagedListModel *invoices READ invoices CONSTANT)
