@@ -1,5 +1,7 @@
 #include "invoice_views.h"
 
+#include "pos_shared/amount_text.h"
+
 int InvoiceViews::cellsPerRow(bool landscapeOrTablet)
 {
     return InvoiceCardRules::cellsPerRow(landscapeOrTablet);
@@ -18,4 +20,9 @@ bool InvoiceViews::showsReturn(const InvoiceCardData &card, bool hasReturnAction
 QColor InvoiceViews::criterionButtonColor(bool active)
 {
     return active ? QColor(0xF3, 0x17, 0x17) : QColor(0xF9, 0xAD, 0x42);
+}
+
+QString InvoiceViews::amountText(double value)
+{
+    return ::amountText(value);
 }

@@ -28,4 +28,6 @@ public:
     Q_INVOKABLE static bool showsReturn(const InvoiceCardData &card, bool hasReturnAction, bool allowReturn);
     /// Red while the button's criterion is applied, amber otherwise.
     Q_INVOKABLE static QColor criterionButtonColor(bool active);
+    /// An amount as the cart writes it: two decimals, never "-0.00".
+    Q_INVOKABLE static QString amountText(double value);
 };

@@ -372,6 +372,12 @@ void POSReturnInvoiceController::removeItem(int row)
     fireChanged();
 }
 
+bool POSReturnInvoiceController::allowsPartialReturn(int row) const
+{
+    const CartLinePtr line = lineAt(row);
+    return line && line->values().allowPartialReturn;
+}
+
 void POSReturnInvoiceController::incrementLineQuantity(int row)
 {
     ensureStep(Step::Loaded);

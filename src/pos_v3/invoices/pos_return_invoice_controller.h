@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -42,6 +43,8 @@ class StreamFileClient;
 class POSReturnInvoiceController : public StateControllerBase
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the opener of the return screen, which lends it the services")
     /// @brief The step and the flags of the running operation.
     Q_PROPERTY(ReturnInvoiceState state READ state NOTIFY stateChanged)
     /// @brief The return cart (none until loaded).
@@ -131,6 +134,8 @@ public:
     QCoro::Task<> initialize(bool isValidated);
     /// The most of the line at that row that can be returned (0 for another row).
     Q_INVOKABLE double maxReturnQuantity(int row) const;
+    /// The line at that row takes + and - (a partial return of it is allowed).
+    Q_INVOKABLE bool allowsPartialReturn(int row) const;
     /// The line editor's change: a line at 0 (or below) leaves the cart; the return changed.
     Q_INVOKABLE void checkQuantity(int row);
     /// Sets a line's quantity within 0 and what is left of it to return, then as checkQuantity.

@@ -42,6 +42,11 @@ struct ReturnInvoiceState {
     Q_PROPERTY(int printCount MEMBER printCount)
     /// @brief "print", or "reprint" once printed.
     Q_PROPERTY(QString printLabel READ printLabel)
+    /// @brief The return is built (Loaded or a later step).
+    Q_PROPERTY(bool isLoaded READ isLoaded)
+    /// @brief The return is stored (Created or Submitted): its cart, reason and refund are final.
+    Q_PROPERTY(bool isCreated READ isCreated)
+    Q_PROPERTY(bool isSubmitted READ isSubmitted)
 
 public:
     using Step = ReturnInvoiceEnums::ReturnStep;
@@ -59,6 +64,9 @@ public:
     }
     /// At least the given step (a submitted return is a created one).
     [[nodiscard]] bool isAtLeast(Step other) const { return step >= other; }
+    [[nodiscard]] bool isLoaded() const { return isAtLeast(Step::Loaded); }
+    [[nodiscard]] bool isCreated() const { return isAtLeast(Step::Created); }
+    [[nodiscard]] bool isSubmitted() const { return step == Step::Submitted; }
     /// "LoadedState(busy: false, validating: true, …)".
     [[nodiscard]] QString toString() const;
 
