@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -36,6 +37,8 @@ public:
 class PrepaymentsCubit : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the sales screen, which loads the chosen order")
     Q_PROPERTY(PrepaymentsState state READ state NOTIFY stateChanged)
     Q_PROPERTY(PagedListModel *orders READ orders CONSTANT)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
