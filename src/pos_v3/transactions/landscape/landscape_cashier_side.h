@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
@@ -18,6 +19,8 @@ class CashierCubit;
 class CashierRowsModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the cashier side")
 
 public:
     enum Role { ItemRole = Qt::UserRole + 1 };
@@ -45,6 +48,8 @@ private:
 class LandscapeCashierSide : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the sales screen over its cashier state holder")
     /// @brief The tabs' title keys: "item_list_title" (cashier and sales only), "ready_to_pay", "returns".
     Q_PROPERTY(QStringList tabTitles READ tabTitles CONSTANT)
     /// @brief An order is loaded into the cart: the whole pane is covered.
