@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
 #include <QVariantList>
 
@@ -48,6 +49,8 @@ public:
 class PosDrawerModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the hosting screen, which is its host")
     /// @brief The user's full name, the POS profile and the shift.
     Q_PROPERTY(QStringList headerLines READ headerLines CONSTANT)
     /// @brief The POS features offered (FeatureDescription values), the hosting one left out.

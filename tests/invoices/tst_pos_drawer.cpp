@@ -4,6 +4,7 @@
 #include "pos_v3/pos_drawer_model.h"
 
 #include "../home/home_fakes.h"
+#include "pos_drawer_fakes.h"
 
 #include "app/app_localizations.h"
 #include "identity/feature_out.h"
@@ -21,39 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-struct FakeHost : PosDrawerHost {
-    QStringList calls;
-
-    void showFeatureNotSupported() override { calls << u"not supported"_s; }
-    void closeDrawer() override { calls << u"drawer closed"_s; }
-    void closeHostingPage() override { calls << u"page closed"_s; }
-    void goHome() override { calls << u"home"_s; }
-    QCoro::Task<> reloadMasterData(bool fullReload) override
-    {
-        calls << (fullReload ? u"full reload"_s : u"reload"_s);
-        co_return;
-    }
-    QCoro::Task<> toggleOnlineMode() override
-    {
-        calls << u"toggle"_s;
-        co_return;
-    }
-    QCoro::Task<> openDatabaseViewer(QString databasePath) override
-    {
-        calls << u"database "_s + databasePath.section(u'/', -1);
-        co_return;
-    }
-    QCoro::Task<> openCloseShift() override
-    {
-        calls << u"close shift"_s;
-        co_return;
-    }
-    QCoro::Task<> showLossOfSales() override
-    {
-        calls << u"loss of sales"_s;
-        co_return;
-    }
-};
 
 FeatureOut feature(const QString &code, bool needsCode = false)
 {
