@@ -13,31 +13,15 @@
 #include "pos_v3/transactions/cashier/cashier_cubit.h"
 #include "test_environment.h"
 #include "view_harness.h"
+#include "view_items.h"
 
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(VexaSell_ListingPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_InvoicesPlugin)
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 const QUrl SideUrl(u"qrc:/qt/qml/VexaSell/Invoices/LandscapeCashierSideView.qml"_s);
-
-QQuickItem *findItem(QQuickItem *parent, const QString &objectName)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == objectName && child->isVisible()) {
-            return child;
-        }
-        if (QQuickItem *found = findItem(child, objectName)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 } // namespace
 
 class TestCashierSideViews : public QObject
@@ -79,7 +63,7 @@ class TestCashierSideViews : public QObject
         QVERIFY(m_harness->load(SideUrl, {{u"side"_s, QVariant::fromValue(m_side.get())}}));
     }
 
-    QQuickItem *item(const QString &objectName) const { return findItem(m_harness->window().contentItem(), objectName); }
+    QQuickItem *item(const QString &objectName) const { return findShownItem(m_harness->window().contentItem(), objectName); }
 
     bool press(const QString &objectName, Qt::Key key)
     {

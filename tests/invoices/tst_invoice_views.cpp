@@ -11,14 +11,11 @@
 #include "pos_v3/pos_session.h"
 #include "test_environment.h"
 #include "view_harness.h"
+#include "view_items.h"
 
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(VexaSell_ListingPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_InvoicesPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -27,19 +24,6 @@ namespace
 const QUrl ScreenUrl(u"qrc:/qt/qml/VexaSell/Invoices/POSInvoiceListScreen.qml"_s);
 const QString SearchPath = u"/api/method/vexa_pos.api.search_invoices"_s;
 
-/// Repeated items hang in the visual tree only, so they are looked up there.
-QQuickItem *findItem(QQuickItem *parent, const QString &objectName)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == objectName && child->isVisible()) {
-            return child;
-        }
-        if (QQuickItem *found = findItem(child, objectName)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 void press(QQuickWindow &window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -80,7 +64,7 @@ class TestInvoiceViews : public QObject
         return {};
     }
 
-    QQuickItem *item(const QString &objectName) const { return findItem(m_harness->window().contentItem(), objectName); }
+    QQuickItem *item(const QString &objectName) const { return findShownItem(m_harness->window().contentItem(), objectName); }
 
     /// The screen at a window size, its first page shown.
     void open(QSize size)
@@ -167,7 +151,7 @@ private Q_SLOTS:
         const auto *grid = m_harness->find(u"invoiceGrid"_s);
         QCOMPARE(qRound(grid->property("cellWidth").toDouble()), qRound(grid->width() / columns));
         // The cells of the card's table.
-        const QQuickItem *table = findItem(first, u"invoiceTable"_s);
+        const QQuickItem *table = findShownItem(first, u"invoiceTable"_s);
         QVERIFY(table);
         QCOMPARE(table->property("columns").toInt(), cellsPerRow);
         // The search field takes 400 in landscape and the free width in portrait.

@@ -13,11 +13,9 @@
 #include "pos_v3/pos_session.h"
 #include "test_environment.h"
 #include "view_harness.h"
+#include "view_items.h"
 
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(VexaSell_PosHomePlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -40,19 +38,6 @@ Item {
     }
 }
 )";
-
-QQuickItem *findItem(QQuickItem *parent, const QString &objectName)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == objectName && child->isVisible()) {
-            return child;
-        }
-        if (QQuickItem *found = findItem(child, objectName)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 } // namespace
 
 class TestPosDrawerViews : public QObject
@@ -67,7 +52,7 @@ class TestPosDrawerViews : public QObject
     std::unique_ptr<PosDrawerModel> m_model;
     std::unique_ptr<ViewHarness> m_harness;
 
-    QQuickItem *item(const QString &objectName) const { return findItem(m_harness->window().contentItem(), objectName); }
+    QQuickItem *item(const QString &objectName) const { return findShownItem(m_harness->window().contentItem(), objectName); }
 
     void open(PosDrawerModel::Settings settings)
     {

@@ -9,32 +9,15 @@
 #include "pos_v3/pos_client.h"
 #include "test_environment.h"
 #include "view_harness.h"
+#include "view_items.h"
 
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(VexaSell_ListingPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_InvoicesPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_PrepaymentsPlugin)
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 const QUrl ListUrl(u"qrc:/qt/qml/VexaSell/Prepayments/PrepaidOrders.qml"_s);
-
-QQuickItem *findItem(QQuickItem *parent, const QString &objectName)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == objectName && child->isVisible()) {
-            return child;
-        }
-        if (QQuickItem *found = findItem(child, objectName)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 } // namespace
 
 class TestPrepaidOrdersViews : public QObject
@@ -47,7 +30,7 @@ class TestPrepaidOrdersViews : public QObject
     std::unique_ptr<ViewHarness> m_harness;
     QStringList m_events;
 
-    QQuickItem *item(const QString &objectName) const { return findItem(m_harness->window().contentItem(), objectName); }
+    QQuickItem *item(const QString &objectName) const { return findShownItem(m_harness->window().contentItem(), objectName); }
 
     void open(QSize size)
     {

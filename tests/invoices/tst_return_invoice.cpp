@@ -238,13 +238,13 @@ private Q_SLOTS:
     {
         openSession(100);
         POSReturnInvoiceController &controller = validatedPartialReturn();
-        m_printer->dialog.printed = false;
+        m_printer->dialog.accept = false;
         waitForTask(controller.createTransaction());
         QCOMPARE(controller.state().step, Step::Submitted);
         QCOMPARE(controller.state().printCount, 0);
         QCOMPARE(controller.state().printLabel(), u"print"_s);
 
-        m_printer->dialog.printed = true;
+        m_printer->dialog.accept = true;
         waitForTask(controller.printReceipt());
         QCOMPARE(controller.state().printCount, 1);
         // The user holds no reprint right.

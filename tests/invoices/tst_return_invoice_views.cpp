@@ -9,12 +9,9 @@
 #include "return_invoice_fixture.h"
 #include "test_environment.h"
 #include "view_harness.h"
+#include "view_items.h"
 
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(VexaSell_ListingPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_InvoicesPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -22,18 +19,6 @@ namespace
 {
 const QUrl ScreenUrl(u"qrc:/qt/qml/VexaSell/Invoices/POSReturnInvoiceScreen.qml"_s);
 
-QQuickItem *findItem(QQuickItem *parent, const QString &objectName)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == objectName && child->isVisible()) {
-            return child;
-        }
-        if (QQuickItem *found = findItem(child, objectName)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 InvoiceCardData card(const QString &id)
 {
@@ -99,7 +84,7 @@ class TestReturnInvoiceViews : public QObject
         m_controller->start();
     }
 
-    QQuickItem *item(const QString &objectName) const { return findItem(m_harness->window().contentItem(), objectName); }
+    QQuickItem *item(const QString &objectName) const { return findShownItem(m_harness->window().contentItem(), objectName); }
 
     /// Focuses a control and presses a key on it, as a keyboard user does.
     bool press(const QString &objectName, Qt::Key key = Qt::Key_Space)

@@ -50,12 +50,12 @@ public:
             throw std::runtime_error("cannot read the document");
         }
         documents << file.readAll();
-        co_return printed;
+        co_return accept;
     }
 
     QList<QByteArray> documents;
-    /// The dialog's answer: false as when the user cancels it.
-    bool printed = true;
+    /// What the user answers: false cancels the print.
+    bool accept = true;
 };
 
 /// The printer service over the fakes above.
