@@ -86,17 +86,18 @@ AppPopup {
         }
     }
 
-    footer: DialogButtonBox {
+    actions: [
         Button {
             objectName: "invoiceFilterCancel"
             text: qsTr("cancel")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
+            Accessible.name: text
+            onClicked: root.close()
+        },
         Button {
             objectName: "invoiceFilterApply"
             text: qsTr("apply")
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+            Accessible.name: text
             onClicked: root.apply()
         }
-    }
+    ]
 }

@@ -30,7 +30,17 @@ AppDirectionalScaffold {
 
     header: CustomAppBar {
         title: root.title
-        onBackRequested: root.closeRequested(root.step.isSubmitted)
+        hasBackButton: false
+        // The screen's owner closes it, told whether the return went through.
+        leading: AppBarButton {
+            objectName: "returnBack"
+            text: qsTr("back")
+            icon.source: AppDirectionality.isRightToLeft ? "qrc:/assets/arrow_forward.svg" : "qrc:/assets/arrow_back.svg"
+            icon.width: 20
+            icon.height: 20
+            color: AppStyle.textColor
+            onClicked: root.closeRequested(root.step.isSubmitted)
+        }
     }
 
     Connections {

@@ -18,18 +18,10 @@ Drawer {
     edge: AppDirectionality.isRightToLeft ? Qt.RightEdge : Qt.LeftEdge
     font.family: AppStyle.fontFamily
 
-    component Entry: AppListEntry {
-        id: entry
-
+    component Entry: CustomListTile {
         width: parent ? parent.width : 0
-        horizontalPadding: 16
-        contentItem: Label {
-            text: entry.text
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            elide: Text.ElideRight
-            Accessible.ignored: true
-        }
+        title: text
+        tappable: true
     }
 
     Flickable {
