@@ -10,6 +10,7 @@
 Q_IMPORT_QML_PLUGIN(VexaSell_CorePlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_HomePlugin)
+Q_IMPORT_QML_PLUGIN(VexaSell_PosPlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_AppPlugin)
 
 using namespace Qt::StringLiterals;
