@@ -15,6 +15,7 @@
 #include "app/window_step.h"
 #include "configuration/app_storage.h"
 #include "configuration/connectivity/app_offline_controller.h"
+#include "pos_v3/components/barcode_scanner.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -25,9 +26,9 @@
 Q_IMPORT_QML_PLUGIN(VexaSell_CorePlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_HomePlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_PosPlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_AppPlugin)
 Q_IMPORT_QML_PLUGIN(VexaSell_ListingPlugin)
+Q_IMPORT_QML_PLUGIN(VexaSell_PosPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
                                            ReachabilitySettings::fromPreferences(), nullptr);
     // The screens of long runs (the master-data loader) take the display hold from here.
     InstanceLocator::instance().putOver<DisplayKeepAwake>(std::make_shared<ScreenSaverDisplayKeepAwake>());
+    InstanceLocator::instance().putOver<BarcodeScannerFactory>(
+        std::make_shared<SerialBarcodeScannerFactory>(SerialBarcodeScannerFactory::defaultDevicePath()));
 
     // The window stays hidden until the root has made its first frame's content.
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&arguments](QObject *object, const QUrl &) {

@@ -68,6 +68,10 @@ public:
 
     [[nodiscard]] const PickingLocationsState &state() const { return m_state; }
     [[nodiscard]] PagingController<LocationsOut> &pickingLocationsPagingController() { return m_itemLocations; }
+    [[nodiscard]] const PagingController<LocationsOut> &pickingLocationsPagingController() const
+    {
+        return m_itemLocations;
+    }
     [[nodiscard]] PagingController<LocationsOut> &searchPickingLocationsPagingController()
     {
         return m_searchLocations;

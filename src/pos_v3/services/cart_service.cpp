@@ -136,6 +136,11 @@ void CartService::fireTransactionChanged()
 
 QCoro::Task<> CartService::addItem(SearchItemResult result)
 {
+    co_await addItemToCart(std::move(result));
+}
+
+QCoro::Task<bool> CartService::addItemToCart(SearchItemResult result)
+{
     const POSItem &item = result.item;
     const QMap<QString, QString> matched = result.matchedFields.value_or(QMap<QString, QString>());
     if (!matched.isEmpty()) {
@@ -145,7 +150,7 @@ QCoro::Task<> CartService::addItem(SearchItemResult result)
         });
         if (taken) {
             m_dialogs.showError(format(u"serial_already_exist"_s, u"("_s + matched.values().join(u", "_s) + u")"_s));
-            co_return;
+            co_return false;
         }
     }
     QList<CartLineTax> lineTaxes;
@@ -168,7 +173,7 @@ QCoro::Task<> CartService::addItem(SearchItemResult result)
     CartLine::FromItemOptions options{.batchCode = batch, .expiryDate = expiryDate, .serialNumber = serial, .uoms = item.uoms};
     auto line = CartLine::fromItem(lineTaxes, profile.currency, item, static_cast<int>(posCart().lines().size()),
                                    item.minimumSellingRate, std::move(options));
-    co_await addLineTo(std::move(line), true);
+    co_return co_await addLineTo(std::move(line), true);
 }
 
 QCoro::Task<> CartService::addLine(CartLinePtr line)
@@ -178,14 +183,23 @@ QCoro::Task<> CartService::addLine(CartLinePtr line)
 
 QCoro::Task<> CartService::replaceCartLine(CartLinePtr line, POSItem item)
 {
+    const qsizetype index = posCart().lines().indexOf(line);
     removeLine(line);
-    co_await addItem(SearchItemResult{std::move(item), std::nullopt});
+    SearchItemResult replacement{std::move(item), std::nullopt};
+    const bool added = co_await addItemToCart(std::move(replacement));
+    if (added || index < 0 || posCart().lines().contains(line)) {
+        co_return;
+    }
+    QList<CartLinePtr> lines = posCart().lines();
+    lines.insert(std::min(index, lines.size()), line);
+    posCart().replaceLines(lines);
+    fireTransactionChanged();
 }
 
-QCoro::Task<> CartService::addLineTo(CartLinePtr line, bool allowMerge)
+QCoro::Task<bool> CartService::addLineTo(CartLinePtr line, bool allowMerge)
 {
     if (!co_await validateAddingItem(*line)) {
-        co_return;
+        co_return false;
     }
     const CartLineValues &values = line->values();
     const bool incomplete = (line->item().isSerialRequired && !values.serialNumber)
@@ -200,7 +214,7 @@ QCoro::Task<> CartService::addLineTo(CartLinePtr line, bool allowMerge)
                                                            translate(u"add_to_the_same_line"_s),
                                                            translate(u"add_to_new_line"_s));
             if (!answer) {
-                co_return;
+                co_return false;
             }
             merge = *answer;
         }
@@ -215,6 +229,9 @@ QCoro::Task<> CartService::addLineTo(CartLinePtr line, bool allowMerge)
     }
     m_dialogs.showSuccess(format(u"item_added_successfully"_s, line->title()));
     co_await showCartInformation();
+    // A line still missing its batch or serial is new until its editor saves it: a cancelled editor
+    // removed it again. Such a line never merges.
+    co_return !incomplete || posCart().lines().contains(line);
 }
 
 QCoro::Task<bool> CartService::validateAddingItem(const CartLine &line)

@@ -70,6 +70,8 @@ public:
     QCoro::Task<> addItem(SearchItemResult result);
     /// Adds a finished line as a new line, never merged.
     QCoro::Task<> addLine(CartLinePtr line);
+    /// Removes the line and adds the item as a new one; when the item is not added (a refused check, a
+    /// dismissed question or editor) the line is put back in its place.
     QCoro::Task<> replaceCartLine(CartLinePtr line, POSItem item);
     void removeLine(const CartLinePtr &line);
     void removeLineAtIndex(qsizetype index);
@@ -121,7 +123,10 @@ public:
 
 private:
     QCoro::Task<POSItemRepository> itemRepository() const;
-    QCoro::Task<> addLineTo(CartLinePtr line, bool allowMerge);
+    /// addItem; true when the cart holds the item afterwards.
+    QCoro::Task<bool> addItemToCart(SearchItemResult result);
+    /// True when the cart holds the line (or a line it merged into) afterwards.
+    QCoro::Task<bool> addLineTo(CartLinePtr line, bool allowMerge);
     QCoro::Task<bool> validateAddingItem(const CartLine &line);
     /// Whether `quantity` stock units of the line's item more may join the cart.
     QCoro::Task<bool> validateMaximumQty(const CartLine &line, double addedStockQuantity, double cartStockQuantity);

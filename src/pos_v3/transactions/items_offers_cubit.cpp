@@ -47,11 +47,12 @@ QCoro::Task<> ItemsOffersCubit::getItemOffers(QString itemCode)
     loading.getItemOffersStatus = RequestStatus::loading;
     emitState(std::move(loading));
     const QPointer<ItemsOffersCubit> self(this);
+    const int request = ++m_request;
     auto call = callApi([client = m_posClient, itemCode, profileId = m_session.sessionProfileId()] {
         return client->getItemOffers(itemCode, profileId);
     });
     const auto result = co_await std::move(call);
-    if (!self) {
+    if (!self || request != m_request) {
         co_return;
     }
     ItemsOffersState next = m_state;

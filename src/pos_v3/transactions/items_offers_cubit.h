@@ -44,7 +44,8 @@ public:
 /**
  * @class ItemsOffersCubit
  * Backs the offers side bar of a sales screen: the offers the server has for one item, and the bar's
- * visibility. A failure stays in the state (status and message); nothing is retried.
+ * visibility. A failure stays in the state (status and message); nothing is retried. Only the answer
+ * to the newest request is taken.
  */
 class ItemsOffersCubit : public QObject
 {
@@ -75,4 +76,5 @@ private:
     /// Shared with the calls in flight, so no finishing call outlives the only copy.
     std::shared_ptr<const POSClient> m_posClient;
     ItemsOffersState m_state;
+    int m_request = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pos_v3/domain_models/observable.h"
+
 #include <QList>
 
 #include <QCoro/QCoroTask>
@@ -14,7 +16,8 @@
  * offset on by the page size, a shorter page ends the list, and a refresh starts again at 0. A page that
  * arrives after a refresh belongs to the old list and is dropped, as is one that arrives after the
  * controller is gone or disposed. While a page of the list is being read no other is asked for, so a
- * view asking for more and a refresh never read the same page twice.
+ * view asking for more and a refresh never read the same page twice. A page whose fetch throws ends
+ * its reading (the exception goes on to the caller), so the list can be read again.
  */
 template<typename T>
 class PagingController
@@ -39,6 +42,9 @@ public:
     [[nodiscard]] int nextOffset() const { return m_nextOffset; }
     /// A page of the current list is being read.
     [[nodiscard]] bool isLoading() const { return m_loadingGeneration == m_generation; }
+    /// Emits `changed` whenever the rows, the end of the list or the reading of a page change, for the
+    /// views of a list that its owner made without a callback.
+    [[nodiscard]] const ObservableBase &changes() const { return m_changes; }
 
     /// Drops the shown rows and reads the first page.
     QCoro::Task<> refresh()
@@ -80,7 +86,16 @@ private:
         const int generation = m_generation;
         const int offset = m_nextOffset;
         const std::shared_ptr<bool> alive = m_alive;
-        QList<T> page = co_await m_fetcher(offset);
+        QList<T> page;
+        try {
+            page = co_await m_fetcher(offset);
+        } catch (...) {
+            if (*alive && m_loadingGeneration == generation) {
+                m_loadingGeneration.reset();
+                notify();
+            }
+            throw;
+        }
         if (!*alive) {
             co_return;
         }
@@ -104,11 +119,13 @@ private:
         if (m_changed) {
             m_changed();
         }
+        Q_EMIT m_changes.changed();
     }
 
     int m_pageSize;
     Fetcher m_fetcher;
     std::function<void()> m_changed;
+    ObservableBase m_changes;
     std::shared_ptr<bool> m_alive;
     QList<T> m_items;
     int m_nextOffset = 0;

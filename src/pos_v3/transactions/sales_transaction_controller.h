@@ -204,6 +204,7 @@ public:
     [[nodiscard]] QString shiftId() const override;
     [[nodiscard]] QString userId() const override { return m_userSession.userId; }
     [[nodiscard]] QString token() const override { return m_userSession.token; }
+    [[nodiscard]] POSSession &session() const { return *m_session; }
     [[nodiscard]] POSCart &cart() override;
     [[nodiscard]] std::optional<POSCustomer> customer() const override;
     [[nodiscard]] std::optional<QString> invoiceId() const override;

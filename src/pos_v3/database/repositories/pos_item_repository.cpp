@@ -66,8 +66,9 @@ const QStringList &POSItemRepository::searchableColumns()
 {
     static const QStringList columns{
         u"id"_s, u"title"_s, u"description"_s, u"batchNumber"_s, u"itemGroupId"_s, u"serialNumber"_s,
-        u"companyPartsMovementCode"_s, u"companyGrossProfitCode"_s, u"warehousePartsMovementCode"_s,
-        u"warehouseGrossProfitCode"_s, u"brand"_s, u"drugActiveIngredient"_s, u"barcode"_s,
+        u"companyPartsMovementCode"_s, u"companyGrossProfitCode"_s, u"companyCostMarkupPercentage"_s,
+        u"warehousePartsMovementCode"_s, u"warehouseGrossProfitCode"_s, u"warehouseCostMarkupPercentage"_s,
+        u"brand"_s, u"drugActiveIngredient"_s, u"barcode"_s,
     };
     return columns;
 }

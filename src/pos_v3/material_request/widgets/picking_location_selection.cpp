@@ -6,14 +6,17 @@
 using namespace Qt::StringLiterals;
 
 PickingLocationSelection::PickingLocationSelection(CartLinePtr line, POSClient client, QString posProfileId,
-                                                   Choice choice, QObject *parent)
+                                                   Choice choice, QObject *parent, Source source)
     : RowListModel(parent)
+    , m_source(source)
     , m_line(std::move(line))
     , m_choice(std::move(choice))
     , m_cubit(m_line->id(), std::move(client), std::move(posProfileId))
 {
-    connect(&m_cubit, &PickingLocationsCubit::searchPickingLocationsChanged, this,
-            [this] { replaceRows(m_cubit.searchPickingLocationsPagingController().items()); });
+    connect(&m_cubit,
+            m_source == Source::ProfileSearch ? &PickingLocationsCubit::searchPickingLocationsChanged
+                                              : &PickingLocationsCubit::pickingLocationsChanged,
+            this, [this] { replaceRows(pages().items()); });
     connect(&m_cubit, &PickingLocationsCubit::stateChanged, this, &PickingLocationSelection::statusChanged);
     connect(m_line.get(), &CartLine::pickingLocationChanged, this, [this] {
         if (!rows().isEmpty()) {
@@ -22,14 +25,32 @@ PickingLocationSelection::PickingLocationSelection(CartLinePtr line, POSClient c
     });
 }
 
+PagingController<LocationsOut> &PickingLocationSelection::pages()
+{
+    return m_source == Source::ProfileSearch ? m_cubit.searchPickingLocationsPagingController()
+                                             : m_cubit.pickingLocationsPagingController();
+}
+
+const PagingController<LocationsOut> &PickingLocationSelection::pages() const
+{
+    return m_source == Source::ProfileSearch ? m_cubit.searchPickingLocationsPagingController()
+                                             : m_cubit.pickingLocationsPagingController();
+}
+
+PickingLocationsStatus PickingLocationSelection::status() const
+{
+    return m_source == Source::ProfileSearch ? m_cubit.state().searchPickingLocationsStatus
+                                             : m_cubit.state().getPickingLocationsStatus;
+}
+
 bool PickingLocationSelection::loading() const
 {
-    return m_cubit.state().searchPickingLocationsStatus == PickingLocationsStatus::loading;
+    return status() == PickingLocationsStatus::loading;
 }
 
 bool PickingLocationSelection::failed() const
 {
-    return m_cubit.state().searchPickingLocationsStatus == PickingLocationsStatus::error;
+    return status() == PickingLocationsStatus::error;
 }
 
 QString PickingLocationSelection::errorMessage() const
@@ -43,16 +64,19 @@ QString PickingLocationSelection::errorMessage() const
 
 bool PickingLocationSelection::noItems() const
 {
-    return m_cubit.state().searchPickingLocationsStatus == PickingLocationsStatus::loaded && rows().isEmpty();
+    return status() == PickingLocationsStatus::loaded && rows().isEmpty();
 }
 
 void PickingLocationSelection::load()
 {
-    runDetached(m_cubit.searchPickingLocationsPagingController().refresh());
+    runDetached(pages().refresh());
 }
 
 void PickingLocationSelection::search(const QString &text)
 {
+    if (m_source != Source::ProfileSearch) {
+        return;
+    }
     const QString before = searchText();
     runDetached(m_cubit.searchPickingLocation(text));
     if (searchText() != before) {
@@ -103,13 +127,12 @@ QHash<int, QByteArray> PickingLocationSelection::roleNames() const
 
 bool PickingLocationSelection::canFetchMore(const QModelIndex &parent) const
 {
-    const auto &pages = m_cubit.searchPickingLocationsPagingController();
-    return !parent.isValid() && !pages.isLastPage() && !pages.isLoading() && !failed();
+    return !parent.isValid() && !pages().isLastPage() && !pages().isLoading() && !failed();
 }
 
 void PickingLocationSelection::fetchMore(const QModelIndex &parent)
 {
     if (canFetchMore(parent)) {
-        m_cubit.loadMoreSearchPickingLocations();
+        runDetached(pages().fetchNextPage());
     }
 }

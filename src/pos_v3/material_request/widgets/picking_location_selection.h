@@ -9,11 +9,12 @@
 
 /**
  * @class PickingLocationSelection
- * The picking-location list of one cart line: the POS profile's locations matching a search, paged
- * by its own PickingLocationsCubit (so every opening starts with an empty search). The row of the
- * line's current location is selected; choosing a row hands it to the caller (a material request sets
- * the line's location, or clears it when chosen again) and the selection follows the line. A failed
- * page is shown as a failure with a retry, never as an empty list.
+ * The picking-location list of one cart line, paged by its own PickingLocationsCubit: the POS
+ * profile's locations matching a search (every opening starts with an empty search), or the locations
+ * holding the line's item with their quantities. The row of the line's current location is selected;
+ * choosing a row hands it to the caller (who sets the line's location, or clears it when chosen
+ * again) and the selection follows the line. A failed page is shown as a failure with a retry, never
+ * as an empty list.
  */
 class PickingLocationSelection : public RowListModel<LocationsOut>
 {
@@ -33,9 +34,10 @@ public:
     Q_ENUM(Role)
 
     using Choice = std::function<void(const LocationsOut &location)>;
+    enum class Source { ProfileSearch, ItemLocations };
 
     PickingLocationSelection(CartLinePtr line, POSClient client, QString posProfileId, Choice choice,
-                             QObject *parent = nullptr);
+                             QObject *parent = nullptr, Source source = Source::ProfileSearch);
 
     [[nodiscard]] PickingLocationsCubit &cubit() { return m_cubit; }
     [[nodiscard]] QString searchText() const { return m_cubit.searchText(); }
@@ -63,6 +65,11 @@ Q_SIGNALS:
     void statusChanged();
 
 private:
+    [[nodiscard]] PagingController<LocationsOut> &pages();
+    [[nodiscard]] const PagingController<LocationsOut> &pages() const;
+    [[nodiscard]] PickingLocationsStatus status() const;
+
+    Source m_source;
     CartLinePtr m_line;
     Choice m_choice;
     PickingLocationsCubit m_cubit;

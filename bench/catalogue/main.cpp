@@ -1,0 +1,107 @@
+// The cashier's catalogue on 100,000 items (two barcodes each, in one item group, with the store's
+// lookup indexes), driven through the item list of a real sales controller, offline:
+//   search   from the reported search text (the field's 500 ms pause is not counted) to the first
+//            page of results in the list, for a title word and for an item code
+//   barcode  from a scanned code to its line in the cart (the look-up, the customer check, the line)
+// Prints p50 and p99 in milliseconds over 100 runs each.
+
+#include "pos_v3/components/item_list_controller.h"
+#include "sales_screen_fixture.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+constexpr int ItemCount = 100'000;
+constexpr int Runs = 100;
+
+QString code(int index) { return u"ITEM-%1"_s.arg(index, 6, 10, QChar(u'0')); }
+
+void print(const char *name, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const auto at = [&times](double share) { return times.at(std::min(times.size() - 1, size_t(share * double(times.size())))); };
+    std::printf("%-22s p50 %8.2f ms   p99 %8.2f ms\n", name, at(0.5), at(0.99));
+}
+
+std::vector<double> timed(const std::function<void(int)> &run)
+{
+    std::vector<double> times;
+    for (int n = 0; n < Runs; ++n) {
+        QElapsedTimer timer;
+        timer.start();
+        run(n);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return times;
+}
+
+void waitUntil(const std::function<bool()> &done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TestEnvironment environment;
+    setDatabasesPath(environment.tempPath());
+    FakeSite site;
+    if (!site.start()) {
+        std::fprintf(stderr, "The fake site did not start\n");
+        return 1;
+    }
+    SalesScreenFixture screen(site);
+    QList<POSItem> items;
+    items.reserve(ItemCount);
+    for (int index = 0; index < ItemCount; ++index) {
+        POSItem item = catalogueItem(code(index), u"Product %1 tablets"_s.arg(index));
+        item.barcodes = {u"62%1"_s.arg(index, 10, 10, QChar(u'0')), u"63%1"_s.arg(index, 10, 10, QChar(u'0'))};
+        items.append(item);
+    }
+    QElapsedTimer filling;
+    filling.start();
+    SalesTransactionController &controller = screen.open(items);
+    std::printf("catalogue of %d items stored in %.1f s\n", ItemCount, double(filling.elapsed()) / 1000);
+
+    Observable<QMap<QString, QString>> filters;
+    auto list = ItemListController::forSales(controller, filters, false, true);
+    const auto settled = [&list] {
+        const auto status = list->status();
+        return status == PagedListModel::Ongoing || status == PagedListModel::Completed
+            || status == PagedListModel::NoItemsFound || status == PagedListModel::FirstPageError;
+    };
+    list->loadFirstPage();
+    waitUntil(settled);
+
+    const auto search = [&](const QString &text) {
+        list->applySearchText(text);
+        waitUntil(settled);
+        if (list->rowCount() == 0) {
+            std::fprintf(stderr, "no result for %s\n", qPrintable(text));
+        }
+    };
+    print("search, title word", timed([&](int n) { search(u"Product %1"_s.arg(n * 997 % ItemCount)); }));
+    print("search, item code", timed([&](int n) { search(code(n * 991 % ItemCount)); }));
+
+    POSCart &cart = controller.currentTransaction().cart;
+    print("barcode to cart line", timed([&](int n) {
+              cart.replaceLines({});
+              list->scan(u"62%1"_s.arg(n * 983 % ItemCount, 10, 10, QChar(u'0')));
+              waitUntil([&cart] { return cart.lines().size() == 1; });
+          }));
+    return 0;
+}

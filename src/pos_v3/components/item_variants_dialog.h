@@ -1,0 +1,61 @@
+#pragma once
+
+#include "api/models/titled_item.h"
+#include "pos_v3/transactions/item_variants_cubit.h"
+#include "pos_v3/transactions/row_list_model.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class POSDatabaseController;
+
+/**
+ * @class ItemVariantsDialog
+ * The variants dialog: the variants of the chosen template as rows (marked ones flagged), over its
+ * ItemVariantsCubit, with the suggestions of the template and attribute fields. The chosen variants go
+ * to the add callback (the screen's cart) in marking order.
+ */
+class ItemVariantsDialog : public RowListModel<POSItem>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the item list's variants button")
+
+    Q_PROPERTY(ItemVariantsCubit *cubit READ cubit CONSTANT)
+
+public:
+    enum Role { ItemIdRole = Qt::UserRole + 1, TitleRole, PriceRole, HasPriceRole, QuantityRole, SelectedRole };
+    Q_ENUM(Role)
+
+    ItemVariantsDialog(QString priceList, TitledItem currency, POSDatabaseController &database,
+                       ItemVariantsCubit::AddItem addItem, QObject *parent = nullptr);
+
+    [[nodiscard]] ItemVariantsCubit *cubit() { return &m_cubit; }
+
+    /// Reads the templates (the dialog opening).
+    void load();
+    /// The titles of the loaded templates containing the text, ignoring case (all for the empty text).
+    Q_INVOKABLE [[nodiscard]] QStringList templateSuggestions(const QString &text) const;
+    /// Chooses the first loaded template of that title.
+    Q_INVOKABLE void chooseTemplate(const QString &title);
+    /// The allowed values of the chosen template's attribute at the index that contain the text, ignoring
+    /// case, in their stored order.
+    Q_INVOKABLE [[nodiscard]] QStringList attributeSuggestions(int index, const QString &text) const;
+    Q_INVOKABLE void toggle(int row);
+    Q_INVOKABLE void close();
+
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+Q_SIGNALS:
+    void closeRequested();
+
+private:
+    ItemVariantsCubit m_cubit;
+    const PagingController<POSItem> &m_pages;
+};

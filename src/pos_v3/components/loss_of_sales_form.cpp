@@ -1,0 +1,82 @@
+#include "loss_of_sales_form.h"
+
+#include "api/models/money.h"
+#include "app/app_localizations.h"
+#include "app/coroutines.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+std::optional<double> quantityOf(const QString &text)
+{
+    bool isNumber = false;
+    const double quantity = text.trimmed().toDouble(&isNumber);
+    return isNumber ? std::optional(quantity) : std::nullopt;
+}
+} // namespace
+
+LossOfSalesForm::LossOfSalesForm(const UserSessionData &user, std::optional<POSItem> item, QObject *parent)
+    : QObject(parent)
+    , m_item(std::move(item))
+    , m_cubit(user)
+{
+    connect(&m_cubit, &LossOfSaleCubit::stateChanged, this, &LossOfSalesForm::reasonsChanged);
+    connect(&m_cubit, &LossOfSaleCubit::closeRequested, this, &LossOfSalesForm::closeRequested);
+}
+
+QStringList LossOfSalesForm::reasonTitles() const
+{
+    QStringList titles;
+    for (const TitledItem &reason : m_cubit.state().lossOfSalesReasons) {
+        titles.append(reason.title);
+    }
+    return titles;
+}
+
+void LossOfSalesForm::load()
+{
+    m_cubit.loadReasons();
+}
+
+void LossOfSalesForm::chooseReason(const QString &title)
+{
+    const QList<TitledItem> &reasons = m_cubit.state().lossOfSalesReasons;
+    const auto found = std::ranges::find(reasons, title, &TitledItem::title);
+    if (found != reasons.end()) {
+        m_cubit.selectReason(found->id);
+    }
+}
+
+QString LossOfSalesForm::quantityError(const QString &text)
+{
+    const std::optional<double> quantity = quantityOf(text);
+    return quantity && *quantity <= 0 ? AppLocalizations::instance()->translate(u"invalid_entered_qty"_s) : QString();
+}
+
+QString LossOfSalesForm::formattedQuantity(const QString &text)
+{
+    const std::optional<double> quantity = quantityOf(text);
+    return quantity ? DoubleExtensionHelper::asFixed(*quantity) : text;
+}
+
+QCoro::Task<bool> LossOfSalesForm::submit()
+{
+    std::optional<QString> itemCode;
+    if (m_item) {
+        itemCode = m_item->id;
+    }
+    co_return co_await m_cubit.createLossOfSale(std::move(itemCode));
+}
+
+void LossOfSalesForm::send()
+{
+    runDetached(submit());
+}
+
+void LossOfSalesForm::close()
+{
+    deleteLater();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "pos_v3/domain_models/observable.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+
+/**
+ * @class SearchFieldController
+ * The item search box: it reports its text 500 ms after the last change, and 200 ms after Enter (a
+ * change report still pending is kept, so Enter soon after typing reports twice). Its end button clears
+ * the text while `hasText` is set (raised by typing, lowered only by that button) and searches
+ * otherwise. The text may be shared with the screen (the sales controller's search text), so that the
+ * screen can empty it; a report waiting when the field goes is dropped with it.
+ */
+class SearchFieldController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    /// @brief The field's text.
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
+    /// @brief The end button clears (true) or searches (false).
+    Q_PROPERTY(bool hasText READ hasText NOTIFY hasTextChanged)
+
+public:
+    static constexpr std::chrono::milliseconds ChangeDelay{500};
+    static constexpr std::chrono::milliseconds SubmitDelay{200};
+
+    explicit SearchFieldController(QObject *parent = nullptr);
+
+    /// Shares the screen's text from now on; the field shows it.
+    void shareText(Observable<QString> &text);
+    void setDelays(std::chrono::milliseconds change, std::chrono::milliseconds submit);
+
+    [[nodiscard]] QString text() const { return m_text->value(); }
+    [[nodiscard]] bool hasText() const { return m_hasText; }
+
+    /// The user changed the text.
+    Q_INVOKABLE void edit(const QString &text);
+    /// Enter in the field.
+    Q_INVOKABLE void submit();
+    /// The button at the end of the field.
+    Q_INVOKABLE void pressEndButton();
+
+Q_SIGNALS:
+    void textChanged();
+    void hasTextChanged();
+    /// The text to search for (a change report, the end button).
+    void search(const QString &text);
+    /// The text of an Enter, 200 ms after it.
+    void submitted(const QString &text);
+    /// The end button was used: the focus moves on to the next control.
+    void focusNextRequested();
+
+private:
+    void setHasText(bool hasText);
+    void follow(Observable<QString> &text);
+
+    Observable<QString> m_ownText;
+    Observable<QString> *m_text = &m_ownText;
+    QMetaObject::Connection m_textListener;
+    bool m_hasText = false;
+    QTimer m_changeReport;
+    QTimer m_submitReport;
+};
