@@ -138,15 +138,18 @@ class TestCustomerViews : public QObject, public CustomerScreen
         QTest::newRow("portrait") << QSize(400, 800);
     }
 
-    /// The dialog is centred in landscape and a sheet along the bottom edge in portrait.
-    static void verifyFrame(QQuickItem *dialogContent, QSize size)
+    /// The dialog is centred in landscape and a sheet along the bottom edge in portrait: `wide` spans the
+    /// dialog's width, `lowest` sits at its foot.
+    static void verifyFrame(QQuickItem *wide, QQuickItem *lowest, QSize size)
     {
-        const QRectF area = dialogContent->mapRectToScene(QRectF(0, 0, dialogContent->width(), dialogContent->height()));
+        const QRectF area = wide->mapRectToScene(QRectF(0, 0, wide->width(), wide->height()));
+        const QRectF foot = lowest->mapRectToScene(QRectF(0, 0, lowest->width(), lowest->height()));
         if (size.width() > size.height()) {
             QVERIFY(qAbs(area.center().x() - size.width() / 2.0) < 30);
+            QVERIFY(area.width() < size.width() - 100);
         } else {
-            QVERIFY2(area.bottom() > size.height() - 120, "the portrait sheet does not sit at the bottom edge");
             QVERIFY(area.width() > size.width() - 60);
+            QVERIFY2(foot.bottom() > size.height() - 80, "the portrait sheet does not sit at the bottom edge");
         }
     }
 
@@ -177,15 +180,13 @@ private Q_SLOTS:
         QTRY_COMPARE(m_harness->window().activeFocusItem()->objectName(), u"customerSearchField"_s);
         QQuickItem *list = item(u"customerSearchList"_s);
         QTRY_VERIFY(list->property("count").toInt() >= 5);
-        verifyFrame(list, size);
+        verifyFrame(list, list, size);
         // The sale's customer starts selected.
         QVERIFY(item(u"customerRow_CUST-00000"_s)->property("highlighted").toBool());
 
-        typeKeys(m_harness->window(), u"customer 3"_s);
+        typeKeys(m_harness->window(), u"CUST-00003"_s);
         QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() == 1, 3000);
-        QVERIFY(tabTo(*m_harness, u"customerSearchList"_s));
-        pressKey(m_harness->window(), Qt::Key_Tab);
-        QCOMPARE(m_harness->window().activeFocusItem()->objectName(), u"customerRow_CUST-00003"_s);
+        QVERIFY(tabTo(*m_harness, u"customerRow_CUST-00003"_s));
         pressKey(m_harness->window(), Qt::Key_Return);
         QTRY_COMPARE(saleCustomer()->id, u"CUST-00003"_s);
         QTRY_VERIFY(!m_selector->search());
@@ -203,13 +204,16 @@ private Q_SLOTS:
         pressKey(m_harness->window(), Qt::Key_Space);
         QTRY_VERIFY(m_selector->form());
         QTRY_COMPARE(m_harness->window().activeFocusItem()->objectName(), u"customerChoice_customerGroup"_s);
-        verifyFrame(item(u"customerFormSave"_s), size);
+        verifyFrame(item(u"customerNameField"_s), item(u"customerFormSave"_s), size);
         // A new customer has no address yet: the add button is dimmed.
         QVERIFY(!item(u"add_Address"_s)->isEnabled());
 
         QVERIFY(tabTo(*m_harness, u"field"_s));
         QCOMPARE(accessibleName(m_harness->window().activeFocusItem()), u"Customer name"_s);
         typeKeys(m_harness->window(), u"Salma Fahd"_s);
+        // The phone rows' add button comes first, then the first row.
+        pressKey(m_harness->window(), Qt::Key_Tab);
+        QCOMPARE(accessibleName(m_harness->window().activeFocusItem()), u"Add a phone number"_s);
         pressKey(m_harness->window(), Qt::Key_Tab);
         QCOMPARE(accessibleName(m_harness->window().activeFocusItem()), u"Phone number +966"_s);
         typeKeys(m_harness->window(), u"0512"_s);
@@ -220,7 +224,7 @@ private Q_SLOTS:
 
         QVERIFY(tabTo(*m_harness, u"customerFormSave"_s));
         pressKey(m_harness->window(), Qt::Key_Return);
-        QTRY_VERIFY(!m_selector->form());
+        QTRY_VERIFY2(!m_selector->form(), qPrintable(m_customerDialogs.toasts.join(u'\n') + m_customerDialogs.errors.join(u'\n')));
         QTRY_COMPARE(saleCustomer()->title, u"Salma Fahd"_s);
         const auto local = stored(saleCustomer()->id);
         QVERIFY(local);

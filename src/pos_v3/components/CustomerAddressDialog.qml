@@ -9,7 +9,7 @@ import VexaSell.Pos
 CustomerDialogFrame {
     id: root
 
-    property var address
+    property CustomerAddressFormController address
 
     objectName: "customerAddressDialog"
     title: qsTr("address")

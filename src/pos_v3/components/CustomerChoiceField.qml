@@ -11,9 +11,9 @@ ColumnLayout {
 
     /// Names the drop-down for tests.
     required property string key
-    required property var choice
+    required property TitledChoice choice
     required property string label
-    property var selector: null
+    property GenericSelectorModel selector: null
 
     function focusField() {
         combo.forceActiveFocus();

@@ -2,9 +2,8 @@ import QtQuick
 import QtQuick.Controls
 
 /// Shows one of the customer dialogs while its state holder exists: `target` is the holder (null while
-/// there is none), handed to the dialog as its property `targetName`. The dialog is made with its holder
-/// and never sees it change: a holder is replaced or deleted only after the dialog was dropped, and a
-/// plain `var` does not follow the deleted object.
+/// there is none), handed to the dialog as its property `targetName` when the dialog is made. The owner
+/// of the holder drops it from `target` before deleting it, so the dialog is deleted first.
 Item {
     id: root
 
@@ -33,7 +32,8 @@ Item {
             properties[root.targetName] = root.target;
             const shown = root.dialog.createObject(root, properties);
             shown.closed.connect(() => {
-                if (root.shown === shown)
+                // The host may be gone by the time a dropped dialog reports its closing.
+                if (root && root.shown === shown)
                     root.dismissed();
             });
             root.shown = shown;

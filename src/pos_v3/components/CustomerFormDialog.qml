@@ -10,7 +10,7 @@ import VexaSell.Pos
 CustomerDialogFrame {
     id: root
 
-    property var form
+    property CustomerFormController form
 
     objectName: "customerFormDialog"
     title: form.creating ? qsTr("add_customer") : qsTr("customer_details")

@@ -9,8 +9,8 @@ import VexaSell.Pos
 CustomerDialogFrame {
     id: root
 
-    property var controller
-    readonly property var selector: controller.selector
+    property CustomerSearchController controller
+    readonly property PagedSelectorModel selector: controller.selector
 
     objectName: "customerSearchDialog"
     title: qsTr("select_customer")

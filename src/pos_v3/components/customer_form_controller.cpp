@@ -8,6 +8,8 @@
 
 #include <QUuid>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -298,9 +300,10 @@ void CustomerFormController::closeAddressForm()
     if (!m_addressForm || m_addressForm->saving()) {
         return;
     }
-    m_addressForm->deleteLater();
-    m_addressForm = nullptr;
+    // The view lets go of the address form before it is deleted.
+    QPointer<CustomerAddressFormController> addressForm = std::exchange(m_addressForm, nullptr);
     Q_EMIT addressFormChanged();
+    addressForm->deleteLater();
 }
 
 void CustomerFormController::removeAddress(int row)

@@ -8,6 +8,8 @@
 #include "pos_v3/services/customer_service.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
+#include <utility>
+
 CustomerSelectorController::CustomerSelectorController(SalesTransactionController &sales, QObject *parent)
     : QObject(parent)
     , m_sales(sales)
@@ -114,10 +116,10 @@ void CustomerSelectorController::closeSearch()
 
 void CustomerSelectorController::dropSearch()
 {
-    if (m_search) {
-        m_search->deleteLater();
-        m_search = nullptr;
+    // The view lets go of the search before it is deleted, so that no binding reads a deleted object.
+    if (QPointer<CustomerSearchController> search = std::exchange(m_search, nullptr)) {
         Q_EMIT searchChanged();
+        search->deleteLater();
     }
 }
 
@@ -181,9 +183,8 @@ void CustomerSelectorController::closeForm()
 
 void CustomerSelectorController::dropForm()
 {
-    if (m_form) {
-        m_form->deleteLater();
-        m_form = nullptr;
+    if (QPointer<CustomerFormController> form = std::exchange(m_form, nullptr)) {
         Q_EMIT formChanged();
+        form->deleteLater();
     }
 }
