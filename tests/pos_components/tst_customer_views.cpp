@@ -103,6 +103,13 @@ class TestCustomerViews : public QObject, public CustomerScreen
         return findItem(m_harness->window().contentItem(), objectName);
     }
 
+    /// A property of the named item; invalid while there is no such item.
+    [[nodiscard]] QVariant property(const QString &objectName, const char *name) const
+    {
+        const QQuickItem *found = item(objectName);
+        return found ? found->property(name) : QVariant();
+    }
+
     /// Focuses the control and presses Space on it.
     bool activate(const QString &objectName)
     {
@@ -171,18 +178,19 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         QVERIFY(loadBox(size));
-        QCOMPARE(item(u"selectedCustomerName"_s)->property("text").toString(), u"Demo customer 0"_s);
+        QTRY_COMPARE(property(u"selectedCustomerName"_s, "text").toString(), u"Demo customer 0"_s);
 
         // Tab to the box and open the search with Return: the search field takes the focus.
         QVERIFY(tabTo(*m_harness, u"selectedCustomerTile"_s));
         pressKey(m_harness->window(), Qt::Key_Return);
         QTRY_VERIFY(m_selector->search());
         QTRY_COMPARE(m_harness->window().activeFocusItem()->objectName(), u"customerSearchField"_s);
+        QTRY_VERIFY(item(u"customerSearchList"_s));
         QQuickItem *list = item(u"customerSearchList"_s);
         QTRY_VERIFY(list->property("count").toInt() >= 5);
         verifyFrame(list, list, size);
         // The sale's customer starts selected.
-        QVERIFY(item(u"customerRow_CUST-00000"_s)->property("highlighted").toBool());
+        QTRY_VERIFY(property(u"customerRow_CUST-00000"_s, "highlighted").toBool());
 
         typeKeys(m_harness->window(), u"CUST-00003"_s);
         QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() == 1, 3000);
@@ -190,8 +198,8 @@ private Q_SLOTS:
         pressKey(m_harness->window(), Qt::Key_Return);
         QTRY_COMPARE(saleCustomer()->id, u"CUST-00003"_s);
         QTRY_VERIFY(!m_selector->search());
-        QTRY_COMPARE(item(u"selectedCustomerName"_s)->property("text").toString(), u"Demo customer 3"_s);
-        QCOMPARE(item(u"customerCard_0"_s)->property("value").toString(), u"Demo customer 3"_s);
+        QTRY_COMPARE(property(u"selectedCustomerName"_s, "text").toString(), u"Demo customer 3"_s);
+        QTRY_COMPARE(property(u"customerCard_0"_s, "value").toString(), u"Demo customer 3"_s);
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
@@ -206,6 +214,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_harness->window().activeFocusItem()->objectName(), u"customerChoice_customerGroup"_s);
         verifyFrame(item(u"customerNameField"_s), item(u"customerFormSave"_s), size);
         // A new customer has no address yet: the add button is dimmed.
+        QTRY_VERIFY(item(u"add_Address"_s));
         QVERIFY(!item(u"add_Address"_s)->isEnabled());
 
         QVERIFY(tabTo(*m_harness, u"field"_s));
