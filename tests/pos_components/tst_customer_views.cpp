@@ -294,6 +294,15 @@ private Q_SLOTS:
         QQuickItem *secondCard = item(u"customerCard_1"_s);
         QVERIFY(firstCard->mapToScene(QPointF()).x() > secondCard->mapToScene(QPointF()).x());
 
+        // The search: its rows put the details button on the left.
+        m_selector->select(true);
+        QTRY_VERIFY(item(u"customerRow_CUST-00001"_s));
+        QQuickItem *row = item(u"customerRow_CUST-00001"_s);
+        QQuickItem *rowDetails = findItem(row, u"customerRowDetails"_s);
+        QVERIFY(rowDetails->mapToScene(QPointF()).x() < row->mapToScene(QPointF(row->width() / 2, 0)).x());
+        QCOMPARE(accessibleName(item(u"customerSearchField"_s)), AppLocalizations::instance()->translate(u"search"_s));
+        m_selector->closeSearch();
+
         m_selector->add();
         QTRY_VERIFY(item(u"customerNameField"_s));
         QQuickItem *name = item(u"customerNameField"_s);
