@@ -3,14 +3,12 @@ import QtQuick.Controls
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The frame of the customer dialogs: a centred dialog in landscape, a sheet along the bottom edge in
-/// portrait. `busy` keeps it open (no Escape, no tap outside); `showToast` announces a short message at
-/// its foot.
-AppPopup {
+/// The frame of the customer dialogs: the shared adaptive dialog (a centred dialog in landscape, a sheet
+/// along the bottom edge in portrait), titled and as tall as the window allows. `busy` keeps it open;
+/// `showToast` announces a short message at its foot.
+AdaptiveDialog {
     id: root
 
-    readonly property Item area: Overlay.overlay
-    readonly property bool landscape: area ? area.width > area.height : true
     property bool busy: false
 
     function showToast(message) {
@@ -19,17 +17,21 @@ AppPopup {
         toastTimer.restart();
     }
 
-    anchors.centerIn: landscape ? area : undefined
-    x: 0
-    y: landscape || !area ? 0 : area.height - height
-    width: area ? (landscape ? Math.min(area.width - 48, 720) : area.width) : 480
-    height: area ? area.height - (landscape ? 48 : 100) : 600
-    barrierDismissible: !busy
+    titled: true
+    dismissible: !busy
+    expand: true
+    dialogWidth: Math.min(windowWidth - 48, 720)
+    dialogHeight: windowHeight - 48
 
-    footer: Label {
+    // Over the foot of the content.
+    Label {
         id: toast
 
         objectName: "customerToast"
+        z: 1
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         visible: false
         padding: 12
         wrapMode: Text.Wrap

@@ -164,7 +164,7 @@ CustomerDialogFrame {
                         AppFlatButton {
                             objectName: "editAddress"
                             text: "✎"
-                            textColor: AppStyle.primaryColor
+                            foregroundColor: AppStyle.primaryColor
                             enabled: !root.form.working
                             Accessible.name: qsTr("edit_address") + ", " + addressRow.title
                             onClicked: root.form.openAddress(addressRow.index)
@@ -172,7 +172,7 @@ CustomerDialogFrame {
                         AppFlatButton {
                             objectName: "removeAddress"
                             text: "✕"
-                            textColor: AppStyle.primaryColor
+                            foregroundColor: AppStyle.primaryColor
                             enabled: !root.form.working
                             Accessible.name: qsTr("remove_address") + ", " + addressRow.title
                             onClicked: root.form.removeAddress(addressRow.index)
@@ -267,26 +267,33 @@ CustomerDialogFrame {
         barrierDismissible: false
         closePolicy: Popup.NoAutoClose
 
-        Label {
+        Column {
             width: parent.width
-            text: qsTr("delete_customer_details")
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "customerRemovalCancel"
-                text: qsTr("cancel")
-                enabled: !root.form.working
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                onClicked: root.form.cancelRemoval()
+            spacing: 12
+
+            Label {
+                width: parent.width
+                text: qsTr("delete_customer_details")
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
             }
-            Button {
-                objectName: "customerRemovalProceed"
-                text: qsTr("proceed")
-                enabled: !root.form.working
-                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-                onClicked: root.form.proceedRemoval()
+            Row {
+                anchors.right: parent.right
+                spacing: 8
+
+                AppFlatButton {
+                    objectName: "customerRemovalCancel"
+                    text: qsTr("cancel")
+                    enabled: !root.form.working
+                    onClicked: root.form.cancelRemoval()
+                }
+                AppFlatButton {
+                    objectName: "customerRemovalProceed"
+                    text: qsTr("proceed")
+                    enabled: !root.form.working
+                    foregroundColor: AppStyle.primaryColor
+                    onClicked: root.form.proceedRemoval()
+                }
             }
         }
     }

@@ -48,7 +48,7 @@ CustomerDialogFrame {
                 Accessible.role: Accessible.CheckBox
                 Accessible.checkable: true
                 Accessible.checked: checked
-                textColor: AppStyle.primaryColor
+                foregroundColor: AppStyle.primaryColor
             }
         }
 
@@ -78,7 +78,7 @@ CustomerDialogFrame {
 
                 objectName: "customerFilterApply"
                 text: qsTr("apply_filters")
-                textColor: AppStyle.primaryColor
+                foregroundColor: AppStyle.primaryColor
                 onClicked: {
                     const filters = {};
                     for (let index = 0; index < filterFields.count; ++index) {
@@ -159,7 +159,7 @@ CustomerDialogFrame {
                         objectName: "customerRowDetails"
                         text: "ⓘ"
                         font.pixelSize: 22
-                        textColor: AppStyle.primaryColor
+                        foregroundColor: AppStyle.primaryColor
                         enabled: customerRow.item.hasDetails
                         opacity: enabled ? 1 : 0
                         Accessible.name: qsTr("customer_details")
@@ -202,7 +202,7 @@ CustomerDialogFrame {
             visible: root.selector !== null && (root.selector.list.status === PagedListModel.FirstPageError
                                                 || root.selector.list.status === PagedListModel.NextPageError)
             text: qsTr("try_again")
-            textColor: AppStyle.primaryColor
+            foregroundColor: AppStyle.primaryColor
             onClicked: root.selector.list.retry()
         }
     }

@@ -30,7 +30,7 @@ RowLayout {
         text: "+"
         font.pixelSize: 20
         enabled: root.addEnabled
-        textColor: enabled ? AppStyle.primaryColor : AppStyle.dimmedTextColor
+        foregroundColor: enabled ? AppStyle.primaryColor : AppStyle.dimmedTextColor
         Accessible.name: root.addName
         onClicked: root.add()
     }

@@ -27,13 +27,18 @@ Item {
         anchors.bottomMargin: 8
         spacing: 4
 
-        AppListEntry {
+        ItemDelegate {
             id: tile
 
             objectName: root.controller.hasCustomer ? "selectedCustomerTile" : "customerSelectorTile"
             Layout.fillWidth: true
             enabled: root.controller.selectEnabled
             text: root.controller.hasCustomer ? root.controller.customerName : qsTr("customers")
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: text
+            Accessible.onPressAction: tile.clicked()
+            Keys.onReturnPressed: tile.clicked()
+            Keys.onEnterPressed: tile.clicked()
             font.family: AppStyle.fontFamily
             onClicked: root.controller.select(root.landscape)
             background: Rectangle {
@@ -67,7 +72,7 @@ Item {
                     objectName: "clearCustomerButton"
                     visible: root.controller.hasCustomer && root.controller.clearEnabled
                     text: "✕"
-                    textColor: AppStyle.secondaryColor
+                    foregroundColor: AppStyle.secondaryColor
                     Accessible.name: qsTr("clear_customer")
                     onClicked: root.controller.clear()
                 }
@@ -84,7 +89,7 @@ Item {
             opacity: enabled ? 1 : 0.4
             text: "ⓘ"
             font.pixelSize: 24
-            textColor: AppStyle.primaryColor
+            foregroundColor: AppStyle.primaryColor
             Accessible.name: qsTr("customer_details")
             onClicked: root.controller.showDetails()
         }
@@ -93,7 +98,7 @@ Item {
             visible: root.controller.addEnabled
             text: "+"
             font.pixelSize: 24
-            textColor: AppStyle.primaryColor
+            foregroundColor: AppStyle.primaryColor
             Accessible.name: qsTr("add_customer")
             onClicked: root.controller.add()
         }
