@@ -4,9 +4,12 @@
 #include "fake_site.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
+
+struct CustomerOut;
 
 /// The size and shape of the demo POS data; the same settings always give the same data.
 struct PosDemoData {
@@ -32,6 +35,8 @@ struct PosDemoData {
 [[nodiscard]] QString demoItemCode(int index);
 /// Whether the demo item with this index is serial tracked (the profile then lists two serials of it).
 [[nodiscard]] bool demoItemHasSerials(int index);
+/// The demo customers as the master data sends them: the cash customer, then the pages'.
+[[nodiscard]] QList<CustomerOut> demoCustomers(const PosDemoData &data);
 /// The receipt template the demo profile sends (Base64 of it on the wire).
 [[nodiscard]] QString demoReceiptTemplate();
 /// The ZIP package of the packaged items, as served.
