@@ -21,14 +21,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(VexaSell_CorePlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_HomePlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_AppPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_ListingPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_PosPlugin)
+#include "vexa_qml_plugins.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,9 +2,14 @@
 
 #include "app/coroutines.h"
 #include "configuration/connectivity/app_offline_controller.h"
+#include "api/http_errors.h"
+#include "api/json/json_model.h"
 #include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/models/payment_entry_models.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QCoro/QCoroTimer>
 
@@ -104,7 +109,8 @@ QCoro::Task<int> POSSyncTransactionController::updateUnsyncedCount()
 {
     QPointer<POSSyncTransactionController> self(this);
     auto repository = co_await m_session->dbController().getPOSTransactionRepository();
-    const int count = (co_await repository.getUnsyncedOfflineTransactionCount()).value_or(0);
+    const int sales = (co_await repository.getUnsyncedOfflineTransactionCount()).value_or(0);
+    const int count = sales + co_await repository.getWaitingPaymentEntryCount();
     if (self && count != m_unsyncedCount) {
         m_unsyncedCount = count;
         Q_EMIT unsyncedCountChanged();
@@ -150,13 +156,20 @@ QCoro::Task<bool> POSSyncTransactionController::syncBatch(BatchClass batchClass)
         } else {
             batch = co_await repository.getNeverSyncedOfflineTransactions();
         }
-        if (self && batch.empty()) {
+        std::vector<WaitingPaymentEntry> entries = co_await repository.getWaitingPaymentEntries(batchClass == Failed);
+        if (self && batch.empty() && entries.empty()) {
             QTimer &timer = batchClass == Failed ? m_failedSyncTimer : m_syncTimer;
             m_logger.info(batchClass == Failed ? u"All synced. Stopping failed sync timer"_s
                                                : u"All synced. Stopping sync timer"_s);
             timer.stop();
         } else if (self) {
-            answered = co_await uploadBatch(std::move(batch));
+            answered = true;
+            if (!batch.empty()) {
+                answered = co_await uploadBatch(std::move(batch));
+            }
+            if (self && answered && !entries.empty()) {
+                answered = co_await uploadPaymentEntries(std::move(entries));
+            }
         }
     } catch (...) {
         error = std::current_exception();
@@ -256,4 +269,73 @@ QCoro::Task<SyncTransactionsIn> POSSyncTransactionController::toUpload(POSTransa
         factors.append(unit && unit->conversionFactor > 0 ? unit->conversionFactor : 1);
     }
     co_return SyncTransactionsIn::fromDomainModel(transaction, factors);
+}
+
+QCoro::Task<bool> POSSyncTransactionController::uploadPaymentEntries(std::vector<WaitingPaymentEntry> entries)
+{
+    QPointer<POSSyncTransactionController> self(this);
+    m_logger.info(u"Sending "_s + QString::number(entries.size()) + u" payment entries taken offline"_s);
+    for (WaitingPaymentEntry &entry : entries) {
+        WaitingPaymentEntry taken = std::move(entry);
+        const Upload outcome = co_await uploadPaymentEntry(std::move(taken));
+        if (!self || outcome == Upload::NotAnswered) {
+            co_return false;
+        }
+    }
+    co_await updateUnsyncedCount();
+    co_return true;
+}
+
+QCoro::Task<POSSyncTransactionController::Upload> POSSyncTransactionController::uploadPaymentEntry(WaitingPaymentEntry entry)
+{
+    const auto client = m_client;
+    const Logger logger = m_logger;
+    const QString entryName = u"Payment entry "_s + QString::number(entry.dbPaymentEntryId);
+    auto repository = co_await m_session->dbController().getPOSTransactionRepository();
+    std::optional<SubmitPaymentEntryIn> request;
+    QString unreadable;
+    try {
+        request = readJsonModel<SubmitPaymentEntryIn>(QJsonDocument::fromJson(entry.request.toUtf8()).object());
+    } catch (const std::exception &error) {
+        unreadable = QString::fromUtf8(error.what());
+    }
+    if (!request) {
+        logger.error(entryName + u" cannot be read: "_s + unreadable);
+        co_await repository.markPaymentEntryRefused(entry.dbPaymentEntryId, QDateTime::currentDateTime(), unreadable);
+        co_return Upload::Rejected;
+    }
+    const bool claimed = co_await repository.claimWaitingPaymentEntry(entry.dbPaymentEntryId);
+    if (!claimed) {
+        logger.info(entryName + u" is being sent by another sender"_s);
+        co_return Upload::Stored;
+    }
+    bool mayHaveArrived = false;
+    QString transportFailure;
+    try {
+        const auto result = co_await client->submitPaymentEntry(*request);
+        if (result) {
+            logger.info(entryName + u" sent as "_s + result->data.paymentEntryId);
+            co_await repository.markPaymentEntrySent(entry.dbPaymentEntryId);
+            co_return Upload::Stored;
+        }
+        logger.error(entryName + u" refused: "_s + result.error().message);
+        co_await repository.markPaymentEntryRefused(entry.dbPaymentEntryId, QDateTime::currentDateTime(),
+                                                    result.error().message);
+        co_return Upload::Rejected;
+    } catch (const SocketError &error) {
+        mayHaveArrived = !error.requestNotSent();
+        transportFailure = error.message();
+    } catch (const std::exception &error) {
+        mayHaveArrived = true;
+        transportFailure = QString::fromUtf8(error.what());
+    }
+    if (!mayHaveArrived) {
+        logger.error(entryName + u" not sent: "_s + transportFailure);
+        co_await repository.releasePaymentEntry(entry.dbPaymentEntryId);
+        co_return Upload::NotAnswered;
+    }
+    // Sending it again could book the customer's payment twice.
+    logger.error(entryName + u" may or may not have reached the server and is not sent again: "_s + transportFailure);
+    co_await repository.markPaymentEntrySent(entry.dbPaymentEntryId);
+    co_return Upload::NotAnswered;
 }

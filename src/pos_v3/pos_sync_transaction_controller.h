@@ -31,12 +31,19 @@ class AppOfflineController;
  * may have stored them, and it answers a repeated "local_id" as stored, so the next tick settles them.
  * A batch the server rejects is uploaded again one sale at a time, so one bad sale never holds back
  * the others; only the rejected ones are marked failed.
+ *
+ * Payment entries taken offline travel with the same ticks, one request each, after the tick's sales:
+ * the never-refused ones with the sync timer, the refused ones with the failed-sync timer. The server
+ * knows no payment entry twice, so an entry whose request may have reached it (a time-out, a dropped
+ * answer) is never sent again: it leaves the waiting ones with an error in the log. Only a request that
+ * provably never left (refused connection, unknown host) waits for the next tick. Each entry is claimed
+ * in the store before it is sent, so two synchronisers (two screens) never send the same one.
  */
 class POSSyncTransactionController : public QObject
 {
     Q_OBJECT
 
-    /// @brief Sales stored offline and not yet uploaded.
+    /// @brief Sales and payment entries stored offline and not yet uploaded.
     Q_PROPERTY(int unsyncedCount READ unsyncedCount NOTIFY unsyncedCountChanged)
 
 public:
@@ -95,6 +102,9 @@ private:
     QCoro::Task<bool> uploadBatch(std::vector<POSTransaction> batch);
     QCoro::Task<Upload> upload(QList<SyncTransactionsIn> transactions, QString *failureMessage);
     QCoro::Task<SyncTransactionsIn> toUpload(POSTransaction transaction);
+    /// False when the server did not answer.
+    QCoro::Task<bool> uploadPaymentEntries(std::vector<WaitingPaymentEntry> entries);
+    QCoro::Task<Upload> uploadPaymentEntry(WaitingPaymentEntry entry);
     void startDetached(QCoro::Task<> task);
 
     Logger m_logger;

@@ -251,6 +251,8 @@ private Q_SLOTS:
             expected.append(QString::fromLatin1(table.name));
         }
         QCOMPARE(expected.size(), 57);
+        // This client's own table outside the versions comes last.
+        expected.append(u"POSPaymentEntryUploadEntity"_s);
         const QStringList actual = stringColumn(
             db(), u"SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid"_s, {},
             u"name"_s);

@@ -10,6 +10,7 @@
 #include "periphery_endpoints.h"
 #include "fake_site_orders.h"
 #include "fake_listings.h"
+#include "fake_payment_entries.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,8 @@ int main(int argc, char *argv[])
     addPeripheryEndpoints(site);
     addOrderEndpoints(site);
     addListingEndpoints(site);
+    // After the listings: the payment entries serve the unpaid-invoice listing and pass the others on.
+    FakePaymentEntries().install(site);
     if (!site.start(settings.port)) {
         std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
         return 1;

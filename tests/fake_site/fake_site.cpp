@@ -336,6 +336,13 @@ void FakeSite::addEndpoint(const QByteArray &method, const QString &path, Handle
     m_state->endpoints[{method, path}] = std::move(handler);
 }
 
+FakeSite::Handler FakeSite::endpoint(const QByteArray &method, const QString &path) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    const auto found = m_state->endpoints.find({method, path});
+    return found == m_state->endpoints.end() ? Handler() : found->second;
+}
+
 void FakeSite::addUser(const FakeUser &user)
 {
     addEndpoint("POST", u"/api/method/login"_s, [user](const RecordedRequest &request) {

@@ -117,6 +117,9 @@ public:
 
     /// Answers every request for this method and path with the handler.
     void addEndpoint(const QByteArray &method, const QString &path, Handler handler);
+    /// The handler answering this method and path (empty when none), for a handler that serves a part of
+    /// an endpoint and hands the rest to the one it replaces.
+    [[nodiscard]] Handler endpoint(const QByteArray &method, const QString &path) const;
     /**
      * Serves the identity endpoints for this user: "/api/method/login" (200 with the "sid" cookie for the
      * user's id, ignoring letter case, and password; 401 otherwise), get_user_data (the user's data for

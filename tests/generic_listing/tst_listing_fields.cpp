@@ -13,9 +13,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(VexaSell_ListingPlugin)
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -25,34 +25,35 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-SalesTax tax(const QString& id, double rate, bool included)
+SalesTax tax(const QString &id, double rate, bool included)
 {
-    return { { id, id, 0 }, rate, included };
+    return {{id, id, 0}, rate, included};
 }
 
-CartLinePtr lineOf(const QString& code, double rate, double quantity, double discount, const POSProfileData& profile)
+CartLinePtr lineOf(const QString &code, double rate, double quantity, double discount,
+                   const POSProfileData &profile)
 {
     POSItem item;
     item.id = code;
     item.title = code;
     item.priceListRate = rate;
     item.defaultUOM = u"Unit"_s;
-    item.uoms = { { code, u"Unit"_s, 1 } };
-    auto line = CartLine::fromItem(
-        SalesTransactionRules::lineTaxesFor(item, profile), profile.currency, item, 0, 0, { .uoms = item.uoms });
+    item.uoms = {{code, u"Unit"_s, 1}};
+    auto line = CartLine::fromItem(SalesTransactionRules::lineTaxesFor(item, profile), profile.currency, item, 0, 0,
+                                   {.uoms = item.uoms});
     line->setEnteredQuantity(quantity);
     line->setEnteredDiscountValue(discount);
     return line;
 }
 
-QString printed(const TemplateMap& receipt, const QString& name)
+QString printed(const TemplateMap &receipt, const QString &name)
 {
     return TextTemplate(u"{{{"_s + name + u"}}}"_s).render(receipt);
 }
 
-PaymentMethodPtr methodNamed(SalesTransactionController& controller, const QString& id)
+PaymentMethodPtr methodNamed(SalesTransactionController &controller, const QString &id)
 {
-    for (const PaymentMethodPtr& method : controller.payments()) {
+    for (const PaymentMethodPtr &method : controller.payments()) {
         if (method->id == id) {
             return method;
         }
@@ -78,9 +79,15 @@ class TestCheckoutControls : public QObject
     std::optional<SalesScreenFixture> m_screen;
 
 private Q_SLOTS:
-    void init() { m_screen.emplace(m_site); }
+    void init()
+    {
+        m_screen.emplace(m_site);
+    }
 
-    void cleanup() { m_screen.reset(); }
+    void cleanup()
+    {
+        m_screen.reset();
+    }
 
     void amountsAreCents()
     {
@@ -95,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(CurrencyAmount::text(QVariant(), u"USD"_s), u"USD"_s);
         QVERIFY(!CurrencyAmount::symbol(u"SAR"_s).isEmpty());
         QVERIFY(CurrencyAmount::symbol(u"EGP"_s).isEmpty());
-        for (const QString& bad : { u""_s, u"."_s, u"1.2.3"_s, u"-4"_s, u"+4"_s, u"4a"_s, u"1e3"_s }) {
+        for (const QString &bad : {u""_s, u"."_s, u"1.2.3"_s, u"-4"_s, u"+4"_s, u"4a"_s, u"1e3"_s}) {
             QVERIFY2(!Cents::read(bad), qPrintable(bad));
         }
         QCOMPARE(Cents::read(u" 12.5 "_s), 12.5);
@@ -111,8 +118,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("allowShort");
         QTest::addColumn<QString>("remaining");
         QTest::addColumn<QString>("error");
-        QTest::newRow("exact payment of an uneven sum")
-            << u"0.3"_s << 0LL << 0.1 + 0.2 << false << u"0.00"_s << QString();
+        QTest::newRow("exact payment of an uneven sum") << u"0.3"_s << 0LL << 0.1 + 0.2 << false << u"0.00"_s << QString();
         QTest::newRow("cash with change") << u"50"_s << 0LL << 43.25 << false << u"6.75"_s << QString();
         QTest::newRow("split, the rest by card") << u"13.25"_s << 3000LL << 43.25 << false << u"0.00"_s << QString();
         QTest::newRow("short") << u"10"_s << 0LL << 43.25 << false << u"-33.25"_s << u"short_amount"_s;
@@ -130,7 +136,7 @@ private Q_SLOTS:
         QFETCH(double, due);
         QFETCH(bool, allowShort);
         const auto outcome = PaymentAmountRules::evaluate(
-            { .paidText = paid, .otherMethodsCents = otherCents, .amountDue = due, .allowShortAmount = allowShort });
+            {.paidText = paid, .otherMethodsCents = otherCents, .amountDue = due, .allowShortAmount = allowShort});
         QTEST(Cents::text(outcome.remainingCents), "remaining");
         QTEST(outcome.errorKey, "error");
     }
@@ -138,7 +144,7 @@ private Q_SLOTS:
     void aboveTheMaximumIsRefused()
     {
         const auto outcome = PaymentAmountRules::evaluate(
-            { .paidText = u"100.01"_s, .amountDue = 10, .allowShortAmount = false, .maxAllowedAmount = 100 });
+            {.paidText = u"100.01"_s, .amountDue = 10, .allowShortAmount = false, .maxAllowedAmount = 100});
         QCOMPARE(outcome.errorKey, u"invalid_amount"_s);
     }
 
@@ -147,13 +153,12 @@ private Q_SLOTS:
         QTest::addColumn<CartSpec>("spec");
         const SalesTax vatIncluded = tax(u"VAT"_s, 15, true);
         const SalesTax vatExcluded = tax(u"VAT"_s, 15, false);
-        QTest::newRow("excluded tax, line discount") << CartSpec { { vatExcluded }, { { { 4.5, 3, 0.5 } } } };
-        QTest::newRow("included tax, uneven cents")
-            << CartSpec { { vatIncluded }, { { { 0.99, 7, 0.1 } }, { { 3.35, 3, 0 } } } };
+        QTest::newRow("excluded tax, line discount") << CartSpec{{vatExcluded}, {{{4.5, 3, 0.5}}}};
+        QTest::newRow("included tax, uneven cents") << CartSpec{{vatIncluded}, {{{0.99, 7, 0.1}}, {{3.35, 3, 0}}}};
         QTest::newRow("transaction discount percent")
-            << CartSpec { { vatExcluded }, { { { 4.5, 3, 0 } }, { { 99.99, 1, 3 } } }, 3.33 };
-        QTest::newRow("transaction discount amount") << CartSpec { { vatIncluded }, { { { 19.99, 3, 0 } } }, 0, 7.005 };
-        QTest::newRow("no taxes, half cents") << CartSpec { {}, { { { 0.015, 1, 0 } }, { { 1.005, 1, 0 } } } };
+            << CartSpec{{vatExcluded}, {{{4.5, 3, 0}}, {{99.99, 1, 3}}}, 3.33};
+        QTest::newRow("transaction discount amount") << CartSpec{{vatIncluded}, {{{19.99, 3, 0}}}, 0, 7.005};
+        QTest::newRow("no taxes, half cents") << CartSpec{{}, {{{0.015, 1, 0}}, {{1.005, 1, 0}}}};
     }
 
     void summaryIsWhatTheReceiptPrints()
@@ -163,7 +168,7 @@ private Q_SLOTS:
         profile.salesTaxes = spec.taxes;
         POSCart cart;
         int code = 0;
-        for (const auto& [rate, quantity, discount] : spec.lines) {
+        for (const auto &[rate, quantity, discount] : spec.lines) {
             cart.addLine(lineOf(u"I-"_s + QString::number(++code), rate, quantity, discount, profile), false);
         }
         cart.setDiscountPercent(spec.discountPercent);
@@ -174,7 +179,7 @@ private Q_SLOTS:
         transaction.transactionType = TransactionType::Sales;
         // The stored sale's discount, as the finished sale stores it.
         transaction.grandTotalDiscountValue = cart.discountValue();
-        const TemplateMap receipt = receiptData(transaction, cart, {}, { u"Sara"_s, u"sales"_s, false, false });
+        const TemplateMap receipt = receiptData(transaction, cart, {}, {u"Sara"_s, u"sales"_s, false, false});
         QVERIFY(summary.shown());
         QCOMPARE(summary.netTotal(), printed(receipt, u"net_total"_s));
         QCOMPARE(summary.taxes(), printed(receipt, u"total_tax"_s));
@@ -194,8 +199,8 @@ private Q_SLOTS:
 
     void paymentPanelOverTheSalesController()
     {
-        SalesTransactionController& controller = m_screen->open({ salesItem() });
-        POSCart& cart = controller.currentTransaction().cart;
+        SalesTransactionController &controller = m_screen->open({salesItem()});
+        POSCart &cart = controller.currentTransaction().cart;
         cart.addLine(lineOf(u"ITEM-1"_s, 10.1, 2, 0, salesProfile()), false);
         cart.addLine(lineOf(u"ITEM-2"_s, 0.1, 1, 0, salesProfile()), false);
         QCOMPARE(amountText(cart.outstandingAmount()), u"20.30"_s);
@@ -254,25 +259,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("flags");
         QTest::addColumn<QList<Type>>("tabs");
         QTest::addColumn<QList<Kind>>("bodies");
-        QTest::newRow("cashier, no flags") << Mode::Cashier << false << QList { Type::customerCreditLimit }
-                                           << QList { Kind::customerCreditLimitInvoices };
+        QTest::newRow("cashier, no flags")
+            << Mode::Cashier << false << QList{Type::customerCreditLimit} << QList{Kind::customerCreditLimitInvoices};
         QTest::newRow("cashier, both flags")
-            << Mode::Cashier << true << QList { Type::overdue, Type::discount, Type::customerCreditLimit }
-            << QList { Kind::overdueInvoices, Kind::discountInvoices, Kind::customerCreditLimitInvoices };
+            << Mode::Cashier << true << QList{Type::overdue, Type::discount, Type::customerCreditLimit}
+            << QList{Kind::overdueInvoices, Kind::discountInvoices, Kind::customerCreditLimitInvoices};
         QTest::newRow("cashier and sales, both flags")
             << Mode::CashierAndSales << true
-            << QList { Type::overdue, Type::discount, Type::customerCreditLimit, Type::customerCreditLimitOrder,
-                   Type::creditFacility }
-            << QList { Kind::overdueOrders, Kind::discountOrders, Kind::customerCreditLimitInvoices,
-                   Kind::customerCreditLimitOrders, Kind::creditFacilityOrders };
+            << QList{Type::overdue, Type::discount, Type::customerCreditLimit, Type::customerCreditLimitOrder,
+                     Type::creditFacility}
+            << QList{Kind::overdueOrders, Kind::discountOrders, Kind::customerCreditLimitInvoices,
+                     Kind::customerCreditLimitOrders, Kind::creditFacilityOrders};
         QTest::newRow("sales, no flags") << Mode::Sales << false
-                                         << QList { Type::customerCreditLimit, Type::creditFacility }
-                                         << QList { Kind::customerCreditLimitOrders, Kind::creditFacilityOrders };
+                                         << QList{Type::customerCreditLimit, Type::creditFacility}
+                                         << QList{Kind::customerCreditLimitOrders, Kind::creditFacilityOrders};
         QTest::newRow("simple POS, both flags")
             << Mode::SimplePOS << true
-            << QList { Type::overdue, Type::discount, Type::customerCreditLimit, Type::creditFacility }
-            << QList { Kind::overdueOrders, Kind::discountOrders, Kind::customerCreditLimitOrders,
-                   Kind::creditFacilityOrders };
+            << QList{Type::overdue, Type::discount, Type::customerCreditLimit, Type::creditFacility}
+            << QList{Kind::overdueOrders, Kind::discountOrders, Kind::customerCreditLimitOrders,
+                     Kind::creditFacilityOrders};
     }
 
     void approvalTabsPerMode()

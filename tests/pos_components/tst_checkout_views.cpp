@@ -16,11 +16,8 @@
 
 #include <QAccessible>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
 
 using namespace Qt::StringLiterals;
-
-Q_IMPORT_QML_PLUGIN(VexaSell_PosPlugin)
 
 namespace
 {
@@ -39,33 +36,33 @@ ColumnLayout {
     PaymentAmountView { objectName: "paymentView"; panel: root.panel; currencyId: "SAR"; currencyTitle: "SAR"; Layout.fillWidth: true }
 })qml";
 
-QString accessibleName(QQuickItem* item)
+QString accessibleName(QQuickItem *item)
 {
-    QAccessibleInterface* accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
 /// An item by its name through the visual tree (a repeater's delegates are not its QObject children).
-QQuickItem* itemNamed(QQuickItem* under, const QString& name)
+QQuickItem *itemNamed(QQuickItem *under, const QString &name)
 {
-    for (QQuickItem* child : under->childItems()) {
+    for (QQuickItem *child : under->childItems()) {
         if (child->objectName() == name) {
             return child;
         }
-        if (QQuickItem* found = itemNamed(child, name)) {
+        if (QQuickItem *found = itemNamed(child, name)) {
             return found;
         }
     }
     return nullptr;
 }
 
-void press(QQuickWindow& window, Qt::Key key)
+void press(QQuickWindow &window, Qt::Key key)
 {
     QTest::keyClick(&window, key);
     QTest::qWait(20);
 }
 
-void typeKeys(QQuickWindow& window, const char* text)
+void typeKeys(QQuickWindow &window, const char *text)
 {
     for (; *text; ++text) {
         QTest::keyClick(&window, *text);
@@ -73,15 +70,15 @@ void typeKeys(QQuickWindow& window, const char* text)
     QTest::qWait(20);
 }
 
-CartLinePtr lineOf(const QString& code, double rate, double quantity)
+CartLinePtr lineOf(const QString &code, double rate, double quantity)
 {
     POSItem item = salesItem();
     item.id = code;
     item.priceListRate = rate;
-    item.uoms = { { code, u"Unit"_s, 1 } };
+    item.uoms = {{code, u"Unit"_s, 1}};
     const POSProfileData profile = salesProfile();
-    auto line = CartLine::fromItem(
-        SalesTransactionRules::lineTaxesFor(item, profile), profile.currency, item, 0, 0, { .uoms = item.uoms });
+    auto line = CartLine::fromItem(SalesTransactionRules::lineTaxesFor(item, profile), profile.currency, item, 0, 0,
+                                   {.uoms = item.uoms});
     line->setEnteredQuantity(quantity);
     return line;
 }
@@ -99,7 +96,7 @@ class TestCheckoutViews : public QObject
     FakeSite m_site;
     std::optional<SalesScreenFixture> m_screen;
 
-    void useLanguage(const QString& code) { m_environment.localizations().updateLanguageAndReloadApp(code); }
+    void useLanguage(const QString &code) { m_environment.localizations().updateLanguageAndReloadApp(code); }
 
 private Q_SLOTS:
     void init() { m_screen.emplace(m_site); }
@@ -127,8 +124,8 @@ private Q_SLOTS:
         const bool arabic = language == u"ar"_s;
         const bool landscape = size.width() > size.height();
         useLanguage(language);
-        SalesTransactionController& controller = m_screen->open({ salesItem() });
-        POSCart& cart = controller.currentTransaction().cart;
+        SalesTransactionController &controller = m_screen->open({salesItem()});
+        POSCart &cart = controller.currentTransaction().cart;
         cart.addLine(lineOf(u"ITEM-1"_s, 10.1, 2), false);
         cart.addLine(lineOf(u"ITEM-2"_s, 0.1, 1), false);
 
@@ -136,8 +133,9 @@ private Q_SLOTS:
         auto cards = PaymentMethodSelector::forSales(controller);
         auto summary = PricingSummary::forSales(controller, true);
         auto rebuiltPanel = PaymentAmountPanel::forSales(controller);
-        QVariantMap inputs { { u"panel"_s, QVariant::fromValue(panel.get()) },
-            { u"selector"_s, QVariant::fromValue(cards.get()) }, { u"summary"_s, QVariant::fromValue(summary.get()) } };
+        QVariantMap inputs{{u"panel"_s, QVariant::fromValue(panel.get())},
+                           {u"selector"_s, QVariant::fromValue(cards.get())},
+                           {u"summary"_s, QVariant::fromValue(summary.get())}};
         {
             ViewHarness harness;
             harness.window().resize(size);
@@ -145,7 +143,7 @@ private Q_SLOTS:
             harness.settle();
 
             // The totals, named with their amounts; folding exists only in landscape.
-            QQuickItem* grand = harness.find(u"grandTotalRow"_s);
+            QQuickItem *grand = harness.find(u"grandTotalRow"_s);
             QVERIFY(grand);
             QCOMPARE(accessibleName(grand), (arabic ? u"الإجمالي الكلي"_s : u"Grand total"_s) + u" 20.30 SAR"_s);
             QCOMPARE(harness.find(u"summaryFold"_s)->isVisible(), landscape);
@@ -159,8 +157,8 @@ private Q_SLOTS:
             }
 
             // The cards: Return chooses, Tab goes on to the next card and then to the paid amount.
-            QQuickItem* cash = itemNamed(harness.window().contentItem(), u"paymentMethod_0"_s);
-            QQuickItem* card = itemNamed(harness.window().contentItem(), u"paymentMethod_1"_s);
+            QQuickItem *cash = itemNamed(harness.window().contentItem(), u"paymentMethod_0"_s);
+            QQuickItem *card = itemNamed(harness.window().contentItem(), u"paymentMethod_1"_s);
             QVERIFY(cash && card);
             QCOMPARE(QAccessible::queryAccessibleInterface(cash)->role(), QAccessible::RadioButton);
             cash->forceActiveFocus();
@@ -177,15 +175,15 @@ private Q_SLOTS:
             QVERIFY2(arabic ? cashX > cardX : cashX < cardX, "the payment cards did not follow the text direction");
 
             press(harness.window(), Qt::Key_Tab);
-            QQuickItem* field = harness.find(u"paidAmountField"_s);
+            QQuickItem *field = harness.find(u"paidAmountField"_s);
             QCOMPARE(harness.window().activeFocusItem(), field);
             QTest::keyClick(&harness.window(), Qt::Key_A, Qt::ControlModifier);
             typeKeys(harness.window(), "15");
             harness.settle();
             QVERIFY(harness.find(u"paidAmountMessage"_s)->isVisible());
             QCOMPARE(accessibleName(harness.find(u"paidAmountMessage"_s)),
-                arabic ? u"المبلغ المدفوع أقل من المبلغ المستحق."_s
-                       : u"The paid amount is less than the amount due."_s);
+                     arabic ? u"المبلغ المدفوع أقل من المبلغ المستحق."_s
+                            : u"The paid amount is less than the amount due."_s);
             typeKeys(harness.window(), ".3");
             harness.settle();
             QCOMPARE(panel->remainingText(), u"-5.00"_s);
@@ -231,7 +229,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         useLanguage(language);
-        m_screen->open({ salesItem() });
+        m_screen->open({salesItem()});
         POSTransactionManager manager(*m_screen->session, m_screen->user());
         Observable<QString> notes;
         NoHeldDialogs dialogs;
@@ -241,12 +239,12 @@ private Q_SLOTS:
         HeldTransactionsDialog dialog(cubit);
 
         ViewHarness harness;
-        QQuickItem* root = harness.load(QUrl(u"qrc:/qt/qml/VexaSell/Pos/HeldTransactionsView.qml"_s),
-            { { u"dialog"_s, QVariant::fromValue(&dialog) } });
+        QQuickItem *root = harness.load(QUrl(u"qrc:/qt/qml/VexaSell/Pos/HeldTransactionsView.qml"_s),
+                                        {{u"dialog"_s, QVariant::fromValue(&dialog)}});
         QVERIFY(root);
         QTRY_COMPARE(dialog.content(), HeldTransactionsDialog::Empty);
         harness.settle();
-        QQuickItem* message = harness.find(u"heldMessage"_s);
+        QQuickItem *message = harness.find(u"heldMessage"_s);
         QVERIFY(message->isVisible());
         QCOMPARE(accessibleName(message), language == u"ar"_s ? u"لا توجد مبيعات معلقة"_s : u"No held sales"_s);
         QVERIFY(!harness.find(u"expiredHeldNotice"_s)->isVisible());

@@ -82,6 +82,12 @@ class TestItemViews : public QObject
         return {paracetamol, catalogueItem(u"ITEM-2"_s, u"Adol"_s), empty};
     }
 
+    qsizetype offersRequests() const
+    {
+        const QList<RecordedRequest> requests = m_site.requests();
+        return std::ranges::count(requests, OffersPath, &RecordedRequest::path);
+    }
+
     std::unique_ptr<ItemReplacementDialog> replacementFor(const CartLinePtr &line)
     {
         SalesTransactionController &controller = *m_screen->controller;
@@ -182,10 +188,13 @@ private Q_SLOTS:
         SalesTransactionController &controller = m_screen->open(catalogue());
         m_site.script("GET", OffersPath,
                       {offersAnswer(u"ITEM-1"_s, {u"Late"_s}).delayedBy(300ms), offersAnswer(u"ITEM-1"_s, {u"Summer"_s})});
+        const qsizetype before = offersRequests();
         QPointer<ItemOffersDialog> closed =
             new ItemOffersDialog(controller.session(), m_screen->user(), {catalogueItem(u"ITEM-1"_s, u"P"_s), std::nullopt});
         closed->load();
         QVERIFY(closed->loading());
+        // Scripted answers go by arrival: the late one must reach the site before the dialog closes.
+        QVERIFY(eventually([&] { return offersRequests() == before + 1; }));
         closed->close();
         QVERIFY(eventually([&] { return closed.isNull(); }));
 
@@ -206,7 +215,9 @@ private Q_SLOTS:
         m_site.script("GET", OffersPath,
                       {offersAnswer(u"ITEM-1"_s, {u"Old"_s}).delayedBy(300ms), offersAnswer(u"ITEM-1"_s, {u"New"_s, u"Two"_s})});
         ItemOffersDialog dialog(controller.session(), m_screen->user(), {catalogueItem(u"ITEM-1"_s, u"P"_s), std::nullopt});
+        const qsizetype before = offersRequests();
         dialog.load();
+        QVERIFY(eventually([&] { return offersRequests() == before + 1; }));
         dialog.load();
         QVERIFY(eventually([&] { return dialog.rowCount() == 2; }));
         QTest::qWait(400);

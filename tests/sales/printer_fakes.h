@@ -50,10 +50,12 @@ public:
             throw std::runtime_error("cannot read the document");
         }
         documents << file.readAll();
-        co_return true;
+        co_return accept;
     }
 
     QList<QByteArray> documents;
+    /// What the user answers: false cancels the print.
+    bool accept = true;
 };
 
 /// The printer service over the fakes above.

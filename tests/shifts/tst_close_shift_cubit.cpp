@@ -398,6 +398,22 @@ private Q_SLOTS:
         QCOMPARE(requestsTo(CloseShiftPath), 0);
     }
 
+    void aPaymentEntryWaitingToBeSentKeepsTheShiftOpen()
+    {
+        openTradedShift();
+        auto store = waitForTask(m_manager->dbController().getPOSTransactionRepository());
+        POSPaymentEntry entry = paymentEntry(u"Receive"_s, u"Cash"_s, 15);
+        entry.shiftId = m_shiftId;
+        waitForTask(store.addWaitingPaymentEntry(entry, u"{}"_s));
+        CloseShiftCubit &cubit = makeCubit();
+        QCOMPARE(cubit.state().getShiftAmount(u"Cash"_s)->expectedClosingAmount, Money::of(250));
+        cubit.enterClosingAmount(u"Cash"_s, u"250"_s);
+        QVERIFY(!waitForTask(cubit.closeShift()));
+        QCOMPARE(m_dialogs.errors, QStringList{m_environment.localizations().valueOfFormat(
+                                       u"close_shift_waiting_sales_format"_s, {u"1"_s})});
+        QCOMPARE(requestsTo(CloseShiftPath), 0);
+    }
+
     void aCloseTheStoreMissedIsRecordedLater()
     {
         openTradedShift();

@@ -5,12 +5,8 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(VexaSell_CorePlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_HomePlugin)
-Q_IMPORT_QML_PLUGIN(VexaSell_AppPlugin)
+#include "vexa_qml_plugins.h"
 
 using namespace Qt::StringLiterals;
 

@@ -13,60 +13,65 @@ const QColor Red(0xFFFF2650);
 const QColor Orange(0xFFEB5333);
 const QColor Amber(0xFFF9AD42);
 
-ApprovalCards::Status plain(const QString& text, const QColor& color)
+ApprovalCards::Status plain(const QString &text, const QColor &color)
 {
-    return { .key = {}, .text = text, .color = color };
+    return {.key = {}, .text = text, .color = color};
 }
 
-QVariantMap statusEntries(const ApprovalCards::Status& status)
+QVariantMap statusEntries(const ApprovalCards::Status &status)
 {
-    return { { u"statusKey"_s, status.key }, { u"statusText"_s, status.text }, { u"statusColor"_s, status.color } };
+    return {{u"statusKey"_s, status.key}, {u"statusText"_s, status.text}, {u"statusColor"_s, status.color}};
 }
 
-QVariantMap cell(const QString& labelKey, const std::optional<QString>& value)
+QVariantMap cell(const QString &labelKey, const std::optional<QString> &value)
 {
-    return { { u"labelKey"_s, labelKey }, { u"value"_s, value.value_or(QString()) }, { u"amount"_s, QString() } };
+    return {{u"labelKey"_s, labelKey}, {u"value"_s, value.value_or(QString())}, {u"amount"_s, QString()}};
 }
 
-QVariantMap amountCell(const QString& labelKey, double amount, const TitledItem& currency)
+QVariantMap amountCell(const QString &labelKey, double amount, const TitledItem &currency)
 {
-    return { { u"labelKey"_s, labelKey }, { u"value"_s, QString() }, { u"amount"_s, amountText(amount) },
-        { u"currencyId"_s, currency.id }, { u"currencyTitle"_s, currency.title } };
+    return {{u"labelKey"_s, labelKey},
+            {u"value"_s, QString()},
+            {u"amount"_s, amountText(amount)},
+            {u"currencyId"_s, currency.id},
+            {u"currencyTitle"_s, currency.title}};
 }
 } // namespace
 
 namespace ApprovalCards
 {
-Status invoiceStatus(const InvoiceOut& invoice)
+Status invoiceStatus(const InvoiceOut &invoice)
 {
     const QString text = invoice.approvalStatus.value_or(invoice.status.title);
     if (text == "Waiting for Approval"_L1) {
-        return { .key = QStringLiteral(QT_TR_NOOP("waiting_for_approval")), .text = {}, .color = Amber };
+        return {.key = QStringLiteral(QT_TR_NOOP("waiting_for_approval")), .text = {}, .color = Amber};
     }
     if (text == "Approved"_L1) {
-        return { .key = QStringLiteral(QT_TR_NOOP("approved")), .text = {}, .color = Green };
+        return {.key = QStringLiteral(QT_TR_NOOP("approved")), .text = {}, .color = Green};
     }
     if (text == "Rejected"_L1) {
-        return { .key = QStringLiteral(QT_TR_NOOP("rejected")), .text = {}, .color = Red };
+        return {.key = QStringLiteral(QT_TR_NOOP("rejected")), .text = {}, .color = Red};
     }
     return plain(text, Orange);
 }
 
-QVariantMap invoiceCard(const InvoiceOut& invoice)
+QVariantMap invoiceCard(const InvoiceOut &invoice)
 {
     QVariantMap card = statusEntries(invoiceStatus(invoice));
-    card.insert({ { u"id"_s, invoice.id }, { u"customerName"_s, invoice.customerName },
-        { u"grandTotal"_s, amountText(invoice.grandTotal) }, { u"currencyId"_s, invoice.currency.id },
-        { u"currencyTitle"_s, invoice.currency.title },
-        // The row carries its posting date only; it is shown under its own name.
-        { u"dateLabelKey"_s, QStringLiteral(QT_TR_NOOP("posting_date")) },
-        { u"date"_s, DateTimeHelper::formatDate(invoice.postingDate, u"yyyy-MM-dd"_s) } });
+    card.insert({{u"id"_s, invoice.id},
+                 {u"customerName"_s, invoice.customerName},
+                 {u"grandTotal"_s, amountText(invoice.grandTotal)},
+                 {u"currencyId"_s, invoice.currency.id},
+                 {u"currencyTitle"_s, invoice.currency.title},
+                 // The row carries its posting date only; it is shown under its own name.
+                 {u"dateLabelKey"_s, QStringLiteral(QT_TR_NOOP("posting_date"))},
+                 {u"date"_s, DateTimeHelper::formatDate(invoice.postingDate, u"yyyy-MM-dd"_s)}});
     return card;
 }
 
-Status orderPaymentStatus(const OrderOut& order)
+Status orderPaymentStatus(const OrderOut &order)
 {
-    const QString& id = order.status.id;
+    const QString &id = order.status.id;
     if (id == "Paid"_L1) {
         return plain(order.status.title, Green);
     }
@@ -79,7 +84,7 @@ Status orderPaymentStatus(const OrderOut& order)
     return plain(order.status.title, Amber);
 }
 
-Status orderApprovalStatus(const OrderOut& order)
+Status orderApprovalStatus(const OrderOut &order)
 {
     const QString text = order.approvalStatus.value_or(QString());
     if (text.isEmpty()) {
@@ -97,7 +102,7 @@ Status orderApprovalStatus(const OrderOut& order)
     return plain(text, Amber);
 }
 
-std::optional<Status> orderPrepaymentStatus(const OrderOut& order)
+std::optional<Status> orderPrepaymentStatus(const OrderOut &order)
 {
     const QString text = order.prepaymentStatus.value_or(QString());
     if (text.isEmpty()) {
@@ -112,7 +117,7 @@ std::optional<Status> orderPrepaymentStatus(const OrderOut& order)
     return plain(text, Amber);
 }
 
-QVariantMap orderCard(const OrderOut& order, bool showApprovalStatus)
+QVariantMap orderCard(const OrderOut &order, bool showApprovalStatus)
 {
     QVariantMap card = statusEntries(showApprovalStatus ? orderApprovalStatus(order) : orderPaymentStatus(order));
     card.insert(u"chip"_s, showApprovalStatus);
@@ -123,12 +128,13 @@ QVariantMap orderCard(const OrderOut& order, bool showApprovalStatus)
         ? DateTimeHelper::formatDate(order.transactionDate.toLocalTime(), u"EEE, d MMM yyyy"_s)
         : QString();
     card.insert(u"cells"_s,
-        QVariantList { cell(QStringLiteral(QT_TR_NOOP("order_number")), order.id),
-            cell(QStringLiteral(QT_TR_NOOP("posting_date")), date),
-            cell(QStringLiteral(QT_TR_NOOP("customer_name")), order.customerName),
-            cell(QStringLiteral(QT_TR_NOOP("customer_mobile")), order.customerMobile),
-            amountCell(QStringLiteral(QT_TR_NOOP("grand_total")), order.grandTotal, order.currency),
-            amountCell(QStringLiteral(QT_TR_NOOP("outstanding")), order.outstandingAmount, order.currency) });
+                QVariantList{cell(QStringLiteral(QT_TR_NOOP("order_number")), order.id),
+                             cell(QStringLiteral(QT_TR_NOOP("posting_date")), date),
+                             cell(QStringLiteral(QT_TR_NOOP("customer_name")), order.customerName),
+                             cell(QStringLiteral(QT_TR_NOOP("customer_mobile")), order.customerMobile),
+                             amountCell(QStringLiteral(QT_TR_NOOP("grand_total")), order.grandTotal, order.currency),
+                             amountCell(QStringLiteral(QT_TR_NOOP("outstanding")), order.outstandingAmount,
+                                        order.currency)});
     return card;
 }
 } // namespace ApprovalCards

@@ -22,24 +22,24 @@ struct Status {
     QString key;
     QString text;
     QColor color;
-    bool operator==(const Status&) const = default;
+    bool operator==(const Status &) const = default;
 };
 
 /// The invoice card's status: the approval status, else the title of the invoice's status.
-[[nodiscard]] Status invoiceStatus(const InvoiceOut& invoice);
+[[nodiscard]] Status invoiceStatus(const InvoiceOut &invoice);
 /// Keys: statusKey, statusText, statusColor, id, customerName, grandTotal, currencyId, currencyTitle,
 /// dateLabelKey, date. The date is the posting date ("yyyy-MM-dd") under the label "posting_date".
-[[nodiscard]] QVariantMap invoiceCard(const InvoiceOut& invoice);
+[[nodiscard]] QVariantMap invoiceCard(const InvoiceOut &invoice);
 
 /// The order's payment status: the title of its status in the colour of its id.
-[[nodiscard]] Status orderPaymentStatus(const OrderOut& order);
+[[nodiscard]] Status orderPaymentStatus(const OrderOut &order);
 /// The order's approval status ("NA", untranslated, when there is none).
-[[nodiscard]] Status orderApprovalStatus(const OrderOut& order);
+[[nodiscard]] Status orderApprovalStatus(const OrderOut &order);
 /// The order's prepayment status, or none when it has none.
-[[nodiscard]] std::optional<Status> orderPrepaymentStatus(const OrderOut& order);
+[[nodiscard]] std::optional<Status> orderPrepaymentStatus(const OrderOut &order);
 /// Keys: statusKey, statusText, statusColor, chip (the status in a chip: the approval status),
 /// prepaymentText, prepaymentColor (no prepaymentText without a prepayment status), and the six cells
 /// as cells: a list of maps {labelKey, value, amount, currencyId, currencyTitle}, where a cell with an
 /// amount shows it with its currency and a missing value is "" (the view shows the translation of "NA").
-[[nodiscard]] QVariantMap orderCard(const OrderOut& order, bool showApprovalStatus);
+[[nodiscard]] QVariantMap orderCard(const OrderOut &order, bool showApprovalStatus);
 } // namespace ApprovalCards

@@ -17,35 +17,36 @@ using Cubit = CreditApprovalTransactionCubit;
 
 /// The fields of one invoice list in the credit-approval holder.
 struct InvoiceList {
-    OffsetPager<InvoiceOut>& (Cubit::*pager)();
+    OffsetPager<InvoiceOut> &(Cubit::*pager)();
     PosEnums::RequestStatus InvoiceState::*status;
     std::optional<QString> InvoiceState::*message;
     Filter InvoiceState::*filter;
     QCoro::Task<> (Cubit::*setFilter)(Filter);
     QCoro::Task<> (Cubit::*search)(QString);
-    const QString& (Cubit::*searchText)() const;
+    const QString &(Cubit::*searchText)() const;
 };
 
 /// The fields of one order list in the cashier holder.
 struct OrderList {
-    OffsetPager<OrderOut>& (CashierCubit::*pager)();
+    OffsetPager<OrderOut> &(CashierCubit::*pager)();
     CashierEnums::CashierStatus CashierState::*status;
     std::optional<QString> CashierState::*message;
     Filter CashierState::*filter;
     QCoro::Task<> (CashierCubit::*setFilter)(Filter);
     QCoro::Task<> (CashierCubit::*search)(QString);
-    const QString& (CashierCubit::*searchText)() const;
+    const QString &(CashierCubit::*searchText)() const;
     /// An order opened from this list may not be checked out.
     bool fromApproval;
 };
 
 /// What every list shares: its pager's rows, its refresh and paging, the holder's filter and search.
-template<typename Row, typename Holder> ApprovalBody::Binding pagedBinding(Holder& holder, OffsetPager<Row>& pager)
+template<typename Row, typename Holder>
+ApprovalBody::Binding pagedBinding(Holder &holder, OffsetPager<Row> &pager)
 {
     ApprovalBody::Binding binding;
     binding.count = [&pager] { return int(pager.items().size()); };
     binding.row = [&pager](int row) {
-        const Row& item = pager.items().at(row);
+        const Row &item = pager.items().at(row);
         return std::pair(item.id, item.approvalStatus);
     };
     binding.pageLoading = [&pager] { return pager.isLoading(); };
@@ -57,9 +58,9 @@ template<typename Row, typename Holder> ApprovalBody::Binding pagedBinding(Holde
     return binding;
 }
 
-ApprovalBody::Binding invoiceBinding(Cubit& holder, const InvoiceList& list)
+ApprovalBody::Binding invoiceBinding(Cubit &holder, const InvoiceList &list)
 {
-    OffsetPager<InvoiceOut>& pager = (holder.*list.pager)();
+    OffsetPager<InvoiceOut> &pager = (holder.*list.pager)();
     ApprovalBody::Binding binding = pagedBinding<InvoiceOut>(holder, pager);
     binding.invoices = true;
     binding.card = [&pager](int row) { return ApprovalCards::invoiceCard(pager.items().at(row)); };
@@ -79,9 +80,9 @@ ApprovalBody::Binding invoiceBinding(Cubit& holder, const InvoiceList& list)
     return binding;
 }
 
-ApprovalBody::Binding orderBinding(CashierCubit& holder, const OrderList& list)
+ApprovalBody::Binding orderBinding(CashierCubit &holder, const OrderList &list)
 {
-    OffsetPager<OrderOut>& pager = (holder.*list.pager)();
+    OffsetPager<OrderOut> &pager = (holder.*list.pager)();
     ApprovalBody::Binding binding = pagedBinding<OrderOut>(holder, pager);
     binding.invoices = false;
     binding.card = [&pager](int row) { return ApprovalCards::orderCard(pager.items().at(row), true); };
@@ -96,8 +97,9 @@ ApprovalBody::Binding orderBinding(CashierCubit& holder, const OrderList& list)
         }
     };
     binding.errorMessage = [&holder, list] { return (holder.state().*list.message).value_or(QString()); };
-    binding.open = [&holder, fromApproval = list.fromApproval](
-                       QString id) { return holder.loadOrder(std::move(id), fromApproval, true); };
+    binding.open = [&holder, fromApproval = list.fromApproval](QString id) {
+        return holder.loadOrder(std::move(id), fromApproval, true);
+    };
     binding.filter = {
         .status = [&holder, list] { return holder.state().*list.filter; },
         .setStatus = [&holder, list](Filter filter) { return (holder.*list.setFilter)(filter); },
@@ -111,7 +113,7 @@ ApprovalBody::Binding orderBinding(CashierCubit& holder, const OrderList& list)
 
 // The filter row.
 
-ApprovalFilter::ApprovalFilter(Binding binding, const QObject& holder, QObject* parent)
+ApprovalFilter::ApprovalFilter(Binding binding, const QObject &holder, QObject *parent)
     : QObject(parent)
     , m_binding(std::move(binding))
     , m_text(m_binding.initialSearch)
@@ -124,8 +126,7 @@ ApprovalFilter::ApprovalFilter(Binding binding, const QObject& holder, QObject* 
 
 QString ApprovalFilter::titleKey() const
 {
-    return m_binding.invoices ? QStringLiteral(QT_TR_NOOP("invoice_filter"))
-                              : QStringLiteral(QT_TR_NOOP("order_filter"));
+    return m_binding.invoices ? QStringLiteral(QT_TR_NOOP("invoice_filter")) : QStringLiteral(QT_TR_NOOP("order_filter"));
 }
 
 QString ApprovalFilter::hintKey() const
@@ -164,13 +165,13 @@ void ApprovalFilter::chooseStatus(int index)
     runDetached(m_binding.setStatus(CashierEnums::overdueFilters[index]));
 }
 
-void ApprovalFilter::edit(const QString& text)
+void ApprovalFilter::edit(const QString &text)
 {
     m_text = text;
     m_timer.start();
 }
 
-void ApprovalFilter::submit(const QString& text)
+void ApprovalFilter::submit(const QString &text)
 {
     m_text = text;
     m_timer.stop();
@@ -179,7 +180,7 @@ void ApprovalFilter::submit(const QString& text)
 
 // A list.
 
-ApprovalBody::ApprovalBody(Binding binding, QObject* parent)
+ApprovalBody::ApprovalBody(Binding binding, QObject *parent)
     : QAbstractListModel(parent)
     , m_binding(std::move(binding))
     , m_filter(m_binding.filter, *m_binding.holder, this)
@@ -190,68 +191,70 @@ ApprovalBody::ApprovalBody(Binding binding, QObject* parent)
     refresh();
 }
 
-std::unique_ptr<ApprovalBody> ApprovalBody::make(
-    Kind kind, CreditApprovalTransactionCubit& invoices, CashierCubit& orders, QObject* parent)
+std::unique_ptr<ApprovalBody> ApprovalBody::make(Kind kind, CreditApprovalTransactionCubit &invoices,
+                                                 CashierCubit &orders, QObject *parent)
 {
     using CS = CashierState;
     switch (kind) {
     case Kind::overdueInvoices:
         return std::make_unique<ApprovalBody>(
-            invoiceBinding(invoices,
-                { &Cubit::overdueInvoicesPagingController, &InvoiceState::getOverdueInvoicesStatus,
-                    &InvoiceState::getOverdueInvoicesErrorMessage, &InvoiceState::overdueCreditTransactionStatus,
-                    &Cubit::updateOverdueInvoiceFilter, &Cubit::searchOverdueInvoice, &Cubit::overdueInvoicesSearch }),
+            invoiceBinding(invoices, {&Cubit::overdueInvoicesPagingController, &InvoiceState::getOverdueInvoicesStatus,
+                                      &InvoiceState::getOverdueInvoicesErrorMessage,
+                                      &InvoiceState::overdueCreditTransactionStatus, &Cubit::updateOverdueInvoiceFilter,
+                                      &Cubit::searchOverdueInvoice, &Cubit::overdueInvoicesSearch}),
             parent);
     case Kind::customerCreditLimitInvoices:
         return std::make_unique<ApprovalBody>(
             invoiceBinding(invoices,
-                { &Cubit::customerCreditLimitInvoicesPagingController, &InvoiceState::customerCreditLimitInvoicesStatus,
-                    &InvoiceState::customerCreditLimitInvoicesErrorMessage,
-                    &InvoiceState::customerCreditLimitTransactionStatus, &Cubit::updateCustomerCreditLimitInvoiceFilter,
-                    &Cubit::searchCustomerCreditLimitInvoice, &Cubit::customerCreditLimitInvoicesSearch }),
+                           {&Cubit::customerCreditLimitInvoicesPagingController,
+                            &InvoiceState::customerCreditLimitInvoicesStatus,
+                            &InvoiceState::customerCreditLimitInvoicesErrorMessage,
+                            &InvoiceState::customerCreditLimitTransactionStatus,
+                            &Cubit::updateCustomerCreditLimitInvoiceFilter, &Cubit::searchCustomerCreditLimitInvoice,
+                            &Cubit::customerCreditLimitInvoicesSearch}),
             parent);
     case Kind::discountInvoices:
         // The discount list shows its own failure, not the overdue list's.
         return std::make_unique<ApprovalBody>(
-            invoiceBinding(invoices,
-                { &Cubit::approvalDiscountInvoicesPagingController, &InvoiceState::getDiscountInvoicesStatus,
-                    &InvoiceState::getDiscountInvoicesErrorMessage, &InvoiceState::discountInvoiceTransactionStatus,
-                    &Cubit::updateApprovalDiscountInvoiceFilter, &Cubit::searchApprovalDiscountOrders,
-                    &Cubit::discountInvoicesSearch }),
+            invoiceBinding(invoices, {&Cubit::approvalDiscountInvoicesPagingController,
+                                      &InvoiceState::getDiscountInvoicesStatus,
+                                      &InvoiceState::getDiscountInvoicesErrorMessage,
+                                      &InvoiceState::discountInvoiceTransactionStatus,
+                                      &Cubit::updateApprovalDiscountInvoiceFilter, &Cubit::searchApprovalDiscountOrders,
+                                      &Cubit::discountInvoicesSearch}),
             parent);
     case Kind::overdueOrders:
         return std::make_unique<ApprovalBody>(
-            orderBinding(orders,
-                { &CashierCubit::getOverdueOrdersPagingController, &CS::getOverdueOrdersStatus,
-                    &CS::getOverdueOrdersErrorMessage, &CS::overDueSalesOrderFilter,
-                    &CashierCubit::updateOverdueOrderFilter, &CashierCubit::searchOverdueOrders,
-                    &CashierCubit::overdueOrdersSearch, true }),
+            orderBinding(orders, {&CashierCubit::getOverdueOrdersPagingController, &CS::getOverdueOrdersStatus,
+                                  &CS::getOverdueOrdersErrorMessage, &CS::overDueSalesOrderFilter,
+                                  &CashierCubit::updateOverdueOrderFilter, &CashierCubit::searchOverdueOrders,
+                                  &CashierCubit::overdueOrdersSearch, true}),
             parent);
     case Kind::discountOrders:
         return std::make_unique<ApprovalBody>(
-            orderBinding(orders,
-                { &CashierCubit::approvalDiscountInvoicesPagingController, &CS::getDiscountOrdersStatus,
-                    &CS::getDiscountOrdersErrorMessage, &CS::discountOrderFilter,
-                    &CashierCubit::updateDiscountOrderFilter, &CashierCubit::searchApprovalDiscountOrders,
-                    &CashierCubit::discountOrdersSearch, true }),
+            orderBinding(orders, {&CashierCubit::approvalDiscountInvoicesPagingController, &CS::getDiscountOrdersStatus,
+                                  &CS::getDiscountOrdersErrorMessage, &CS::discountOrderFilter,
+                                  &CashierCubit::updateDiscountOrderFilter, &CashierCubit::searchApprovalDiscountOrders,
+                                  &CashierCubit::discountOrdersSearch, true}),
             parent);
     case Kind::customerCreditLimitOrders:
         return std::make_unique<ApprovalBody>(
             orderBinding(orders,
-                { &CashierCubit::getCustomerCreditLimitOrdersPagingController, &CS::getCustomerCreditLimitOrdersStatus,
-                    &CS::getCustomerCreditLimitOrdersErrorMessage, &CS::customerCreditLimitOrderFilter,
-                    &CashierCubit::updateCustomerCreditOrderFilter, &CashierCubit::searchCustomerCreditOrders,
-                    &CashierCubit::customerCreditLimitOrdersSearch, false }),
+                         {&CashierCubit::getCustomerCreditLimitOrdersPagingController,
+                          &CS::getCustomerCreditLimitOrdersStatus, &CS::getCustomerCreditLimitOrdersErrorMessage,
+                          &CS::customerCreditLimitOrderFilter, &CashierCubit::updateCustomerCreditOrderFilter,
+                          &CashierCubit::searchCustomerCreditOrders, &CashierCubit::customerCreditLimitOrdersSearch,
+                          false}),
             parent);
     case Kind::creditFacilityOrders:
         break;
     }
     return std::make_unique<ApprovalBody>(
-        orderBinding(orders,
-            { &CashierCubit::getCreditFacilityOrdersPagingController, &CS::getCreditFacilityOrdersStatus,
-                &CS::getCreditFacilityOrdersErrorMessage, &CS::creditFacilityOrderFilter,
-                &CashierCubit::updateCreditFacilityOrderFilter, &CashierCubit::searchCreditFacilityOrders,
-                &CashierCubit::creditFacilityOrdersSearch, false }),
+        orderBinding(orders, {&CashierCubit::getCreditFacilityOrdersPagingController,
+                              &CS::getCreditFacilityOrdersStatus, &CS::getCreditFacilityOrdersErrorMessage,
+                              &CS::creditFacilityOrderFilter, &CashierCubit::updateCreditFacilityOrderFilter,
+                              &CashierCubit::searchCreditFacilityOrders, &CashierCubit::creditFacilityOrdersSearch,
+                              false}),
         parent);
 }
 
@@ -309,12 +312,12 @@ void ApprovalBody::takeRows()
     Q_EMIT changed();
 }
 
-int ApprovalBody::rowCount(const QModelIndex& parent) const
+int ApprovalBody::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rows;
 }
 
-QVariant ApprovalBody::data(const QModelIndex& index, int role) const
+QVariant ApprovalBody::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != CardRole || index.row() >= m_binding.count()) {
         return {};
@@ -324,13 +327,13 @@ QVariant ApprovalBody::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> ApprovalBody::roleNames() const
 {
-    return { { CardRole, "card" } };
+    return {{CardRole, "card"}};
 }
 
 // The dialog.
 
-ApprovalDialog::ApprovalDialog(CreditApprovalTransactionCubit& invoices, CashierCubit& orders, Mode mode,
-    bool showOverdue, bool showDiscount, QObject* parent)
+ApprovalDialog::ApprovalDialog(CreditApprovalTransactionCubit &invoices, CashierCubit &orders, Mode mode,
+                               bool showOverdue, bool showDiscount, QObject *parent)
     : QObject(parent)
     , m_invoices(invoices)
     , m_orders(orders)
@@ -344,8 +347,8 @@ ApprovalDialog::~ApprovalDialog() = default;
 
 QList<ApprovalType> ApprovalDialog::availableApprovals(Mode mode, bool showOverdue, bool showDiscount)
 {
-    QList<ApprovalType> approvals { ApprovalType::overdue, ApprovalType::discount, ApprovalType::customerCreditLimit,
-        ApprovalType::customerCreditLimitOrder, ApprovalType::creditFacility };
+    QList<ApprovalType> approvals{ApprovalType::overdue, ApprovalType::discount, ApprovalType::customerCreditLimit,
+                                  ApprovalType::customerCreditLimitOrder, ApprovalType::creditFacility};
     if (!showOverdue) {
         approvals.removeAll(ApprovalType::overdue);
     }
@@ -371,7 +374,7 @@ ApprovalBody::Kind ApprovalDialog::bodyKind(ApprovalType type, Mode mode)
         return mode == Mode::Cashier ? Kind::discountInvoices : Kind::discountOrders;
     case ApprovalType::customerCreditLimit:
         return mode == Mode::Cashier || mode == Mode::CashierAndSales ? Kind::customerCreditLimitInvoices
-                                                                      : Kind::customerCreditLimitOrders;
+                                                                       : Kind::customerCreditLimitOrders;
     case ApprovalType::customerCreditLimitOrder:
         return Kind::customerCreditLimitOrders;
     case ApprovalType::creditFacility:

@@ -48,7 +48,7 @@ class ApprovalFilter : public QObject
 
 public:
     using Status = CashierEnums::OverdueInvoicesStatus;
-    static constexpr std::chrono::milliseconds SearchDelay { 800 };
+    static constexpr std::chrono::milliseconds SearchDelay{800};
 
     struct Binding {
         std::function<Status()> status;
@@ -58,7 +58,7 @@ public:
         bool invoices = true;
     };
 
-    ApprovalFilter(Binding binding, const QObject& holder, QObject* parent = nullptr);
+    ApprovalFilter(Binding binding, const QObject &holder, QObject *parent = nullptr);
 
     [[nodiscard]] QString titleKey() const;
     [[nodiscard]] QString hintKey() const;
@@ -69,9 +69,9 @@ public:
 
     Q_INVOKABLE void chooseStatus(int index);
     /// The cashier typed: searched after the pause.
-    Q_INVOKABLE void edit(const QString& text);
+    Q_INVOKABLE void edit(const QString &text);
     /// Enter, or the field's clear button (with the empty text): searched at once.
-    Q_INVOKABLE void submit(const QString& text);
+    Q_INVOKABLE void submit(const QString &text);
 
 Q_SIGNALS:
     void statusChanged();
@@ -107,7 +107,7 @@ class ApprovalBody : public QAbstractListModel
     Q_PROPERTY(bool pageLoading READ pageLoading NOTIFY changed)
     /// @brief Invoice cards (true) or order cards.
     Q_PROPERTY(bool invoices READ invoices CONSTANT)
-    Q_PROPERTY(ApprovalFilter* filter READ filter CONSTANT)
+    Q_PROPERTY(ApprovalFilter *filter READ filter CONSTANT)
 
 public:
     /// What the list area shows.
@@ -131,8 +131,8 @@ public:
         /// Opens an approved row's transaction in the sale.
         std::function<QCoro::Task<>(QString)> open;
         /// Told of every change of the rows and of the holder's state.
-        const ObservableBase* rowChanges = nullptr;
-        const QObject* holder = nullptr;
+        const ObservableBase *rowChanges = nullptr;
+        const QObject *holder = nullptr;
         bool invoices = true;
         ApprovalFilter::Binding filter;
     };
@@ -148,11 +148,11 @@ public:
         creditFacilityOrders,
     };
 
-    explicit ApprovalBody(Binding binding, QObject* parent = nullptr);
+    explicit ApprovalBody(Binding binding, QObject *parent = nullptr);
 
     /// The list of that kind in its holder.
-    [[nodiscard]] static std::unique_ptr<ApprovalBody> make(
-        Kind kind, CreditApprovalTransactionCubit& invoices, CashierCubit& orders, QObject* parent = nullptr);
+    [[nodiscard]] static std::unique_ptr<ApprovalBody> make(Kind kind, CreditApprovalTransactionCubit &invoices,
+                                                            CashierCubit &orders, QObject *parent = nullptr);
 
     [[nodiscard]] Area area() const { return m_binding.area(); }
     [[nodiscard]] QString errorMessage() const { return m_binding.errorMessage(); }
@@ -160,7 +160,7 @@ public:
     [[nodiscard]] QString emptyKey() const;
     [[nodiscard]] bool pageLoading() const { return m_binding.pageLoading(); }
     [[nodiscard]] bool invoices() const { return m_binding.invoices; }
-    [[nodiscard]] ApprovalFilter* filter() { return &m_filter; }
+    [[nodiscard]] ApprovalFilter *filter() { return &m_filter; }
 
     /// The list from its first page (pull to refresh, "try_again", the filter row's refresh button).
     Q_INVOKABLE void refresh();
@@ -169,8 +169,8 @@ public:
     /// A row was tapped.
     Q_INVOKABLE void tap(int row);
 
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
 Q_SIGNALS:
@@ -178,7 +178,7 @@ Q_SIGNALS:
     /// An approved row was tapped: the dialog closes before its transaction is opened.
     void closeRequested();
     /// The translation key of a notice ("invoice_not_approved", "order_not_approved").
-    void toastRequested(const QString& key);
+    void toastRequested(const QString &key);
 
 private:
     void takeRows();
@@ -203,15 +203,15 @@ class ApprovalDialog : public QObject
     /// @brief The translation keys of the tabs, in order.
     Q_PROPERTY(QStringList tabKeys READ tabKeys CONSTANT)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY bodyChanged)
-    Q_PROPERTY(ApprovalBody* body READ body NOTIFY bodyChanged)
+    Q_PROPERTY(ApprovalBody *body READ body NOTIFY bodyChanged)
 
 public:
     using ApprovalType = CashierEnums::ApprovalType;
     using Mode = PosEnums::SalesOperationMode;
 
     /// The holders must outlive the dialog.
-    ApprovalDialog(CreditApprovalTransactionCubit& invoices, CashierCubit& orders, Mode mode, bool showOverdue,
-        bool showDiscount, QObject* parent = nullptr);
+    ApprovalDialog(CreditApprovalTransactionCubit &invoices, CashierCubit &orders, Mode mode, bool showOverdue,
+                   bool showDiscount, QObject *parent = nullptr);
     ~ApprovalDialog() override;
 
     /// The kinds offered, in order: overdue and discount only with their flags, credit facility never
@@ -220,10 +220,10 @@ public:
     /// The list a kind's tab shows in the mode.
     [[nodiscard]] static ApprovalBody::Kind bodyKind(ApprovalType type, Mode mode);
 
-    [[nodiscard]] const QList<ApprovalType>& approvals() const { return m_approvals; }
+    [[nodiscard]] const QList<ApprovalType> &approvals() const { return m_approvals; }
     [[nodiscard]] QStringList tabKeys() const;
     [[nodiscard]] int currentIndex() const { return m_current; }
-    [[nodiscard]] ApprovalBody* body() const { return m_body.get(); }
+    [[nodiscard]] ApprovalBody *body() const { return m_body.get(); }
 
     Q_INVOKABLE void selectTab(int index);
 
@@ -231,13 +231,13 @@ Q_SIGNALS:
     void bodyChanged();
     /// The dialog closes (an approved row is being opened).
     void closeRequested();
-    void toastRequested(const QString& key);
+    void toastRequested(const QString &key);
 
 private:
     void makeBody();
 
-    CreditApprovalTransactionCubit& m_invoices;
-    CashierCubit& m_orders;
+    CreditApprovalTransactionCubit &m_invoices;
+    CashierCubit &m_orders;
     Mode m_mode;
     QList<ApprovalType> m_approvals;
     int m_current = 0;

@@ -1,9 +1,8 @@
 #include "checkout_amounts.h"
 
 #include "api/models/money.h"
+#include "decimal_text.h"
 #include "pos_shared/amount_text.h"
-
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -31,25 +30,15 @@ QString text(qint64 cents)
     return cents < 0 ? u'-' + digits : digits;
 }
 
-std::optional<double> read(const QString& text)
+std::optional<double> read(const QString &text)
 {
-    static const QRegularExpression decimal(u"^(\\d+\\.?\\d*|\\.\\d+)$"_s);
-    const QString trimmed = text.trimmed();
-    if (!decimal.match(trimmed).hasMatch()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return DecimalText::parse(text.trimmed());
 }
 } // namespace Cents
 
 namespace
 {
-std::optional<double> amountOf(const QVariant& amount)
+std::optional<double> amountOf(const QVariant &amount)
 {
     if (!amount.isValid() || amount.isNull()) {
         return std::nullopt;
@@ -60,13 +49,13 @@ std::optional<double> amountOf(const QVariant& amount)
 }
 } // namespace
 
-QString CurrencyAmount::amountText(const QVariant& amount)
+QString CurrencyAmount::amountText(const QVariant &amount)
 {
     const auto value = amountOf(amount);
     return value ? ::amountText(*value) : QString();
 }
 
-QUrl CurrencyAmount::symbol(const QString& currencyCode)
+QUrl CurrencyAmount::symbol(const QString &currencyCode)
 {
     if (currencyCode == "SAR"_L1) {
         return QUrl(u"qrc:/assets/saudi_riyal_symbol.svg"_s);
@@ -74,7 +63,7 @@ QUrl CurrencyAmount::symbol(const QString& currencyCode)
     return {};
 }
 
-QString CurrencyAmount::text(const QVariant& amount, const QString& currencyTitle)
+QString CurrencyAmount::text(const QVariant &amount, const QString &currencyTitle)
 {
     const QString figure = amountText(amount);
     return figure.isEmpty() ? currencyTitle : figure + u' ' + currencyTitle;

@@ -23,7 +23,7 @@ namespace Cents
 [[nodiscard]] QString text(qint64 cents);
 /// A typed amount: digits with at most one point ("12", "12.5", ".5", "5."), blanks around it allowed;
 /// none for anything else (the empty text, a lone point, two points, a sign, letters).
-[[nodiscard]] std::optional<double> read(const QString& text);
+[[nodiscard]] std::optional<double> read(const QString &text);
 } // namespace Cents
 
 /**
@@ -46,9 +46,9 @@ public:
     static constexpr int SymbolSize = 16;
 
     /// The amount with two decimals; empty for no amount (an undefined or null value).
-    Q_INVOKABLE [[nodiscard]] static QString amountText(const QVariant& amount);
+    Q_INVOKABLE [[nodiscard]] static QString amountText(const QVariant &amount);
     /// The symbol picture of the currency code, or an empty address when it has none.
-    Q_INVOKABLE [[nodiscard]] static QUrl symbol(const QString& currencyCode);
+    Q_INVOKABLE [[nodiscard]] static QUrl symbol(const QString &currencyCode);
     /// The whole text of a currency without a symbol: "5.00 USD", or the title alone without an amount.
-    Q_INVOKABLE [[nodiscard]] static QString text(const QVariant& amount, const QString& currencyTitle);
+    Q_INVOKABLE [[nodiscard]] static QString text(const QVariant &amount, const QString &currencyTitle);
 };

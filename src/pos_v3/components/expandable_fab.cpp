@@ -30,14 +30,14 @@ int ExpandableFabGeometry::closeSize()
 
 QPointF ExpandableFabGeometry::anchor(double rightInset, double bottomPadding, double frameHeight, double contentBottom)
 {
-    return { 16 + rightInset, 16 + std::max(bottomPadding, frameHeight - contentBottom) };
+    return {16 + rightInset, 16 + std::max(bottomPadding, frameHeight - contentBottom)};
 }
 
 QPointF ExpandableFabGeometry::childPosition(int index, double progress, QPointF anchor)
 {
     // The children stand over the middle of the larger open button.
     const double centring = std::max(0, openSize() - closeSize()) / 2.0;
-    return { anchor.x() + centring, anchor.y() + centring + (index + 1) * distance() * progress };
+    return {anchor.x() + centring, anchor.y() + centring + (index + 1) * distance() * progress};
 }
 
 bool ExpandableFabGeometry::canToggle(double progress)

@@ -53,8 +53,8 @@ public:
 
     /// The anchor's distance from the right and bottom edges: 16 plus the frame's right inset, and 16
     /// plus the larger of the bottom padding and what lies below the content.
-    Q_INVOKABLE [[nodiscard]] static QPointF anchor(
-        double rightInset, double bottomPadding, double frameHeight, double contentBottom);
+    Q_INVOKABLE [[nodiscard]] static QPointF anchor(double rightInset, double bottomPadding, double frameHeight,
+                                                    double contentBottom);
     /// The child's distance from the right and bottom edges at that opening progress (0 to 1).
     Q_INVOKABLE [[nodiscard]] static QPointF childPosition(int index, double progress, QPointF anchor);
     /// A tap toggles only a fan at rest.

@@ -6,7 +6,7 @@
 using namespace Qt::StringLiterals;
 using PosEnums::RequestStatus;
 
-HeldTransactionsDialog::HeldTransactionsDialog(HeldTransactionCubit& cubit, QObject* parent)
+HeldTransactionsDialog::HeldTransactionsDialog(HeldTransactionCubit &cubit, QObject *parent)
     : QAbstractListModel(parent)
     , m_cubit(cubit)
 {
@@ -15,7 +15,7 @@ HeldTransactionsDialog::HeldTransactionsDialog(HeldTransactionCubit& cubit, QObj
     runDetached(cubit.loadHeldTransactions());
 }
 
-QString HeldTransactionsDialog::rowText(const POSTransaction& transaction)
+QString HeldTransactionsDialog::rowText(const POSTransaction &transaction)
 {
     const QString number = transaction.dbTransactionId ? QString::number(*transaction.dbTransactionId) : QString();
     return number + u" - "_s + transaction.customer.title + u" - "_s
@@ -62,28 +62,28 @@ void HeldTransactionsDialog::close()
 
 void HeldTransactionsDialog::takeState()
 {
-    const auto& held = m_cubit.state().heldTransactions;
+    const auto &held = m_cubit.state().heldTransactions;
     if (held != m_rows) {
         beginResetModel();
         m_rows = held;
         endResetModel();
     } else if (!m_rows.isEmpty()) {
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), { SelectedRole });
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {SelectedRole});
     }
     Q_EMIT changed();
 }
 
-int HeldTransactionsDialog::rowCount(const QModelIndex& parent) const
+int HeldTransactionsDialog::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-QVariant HeldTransactionsDialog::data(const QModelIndex& index, int role) const
+QVariant HeldTransactionsDialog::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
         return {};
     }
-    const auto& transaction = m_rows.at(index.row());
+    const auto &transaction = m_rows.at(index.row());
     switch (role) {
     case TextRole:
         return rowText(*transaction);
@@ -96,5 +96,5 @@ QVariant HeldTransactionsDialog::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> HeldTransactionsDialog::roleNames() const
 {
-    return { { TextRole, "text" }, { SelectedRole, "selected" } };
+    return {{TextRole, "text"}, {SelectedRole, "selected"}};
 }

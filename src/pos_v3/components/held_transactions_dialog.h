@@ -34,10 +34,10 @@ public:
     Q_ENUM(Role)
 
     /// Loads the list; the holder must outlive the dialog.
-    explicit HeldTransactionsDialog(HeldTransactionCubit& cubit, QObject* parent = nullptr);
+    explicit HeldTransactionsDialog(HeldTransactionCubit &cubit, QObject *parent = nullptr);
 
     /// "local number - customer - server id (or shift id)".
-    [[nodiscard]] static QString rowText(const POSTransaction& transaction);
+    [[nodiscard]] static QString rowText(const POSTransaction &transaction);
 
     [[nodiscard]] Content content() const;
     [[nodiscard]] QString errorMessage() const;
@@ -48,8 +48,8 @@ public:
     /// The dialog closed: the expired count has been seen.
     Q_INVOKABLE void close();
 
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
 Q_SIGNALS:
@@ -59,6 +59,6 @@ Q_SIGNALS:
 private:
     void takeState();
 
-    HeldTransactionCubit& m_cubit;
+    HeldTransactionCubit &m_cubit;
     QList<std::shared_ptr<const POSTransaction>> m_rows;
 };

@@ -1,9 +1,9 @@
 #include "order_hand_over.h"
 
-#include "api/models/money.h"
 #include "app/app_localizations.h"
 #include "app/coroutines.h"
 #include "app/event_bus.h"
+#include "api/models/money.h"
 #include "pos_shared/amount_text.h"
 #include "pos_v3/sales_transaction_view_model.h"
 #include "pos_v3/services/cart_service.h"
@@ -17,13 +17,13 @@ using CashierEnums::SalesTransactionType;
 
 namespace
 {
-constexpr SalesTransactionType Kinds[]
-    = { SalesTransactionType::Cash, SalesTransactionType::prepayment, SalesTransactionType::creditFacility };
+constexpr SalesTransactionType Kinds[] = {SalesTransactionType::Cash, SalesTransactionType::prepayment,
+                                          SalesTransactionType::creditFacility};
 }
 
 // Transaction type.
 
-TransactionTypeSwitch::TransactionTypeSwitch(CashierCubit& cashier, bool disabledWhileOrderLoaded, QObject* parent)
+TransactionTypeSwitch::TransactionTypeSwitch(CashierCubit &cashier, bool disabledWhileOrderLoaded, QObject *parent)
     : QObject(parent)
     , m_cashier(cashier)
     , m_disabledWhileOrderLoaded(disabledWhileOrderLoaded)
@@ -33,7 +33,7 @@ TransactionTypeSwitch::TransactionTypeSwitch(CashierCubit& cashier, bool disable
 
 QString TransactionTypeSwitch::titleKey() const
 {
-    const auto& selected = m_cashier.state().selectedTransactionType;
+    const auto &selected = m_cashier.state().selectedTransactionType;
     return selected ? CashierEnums::salesTransactionTypeTitleKey(*selected)
                     : QStringLiteral(QT_TR_NOOP("transaction_type"));
 }
@@ -49,7 +49,7 @@ QStringList TransactionTypeSwitch::entryKeys()
 
 int TransactionTypeSwitch::checkedIndex() const
 {
-    const auto& selected = m_cashier.state().selectedTransactionType;
+    const auto &selected = m_cashier.state().selectedTransactionType;
     for (int index = 0; index < int(std::size(Kinds)); ++index) {
         if (selected == Kinds[index]) {
             return index;
@@ -60,7 +60,7 @@ int TransactionTypeSwitch::checkedIndex() const
 
 bool TransactionTypeSwitch::disabled() const
 {
-    const CashierState& state = m_cashier.state();
+    const CashierState &state = m_cashier.state();
     return !(state.canUpdatePrepaymentFlag && state.canUpdateCreditFacilityFlag)
         || (m_disabledWhileOrderLoaded && state.orderDetails.has_value());
 }
@@ -75,13 +75,13 @@ bool TransactionTypeSwitch::toggle(int index)
     if (m_cashier.state().selectedTransactionType == before) {
         return false;
     }
-    eventBus().fire(TransactionChangedEvent {});
+    eventBus().fire(TransactionChangedEvent{});
     return true;
 }
 
 // Send to cashier.
 
-SendToCashierButton::SendToCashierButton(CashierCubit& cashier, Actions actions, QObject* parent)
+SendToCashierButton::SendToCashierButton(CashierCubit &cashier, Actions actions, QObject *parent)
     : QObject(parent)
     , m_cashier(cashier)
     , m_actions(std::move(actions))
@@ -109,7 +109,7 @@ void SendToCashierButton::press()
 
 void SendToCashierButton::onStateChanged()
 {
-    const CashierState& state = m_cashier.state();
+    const CashierState &state = m_cashier.state();
     if (state.sendToCashierStatus != m_status) {
         m_status = state.sendToCashierStatus;
         if (m_status == CashierStatus::error && state.sendToCashierErrorMessage
@@ -125,8 +125,8 @@ void SendToCashierButton::onStateChanged()
 
 // Credit facility.
 
-SubmitCreditFacilityButton::SubmitCreditFacilityButton(
-    SalesTransactionController& controller, CashierCubit& cashier, QObject* parent)
+SubmitCreditFacilityButton::SubmitCreditFacilityButton(SalesTransactionController &controller, CashierCubit &cashier,
+                                                       QObject *parent)
     : QObject(parent)
     , m_controller(controller)
     , m_cashier(cashier)
@@ -135,18 +135,19 @@ SubmitCreditFacilityButton::SubmitCreditFacilityButton(
     connect(&controller, &SalesTransactionController::stateChanged, this, &SubmitCreditFacilityButton::follow);
     connect(&controller.validated, &ObservableBase::changed, this, &SubmitCreditFacilityButton::changed);
     connect(&controller.cartService().selectedCartLine, &ObservableBase::changed, this,
-        &SubmitCreditFacilityButton::changed);
+            &SubmitCreditFacilityButton::changed);
     follow();
 }
 
 void SubmitCreditFacilityButton::follow()
 {
-    for (const auto& connection : std::as_const(m_followed)) {
+    for (const auto &connection : std::as_const(m_followed)) {
         disconnect(connection);
     }
-    SalesTransactionViewModel& transaction = m_controller.currentTransaction();
-    m_followed = { connect(&transaction.cart, &POSCart::linesChanged, this, &SubmitCreditFacilityButton::changed),
-        connect(&transaction.hasCustomer, &ObservableBase::changed, this, &SubmitCreditFacilityButton::changed) };
+    SalesTransactionViewModel &transaction = m_controller.currentTransaction();
+    m_followed = {connect(&transaction.cart, &POSCart::linesChanged, this, &SubmitCreditFacilityButton::changed),
+                  connect(&transaction.hasCustomer, &ObservableBase::changed, this,
+                          &SubmitCreditFacilityButton::changed)};
     Q_EMIT changed();
 }
 
@@ -157,8 +158,8 @@ bool SubmitCreditFacilityButton::loading() const
 
 bool SubmitCreditFacilityButton::enabled() const
 {
-    const auto& state = m_controller.state();
-    const SalesTransactionViewModel& transaction = m_controller.currentTransaction();
+    const auto &state = m_controller.state();
+    const SalesTransactionViewModel &transaction = m_controller.currentTransaction();
     const bool saleReady = !std::dynamic_pointer_cast<TransactionCreatedState>(state)
         && !std::dynamic_pointer_cast<TransactionSubmittedState>(state) && transaction.cart.isNotEmpty()
         && transaction.hasCustomer.value() && !m_controller.cartService().selectedCartLine.value()
@@ -166,7 +167,7 @@ bool SubmitCreditFacilityButton::enabled() const
     if (saleReady) {
         return true;
     }
-    const auto& order = m_cashier.state().orderDetails;
+    const auto &order = m_cashier.state().orderDetails;
     return order && order->isCreditFacility;
 }
 
@@ -186,11 +187,12 @@ void SubmitCreditFacilityButton::press()
 
 // Pick-slip preview.
 
-PickSlipPreview::PickSlipPreview(QList<CartLinePtr> lines, Options options, QObject* parent)
+PickSlipPreview::PickSlipPreview(QList<CartLinePtr> lines, Options options, QObject *parent)
     : QAbstractListModel(parent)
     , m_lines(std::move(lines))
     , m_options(std::move(options))
-{ }
+{
+}
 
 void PickSlipPreview::tap(int row)
 {
@@ -206,17 +208,17 @@ void PickSlipPreview::print()
     }
 }
 
-int PickSlipPreview::rowCount(const QModelIndex& parent) const
+int PickSlipPreview::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_lines.size());
 }
 
-QVariant PickSlipPreview::data(const QModelIndex& index, int role) const
+QVariant PickSlipPreview::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
         return {};
     }
-    const CartLinePtr& line = m_lines.at(index.row());
+    const CartLinePtr &line = m_lines.at(index.row());
     switch (role) {
     case ItemCodeRole:
         return line->id();
@@ -225,7 +227,7 @@ QVariant PickSlipPreview::data(const QModelIndex& index, int role) const
     case QuantityRole:
         return Money(line->enteredQuantity()).toString();
     case LocationRole: {
-        const auto& location = line->pickingLocation();
+        const auto &location = line->pickingLocation();
         return location ? location->title : u"NA"_s;
     }
     default:
@@ -235,6 +237,6 @@ QVariant PickSlipPreview::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> PickSlipPreview::roleNames() const
 {
-    return { { ItemCodeRole, "itemCode" }, { ItemNameRole, "itemName" }, { QuantityRole, "quantity" },
-        { LocationRole, "location" } };
+    return {{ItemCodeRole, "itemCode"}, {ItemNameRole, "itemName"}, {QuantityRole, "quantity"},
+            {LocationRole, "location"}};
 }

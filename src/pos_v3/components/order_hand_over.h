@@ -37,7 +37,7 @@ class TransactionTypeSwitch : public QObject
 
 public:
     /// `whileOrderLoaded`: the switch is also disabled while an order is loaded (the landscape screen).
-    TransactionTypeSwitch(CashierCubit& cashier, bool disabledWhileOrderLoaded, QObject* parent = nullptr);
+    TransactionTypeSwitch(CashierCubit &cashier, bool disabledWhileOrderLoaded, QObject *parent = nullptr);
 
     [[nodiscard]] QString titleKey() const;
     [[nodiscard]] static QStringList entryKeys();
@@ -51,7 +51,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    CashierCubit& m_cashier;
+    CashierCubit &m_cashier;
     bool m_disabledWhileOrderLoaded;
 };
 
@@ -80,7 +80,7 @@ public:
         std::function<bool()> allowed;
     };
 
-    SendToCashierButton(CashierCubit& cashier, Actions actions, QObject* parent = nullptr);
+    SendToCashierButton(CashierCubit &cashier, Actions actions, QObject *parent = nullptr);
 
     [[nodiscard]] bool loading() const;
     [[nodiscard]] bool enabled() const;
@@ -90,13 +90,13 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void errorRequested(const QString& message);
-    void toastRequested(const QString& key);
+    void errorRequested(const QString &message);
+    void toastRequested(const QString &key);
 
 private:
     void onStateChanged();
 
-    CashierCubit& m_cashier;
+    CashierCubit &m_cashier;
     Actions m_actions;
     CashierEnums::CashierStatus m_status;
 };
@@ -117,8 +117,8 @@ class SubmitCreditFacilityButton : public QObject
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
 
 public:
-    SubmitCreditFacilityButton(
-        SalesTransactionController& controller, CashierCubit& cashier, QObject* parent = nullptr);
+    SubmitCreditFacilityButton(SalesTransactionController &controller, CashierCubit &cashier,
+                               QObject *parent = nullptr);
 
     [[nodiscard]] bool loading() const;
     [[nodiscard]] bool enabled() const;
@@ -127,13 +127,13 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void errorRequested(const QString& message);
+    void errorRequested(const QString &message);
 
 private:
     void follow();
 
-    SalesTransactionController& m_controller;
-    CashierCubit& m_cashier;
+    SalesTransactionController &m_controller;
+    CashierCubit &m_cashier;
     QList<QMetaObject::Connection> m_followed;
 };
 
@@ -163,10 +163,10 @@ public:
         bool isPickSlipLoading = false;
         bool isPrintPickSlipEnabled = false;
         std::function<void()> onPrintPickSlip;
-        std::function<void(const CartLinePtr&)> onTap;
+        std::function<void(const CartLinePtr &)> onTap;
     };
 
-    PickSlipPreview(QList<CartLinePtr> lines, Options options, QObject* parent = nullptr);
+    PickSlipPreview(QList<CartLinePtr> lines, Options options, QObject *parent = nullptr);
 
     [[nodiscard]] bool empty() const { return m_lines.isEmpty(); }
     [[nodiscard]] bool rowsTappable() const { return bool(m_options.onTap); }
@@ -177,8 +177,8 @@ public:
     Q_INVOKABLE void tap(int row);
     Q_INVOKABLE void print();
 
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
 private:

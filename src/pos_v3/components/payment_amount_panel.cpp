@@ -12,13 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace PaymentAmountRules
 {
-double paidAmount(const QString& paidText)
+double paidAmount(const QString &paidText)
 {
     const auto paid = Cents::read(paidText);
     return paid ? Cents::toAmount(Cents::of(*paid)) : 0;
 }
 
-Outcome evaluate(const Input& input)
+Outcome evaluate(const Input &input)
 {
     const auto paid = Cents::read(input.paidText);
     const qint64 paidCents = paid ? Cents::of(*paid) : 0;
@@ -35,7 +35,7 @@ Outcome evaluate(const Input& input)
 }
 } // namespace PaymentAmountRules
 
-PaymentAmountPanel::PaymentAmountPanel(Source source, Options options, QObject* parent)
+PaymentAmountPanel::PaymentAmountPanel(Source source, Options options, QObject *parent)
     : QObject(parent)
     , m_source(std::move(source))
     , m_options(options)
@@ -45,44 +45,42 @@ PaymentAmountPanel::PaymentAmountPanel(Source source, Options options, QObject* 
 
 PaymentAmountPanel::~PaymentAmountPanel()
 {
-    for (const auto& connection : std::as_const(m_followed)) {
+    for (const auto &connection : std::as_const(m_followed)) {
         disconnect(connection);
     }
 }
 
-std::unique_ptr<PaymentAmountPanel> PaymentAmountPanel::forSales(
-    SalesTransactionController& controller, QObject* parent)
+std::unique_ptr<PaymentAmountPanel> PaymentAmountPanel::forSales(SalesTransactionController &controller,
+                                                                 QObject *parent)
 {
     const auto loaded = [&controller] { return std::dynamic_pointer_cast<LoadedState>(controller.state()); };
-    Source source {
-        .methods =
-            [loaded] {
-                const auto state = loaded();
-                return state ? *state->paymentMethods : PaymentMethodList {};
-            },
-        .selected =
-            [loaded] {
-                const auto state = loaded();
-                return state ? state->selectedPaymentMethod->value() : PaymentMethodPtr {};
-            },
+    Source source{
+        .methods = [loaded] {
+            const auto state = loaded();
+            return state ? *state->paymentMethods : PaymentMethodList{};
+        },
+        .selected = [loaded] {
+            const auto state = loaded();
+            return state ? state->selectedPaymentMethod->value() : PaymentMethodPtr{};
+        },
         .amountDue = [&controller] { return controller.currentTransaction().cart.outstandingAmount(); },
         .written = [&controller] { Q_EMIT controller.paymentsChanged(); },
     };
-    const POSProfileData& profile = controller.session().profileData();
-    const Options options { .allowShortAmount
-        = profile.allowPartialPayment || controller.transactionType() == TransactionType::Returns };
+    const POSProfileData &profile = controller.session().profileData();
+    const Options options{.allowShortAmount = profile.allowPartialPayment
+                              || controller.transactionType() == TransactionType::Returns};
     auto panel = std::make_unique<PaymentAmountPanel>(std::move(source), options, parent);
-    PaymentAmountPanel* self = panel.get();
+    PaymentAmountPanel *self = panel.get();
     const auto follow = [self, &controller, loaded] {
-        for (const auto& connection : std::as_const(self->m_followed)) {
+        for (const auto &connection : std::as_const(self->m_followed)) {
             disconnect(connection);
         }
         self->m_followed.clear();
-        POSCart& cart = controller.currentTransaction().cart;
+        POSCart &cart = controller.currentTransaction().cart;
         self->m_followed << connect(&cart, &POSCart::totalsChanged, self, &PaymentAmountPanel::refresh);
         if (const auto state = loaded()) {
-            self->m_followed << connect(
-                state->selectedPaymentMethod.get(), &ObservableBase::changed, self, &PaymentAmountPanel::refresh);
+            self->m_followed << connect(state->selectedPaymentMethod.get(), &ObservableBase::changed, self,
+                                        &PaymentAmountPanel::refresh);
         }
         self->refresh();
     };
@@ -106,7 +104,7 @@ bool PaymentAmountPanel::shown() const
     return Cents::of(m_source.amountDue()) > 0;
 }
 
-void PaymentAmountPanel::edit(const QString& text)
+void PaymentAmountPanel::edit(const QString &text)
 {
     m_paidText = text;
     m_edited = true;
@@ -116,7 +114,7 @@ void PaymentAmountPanel::edit(const QString& text)
         // The entry of the selected method's id takes the amount; the selection itself when the list
         // has no such entry.
         PaymentMethodPtr target = selected;
-        for (const PaymentMethodPtr& method : m_source.methods()) {
+        for (const PaymentMethodPtr &method : m_source.methods()) {
             if (method->id == selected->id) {
                 target = method;
                 break;
@@ -140,7 +138,7 @@ void PaymentAmountPanel::refresh()
 
 void PaymentAmountPanel::leave()
 {
-    for (const PaymentMethodPtr& method : m_source.methods()) {
+    for (const PaymentMethodPtr &method : m_source.methods()) {
         method->amount = 0;
     }
     if (const PaymentMethodPtr selected = m_source.selected()) {
@@ -153,7 +151,7 @@ qint64 PaymentAmountPanel::otherMethodsCents() const
 {
     const PaymentMethodPtr selected = m_source.selected();
     qint64 total = 0;
-    for (const PaymentMethodPtr& method : m_source.methods()) {
+    for (const PaymentMethodPtr &method : m_source.methods()) {
         if (!selected || method->id != selected->id) {
             total += Cents::of(method->amount);
         }
@@ -163,10 +161,10 @@ qint64 PaymentAmountPanel::otherMethodsCents() const
 
 void PaymentAmountPanel::evaluate()
 {
-    m_outcome = PaymentAmountRules::evaluate({ .paidText = m_paidText,
-        .otherMethodsCents = otherMethodsCents(),
-        .amountDue = m_source.amountDue(),
-        .allowShortAmount = m_options.allowShortAmount,
-        .maxAllowedAmount = m_options.maxAllowedAmount });
+    m_outcome = PaymentAmountRules::evaluate({.paidText = m_paidText,
+                                              .otherMethodsCents = otherMethodsCents(),
+                                              .amountDue = m_source.amountDue(),
+                                              .allowShortAmount = m_options.allowShortAmount,
+                                              .maxAllowedAmount = m_options.maxAllowedAmount});
     Q_EMIT changed();
 }

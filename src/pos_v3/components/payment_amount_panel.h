@@ -26,7 +26,7 @@ struct Outcome {
     qint64 remainingCents = 0;
     /// "" when the paid text is accepted, else "invalid_amount" or "short_amount".
     QString errorKey;
-    bool operator==(const Outcome&) const = default;
+    bool operator==(const Outcome &) const = default;
 };
 
 struct Input {
@@ -42,9 +42,9 @@ struct Input {
     std::optional<double> maxAllowedAmount;
 };
 
-[[nodiscard]] Outcome evaluate(const Input& input);
+[[nodiscard]] Outcome evaluate(const Input &input);
 /// The amount the selected method receives for a paid text: the amount read, rounded to the cent, or 0.
-[[nodiscard]] double paidAmount(const QString& paidText);
+[[nodiscard]] double paidAmount(const QString &paidText);
 } // namespace PaymentAmountRules
 
 /**
@@ -88,14 +88,14 @@ public:
         std::optional<double> maxAllowedAmount;
     };
 
-    PaymentAmountPanel(Source source, Options options, QObject* parent = nullptr);
+    PaymentAmountPanel(Source source, Options options, QObject *parent = nullptr);
     ~PaymentAmountPanel() override;
 
     /// The panel of the sales checkout: the controller's payment list and selected method, the cart's
     /// outstanding amount, short payments as the profile allows them (always for a return). It follows
     /// the controller: another method chosen or an amount put in from elsewhere shows in the field.
-    [[nodiscard]] static std::unique_ptr<PaymentAmountPanel> forSales(
-        SalesTransactionController& controller, QObject* parent = nullptr);
+    [[nodiscard]] static std::unique_ptr<PaymentAmountPanel> forSales(SalesTransactionController &controller,
+                                                                      QObject *parent = nullptr);
 
     [[nodiscard]] QString paidText() const { return m_paidText; }
     [[nodiscard]] QString remainingText() const;
@@ -104,7 +104,7 @@ public:
     [[nodiscard]] bool shown() const;
 
     /// The cashier changed the paid text: it is written into the selected method's entry.
-    Q_INVOKABLE void edit(const QString& text);
+    Q_INVOKABLE void edit(const QString &text);
     /// Reads the selected method's stored amount into the field again (another method was chosen, an
     /// amount was put in from elsewhere, the amount due changed).
     void refresh();

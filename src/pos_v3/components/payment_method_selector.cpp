@@ -6,42 +6,41 @@
 
 using namespace Qt::StringLiterals;
 
-PaymentMethodSelector::PaymentMethodSelector(Source source, bool showAmounts, QObject* parent)
+PaymentMethodSelector::PaymentMethodSelector(Source source, bool showAmounts, QObject *parent)
     : QAbstractListModel(parent)
     , m_source(std::move(source))
     , m_showAmounts(showAmounts)
     , m_methods(m_source.methods())
-{ }
+{
+}
 
-std::unique_ptr<PaymentMethodSelector> PaymentMethodSelector::forSales(
-    SalesTransactionController& controller, QObject* parent)
+std::unique_ptr<PaymentMethodSelector> PaymentMethodSelector::forSales(SalesTransactionController &controller,
+                                                                       QObject *parent)
 {
     const auto loaded = [&controller] { return std::dynamic_pointer_cast<LoadedState>(controller.state()); };
-    Source source {
-        .methods =
-            [loaded] {
-                const auto state = loaded();
-                return state ? *state->paymentMethods : PaymentMethodList {};
-            },
-        .selected =
-            [loaded] {
-                const auto state = loaded();
-                return state ? state->selectedPaymentMethod->value() : PaymentMethodPtr {};
-            },
+    Source source{
+        .methods = [loaded] {
+            const auto state = loaded();
+            return state ? *state->paymentMethods : PaymentMethodList{};
+        },
+        .selected = [loaded] {
+            const auto state = loaded();
+            return state ? state->selectedPaymentMethod->value() : PaymentMethodPtr{};
+        },
         .currencyTitle = controller.session().profileData().currency.title,
-        .choose = [&controller](const PaymentMethodPtr& method) { controller.selectPaymentMethod(method); },
-        .doubleTap = [&controller](const PaymentMethodPtr&) { controller.assignRemainingToSelectedPaymentMethod(); },
+        .choose = [&controller](const PaymentMethodPtr &method) { controller.selectPaymentMethod(method); },
+        .doubleTap = [&controller](const PaymentMethodPtr &) { controller.assignRemainingToSelectedPaymentMethod(); },
     };
     auto selector = std::make_unique<PaymentMethodSelector>(std::move(source), true, parent);
-    PaymentMethodSelector* self = selector.get();
+    PaymentMethodSelector *self = selector.get();
     const auto follow = [self, loaded] {
-        for (const auto& connection : std::as_const(self->m_followed)) {
+        for (const auto &connection : std::as_const(self->m_followed)) {
             disconnect(connection);
         }
         self->m_followed.clear();
         if (const auto state = loaded()) {
-            self->m_followed << connect(
-                state->selectedPaymentMethod.get(), &ObservableBase::changed, self, &PaymentMethodSelector::reload);
+            self->m_followed << connect(state->selectedPaymentMethod.get(), &ObservableBase::changed, self,
+                                        &PaymentMethodSelector::reload);
         }
         self->reload();
     };
@@ -51,7 +50,7 @@ std::unique_ptr<PaymentMethodSelector> PaymentMethodSelector::forSales(
     return selector;
 }
 
-QUrl PaymentMethodSelector::iconFor(const QString& methodId)
+QUrl PaymentMethodSelector::iconFor(const QString &methodId)
 {
     if (methodId == "Cash"_L1) {
         return QUrl(u"qrc:/assets/cash_icon.svg"_s);
@@ -94,17 +93,17 @@ void PaymentMethodSelector::reload()
     endResetModel();
 }
 
-int PaymentMethodSelector::rowCount(const QModelIndex& parent) const
+int PaymentMethodSelector::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_methods.size());
 }
 
-QVariant PaymentMethodSelector::data(const QModelIndex& index, int role) const
+QVariant PaymentMethodSelector::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
         return {};
     }
-    const PaymentMethodPtr& method = m_methods.at(index.row());
+    const PaymentMethodPtr &method = m_methods.at(index.row());
     const QString id = method->id.value_or(QString());
     switch (role) {
     case MethodIdRole:
@@ -126,6 +125,6 @@ QVariant PaymentMethodSelector::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> PaymentMethodSelector::roleNames() const
 {
-    return { { MethodIdRole, "methodId" }, { TitleRole, "title" }, { IconRole, "icon" }, { SelectedRole, "selected" },
-        { AmountRole, "amount" } };
+    return {{MethodIdRole, "methodId"}, {TitleRole, "title"}, {IconRole, "icon"}, {SelectedRole, "selected"},
+            {AmountRole, "amount"}};
 }

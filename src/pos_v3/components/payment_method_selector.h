@@ -37,20 +37,20 @@ public:
         std::function<PaymentMethodPtr()> selected;
         /// The title written after each amount (the profile's currency).
         QString currencyTitle;
-        std::function<void(const PaymentMethodPtr&)> choose;
+        std::function<void(const PaymentMethodPtr &)> choose;
         /// The landscape double tap on a card (after its tap chose it).
-        std::function<void(const PaymentMethodPtr&)> doubleTap;
+        std::function<void(const PaymentMethodPtr &)> doubleTap;
     };
 
-    PaymentMethodSelector(Source source, bool showAmounts, QObject* parent = nullptr);
+    PaymentMethodSelector(Source source, bool showAmounts, QObject *parent = nullptr);
 
     /// The sales checkout's cards: a tap selects the method, a double tap puts the remaining amount on
     /// it. They follow the controller's payments and selection.
-    [[nodiscard]] static std::unique_ptr<PaymentMethodSelector> forSales(
-        SalesTransactionController& controller, QObject* parent = nullptr);
+    [[nodiscard]] static std::unique_ptr<PaymentMethodSelector> forSales(SalesTransactionController &controller,
+                                                                         QObject *parent = nullptr);
 
     /// The picture of a method by its id ("Cash", "Credit Card", "Cheque", "Bank Draft"; a card otherwise).
-    [[nodiscard]] static QUrl iconFor(const QString& methodId);
+    [[nodiscard]] static QUrl iconFor(const QString &methodId);
 
     [[nodiscard]] bool showAmounts() const { return m_showAmounts; }
 
@@ -59,8 +59,8 @@ public:
     /// The methods, their amounts or the selection changed.
     void reload();
 
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
 private:

@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-PricingSummary::PricingSummary(POSCart& cart, bool expandable, std::optional<double> outstanding, QObject* parent)
+PricingSummary::PricingSummary(POSCart &cart, bool expandable, std::optional<double> outstanding, QObject *parent)
     : QObject(parent)
     , m_expandable(expandable)
     , m_outstanding(outstanding)
@@ -16,28 +16,27 @@ PricingSummary::PricingSummary(POSCart& cart, bool expandable, std::optional<dou
     setCart(cart);
 }
 
-std::unique_ptr<PricingSummary> PricingSummary::forSales(
-    SalesTransactionController& controller, bool expandable, QObject* parent)
+std::unique_ptr<PricingSummary> PricingSummary::forSales(SalesTransactionController &controller, bool expandable,
+                                                         QObject *parent)
 {
-    auto summary
-        = std::make_unique<PricingSummary>(controller.currentTransaction().cart, expandable, std::nullopt, parent);
-    PricingSummary* self = summary.get();
+    auto summary = std::make_unique<PricingSummary>(controller.currentTransaction().cart, expandable, std::nullopt, parent);
+    PricingSummary *self = summary.get();
     connect(&controller, &SalesTransactionController::stateChanged, self,
-        [self, &controller] { self->setCart(controller.currentTransaction().cart); });
+            [self, &controller] { self->setCart(controller.currentTransaction().cart); });
     return summary;
 }
 
-void PricingSummary::setCart(POSCart& cart)
+void PricingSummary::setCart(POSCart &cart)
 {
     if (m_cart == &cart) {
         return;
     }
-    for (const auto& connection : std::as_const(m_cartConnections)) {
+    for (const auto &connection : std::as_const(m_cartConnections)) {
         disconnect(connection);
     }
     m_cart = &cart;
-    m_cartConnections = { connect(&cart, &POSCart::totalsChanged, this, &PricingSummary::changed),
-        connect(&cart, &POSCart::linesChanged, this, &PricingSummary::changed) };
+    m_cartConnections = {connect(&cart, &POSCart::totalsChanged, this, &PricingSummary::changed),
+                         connect(&cart, &POSCart::linesChanged, this, &PricingSummary::changed)};
     Q_EMIT changed();
 }
 

@@ -53,15 +53,15 @@ class PricingSummary : public QObject
 
 public:
     /// `outstanding`: an outstanding amount the caller supplies (the returns pass what is still due).
-    PricingSummary(
-        POSCart& cart, bool expandable, std::optional<double> outstanding = std::nullopt, QObject* parent = nullptr);
+    PricingSummary(POSCart &cart, bool expandable, std::optional<double> outstanding = std::nullopt,
+                   QObject *parent = nullptr);
 
     /// The summary of the sales screen's cart, following the cart of each new transaction.
-    [[nodiscard]] static std::unique_ptr<PricingSummary> forSales(
-        SalesTransactionController& controller, bool expandable, QObject* parent = nullptr);
+    [[nodiscard]] static std::unique_ptr<PricingSummary> forSales(SalesTransactionController &controller,
+                                                                  bool expandable, QObject *parent = nullptr);
 
     /// Shows another cart's figures.
-    void setCart(POSCart& cart);
+    void setCart(POSCart &cart);
 
     [[nodiscard]] bool shown() const;
     [[nodiscard]] QString netTotal() const;

@@ -2,7 +2,7 @@
 
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
-SalesPersonPicker::SalesPersonPicker(SalesTransactionController& controller, QObject* parent)
+SalesPersonPicker::SalesPersonPicker(SalesTransactionController &controller, QObject *parent)
     : QObject(parent)
     , m_controller(controller)
 {
@@ -14,7 +14,7 @@ SalesPersonPicker::SalesPersonPicker(SalesTransactionController& controller, QOb
 QStringList SalesPersonPicker::names() const
 {
     QStringList names;
-    for (const TitledItem& person : m_controller.salesPersons.value()) {
+    for (const TitledItem &person : m_controller.salesPersons.value()) {
         names << person.title;
     }
     return names;
@@ -31,7 +31,7 @@ bool SalesPersonPicker::hasSelection() const
     return m_controller.selectedSalesPerson().has_value();
 }
 
-void SalesPersonPicker::choose(const QString& name)
+void SalesPersonPicker::choose(const QString &name)
 {
     if (!name.isEmpty()) {
         m_controller.selectSalesPerson(name);

@@ -25,19 +25,19 @@ class SalesPersonPicker : public QObject
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY changed)
 
 public:
-    explicit SalesPersonPicker(SalesTransactionController& controller, QObject* parent = nullptr);
+    explicit SalesPersonPicker(SalesTransactionController &controller, QObject *parent = nullptr);
 
     [[nodiscard]] QStringList names() const;
     [[nodiscard]] QString selectedName() const;
     [[nodiscard]] bool hasSelection() const;
 
     /// The field settled on a name; an empty name changes nothing.
-    Q_INVOKABLE void choose(const QString& name);
+    Q_INVOKABLE void choose(const QString &name);
     Q_INVOKABLE void clear();
 
 Q_SIGNALS:
     void changed();
 
 private:
-    SalesTransactionController& m_controller;
+    SalesTransactionController &m_controller;
 };

@@ -94,7 +94,8 @@ const QStringList &localRecordTables()
     static const QStringList tables{u"POSShiftEntity"_s,           u"POSShiftAmountEntity"_s,
                                     u"POSTransactionEntity"_s,     u"POSTransactionItemEntity"_s,
                                     u"POSPaymentEntity"_s,         u"SalesPersonTransactionEntity"_s,
-                                    u"POSPaymentEntryEntity"_s,    u"POSTranslationEntity"_s};
+                                    u"POSPaymentEntryEntity"_s,    u"POSPaymentEntryUploadEntity"_s,
+                                    u"POSTranslationEntity"_s};
     return tables;
 }
 
@@ -197,6 +198,7 @@ std::shared_ptr<POSDatabase> POSDatabase::open(const QString &path, const std::v
         checkUsable(*connection);
         createOrUpgrade(*connection, steps);
         POSSchema::createLookupIndexes(*connection);
+        POSSchema::createUnversionedTables(*connection);
         open = connections.emplace(key, std::move(connection)).first;
     }
     return std::shared_ptr<POSDatabase>(new POSDatabase(open->second));

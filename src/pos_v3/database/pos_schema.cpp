@@ -355,6 +355,25 @@ QString POSSchema::paymentMethodTransactionCountStatement()
            "WHERE payment.paidAmount > 0 GROUP BY payment.paymentMethod, transactionRow.shiftId"_s;
 }
 
+const std::vector<QString> &POSSchema::unversionedTableStatements()
+{
+    static const std::vector<QString> statements = {
+        table(u"POSPaymentEntryUploadEntity"_s,
+              u"`dbPaymentEntryId` INTEGER NOT NULL PRIMARY KEY REFERENCES `POSPaymentEntryEntity` (`dbPaymentEntryId`) "
+              "ON DELETE CASCADE, `request` TEXT NOT NULL, `lastFailedAt` TEXT, `failure` TEXT, `sendingSince` TEXT"_s),
+    };
+    return statements;
+}
+
+void POSSchema::createUnversionedTables(SqlConnection &connection)
+{
+    connection.inTransaction([&] {
+        for (const QString &statement : unversionedTableStatements()) {
+            connection.execute(statement);
+        }
+    });
+}
+
 QString POSSchema::paymentMethodPaymentEntryCountStatement()
 {
     return u"CREATE VIEW IF NOT EXISTS `PaymentMethodPaymentEntryCount` AS SELECT modeOfPayment AS paymentMethod, "

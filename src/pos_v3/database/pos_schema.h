@@ -28,6 +28,14 @@ inline constexpr int Version = 57;
 /// Runs the lookup index statements in one transaction.
 void createLookupIndexes(SqlConnection &connection);
 
+/**
+ * Tables of this client's own records outside any version, made at every open when missing (as the
+ * lookup indexes are): "POSPaymentEntryUploadEntity", the payment entries waiting to be sent. Other
+ * clients and versions read the versioned tables as before.
+ */
+[[nodiscard]] const std::vector<QString> &unversionedTableStatements();
+void createUnversionedTables(SqlConnection &connection);
+
 /// The POSItemView, PaymentMethodTransactionCount and PaymentMethodPaymentEntryCount statements.
 [[nodiscard]] QString itemViewStatement();
 [[nodiscard]] QString paymentMethodTransactionCountStatement();

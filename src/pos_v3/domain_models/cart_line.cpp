@@ -128,6 +128,20 @@ void CartLine::setSelectedUOM(const QString &unit)
     Q_EMIT selectedUOMChanged();
 }
 
+void CartLine::assignEdit(const CartLine &edited)
+{
+    const CartLineValues &values = edited.values();
+    m_values.batchCode = values.batchCode;
+    m_values.expiryDate = values.expiryDate;
+    m_values.serialNumber = values.serialNumber;
+    m_values.lineUOMsWithQty = values.lineUOMsWithQty;
+    setSelectedUOM(edited.selectedUOM());
+    setBaseRate(edited.baseRate());
+    setEnteredRate(edited.enteredRate());
+    setEnteredDiscountValue(edited.enteredDiscountValue());
+    setEnteredQuantity(edited.enteredQuantity());
+}
+
 double CartLine::increaseQuantity()
 {
     const double before = enteredQuantity();

@@ -136,6 +136,9 @@ public:
     void setExpiryDate(std::optional<QString> expiryDate) { m_values.expiryDate = std::move(expiryDate); }
     /// The line is complete and in the cart.
     void markNotNew() { m_values.isNew = false; }
+    /// Takes what the line editor edits (unit, rates, quantity, discount, batch, expiry date, serial and
+    /// the counts per unit) from a copy of this line that passed the editor's checks.
+    void assignEdit(const CartLine &edited);
 
     /// Adds 1 to the quantity and yields the quantity before.
     double increaseQuantity();

@@ -89,6 +89,9 @@ struct POSUnpaidInvoice : LocalizedObject {
     QString link;
     double outstandingAmount = 0;
     std::shared_ptr<ObservableDouble> allocatedAmount = std::make_shared<ObservableDouble>(0);
+
+    /// Copies are equal: they share one allocated amount.
+    bool operator==(const POSUnpaidInvoice &) const = default;
 };
 
 namespace POSUnpaidInvoicesExtensions

@@ -282,14 +282,10 @@ QCoro::Task<> CartService::checkQuantity(CartLinePtr line, double previousQuanti
         removeLine(line);
         co_return;
     }
-    if (!isWhole(line->enteredQuantity())) {
-        auto lookups = co_await dbController().getLookupsRepository();
-        const auto unit = co_await lookups.getUOMById(line->selectedUOM());
-        if (unit && unit->mustBeWholeNumber) {
-            m_dialogs.showToast(translate(u"qty_error"_s));
-            line->setEnteredQuantity(previousQuantity);
-            co_return;
-        }
+    if (!isWhole(line->enteredQuantity()) && co_await mustBeWholeNumber(line->selectedUOM())) {
+        m_dialogs.showToast(translate(u"qty_error"_s));
+        line->setEnteredQuantity(previousQuantity);
+        co_return;
     }
     if (line->enteredQuantity() > previousQuantity) {
         double othersStock = 0;
@@ -302,6 +298,22 @@ QCoro::Task<> CartService::checkQuantity(CartLinePtr line, double previousQuanti
             line->setEnteredQuantity(previousQuantity);
             co_return;
         }
+    }
+    fireTransactionChanged();
+}
+
+QCoro::Task<bool> CartService::mustBeWholeNumber(QString unit)
+{
+    auto lookups = co_await dbController().getLookupsRepository();
+    const auto stored = co_await lookups.getUOMById(unit);
+    co_return stored && stored->mustBeWholeNumber;
+}
+
+void CartService::lineEdited(const CartLinePtr &line)
+{
+    if (line->enteredQuantity() <= 0) {
+        removeLine(line);
+        return;
     }
     fireTransactionChanged();
 }
@@ -343,6 +355,8 @@ double CartService::setDiscountPercent(double percent)
     const double value = std::abs(percent);
     if (value != posCart().discountPercent()) {
         posCart().setDiscountPercent(value);
+        // The amount the server gave for the old percent would otherwise win over the new percent.
+        posCart().setDiscountAmount(std::nullopt);
         // The server's totals were for the old discount.
         fireTransactionChanged();
     }
@@ -450,7 +464,7 @@ QCoro::Task<std::optional<QString>> CartService::hasEnterValidSerial(CartLinePtr
 }
 
 QCoro::Task<std::optional<QString>> CartService::hasEnteredValidBatch(CartLinePtr line, QString serial, QString batch,
-                                                                      QString expiryDate)
+                                                                      QString expiryDate, const CartLine *editedLine)
 {
     if (!line->item().isBatchRequired) {
         co_return std::nullopt;
@@ -458,12 +472,13 @@ QCoro::Task<std::optional<QString>> CartService::hasEnteredValidBatch(CartLinePt
     if (batch.isEmpty()) {
         co_return translate(u"batch_no_is_req"_s);
     }
-    co_return co_await validateLine(batch, expiryDate, line, serial);
+    co_return co_await validateLine(batch, expiryDate, line, serial, editedLine);
 }
 
-QCoro::Task<std::optional<QString>> CartService::validateLine(QString batch, QString expiryDate, CartLinePtr line, QString serial)
+QCoro::Task<std::optional<QString>> CartService::validateLine(QString batch, QString expiryDate, CartLinePtr line, QString serial,
+                                                              const CartLine *editedLine)
 {
-    auto error = co_await validateEnteredBatch(batch, expiryDate, line, serial);
+    auto error = co_await validateEnteredBatch(batch, expiryDate, line, serial, editedLine);
     if (error) {
         co_return error;
     }
@@ -480,7 +495,7 @@ QCoro::Task<std::optional<QString>> CartService::validateLine(QString batch, QSt
 }
 
 QCoro::Task<std::optional<QString>> CartService::validateEnteredBatch(QString batch, QString expiryDate, CartLinePtr line,
-                                                                      QString serial)
+                                                                      QString serial, const CartLine *editedLine)
 {
     const QList<POSBatch> batches = co_await getBatches(batch, line->id(), serial);
     if (batches.isEmpty()) {
@@ -489,7 +504,8 @@ QCoro::Task<std::optional<QString>> CartService::validateEnteredBatch(QString ba
     const POSBatch &found = batches.constFirst();
     double inCart = stockQuantity(*line);
     for (const CartLinePtr &other : posCart().lines()) {
-        if (other != line && other->id() == line->id() && other->values().batchCode == found.batchId) {
+        if (other != line && other.get() != editedLine && other->id() == line->id()
+            && other->values().batchCode == found.batchId) {
             inCart += stockQuantity(*other);
         }
     }

@@ -82,7 +82,7 @@ public:
     QCoro::Task<std::optional<QString>> increaseLineQuantity(CartLinePtr line);
     QCoro::Task<std::optional<QString>> decreaseLineQuantity(CartLinePtr line);
     QCoro::Task<> showCartInformation();
-    /// Stores the absolute value and yields it.
+    /// Stores the absolute value and yields it; the server's discount amount of the old percent goes.
     double setDiscountPercent(double percent);
     /// Empties the cart at once; the server's totals of the old lines go with them.
     void resetCart();
@@ -102,11 +102,21 @@ public:
     QCoro::Task<QList<POSSerial>> getAvailableSerials(QString batchText, QString itemCode, QString serialText);
     QCoro::Task<bool> validateSerial(QString itemCode, QString batchText, QString serialNumber);
     QCoro::Task<std::optional<QString>> hasEnterValidSerial(CartLinePtr line, QString serial, QString batch);
-    QCoro::Task<std::optional<QString>> hasEnteredValidBatch(CartLinePtr line, QString serial, QString batch, QString expiryDate);
-    QCoro::Task<std::optional<QString>> validateLine(QString batch, QString expiryDate, CartLinePtr line, QString serial);
+    /// `editedLine`: the cart line that `line`, an edited copy, stands for; its quantity is not counted
+    /// beside the copy's.
+    QCoro::Task<std::optional<QString>> hasEnteredValidBatch(CartLinePtr line, QString serial, QString batch, QString expiryDate,
+                                                             const CartLine *editedLine = nullptr);
+    QCoro::Task<std::optional<QString>> validateLine(QString batch, QString expiryDate, CartLinePtr line, QString serial,
+                                                     const CartLine *editedLine = nullptr);
     /// Checks the entered batch of the line against the stock of that batch: the lines holding it,
     /// this one included, in stock units.
-    QCoro::Task<std::optional<QString>> validateEnteredBatch(QString batch, QString expiryDate, CartLinePtr line, QString serial);
+    QCoro::Task<std::optional<QString>> validateEnteredBatch(QString batch, QString expiryDate, CartLinePtr line, QString serial,
+                                                             const CartLine *editedLine = nullptr);
+    /// Whether the unit is sold in whole numbers only.
+    QCoro::Task<bool> mustBeWholeNumber(QString unit);
+    /// The line editor saved the line after its own checks: 0 or less removes it, else the transaction
+    /// changed.
+    void lineEdited(const CartLinePtr &line);
 
     /// The line's quantity in stock units.
     [[nodiscard]] static double stockQuantity(const CartLine &line);

@@ -71,6 +71,8 @@ public:
     [[nodiscard]] POSDatabaseController &dbController() const;
     [[nodiscard]] TransactionType transactionType() const { return m_transactionType; }
     [[nodiscard]] PosEnums::SalesOperationMode operationMode() const override { return m_operationMode; }
+    /// The signed-in user, whose feature gate decides the supervisor's rights.
+    [[nodiscard]] const UserSessionData &userSession() const { return m_userSession; }
     /// The screen's cashier side, read for the transaction type, the loaded order and the discount right.
     void setCashier(const CashierCubit *cashier) { m_cashier = cashier; }
 
@@ -202,7 +204,6 @@ public:
     [[nodiscard]] QString shiftId() const override;
     [[nodiscard]] QString userId() const override { return m_userSession.userId; }
     [[nodiscard]] QString token() const override { return m_userSession.token; }
-    [[nodiscard]] const UserSessionData &userSession() const { return m_userSession; }
     [[nodiscard]] POSSession &session() const { return *m_session; }
     [[nodiscard]] POSCart &cart() override;
     [[nodiscard]] std::optional<POSCustomer> customer() const override;

@@ -16,6 +16,14 @@
 
 struct POSTransactionEntity;
 
+/// A payment entry waiting to be sent: the row of its stored entry and the request's JSON body.
+struct WaitingPaymentEntry {
+    qint64 dbPaymentEntryId = 0;
+    QString request;
+
+    bool operator==(const WaitingPaymentEntry &) const = default;
+};
+
 /**
  * @class POSTransactionRepository
  * The local store of sales and returns: the transaction with its lines, payments and sales person, the
@@ -79,6 +87,21 @@ public:
     /// Stores the entry; true when it reads back.
     QCoro::Task<bool> addPaymentEntry(POSPaymentEntry entry);
     QCoro::Task<std::vector<POSPaymentEntry>> getShiftPaymentEntries(QString shiftId);
+    /// Stores the entry taken offline with the request that will send it, in one database transaction:
+    /// it counts for its shift at once and waits for the synchronisation; its row id.
+    QCoro::Task<qint64> addWaitingPaymentEntry(POSPaymentEntry entry, QString request);
+    /// Up to SyncBatchSize waiting entries: never refused ones oldest first, or refused ones the least
+    /// recently refused first.
+    QCoro::Task<std::vector<WaitingPaymentEntry>> getWaitingPaymentEntries(bool refused);
+    /// Takes the waiting entry for one sender, so that no other sends it; false when it no longer waits.
+    QCoro::Task<bool> claimWaitingPaymentEntry(qint64 dbPaymentEntryId);
+    /// A claimed entry waits again: its request provably never left.
+    QCoro::Task<> releasePaymentEntry(qint64 dbPaymentEntryId);
+    /// The entry left the waiting ones (sent, or never to be sent again); its record stays.
+    QCoro::Task<> markPaymentEntrySent(qint64 dbPaymentEntryId);
+    QCoro::Task<> markPaymentEntryRefused(qint64 dbPaymentEntryId, QDateTime time, QString failure);
+    QCoro::Task<int> getWaitingPaymentEntryCount();
+    QCoro::Task<int> getWaitingShiftPaymentEntryCount(QString shiftId);
 
 private:
     /// What to do with a row that cannot be read into a transaction, once it is logged.

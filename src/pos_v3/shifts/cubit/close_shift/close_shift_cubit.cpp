@@ -145,12 +145,14 @@ QCoro::Task<int> CloseShiftCubit::sendWaitingSales(QString shiftId)
 {
     auto store = co_await m_manager.dbController().getPOSTransactionRepository();
     int waiting = co_await store.getUnsyncedShiftTransactionCount(shiftId);
+    waiting += co_await store.getWaitingShiftPaymentEntryCount(shiftId);
     const SendWaitingSales send = m_services.sendWaitingSales;
     if (waiting > 0 && send) {
-        m_logger.info(QString::number(waiting) + u" sales of the shift wait to be sent; sending them first"_s);
+        m_logger.info(QString::number(waiting) + u" sales and payment entries of the shift wait to be sent; sending them first"_s);
         auto sending = send();
         co_await std::move(sending);
         waiting = co_await store.getUnsyncedShiftTransactionCount(shiftId);
+        waiting += co_await store.getWaitingShiftPaymentEntryCount(shiftId);
     }
     co_return waiting;
 }

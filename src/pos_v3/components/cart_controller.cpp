@@ -1,0 +1,228 @@
+#include "cart_controller.h"
+
+#include "app/coroutines.h"
+#include "pos_v3/domain_models/pos_cart.h"
+#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/services/cart_service.h"
+#include "pos_v3/transactions/sales_transaction_controller.h"
+
+namespace
+{
+QCoro::Task<> takeEditedLine(CartService *service, CartLinePtr line)
+{
+    service->lineEdited(line);
+    co_return;
+}
+} // namespace
+
+const std::vector<std::pair<KeyboardShortcut, CartRowAction>> &cartRowShortcuts()
+{
+    static const std::vector<std::pair<KeyboardShortcut, CartRowAction>> table{
+        {{.key = Qt::Key_T, .alt = true}, CartRowAction::Select},
+        {{.key = Qt::Key_Plus}, CartRowAction::Increase},
+        {{.key = Qt::Key_Plus, .keypad = true}, CartRowAction::Increase},
+        {{.key = Qt::Key_Minus, .keypad = true}, CartRowAction::Decrease},
+        {{.key = Qt::Key_Delete}, CartRowAction::Remove},
+        {{.key = Qt::Key_Delete, .keypad = true}, CartRowAction::Remove},
+    };
+    return table;
+}
+
+CartController::CartController(SalesTransactionController &sales, QObject *parent)
+    : QObject(parent)
+    , m_sales(sales)
+    , m_lines(new CartLinesModel(this))
+    , m_shownLines(new CollapsedCartLinesModel(this))
+{
+    m_shownLines->setSourceModel(m_lines);
+    m_lines->setCart(&sales.currentTransaction().cart);
+    bool shownBefore = showToggle();
+    connect(m_lines, &CartLinesModel::countChanged, this, [this, shownBefore]() mutable {
+        // The collapsed list's rows are the first ones, so they change with every row added or removed.
+        m_shownLines->invalidate();
+        if (shownBefore != showToggle()) {
+            shownBefore = showToggle();
+            Q_EMIT showToggleChanged();
+        }
+    });
+    // A replaced transaction (cleared, resumed, switched online) brings its own cart.
+    connect(&sales, &StateControllerBase::stateChanged, this, &CartController::followCart);
+    connect(&sales.cartService().selectedCartLine, &ObservableBase::changed, this, &CartController::followSelection);
+    followSelection();
+}
+
+void CartController::followCart()
+{
+    m_lines->setCart(&m_sales.currentTransaction().cart);
+}
+
+QString CartController::toggleTextKey() const
+{
+    return m_expanded ? QStringLiteral("collapse") : QStringLiteral("expand");
+}
+
+void CartController::toggleExpanded()
+{
+    m_expanded = !m_expanded;
+    m_shownLines->setExpanded(m_expanded);
+    Q_EMIT expandedChanged();
+}
+
+void CartController::setReadOnly(bool readOnly)
+{
+    if (readOnly != m_readOnly) {
+        m_readOnly = readOnly;
+        Q_EMIT readOnlyChanged();
+    }
+}
+
+bool CartController::lineActionsEnabled() const
+{
+    return !m_readOnly && !m_sales.isCashier();
+}
+
+bool CartController::isSale() const
+{
+    return m_sales.transactionType() == TransactionType::Sales;
+}
+
+CartLinePtr CartController::actionableLine(int row) const
+{
+    CartLinePtr line = m_lines->lineAt(row);
+    if (!line || !lineActionsEnabled() || line->values().isOfferLine) {
+        return nullptr;
+    }
+    return line;
+}
+
+void CartController::select(int row)
+{
+    if (const CartLinePtr line = actionableLine(row)) {
+        m_sales.cartService().selectedCartLine.setValue(line);
+    }
+}
+
+QCoro::Task<> CartController::increaseLine(CartLinePtr line, bool showMessage)
+{
+    const QPointer<CartController> self(this);
+    const auto message = co_await m_sales.cartService().increaseLineQuantity(line);
+    if (self && message && showMessage) {
+        Q_EMIT toastRequested(*message);
+    }
+}
+
+QCoro::Task<> CartController::decreaseLine(CartLinePtr line, bool showMessage)
+{
+    const QPointer<CartController> self(this);
+    const auto message = co_await m_sales.cartService().decreaseLineQuantity(line);
+    if (self && message && showMessage) {
+        Q_EMIT toastRequested(*message);
+    }
+}
+
+void CartController::increase(int row)
+{
+    const CartLinePtr line = actionableLine(row);
+    if (line && !line->item().isSerialRequired) {
+        runDetached(increaseLine(line, true));
+    }
+}
+
+void CartController::decrease(int row)
+{
+    const CartLinePtr line = actionableLine(row);
+    if (line && !line->item().isSerialRequired) {
+        runDetached(decreaseLine(line, true));
+    }
+}
+
+void CartController::remove(int row)
+{
+    if (const CartLinePtr line = actionableLine(row)) {
+        m_sales.cartService().removeLine(line);
+    }
+}
+
+bool CartController::handleRowKey(int row, int key, int modifiers, bool release, bool autoRepeat)
+{
+    const RawKeyEvent event{key, Qt::KeyboardModifiers(modifiers), release, autoRepeat};
+    const auto &table = cartRowShortcuts();
+    const auto entry = std::ranges::find_if(table, [&](const auto &shortcut) { return match(event, shortcut.first); });
+    if (entry == table.end()) {
+        return false;
+    }
+    const CartLinePtr line = actionableLine(row);
+    if (!line) {
+        return true;
+    }
+    const bool locked = line->item().isSerialRequired;
+    switch (entry->second) {
+    case CartRowAction::Select:
+        m_sales.cartService().selectedCartLine.setValue(line);
+        break;
+    case CartRowAction::Increase:
+        if (!locked) {
+            runDetached(increaseLine(line, false));
+        }
+        break;
+    case CartRowAction::Decrease:
+        if (!locked) {
+            runDetached(decreaseLine(line, false));
+        }
+        break;
+    case CartRowAction::Remove:
+        m_sales.cartService().removeLine(line);
+        break;
+    }
+    return true;
+}
+
+CartLineEditorSettings CartController::editorSettings(const CartLinePtr &line) const
+{
+    const POSProfileData &profile = m_sales.profileData();
+    CartService *service = &m_sales.cartService();
+    const TransactionType type = m_sales.transactionType();
+    double otherLines = 0;
+    for (const CartLinePtr &other : m_sales.currentTransaction().cart.lines()) {
+        if (other != line && other->id() == line->id()) {
+            otherLines += CartService::stockQuantity(*other);
+        }
+    }
+    bool rateEditable = false;
+    if (type == TransactionType::Returns) {
+        rateEditable = profile.allowItemRateEditOnReturnItem;
+    } else if (type == TransactionType::Sales) {
+        rateEditable = profile.allowItemRateEditOnSales && line->priceListRate() >= 0;
+    }
+    return {
+        .cartService = service,
+        .onSaved = [service](CartLinePtr edited) { return takeEditedLine(service, std::move(edited)); },
+        .dbController = &m_sales.dbController(),
+        .priceList = profile.priceList,
+        .selectedLine = &service->selectedCartLine,
+        .otherLinesStockQuantity = otherLines,
+        .transactionType = type,
+        .user = &m_sales.userSession(),
+        .allowRateEdit = rateEditable,
+        .allowDiscountEdit = profile.allowUserToEditDiscount && m_sales.allowDiscount(),
+        .maxItemDiscountPercent = profile.maximumItemDiscountPercentage,
+        .usedInQuotation = type == TransactionType::Quotation,
+    };
+}
+
+void CartController::followSelection()
+{
+    const CartLinePtr &selected = m_sales.cartService().selectedCartLine.value();
+    if (m_editor && m_editor->line() == selected) {
+        return;
+    }
+    if (m_editor) {
+        // The editor may be the one clearing the selection, from inside its own save.
+        m_editor->deleteLater();
+        m_editor = nullptr;
+    }
+    if (selected && !selected->values().isOfferLine) {
+        m_editor = new CartLineDetailsController(selected, editorSettings(selected), this);
+    }
+    Q_EMIT editorChanged();
+}

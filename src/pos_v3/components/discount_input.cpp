@@ -1,0 +1,155 @@
+#include "discount_input.h"
+
+#include "decimal_text.h"
+
+#include <algorithm>
+
+DiscountInput::DiscountInput(double base, bool capAtBase, QObject *parent)
+    : QObject(parent)
+    , m_base(base)
+    , m_capAtBase(capAtBase)
+    , m_value(0)
+{
+    showTexts();
+}
+
+void DiscountInput::setAllowed(bool allowed)
+{
+    if (allowed == m_allowed) {
+        return;
+    }
+    const bool before = enabled();
+    m_allowed = allowed;
+    if (before != enabled()) {
+        Q_EMIT enabledChanged();
+    }
+}
+
+double DiscountInput::amount() const
+{
+    if (!(m_base > 0)) {
+        return 0;
+    }
+    return m_source == Source::Amount ? m_value : m_value * m_base / 100;
+}
+
+double DiscountInput::percent() const
+{
+    if (!(m_base > 0)) {
+        return 0;
+    }
+    return m_source == Source::Percent ? m_value : m_value / m_base * 100;
+}
+
+void DiscountInput::setBase(double base)
+{
+    if (base == m_base) {
+        return;
+    }
+    const bool before = enabled();
+    const double kept = percent();
+    m_base = base;
+    setValue(Source::Percent, kept);
+    showTexts();
+    if (before != enabled()) {
+        Q_EMIT enabledChanged();
+    }
+}
+
+void DiscountInput::setAmount(double amount)
+{
+    setValue(Source::Amount, amount);
+    showTexts();
+}
+
+void DiscountInput::setPercent(double percent)
+{
+    setValue(Source::Percent, percent);
+    showTexts();
+}
+
+void DiscountInput::setValue(Source source, double value)
+{
+    m_source = source;
+    m_value = value;
+}
+
+void DiscountInput::showTexts()
+{
+    // A negative discount that came with a line is kept as it is, but a field never shows below zero.
+    m_amountText = DecimalText::fixed(std::max(0.0, amount()));
+    m_percentText = DecimalText::fixed(std::max(0.0, percent()));
+    Q_EMIT textsChanged();
+}
+
+void DiscountInput::resetToZero(Field typed)
+{
+    setValue(typed == AmountField ? Source::Amount : Source::Percent, 0);
+    showTexts();
+    Q_EMIT selectAllRequested(typed);
+}
+
+void DiscountInput::editAmount(const QString &text)
+{
+    if (!enabled()) {
+        return;
+    }
+    const auto typed = DecimalText::parse(text);
+    if (!typed) {
+        resetToZero(AmountField);
+        Q_EMIT changed();
+        return;
+    }
+    if (m_capAtBase && *typed > m_base) {
+        setValue(Source::Amount, m_base);
+        showTexts();
+        Q_EMIT selectAllRequested(AmountField);
+    } else {
+        // The typed text stays as it is: rewriting it would move the cursor under the user's fingers.
+        setValue(Source::Amount, *typed);
+        m_amountText = text;
+        m_percentText = DecimalText::fixed(percent());
+        Q_EMIT textsChanged();
+    }
+    Q_EMIT changed();
+}
+
+void DiscountInput::editPercent(const QString &text)
+{
+    if (!enabled()) {
+        return;
+    }
+    const auto typed = DecimalText::parse(text);
+    if (!typed) {
+        resetToZero(PercentField);
+        Q_EMIT changed();
+        return;
+    }
+    if (m_capAtBase && *typed > 100) {
+        setValue(Source::Percent, 100);
+        showTexts();
+        Q_EMIT selectAllRequested(PercentField);
+    } else {
+        setValue(Source::Percent, *typed);
+        m_percentText = text;
+        m_amountText = DecimalText::fixed(amount());
+        Q_EMIT textsChanged();
+    }
+    Q_EMIT changed();
+}
+
+bool DiscountInput::focusFirstTime(Field field)
+{
+    bool &focused = field == AmountField ? m_amountFocused : m_percentFocused;
+    if (focused) {
+        return false;
+    }
+    focused = true;
+    return true;
+}
+
+bool DiscountInput::selectsAllOnTap(Field field) const
+{
+    const auto value = DecimalText::parse(field == AmountField ? m_amountText : m_percentText);
+    return value && *value == 0;
+}

@@ -1,0 +1,71 @@
+#include "pos_controls.h"
+
+#include "decimal_text.h"
+
+#include "app/app_localizations.h"
+
+namespace
+{
+constexpr qsizetype MaximumFieldLength = 500;
+} // namespace
+
+std::optional<double> PosControls::readAmount(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const bool negative = trimmed.startsWith(u'-');
+    const auto value = DecimalText::parse(negative ? trimmed.mid(1) : trimmed);
+    if (!value) {
+        return std::nullopt;
+    }
+    return negative ? -*value : *value;
+}
+
+QString PosControls::amountError(const QString &text, bool allowNegative, const QString &validationMessage)
+{
+    const auto value = readAmount(text);
+    if (value && (allowNegative || *value >= 0)) {
+        return {};
+    }
+    return validationMessage.isEmpty() ? localized(QStringLiteral("invalid_amount")) : validationMessage;
+}
+
+double PosControls::reportedAmount(const QString &text, double nullValue)
+{
+    return readAmount(text).value_or(nullValue);
+}
+
+QString PosControls::submittedAmountText(const QString &text, double nullValue)
+{
+    return DecimalText::fixed(reportedAmount(text, nullValue));
+}
+
+QString PosControls::fieldError(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return localized(QStringLiteral("empty_field"));
+    }
+    if (trimmed.size() > MaximumFieldLength) {
+        return localized(QStringLiteral("max_length_is")) + QString::number(MaximumFieldLength);
+    }
+    return {};
+}
+
+bool PosControls::isDecimalText(const QString &text)
+{
+    return DecimalText::isTypable(text);
+}
+
+PosControls::SelectorOutcome PosControls::selectorOutcome(const QString &selectedId, bool hasSelection,
+                                                          const QStringList &returnedIds)
+{
+    if (returnedIds.isEmpty()) {
+        return KeepSelection;
+    }
+    return hasSelection && returnedIds.constFirst() == selectedId ? ClearSelection : TakeChoice;
+}
+
+QDate PosControls::firstSelectableDate(QDate today)
+{
+    return QDate(today.year() - 1, 1, 1);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+/**
+ * @class PosControls
+ * The rules of the small input controls of the POS screens, for their views: the titled amount field,
+ * the titled text field, the titled selector, the decimal input filter and the date chooser's range.
+ */
+class PosControls : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    /// What a titled selector does with the chooser's answer.
+    enum SelectorOutcome {
+        /// Closed, or nothing returned: the selection stays and nobody is told.
+        KeepSelection,
+        /// The selected item was chosen again: the selection is cleared.
+        ClearSelection,
+        /// Another item was chosen: it becomes the selection.
+        TakeChoice,
+    };
+    Q_ENUM(SelectorOutcome)
+
+    using QObject::QObject;
+
+    /// The amount a field's text reads as (trimmed, an optional minus sign, digits and one point).
+    [[nodiscard]] static std::optional<double> readAmount(const QString &text);
+    /// The amount field's message: `validationMessage` (or "invalid_amount") for a text that is not a
+    /// number, or a negative one where negatives are not allowed; empty when valid.
+    Q_INVOKABLE [[nodiscard]] static QString amountError(const QString &text, bool allowNegative,
+                                                         const QString &validationMessage = {});
+    /// What the amount field reports for its text: the amount read, or `nullValue`.
+    Q_INVOKABLE [[nodiscard]] static double reportedAmount(const QString &text, double nullValue = 0);
+    /// The text a submitted amount field is rewritten to: the reported amount with two decimals.
+    Q_INVOKABLE [[nodiscard]] static QString submittedAmountText(const QString &text, double nullValue = 0);
+    /// The titled text field's message: "empty_field" when blank, "max_length_is" and 500 when longer.
+    Q_INVOKABLE [[nodiscard]] static QString fieldError(const QString &text);
+    /// The decimal input filter: the whole text is digits with at most one point.
+    Q_INVOKABLE [[nodiscard]] static bool isDecimalText(const QString &text);
+    Q_INVOKABLE [[nodiscard]] static SelectorOutcome selectorOutcome(const QString &selectedId, bool hasSelection,
+                                                                     const QStringList &returnedIds);
+    /// The date chooser reaches back to 1 January of the year before `today`, and not past `today`.
+    Q_INVOKABLE [[nodiscard]] static QDate firstSelectableDate(QDate today = QDate::currentDate());
+};

@@ -1,0 +1,113 @@
+#include "payment_entry_state.h"
+
+#include <QMetaEnum>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+QVariantList titledRows(const QList<TitledItem> &items)
+{
+    QVariantList rows;
+    for (const TitledItem &item : items) {
+        rows.append(QVariantMap{{u"id"_s, item.id}, {u"title"_s, item.title}});
+    }
+    return rows;
+}
+} // namespace
+
+PaymentEntryPhase::Phase PaymentEntryState::phase() const
+{
+    using namespace PaymentEntryPhase;
+    if (isLoading) {
+        return Loading;
+    }
+    if (errorText) {
+        return Error;
+    }
+    if (!masterData || !invoicesMetaData || !selectedModeOfPayment) {
+        return NothingToShow;
+    }
+    if (isSubmitted()) {
+        return Submitted;
+    }
+    return invoices ? InvoicesLoaded : MasterDataLoaded;
+}
+
+bool PaymentEntryState::isInvoiceSelected(const QString &invoiceId) const
+{
+    return std::ranges::any_of(selectedInvoices, [&](const POSUnpaidInvoice &invoice) { return invoice.id == invoiceId; });
+}
+
+QString PaymentEntryState::printLabelKey() const
+{
+    return printCounter == 0 ? u"print"_s : u"reprint"_s;
+}
+
+QString PaymentEntryState::paymentEntryId() const
+{
+    return entryReceipt ? entryReceipt->paymentEntryId : QString();
+}
+
+QString PaymentEntryState::currencyTitle() const
+{
+    return masterData ? masterData->currency.title.value_or(QString()) : QString();
+}
+
+QVariantList PaymentEntryState::modesOfPayment() const
+{
+    QVariantList rows;
+    if (masterData) {
+        for (const POSModeOfPayment &mode : masterData->modesOfPayment) {
+            rows.append(QVariantMap{{u"id"_s, mode.id.value_or(QString())},
+                                    {u"title"_s, mode.title.value_or(QString())},
+                                    {u"needsReference"_s, mode.needsReference}});
+        }
+    }
+    return rows;
+}
+
+QString PaymentEntryState::selectedModeOfPaymentId() const
+{
+    return selectedModeOfPayment ? selectedModeOfPayment->id.value_or(QString()) : QString();
+}
+
+QVariantList PaymentEntryState::projects() const
+{
+    return masterData ? titledRows(masterData->projects) : QVariantList();
+}
+
+QVariantList PaymentEntryState::costCenters() const
+{
+    return masterData ? titledRows(masterData->costCenters) : QVariantList();
+}
+
+QString PaymentEntryState::selectedProjectId() const
+{
+    return selectedProject ? selectedProject->id : QString();
+}
+
+QString PaymentEntryState::selectedCostCenterId() const
+{
+    return selectedCostCenter ? selectedCostCenter->id : QString();
+}
+
+QString PaymentEntryState::selectedModeKey() const
+{
+    return paymentModeName(selectedMode).toLower();
+}
+
+QString PaymentEntryState::toString() const
+{
+    const char *phaseName = QMetaEnum::fromType<PaymentEntryPhase::Phase>().valueToKey(phase());
+    return u"PaymentEntryState(%1, loading: %2, loadingInvoices: %3, submitting: %4, printing: %5, customer: %6, "
+           "mode: %7, amount: %8, invoices: %9, ticked: %10, deposit: %11, prints: %12)"_s.arg(
+               QString::fromLatin1(phaseName), QVariant(isLoading).toString(), QVariant(isLoadingInvoices).toString(),
+               QVariant(isSubmitting).toString(), QVariant(isPrinting).toString(),
+               selectedCustomer ? selectedCustomer->idText() : u"none"_s, paymentModeName(selectedMode),
+               QString::number(enteredAmount), invoices ? QString::number(invoices->size()) : u"none"_s)
+        .arg(selectedInvoices.size())
+        .arg(QVariant(isDepositMode).toString())
+        .arg(printCounter);
+}

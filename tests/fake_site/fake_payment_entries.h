@@ -1,0 +1,54 @@
+#pragma once
+
+#include "fake_site.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+/// A payment entry as the fake server booked it.
+struct BookedPaymentEntry {
+    QString paymentEntryId;
+    /// The request's body as it arrived.
+    QJsonObject body;
+};
+
+/**
+ * @class FakePaymentEntries
+ * The server side of customer payment entries, with deterministic demo data:
+ *
+ * - "get_payment_entry_master_data": the currency SAR, the modes Cash, Card and Cheque (the cheque needs a
+ *   reference), two projects and two cost centres.
+ * - the "sales-invoice" listing and its metadata (filters "pos_profile" and "customer_id" by equality,
+ *   "mode" and "status" as drop-downs): the unpaid invoices and credit notes of CUST-0001 (two invoices,
+ *   one partly paid, and a credit note), CUST-0002 (six invoices), CUST-0003 (none) and CUST-0004 (one
+ *   credit note), by ascending due date; receiving lists all of a customer's documents, paying only its
+ *   credit notes. Other business objects go to the listing endpoints installed before.
+ * - "create_payment_entry": checks the body (a known mode of payment and direction, an amount above 0,
+ *   the open shift, allocations within each document's outstanding amount and its sign, together within
+ *   the amount), books it as "ACC-PAY-2024-00001", "ACC-PAY-2024-00002", … (outstanding amounts fall by
+ *   the allocations) and answers its receipt HTML and, unless switched off, the address of its PDF under
+ *   "/files/", served from then on.
+ *
+ * A handle over shared state that the endpoints keep alive; thread-safe (handlers run on the site's
+ * threads). Install it after the listing endpoints.
+ */
+class FakePaymentEntries
+{
+public:
+    FakePaymentEntries();
+
+    void install(FakeSite &site);
+
+    /// Whether answers carry the PDF address (else the receipt is printed from its HTML).
+    void setReceiptPdf(bool withPdf);
+    [[nodiscard]] QList<BookedPaymentEntry> entries() const;
+    /// The document's outstanding amount now; 0 for an unknown one.
+    [[nodiscard]] double outstanding(const QString &documentId) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};

@@ -1,0 +1,305 @@
+// The rules of the POS number fields: what they read, the linked discount fields, the quantity buttons
+// and the counts per unit.
+
+#include "pos_v3/components/decimal_text.h"
+#include "pos_v3/components/discount_input.h"
+#include "pos_v3/components/line_units_model.h"
+#include "pos_v3/components/pos_controls.h"
+#include "pos_v3/components/quantity_input.h"
+
+#include "app/app_localizations.h"
+#include "test_environment.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+/// One edit of a discount input: "a:<text>" types into the amount field, "p:<text>" into the percent.
+void type(DiscountInput &input, const QString &edit)
+{
+    const QString text = edit.mid(2);
+    if (edit.startsWith(u"a:"_s)) {
+        input.editAmount(text);
+    } else {
+        input.editPercent(text);
+    }
+}
+} // namespace
+
+class TestPosInputs : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+
+private Q_SLOTS:
+    void decimalTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<double>("value");
+        QTest::newRow("whole") << u"12"_s << true << 12.0;
+        QTest::newRow("fraction") << u"12.5"_s << true << 12.5;
+        QTest::newRow("leading point") << u".5"_s << true << 0.5;
+        QTest::newRow("trailing point") << u"5."_s << true << 5.0;
+        QTest::newRow("empty") << QString() << false << 0.0;
+        QTest::newRow("lone point") << u"."_s << false << 0.0;
+        QTest::newRow("two points") << u"1.2."_s << false << 0.0;
+        QTest::newRow("minus") << u"-1"_s << false << 0.0;
+        QTest::newRow("exponent") << u"1e5"_s << false << 0.0;
+        QTest::newRow("infinity") << u"inf"_s << false << 0.0;
+        QTest::newRow("not a number") << u"nan"_s << false << 0.0;
+        QTest::newRow("blank") << u" 1"_s << false << 0.0;
+    }
+
+    void decimalTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, reads);
+        QFETCH(double, value);
+        const auto read = DecimalText::parse(text);
+        QCOMPARE(read.has_value(), reads);
+        if (reads) {
+            QCOMPARE(*read, value);
+        }
+    }
+
+    void numbersWrittenBack()
+    {
+        QCOMPARE(DecimalText::plain(3), u"3.0"_s);
+        QCOMPARE(DecimalText::plain(2.5), u"2.5"_s);
+        QCOMPARE(DecimalText::plain(100), u"100.0"_s);
+        QCOMPARE(DecimalText::plain(1e20), u"100000000000000000000.0"_s);
+        QCOMPARE(DecimalText::fixed(-0.001), u"0.00"_s);
+        QCOMPARE(DecimalText::fixed(9.996), u"10.00"_s);
+    }
+
+    void linkedDiscountFields_data()
+    {
+        QTest::addColumn<double>("base");
+        QTest::addColumn<bool>("capAtBase");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("amountText");
+        QTest::addColumn<QString>("percentText");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<QList<int>>("selectAll");
+
+        const QList<int> none;
+        const QList<int> amount{DiscountInput::AmountField};
+        const QList<int> percent{DiscountInput::PercentField};
+        // The amount typed stays the discount: finishing the field does not turn it into 9.99.
+        QTest::newRow("amount 10 of 300") << 300.0 << true << QStringList{u"a:1"_s, u"a:10"_s} << u"10"_s << u"3.33"_s
+                                          << 10.0 << 10.0 / 3 << none;
+        QTest::newRow("percent 3.333 of 300") << 300.0 << true << QStringList{u"p:3.333"_s} << u"10.00"_s << u"3.333"_s
+                                              << 9.999 << 3.333 << none;
+        QTest::newRow("line: amount 10 of 50") << 50.0 << true << QStringList{u"a:10"_s} << u"10"_s << u"20.00"_s << 10.0
+                                               << 20.0 << none;
+        QTest::newRow("line: amount above the base") << 50.0 << true << QStringList{u"a:60"_s} << u"50.00"_s
+                                                     << u"100.00"_s << 50.0 << 100.0 << amount;
+        QTest::newRow("line: percent above 100") << 50.0 << true << QStringList{u"p:150"_s} << u"50.00"_s << u"100.00"_s
+                                                 << 50.0 << 100.0 << percent;
+        QTest::newRow("dialog: percent 150 of 200") << 200.0 << false << QStringList{u"p:150"_s} << u"300.00"_s
+                                                    << u"150"_s << 300.0 << 150.0 << none;
+        QTest::newRow("dialog: percent 20 of 200") << 200.0 << false << QStringList{u"p:20"_s} << u"40.00"_s << u"20"_s
+                                                   << 40.0 << 20.0 << none;
+        QTest::newRow("amount emptied") << 300.0 << true << QStringList{u"a:12.5"_s, u"a:"_s} << u"0.00"_s << u"0.00"_s
+                                        << 0.0 << 0.0 << amount;
+        QTest::newRow("second point") << 300.0 << false << QStringList{u"p:1.2"_s, u"p:1.2."_s} << u"0.00"_s << u"0.00"_s
+                                      << 0.0 << 0.0 << percent;
+        // Nothing to discount: no edit is taken and no percent of zero is computed.
+        QTest::newRow("base 0") << 0.0 << true << QStringList{u"a:5"_s, u"p:10"_s} << u"0.00"_s << u"0.00"_s << 0.0
+                                << 0.0 << none;
+    }
+
+    void linkedDiscountFields()
+    {
+        QFETCH(double, base);
+        QFETCH(bool, capAtBase);
+        QFETCH(QStringList, edits);
+        DiscountInput input(base, capAtBase);
+        QSignalSpy selected(&input, &DiscountInput::selectAllRequested);
+        QSignalSpy changed(&input, &DiscountInput::changed);
+        for (const QString &edit : edits) {
+            type(input, edit);
+        }
+        QTEST(input.amountText(), "amountText");
+        QTEST(input.percentText(), "percentText");
+        QFETCH(double, amount);
+        QFETCH(double, percent);
+        QVERIFY(qAbs(input.amount() - amount) < 1e-9);
+        QVERIFY(qAbs(input.percent() - percent) < 1e-9);
+        QList<int> selectAll;
+        for (const auto &arguments : selected) {
+            selectAll.append(arguments.constFirst().toInt());
+        }
+        QTEST(selectAll, "selectAll");
+        QCOMPARE(changed.size(), base > 0 ? edits.size() : 0);
+        QCOMPARE(input.enabled(), base > 0);
+    }
+
+    void aNewBaseKeepsThePercent()
+    {
+        DiscountInput input(10, true);
+        input.editPercent(u"10"_s);
+        QSignalSpy changed(&input, &DiscountInput::changed);
+        input.setBase(120);
+        QCOMPARE(input.amount(), 12.0);
+        QCOMPARE(input.amountText(), u"12.00"_s);
+        QCOMPARE(input.percentText(), u"10.00"_s);
+        // Set from code, not an edit.
+        QCOMPARE(changed.size(), 0);
+        input.setBase(0);
+        QVERIFY(!input.enabled());
+        QCOMPARE(input.amountText(), u"0.00"_s);
+    }
+
+    void tapsAndFirstFocus()
+    {
+        DiscountInput input(300, false);
+        QVERIFY(input.selectsAllOnTap(DiscountInput::AmountField));
+        input.editAmount(u"12.50"_s);
+        QVERIFY(!input.selectsAllOnTap(DiscountInput::AmountField));
+        QVERIFY(input.focusFirstTime(DiscountInput::PercentField));
+        QVERIFY(input.focusFirstTime(DiscountInput::AmountField));
+        QVERIFY(!input.focusFirstTime(DiscountInput::PercentField));
+        input.setAllowed(false);
+        input.editAmount(u"20"_s);
+        QCOMPARE(input.amount(), 12.5);
+    }
+
+    void quantityButtons_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("empty plus") << QString() << u"+"_s << 0.0 << u"1.0"_s;
+        QTest::newRow("empty minus") << QString() << u"-"_s << 0.0 << u"0.0"_s;
+        QTest::newRow("zero minus") << u"0.0"_s << u"-"_s << 0.0 << u"0.0"_s;
+        QTest::newRow("99 plus") << u"99.0"_s << u"+"_s << 0.0 << u"100.0"_s;
+        QTest::newRow("1.25 plus") << u"1.25"_s << u"+"_s << 0.0 << u"2.25"_s;
+        QTest::newRow("returned 3 plus at 3") << u"3.0"_s << u"r+"_s << 3.0 << u"3.0"_s;
+        QTest::newRow("returned 1 minus") << u"1.0"_s << u"r-"_s << 3.0 << u"1.0"_s;
+        QTest::newRow("returned 0.5 minus") << u"0.5"_s << u"r-"_s << 3.0 << u"0.5"_s;
+        QTest::newRow("returned 2 minus") << u"2.0"_s << u"r-"_s << 3.0 << u"1.0"_s;
+        QTest::newRow("returned empty minus") << QString() << u"r-"_s << 3.0 << u"1.0"_s;
+    }
+
+    void quantityButtons()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, step);
+        QFETCH(double, maximum);
+        const std::map<QString, std::function<QString()>> steps{
+            {u"+"_s, [&] { return QuantityInput::increased(text); }},
+            {u"-"_s, [&] { return QuantityInput::decreased(text); }},
+            {u"r+"_s, [&] { return QuantityInput::increasedReturned(text, maximum); }},
+            {u"r-"_s, [&] { return QuantityInput::decreasedReturned(text, maximum); }},
+        };
+        QTEST(steps.at(step)(), "result");
+    }
+
+    void returnedQuantityMessages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString above = localizedFormat(u"invalid_entered_qty_message"_s, {u"2.0"_s});
+        QTest::newRow("above") << u"2.5"_s << above;
+        QTest::newRow("zero") << u"0"_s << above;
+        QTest::newRow("two points") << u"1..2"_s << localized(u"invalid_entered_qty"_s);
+        QTest::newRow("empty") << QString() << localized(u"qty_required"_s);
+        QTest::newRow("the maximum") << u"2"_s << QString();
+    }
+
+    void returnedQuantityMessages()
+    {
+        QFETCH(QString, text);
+        QTEST(QuantityInput::returnedQuantityError(text, 2).value_or(QString()), "message");
+    }
+
+    void amountFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("allowNegative");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("reported");
+        QTest::addColumn<QString>("submitted");
+        QTest::newRow("zero") << u"0"_s << false << true << 0.0 << u"0.00"_s;
+        QTest::newRow("seven") << u" 7 "_s << false << true << 7.0 << u"7.00"_s;
+        QTest::newRow("negative refused") << u"-3"_s << false << false << -3.0 << u"-3.00"_s;
+        QTest::newRow("negative allowed") << u"-3"_s << true << true << -3.0 << u"-3.00"_s;
+        QTest::newRow("not a number") << u"abc"_s << true << false << 1.5 << u"1.50"_s;
+        QTest::newRow("empty") << QString() << false << false << 1.5 << u"1.50"_s;
+    }
+
+    void amountFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, allowNegative);
+        QFETCH(bool, valid);
+        QCOMPARE(PosControls::amountError(text, allowNegative), valid ? QString() : localized(u"invalid_amount"_s));
+        QCOMPARE(PosControls::amountError(text, allowNegative, u"Too low"_s), valid ? QString() : u"Too low"_s);
+        QTEST(PosControls::reportedAmount(text, 1.5), "reported");
+        QTEST(PosControls::submittedAmountText(text, 1.5), "submitted");
+    }
+
+    void textFieldsSelectorsAndDates()
+    {
+        QCOMPARE(PosControls::fieldError(u"   "_s), localized(u"empty_field"_s));
+        QCOMPARE(PosControls::fieldError(QString(500, u'x')), QString());
+        QCOMPARE(PosControls::fieldError(QString(501, u'x')), localized(u"max_length_is"_s) + u"500"_s);
+        QVERIFY(PosControls::isDecimalText(u"12.5"_s));
+        QVERIFY(PosControls::isDecimalText(u"5."_s));
+        QVERIFY(!PosControls::isDecimalText(u"1.2.3"_s));
+        QVERIFY(!PosControls::isDecimalText(u"-1"_s));
+        QCOMPARE(PosControls::selectorOutcome(u"A"_s, true, {u"A"_s}), PosControls::ClearSelection);
+        QCOMPARE(PosControls::selectorOutcome(u"A"_s, true, {u"B"_s}), PosControls::TakeChoice);
+        QCOMPARE(PosControls::selectorOutcome(QString(), false, {u"B"_s}), PosControls::TakeChoice);
+        QCOMPARE(PosControls::selectorOutcome(u"A"_s, true, {}), PosControls::KeepSelection);
+        QCOMPARE(PosControls::firstSelectableDate(QDate(2025, 3, 15)), QDate(2024, 1, 1));
+    }
+
+    void unitCounts()
+    {
+        const QList<ItemUnitOfMeasurement> units{{u"I"_s, u"Piece"_s, 1}, {u"I"_s, u"Box"_s, 10}, {u"I"_s, u"Strip"_s, 5}};
+        LineUnitsModel model(units, {});
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.data(model.index(0), LineUnitsModel::UnitNameRole).toString(), u"Box"_s);
+        QCOMPARE(model.data(model.index(2), LineUnitsModel::UnitNameRole).toString(), u"Piece"_s);
+        QSignalSpy validity(&model, &LineUnitsModel::validChanged);
+
+        model.setCountText(0, u"2"_s);
+        model.setCountText(2, u"-1"_s);
+        QVERIFY(!model.valid());
+        QCOMPARE(model.data(model.index(2), LineUnitsModel::ErrorRole).toString(), localized(u"invalid_amount"_s));
+        // An empty field elsewhere does not hide the mistake; correcting it enables saving at once.
+        model.setCountText(1, QString());
+        QVERIFY(!model.valid());
+        QCOMPARE(model.counts(), std::nullopt);
+        model.setCountText(2, u"3"_s);
+        QVERIFY(model.valid());
+        QCOMPARE(validity.size(), 2);
+        QCOMPARE(model.counts()->total, 23.0);
+        QCOMPARE(model.counts()->perUnit, (QMap<QString, int>{{u"Box"_s, 2}, {u"Strip"_s, 0}, {u"Piece"_s, 3}}));
+        model.setCountText(1, u"1.5"_s);
+        QVERIFY(!model.valid());
+        model.setCountText(1, u"99999999999"_s);
+        QVERIFY(!model.valid());
+
+        // The counts of the last save fill a dialog opened again; all fields empty save 0.
+        LineUnitsModel reopened(units, {{u"Box"_s, 2}, {u"Piece"_s, 3}});
+        QCOMPARE(reopened.data(reopened.index(0), LineUnitsModel::CountTextRole).toString(), u"2"_s);
+        QCOMPARE(reopened.data(reopened.index(1), LineUnitsModel::CountTextRole).toString(), QString());
+        QCOMPARE(LineUnitsModel(units, {}).counts()->total, 0.0);
+    }
+};
+
+QTEST_MAIN(TestPosInputs)
+#include "tst_pos_inputs.moc"
