@@ -117,10 +117,10 @@ QCoro::Task<std::vector<POSTransaction>> POSTransactionManager::getActiveHeldTra
     co_return co_await repository.getActiveHeldTransactions(minutes);
 }
 
-QCoro::Task<> POSTransactionManager::deleteExpiredHeldTransactions(qint64 minutes) const
+QCoro::Task<int> POSTransactionManager::deleteExpiredHeldTransactions(qint64 minutes) const
 {
     auto repository = co_await m_session.dbController().getPOSTransactionRepository();
-    co_await repository.deleteExpiredHeldTransactions(minutes);
+    co_return co_await repository.deleteExpiredHeldTransactions(minutes);
 }
 
 QCoro::Task<int> POSTransactionManager::getNumActiveHeldTransactions(qint64 minutes) const

@@ -72,7 +72,8 @@ public:
     /// Held drafts stored within the last `minutes` minutes, newest first.
     [[nodiscard]] QCoro::Task<std::vector<POSTransaction>> getActiveHeldTransactions(qint64 minutes) const;
     /// Deletes the held drafts older than `minutes` minutes, giving their stock back.
-    QCoro::Task<> deleteExpiredHeldTransactions(qint64 minutes) const;
+    /// Yields how many held drafts expired and were deleted.
+    QCoro::Task<int> deleteExpiredHeldTransactions(qint64 minutes) const;
     [[nodiscard]] QCoro::Task<int> getNumActiveHeldTransactions(qint64 minutes) const;
     /// Deletes a held draft that is being resumed; none on success, else why it was kept.
     [[nodiscard]] QCoro::Task<std::optional<QString>> deleteHeldTransaction(QString transactionId) const;

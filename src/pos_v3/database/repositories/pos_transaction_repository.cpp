@@ -406,10 +406,11 @@ QCoro::Task<int> POSTransactionRepository::getNumActiveHeldTransactions(qint64 m
     co_return m_database->dao<POSTransactionDAO>().getNumActiveHeldTransactions(minutes);
 }
 
-QCoro::Task<> POSTransactionRepository::deleteExpiredHeldTransactions(qint64 minutes)
+QCoro::Task<int> POSTransactionRepository::deleteExpiredHeldTransactions(qint64 minutes)
 {
-    deleteDrafts(m_database->dao<POSTransactionDAO>().getExpiredHeldTransactions(minutes));
-    co_return;
+    const auto rows = m_database->dao<POSTransactionDAO>().getExpiredHeldTransactions(minutes);
+    deleteDrafts(rows);
+    co_return int(rows.size());
 }
 
 QCoro::Task<std::optional<QString>> POSTransactionRepository::deleteHeldTransaction(QString transactionId)

@@ -79,7 +79,8 @@ public:
     /// Held drafts within the window, newest first, read as held.
     QCoro::Task<std::vector<POSTransaction>> getActiveHeldTransactions(qint64 minutes);
     QCoro::Task<int> getNumActiveHeldTransactions(qint64 minutes);
-    QCoro::Task<> deleteExpiredHeldTransactions(qint64 minutes);
+    /// Deletes the held drafts older than the window (their stock given back); yields how many.
+    QCoro::Task<int> deleteExpiredHeldTransactions(qint64 minutes);
     /// Deletes one held draft (resuming it); the reason as text when it cannot.
     QCoro::Task<std::optional<QString>> deleteHeldTransaction(QString transactionId);
     /// Deletes the drafts that are not held, and with the flag every held one, giving their stock back.

@@ -71,8 +71,8 @@ CashierCubit::CashierCubit(Services services, QObject *parent)
                            offset);
     })
     , m_creditFacilityOrders([this](int offset) {
-        return fetchOrders({&CashierState::getReadyToPayStatus, &CashierState::getReadyToPayErrorMessage,
-                            &CashierState::getReadyToOrders,
+        return fetchOrders({&CashierState::getCreditFacilityOrdersStatus,
+                            &CashierState::getCreditFacilityOrdersErrorMessage, &CashierState::creditFacilityOrders,
                             [](const CashierState &state) {
                                 return approvalFilters(state.creditFacilityOrderFilter, u"Customer Has No Credit Limit",
                                                        CreationDescending);
@@ -81,8 +81,9 @@ CashierCubit::CashierCubit(Services services, QObject *parent)
                            offset);
     })
     , m_creditLimitOrders([this](int offset) {
-        return fetchOrders({&CashierState::getReadyToPayStatus, &CashierState::getReadyToPayErrorMessage,
-                            &CashierState::getReadyToOrders,
+        return fetchOrders({&CashierState::getCustomerCreditLimitOrdersStatus,
+                            &CashierState::getCustomerCreditLimitOrdersErrorMessage,
+                            &CashierState::customerCreditLimitOrders,
                             [](const CashierState &state) {
                                 return approvalFilters(state.customerCreditLimitOrderFilter,
                                                        u"POSProfile Credit Limit Exceeded", CreationDescending);
