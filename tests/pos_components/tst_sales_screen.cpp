@@ -219,10 +219,12 @@ private Q_SLOTS:
         QTest::keyClick(&harness.window(), Qt::Key_Return);
         QTRY_COMPARE(sales->cart().lines().size(), 1);
         QTRY_VERIFY(harness.find(u"cartLine0"_s));
-        const CartLinePtr line = sales->cart().lines().constFirst();
+        // A priced line: "+" on its row adds one, and the totals on screen follow.
+        const CartLinePtr line = sales->add(item(u"C"_s, 12.5));
+        QTRY_VERIFY(harness.find(u"cartLine1"_s));
         const QString oneUnit = harness.find(u"grandTotal"_s)->property("text").toString();
         QVERIFY(oneUnit.endsWith(u" SAR"_s));
-        harness.find(u"cartLine0"_s)->forceActiveFocus();
+        harness.find(u"cartLine1"_s)->forceActiveFocus();
         QTest::keyClick(&harness.window(), Qt::Key_Plus);
         QTRY_COMPARE(line->enteredQuantity(), 2.0);
         QTRY_VERIFY(harness.find(u"grandTotal"_s)->property("text").toString() != oneUnit);
@@ -239,12 +241,13 @@ private Q_SLOTS:
         screenItem->setSize(harness.window().size());
         harness.settle();
         QTRY_VERIFY(harness.find(u"portraitPane"_s)->property("active").toBool());
-        QTRY_VERIFY(harness.find(u"cartLineSheet"_s) || harness.findObject(u"cartLineSheet"_s));
+        QTRY_VERIFY(harness.findObject(u"cartLineSheet"_s));
+        QTRY_COMPARE(harness.findObject(u"cartLineSheet"_s)->property("position").toReal(), 1.0);
         QTRY_VERIFY(harness.find(u"editorQuantity"_s));
         QCOMPARE(harness.find(u"editorQuantity"_s)->property("text").toString(), u"5"_s);
         QVERIFY(harness.click(u"editorSave"_s));
         QTRY_COMPARE(line->enteredQuantity(), 5.0);
-        QCOMPARE(sales->cart().lines().size(), 1);
+        QCOMPARE(sales->cart().lines().size(), 2);
 
         // Back to landscape: the cart is still there, and the help lists the keys.
         harness.window().resize(1280, 800);

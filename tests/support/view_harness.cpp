@@ -109,6 +109,25 @@ QObject *ViewHarness::findObject(const QString &objectName) const
     return m_window->contentItem()->findChild<QObject *>(objectName);
 }
 
+namespace
+{
+/// The first visible item of the visual tree with this objectName: item views' delegates have no
+/// QObject parent, only a parent item.
+QQuickItem *findVisual(QQuickItem *item, const QString &objectName)
+{
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (child->isVisible() && child->objectName() == objectName) {
+            return child;
+        }
+        if (QQuickItem *found = findVisual(child, objectName)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
 QQuickItem *ViewHarness::find(const QString &objectName) const
 {
     const auto items = m_window->contentItem()->findChildren<QQuickItem *>(objectName);
@@ -117,7 +136,13 @@ QQuickItem *ViewHarness::find(const QString &objectName) const
             return item;
         }
     }
-    return items.isEmpty() ? qobject_cast<QQuickItem *>(findObject(objectName)) : items.constFirst();
+    if (!items.isEmpty()) {
+        return items.constFirst();
+    }
+    if (QQuickItem *delegate = findVisual(m_window->contentItem(), objectName)) {
+        return delegate;
+    }
+    return qobject_cast<QQuickItem *>(findObject(objectName));
 }
 
 bool ViewHarness::click(const QString &objectName)

@@ -30,7 +30,8 @@ public:
 
     [[nodiscard]] QQuickItem *root() const { return m_root; }
 
-    /// The first item under the root, or anywhere in the window (popups), with this objectName.
+    /// The first item under the root, or anywhere in the window (popups, item views' delegates), with this
+    /// objectName.
     [[nodiscard]] QQuickItem *find(const QString &objectName) const;
     template<typename T>
     [[nodiscard]] T *find(const QString &objectName) const

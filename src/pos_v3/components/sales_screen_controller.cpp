@@ -119,8 +119,8 @@ void SalesScreenController::followState()
                        << connect(&transaction.selectedCustomer, &ObservableBase::changed, this, notify)
                        << connect(&transaction.hasCheckedOut, &ObservableBase::changed, this, notify);
     if (state) {
-        m_stateConnections << connect(state->busy.get(), &ObservableBase::changed, this, notify)
-                           << connect(state->validating.get(), &ObservableBase::changed, this, notify)
+        m_stateConnections << connect(state->busy.get(), &ObservableBool::valueChanged, this, notify)
+                           << connect(state->validating.get(), &ObservableBool::valueChanged, this, notify)
                            << connect(state->errorMessage.get(), &ObservableBase::changed, this, notify);
     }
     Q_EMIT changed();

@@ -16,7 +16,10 @@ ColumnLayout {
     readonly property alias list: grid
 
     spacing: 8
-    Component.onCompleted: items.load()
+    Component.onCompleted: {
+        items.load();
+        items.loadFirstPage();
+    }
 
     RowLayout {
         Layout.fillWidth: true
@@ -140,32 +143,24 @@ ColumnLayout {
             }
         }
 
-        footer: Item {
-            width: grid.width
-            height: status.visible || retry.visible ? 48 : 0
-
-            BusyIndicator {
-                id: status
-
-                anchors.centerIn: parent
-                visible: root.items.status === PagedListModel.LoadingFirstPage || root.items.status === PagedListModel.LoadingNextPage
-                running: visible
-            }
-            AppFlatButton {
-                id: retry
-
-                objectName: "itemListRetry"
-                anchors.centerIn: parent
-                visible: root.items.status === PagedListModel.FirstPageError || root.items.status === PagedListModel.NextPageError
-                text: qsTr("retry")
-                onClicked: root.items.retry()
-            }
-        }
         Label {
             anchors.centerIn: parent
             visible: root.items.status === PagedListModel.NoItemsFound
             text: qsTr("no_items_found")
             color: AppStyle.dimmedTextColor
         }
+    }
+    BusyIndicator {
+        objectName: "itemListLoading"
+        Layout.alignment: Qt.AlignHCenter
+        visible: root.items.status === PagedListModel.LoadingFirstPage || root.items.status === PagedListModel.LoadingNextPage
+        running: visible
+    }
+    AppFlatButton {
+        objectName: "itemListRetry"
+        Layout.alignment: Qt.AlignHCenter
+        visible: root.items.status === PagedListModel.FirstPageError || root.items.status === PagedListModel.NextPageError
+        text: qsTr("retry")
+        onClicked: root.items.retry()
     }
 }

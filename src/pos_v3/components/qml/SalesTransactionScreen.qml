@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -206,10 +205,10 @@ AppDirectionalScaffold {
         focus: true
         anchors.centerIn: Overlay.overlay
         padding: 16
-        Accessible.role: Accessible.Dialog
-        Accessible.name: qsTr("shortcut_quick_help")
 
         contentItem: ColumnLayout {
+            Accessible.role: Accessible.Dialog
+            Accessible.name: qsTr("shortcut_quick_help")
             LayoutMirroring.enabled: AppDirectionality.isRightToLeft
             LayoutMirroring.childrenInherit: true
 

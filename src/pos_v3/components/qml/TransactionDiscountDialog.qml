@@ -16,9 +16,8 @@ Popup {
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, parent ? parent.width - 32 : 420)
     padding: 16
-    closePolicy: Popup.CloseOnEscape
-    Accessible.role: Accessible.Dialog
-    Accessible.name: qsTr("discount")
+    // A save that runs keeps the dialog (and its holder) until it ends.
+    closePolicy: details.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
     Component.onCompleted: open()
     onClosed: destroy()
 
@@ -31,6 +30,8 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 10
+        Accessible.role: Accessible.Dialog
+        Accessible.name: qsTr("discount")
         LayoutMirroring.enabled: AppDirectionality.isRightToLeft
         LayoutMirroring.childrenInherit: true
         Keys.onReleased: event => event.accepted = root.details.handleKey(event.key, event.modifiers, true, event.isAutoRepeat)
@@ -66,6 +67,7 @@ Popup {
             AppFlatButton {
                 objectName: "transactionDiscountCancel"
                 Layout.fillWidth: true
+                enabled: !root.details.saving
                 text: qsTr("cancel")
                 onClicked: root.close()
             }
