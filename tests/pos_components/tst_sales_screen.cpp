@@ -261,6 +261,39 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    void dialogsOpenFromTheScreenAndLeaveTheSaleAlone()
+    {
+        auto sales = makeSales();
+        sales->add(item(u"C"_s, 12.5));
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY(screenItem);
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+
+        // Alt+D: the transaction discount's fields stay linked; cancel leaves the cart's discount.
+        screenItem->forceActiveFocus();
+        release(harness.window(), Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(harness.find(u"transactionDiscountAmount"_s));
+        QVERIFY(harness.typeText(u"transactionDiscountAmount"_s, u"1"_s));
+        QVERIFY(!harness.find(u"transactionDiscountPercent"_s)->property("text").toString().isEmpty());
+        QVERIFY(harness.click(u"transactionDiscountCancel"_s));
+        QTRY_VERIFY(!harness.findObject(u"transactionDiscountDialog"_s));
+        QCOMPARE(sales->cart().discountPercent(), 0.0);
+
+        // An item's stock, then the advanced search, each closed again.
+        QVERIFY(harness.click(u"itemStock0"_s));
+        QTRY_VERIFY(harness.findObject(u"itemStockDialog"_s));
+        QVERIFY(harness.click(u"itemDialogClose"_s));
+        QTRY_VERIFY(!harness.findObject(u"itemStockDialog"_s));
+        QTRY_VERIFY(harness.find(u"itemAdvancedSearch"_s)->isEnabled());
+        QVERIFY(harness.click(u"itemAdvancedSearch"_s));
+        QTRY_VERIFY(harness.findObject(u"itemAdvancedSearchDialog"_s));
+        QVERIFY(harness.click(u"advancedSearchApply"_s));
+        QTRY_VERIFY(!harness.findObject(u"itemAdvancedSearchDialog"_s));
+        QCOMPARE(sales->cart().lines().size(), 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void screenIsMirroredAndNamedInArabic()
     {
         auto sales = makeSales();

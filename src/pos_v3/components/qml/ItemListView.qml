@@ -44,6 +44,19 @@ ColumnLayout {
             onClicked: root.items.searchField.pressEndButton()
         }
         AppFlatButton {
+            objectName: "itemAdvancedSearch"
+            enabled: root.items.canOpenAdvancedSearch
+            text: "\u2261"
+            Accessible.name: qsTr("advanced_search")
+            onClicked: root.items.openAdvancedSearch()
+        }
+        AppFlatButton {
+            objectName: "itemVariants"
+            text: "\u2726"
+            Accessible.name: qsTr("variants")
+            onClicked: root.items.openVariants()
+        }
+        AppFlatButton {
             objectName: "itemViewToggle"
             visible: root.items.showViewToggle
             text: root.items.isTableView ? "\u25a6" : "\u2630"
@@ -71,7 +84,7 @@ ColumnLayout {
         activeFocusOnTab: true
         keyNavigationEnabled: true
         cellWidth: root.items.isTableView ? width : Math.max(160, width / Math.max(1, Math.floor(width / 180)))
-        cellHeight: root.items.isTableView ? 56 : 120
+        cellHeight: root.items.isTableView ? 56 : 150
         model: root.items
         Accessible.role: Accessible.List
         Accessible.name: qsTr("items")
@@ -134,11 +147,34 @@ ColumnLayout {
                     color: AppStyle.dimmedTextColor
                     Accessible.ignored: true
                 }
-                AppFlatButton {
-                    objectName: "itemAdd" + card.index
+                Row {
+                    AppFlatButton {
+                        objectName: "itemStock" + card.index
+                        visible: root.items.isSales
+                        text: "\u2302"
+                        Accessible.name: qsTr("stock")
+                        onClicked: root.items.showStock(card.index)
+                    }
+                    AppFlatButton {
+                        objectName: "itemAlternatives" + card.index
+                        visible: root.items.isSales
+                        text: "\u21c4"
+                        Accessible.name: qsTr("alternatives")
+                        onClicked: root.items.showAlternatives(card.index)
+                    }
+                    AppFlatButton {
+                        objectName: "itemOffers" + card.index
+                        visible: root.items.hasOffers
+                        text: "%"
+                        Accessible.name: qsTr("offers")
+                        onClicked: root.items.showOffers(card.index)
+                    }
+                    AppFlatButton {
+                        objectName: "itemAdd" + card.index
                     text: "+"
-                    Accessible.name: qsTr("add_to_cart")
-                    onClicked: root.items.addToCart(card.index)
+                        Accessible.name: qsTr("add_to_cart")
+                        onClicked: root.items.addToCart(card.index)
+                    }
                 }
             }
         }
@@ -162,5 +198,10 @@ ColumnLayout {
         visible: root.items.status === PagedListModel.FirstPageError || root.items.status === PagedListModel.NextPageError
         text: qsTr("retry")
         onClicked: root.items.retry()
+    }
+
+    ItemDialogs {
+        items: root.items
+        host: root
     }
 }
