@@ -5,6 +5,7 @@
 
 #include "sales_screen.h"
 
+#include "app/app_dialogs.h"
 #include "fake_reachability.h"
 #include "fake_site.h"
 #include "test_environment.h"
@@ -79,6 +80,9 @@ class TestSalesScreen : public QObject
         SalesScreenOptions options;
         options.user = user;
         options.profile.allowGrandTotalDiscount = true;
+        options.profile.allowOnHoldTransactions = true;
+        options.profile.maximumOnHoldTransactions = 5;
+        options.profile.maximumTransactionHoldingTimeMinutes = 60;
         options.items = {item(u"A"_s), item(u"B"_s), item(u"C"_s, 12.5)};
         return std::make_unique<SalesScreen>(m_site.url(), *m_offline, u"screen-%1"_s.arg(++m_databaseNumber), options);
     }
@@ -186,6 +190,40 @@ private Q_SLOTS:
         QVERIFY(key(Qt::Key_D, Qt::AltModifier));
         QCOMPARE(discount.size(), 1);
         screen.discountDialogClosed();
+    }
+
+    void holdAndResumeGoThroughTheButtonsRules()
+    {
+        auto sales = makeSales();
+        SalesScreenController screen;
+        screen.setController(sales->controller.get());
+        AppDialogs &dialogs = m_environment.dialogs();
+        bool answer = false;
+        const auto answering = connect(&dialogs, &AppDialogs::questionDialogRequested, this,
+                                       [&](int id) { dialogs.questionDialogClosed(id, answer); });
+
+        // Ctrl+S on an empty cart holds nothing, as the button cannot.
+        QVERIFY(!screen.canHold());
+        QVERIFY(screen.handleKey(Qt::Key_S, Qt::ControlModifier, true, false, false));
+        QTest::qWait(0);
+        sales->add(item(u"A"_s));
+        QVERIFY(screen.canHold());
+
+        // Declined: the cart stays; accepted: the sale is held and the next one starts empty.
+        waitForTask(screen.holdTransaction());
+        QCOMPARE(sales->cart().lines().size(), 1);
+        answer = true;
+        waitForTask(screen.holdTransaction());
+        QTRY_VERIFY(sales->cart().lines().isEmpty());
+
+        QSignalSpy listed(&screen, &SalesScreenController::heldTransactionsRequested);
+        QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, true, false, false));
+        QTRY_COMPARE(listed.size(), 1);
+        QCOMPARE(screen.heldTransactions().size(), 1);
+        screen.resumeHeld(0);
+        QTRY_COMPARE(sales->cart().lines().size(), 1);
+        QCOMPARE(sales->cart().lines().constFirst()->id(), u"A"_s);
+        disconnect(answering);
     }
 
     void cashierCannotCreateCustomers()

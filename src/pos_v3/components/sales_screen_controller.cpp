@@ -39,6 +39,8 @@ const std::vector<std::pair<KeyboardShortcut, SalesShortcutAction>> &salesShortc
         {{.key = Qt::Key_Down, .control = true}, A::ScrollForward},
         {{.key = Qt::Key_V, .control = true}, A::ToggleListView},
         {{.key = Qt::Key_F, .alt = true}, A::FocusSearch},
+        {{.key = Qt::Key_H, .control = true}, A::HeldTransactions},
+        {{.key = Qt::Key_S, .control = true}, A::Hold},
     };
     return table;
 }
@@ -67,9 +69,18 @@ SalesScreenController::SalesScreenController(QObject *parent)
 
 SalesScreenController::~SalesScreenController()
 {
-    // The item list and cart follow the controller's objects: they go first.
+    // The item list, cart and held sales follow the controller's objects: they go first.
+    if (m_held) {
+        m_held->close();
+    }
+    m_held.reset();
     m_items.reset();
     m_cart.reset();
+}
+
+QCoro::Task<> SalesScreenController::HeldDialogs::showErrorDialog(QString message)
+{
+    co_await AppDialogs::instance()->showErrorDialog(std::move(message));
 }
 
 QObject *SalesScreenController::controllerObject() const
@@ -90,6 +101,16 @@ void SalesScreenController::setController(SalesTransactionController *controller
     Q_ASSERT_X(!m_controller, "SalesScreenController", "the controller is set once");
     m_controller = controller;
     m_cart = std::make_unique<CartController>(*controller);
+    QPointer<SalesTransactionController> resumer(controller);
+    auto resume = [resumer](POSTransaction transaction) -> QCoro::Task<> {
+        if (resumer) {
+            co_await resumer->resumeHeldTransaction(std::move(transaction));
+        }
+    };
+    m_held = std::make_unique<HeldTransactionCubit>(controller->notes, resume, controller->transactionManager(),
+                                                    controller->session(), controller->transactionType(),
+                                                    controller->userSession(), m_heldDialogs);
+    connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::heldTransactionsChanged);
     m_items = ItemListController::forSales(*controller, m_filterFields, true, true);
     auto notify = [this] { Q_EMIT changed(); };
     connect(controller, &StateControllerBase::stateChanged, this, &SalesScreenController::followState);
@@ -304,6 +325,87 @@ QString SalesScreenController::clearTextKey() const
     return m_controller && m_controller->isCashier() ? QStringLiteral("clear") : QStringLiteral("new");
 }
 
+bool SalesScreenController::showHold() const
+{
+    return m_controller && m_controller->transactionType() == TransactionType::Sales;
+}
+
+bool SalesScreenController::canHold() const
+{
+    return showHold() && m_controller->session().profileData().allowOnHoldTransactions && !busy() && readyToAct()
+        && stateName() == u"loaded";
+}
+
+QStringList SalesScreenController::heldTransactions() const
+{
+    QStringList rows;
+    if (!m_held) {
+        return rows;
+    }
+    for (const auto &held : m_held->state().heldTransactions) {
+        rows << held->customer.title + u"  " + amountText(held->grandTotal, held->currency.title);
+    }
+    return rows;
+}
+
+void SalesScreenController::hold()
+{
+    if (canHold()) {
+        runDetached(holdTransaction());
+    }
+}
+
+QCoro::Task<> SalesScreenController::holdTransaction()
+{
+    QPointer<SalesScreenController> self(this);
+    auto *texts = AppLocalizations::instance();
+    if (m_controller->currentTransaction().cart.lines().isEmpty()) {
+        co_await AppDialogs::instance()->showErrorDialog(texts->translate(QStringLiteral("no_items_in_cart")));
+        co_return;
+    }
+    auto question = AppDialogs::instance()->showQuestionDialog(
+        texts->translate(QStringLiteral("hold")), texts->translate(QStringLiteral("clear_hold_transaction")),
+        texts->translate(QStringLiteral("hold")), texts->translate(QStringLiteral("cancel")));
+    const bool proceed = co_await std::move(question);
+    if (!proceed || !self || !m_controller) {
+        co_return;
+    }
+    const auto loaded = m_controller->currentTransaction().loadedState();
+    if (!loaded) {
+        co_return;
+    }
+    const double unpaid = loaded->customerBalance->value().totalUnpaid;
+    auto holding = m_held->holdCurrentTransaction(m_controller->paymentMethods(), unpaid);
+    const bool held = co_await std::move(holding);
+    if (held && self && m_controller) {
+        co_await m_controller->clearCurrentTransactionAndReload(false, std::nullopt, true, false);
+    }
+}
+
+void SalesScreenController::openHeldTransactions()
+{
+    if (m_held) {
+        runDetached(showHeldTransactions());
+    }
+}
+
+QCoro::Task<> SalesScreenController::showHeldTransactions()
+{
+    QPointer<SalesScreenController> self(this);
+    co_await m_held->loadHeldTransactions();
+    if (self) {
+        Q_EMIT heldTransactionsRequested();
+    }
+}
+
+void SalesScreenController::resumeHeld(int row)
+{
+    const auto &held = m_held->state().heldTransactions;
+    if (row >= 0 && row < held.size()) {
+        m_held->selectTransaction(held.at(row));
+    }
+}
+
 void SalesScreenController::load()
 {
     if (m_controller) {
@@ -338,9 +440,13 @@ void SalesScreenController::edit()
 void SalesScreenController::clearAndReload()
 {
     if (m_controller && stateName() != u"loading") {
-        runDetached([](QPointer<SalesTransactionController> controller) -> QCoro::Task<> {
-            co_await controller->clearCurrentTransactionAndReload(false);
-        }(m_controller));
+        runDetached([](QPointer<SalesScreenController> self) -> QCoro::Task<> {
+            co_await self->m_controller->clearCurrentTransactionAndReload(false);
+            // Whatever the answer, no held transaction stays selected for the next sale.
+            if (self) {
+                self->m_held->reset();
+            }
+        }(this));
     }
 }
 
@@ -501,6 +607,15 @@ QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
         break;
     case A::FocusSearch:
         Q_EMIT focusSearchRequested();
+        break;
+    case A::HeldTransactions:
+        co_await showHeldTransactions();
+        break;
+    case A::Hold:
+        // The hold button's rules hold for the key.
+        if (canHold()) {
+            co_await holdTransaction();
+        }
         break;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "controls/keyboard_shortcut.h"
 #include "pos_v3/domain_models/observable.h"
+#include "pos_v3/transactions/held_transaction_cubit.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>
@@ -41,6 +42,8 @@ enum class SalesShortcutAction {
     ScrollForward,
     ToggleListView,
     FocusSearch,
+    HeldTransactions,
+    Hold,
 };
 
 /// The landscape keyboard map, in matching order (the first match wins). Keys match on release with
@@ -96,6 +99,11 @@ class SalesScreenController : public QObject
     Q_PROPERTY(bool showCheckout READ showCheckout NOTIFY changed)
     Q_PROPERTY(bool canCheckout READ canCheckout NOTIFY changed)
     Q_PROPERTY(bool showEdit READ showEdit NOTIFY changed)
+    /// @brief The hold button stands: a sale.
+    Q_PROPERTY(bool showHold READ showHold NOTIFY controllerChanged)
+    Q_PROPERTY(bool canHold READ canHold NOTIFY changed)
+    /// @brief The held transactions' rows: customer and grand total.
+    Q_PROPERTY(QStringList heldTransactions READ heldTransactions NOTIFY heldTransactionsChanged)
     /// @brief "clear" for a cashier, else "new".
     Q_PROPERTY(QString clearTextKey READ clearTextKey NOTIFY controllerChanged)
 
@@ -134,6 +142,9 @@ public:
     [[nodiscard]] bool canCheckout() const;
     [[nodiscard]] bool showEdit() const;
     [[nodiscard]] QString clearTextKey() const;
+    [[nodiscard]] bool showHold() const;
+    [[nodiscard]] bool canHold() const;
+    [[nodiscard]] QStringList heldTransactions() const;
 
     /// Starts the controller's load; the screen does not wait for it.
     Q_INVOKABLE void load();
@@ -146,6 +157,12 @@ public:
     Q_INVOKABLE void clearAndReload();
     Q_INVOKABLE void toggleOnlineMode();
     Q_INVOKABLE void reloadMasterData(bool forceFullReload);
+    /// The hold button: asks, stores the sale as held and starts the next one.
+    Q_INVOKABLE void hold();
+    /// Loads the held transactions and asks for their list (`heldTransactionsRequested`).
+    Q_INVOKABLE void openHeldTransactions();
+    /// Resumes the held transaction of the list's row.
+    Q_INVOKABLE void resumeHeld(int row);
     /// The transaction discount dialog (asked for with `discountDialogRequested`).
     Q_INVOKABLE void openDiscount();
     /// Closes the opened catalogue item.
@@ -160,10 +177,14 @@ public:
 
     /// The operation behind a key, awaited by tests.
     QCoro::Task<> run(SalesShortcutAction action);
+    /// The hold button's steps, awaited by tests.
+    QCoro::Task<> holdTransaction();
 
 Q_SIGNALS:
     void controllerChanged();
     void changed();
+    void heldTransactionsChanged();
+    void heldTransactionsRequested();
     void discountDialogRequested(POSDiscountDetailsController *dialog);
     void shortcutHelpRequested();
     void logHistoryRequested();
@@ -183,8 +204,18 @@ private:
     [[nodiscard]] bool readyToAct() const;
     [[nodiscard]] bool isRightToLeft() const;
     QCoro::Task<> leave();
+    QCoro::Task<> showHeldTransactions();
+
+    /// The held sales' error dialog, drawn by the application's dialogs.
+    class HeldDialogs : public HeldTransactionDialogs
+    {
+    public:
+        QCoro::Task<> showErrorDialog(QString message) override;
+    };
 
     QPointer<SalesTransactionController> m_controller;
+    HeldDialogs m_heldDialogs;
+    std::unique_ptr<HeldTransactionCubit> m_held;
     Observable<QMap<QString, QString>> m_filterFields;
     std::unique_ptr<CartController> m_cart;
     std::unique_ptr<ItemListController> m_items;

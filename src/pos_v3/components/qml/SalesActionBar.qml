@@ -5,7 +5,7 @@ import VexaSell.Widgets
 import VexaSell.Pos
 
 /// The buttons that move the transaction along: validate (online), checkout, edit (in the checkout) and
-/// new/clear.
+/// new/clear, and hold for a sale.
 RowLayout {
     id: root
 
@@ -41,5 +41,14 @@ RowLayout {
         Layout.fillWidth: true
         text: qsTr(root.sales.clearTextKey)
         onClicked: root.sales.clearAndReload()
+    }
+    AppFlatButton {
+        objectName: "holdButton"
+        Layout.fillWidth: true
+        visible: root.sales.showHold && root.sales.stateName !== "checkout" && root.sales.stateName !== "created"
+        enabled: root.sales.canHold
+        text: qsTr("hold")
+        textColor: "#48A53A"
+        onClicked: root.sales.hold()
     }
 }

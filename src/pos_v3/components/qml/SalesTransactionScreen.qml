@@ -41,6 +41,7 @@ AppDirectionalScaffold {
         controller: root.controller
         onDiscountDialogRequested: dialog => discountDialog.createObject(root, { details: dialog })
         onShortcutHelpRequested: helpDialog.open()
+        onHeldTransactionsRequested: heldDialog.open()
         onLogHistoryRequested: Navigation.normalNavigate(Qt.url("qrc:/qt/qml/VexaSell/App/LogHistoryScreen.qml"), {}, null)
         onBackRequested: Navigation.goBack(undefined)
         onFocusSearchRequested: _private.catalogue()?.searchField.forceActiveFocus()
@@ -97,6 +98,13 @@ AppDirectionalScaffold {
             enabled: !screen.forceOnlineMode
             Material.foreground: screen.online ? "#00BC35" : "#FF2650"
             onClicked: screen.toggleOnlineMode()
+        }
+        AppBarButton {
+            objectName: "heldTransactions"
+            text: qsTr("all_held_transactions")
+            display: AbstractButton.TextOnly
+            visible: screen.showHold
+            onClicked: screen.openHeldTransactions()
         }
         AppBarButton {
             objectName: "shortcutHelp"
@@ -194,6 +202,53 @@ AppDirectionalScaffold {
 
         TransactionDiscountDialog {
             onClosed: screen.discountDialogClosed()
+        }
+    }
+
+    Popup {
+        id: heldDialog
+
+        objectName: "heldTransactionsDialog"
+        modal: true
+        focus: true
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(root.width - 32, 480)
+        padding: 16
+
+        contentItem: ColumnLayout {
+            LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+            LayoutMirroring.childrenInherit: true
+            Accessible.role: Accessible.Dialog
+            Accessible.name: qsTr("all_held_transactions")
+
+            Label {
+                text: qsTr("all_held_transactions")
+                font.bold: true
+            }
+            Label {
+                visible: screen.heldTransactions.length === 0
+                text: qsTr("no_held_transactions")
+            }
+            Repeater {
+                model: screen.heldTransactions
+                delegate: AppListEntry {
+                    required property string modelData
+                    required property int index
+                    objectName: "heldTransaction" + index
+                    Layout.fillWidth: true
+                    text: modelData
+                    onClicked: {
+                        screen.resumeHeld(index);
+                        heldDialog.close();
+                    }
+                }
+            }
+            AppFlatButton {
+                objectName: "heldTransactionsClose"
+                Layout.alignment: Qt.AlignHCenter
+                text: qsTr("close")
+                onClicked: heldDialog.close()
+            }
         }
     }
 
