@@ -6,6 +6,8 @@
 #include "sales_screen.h"
 
 #include "app/app_dialogs.h"
+#include "app/event_bus.h"
+#include "pos_v3/transactions/pos_events.h"
 #include "fake_reachability.h"
 #include "fake_site.h"
 #include "test_environment.h"
@@ -183,6 +185,16 @@ private Q_SLOTS:
         QCOMPARE(focus.size(), 2);
         QCOMPARE(focus.at(0).at(0).toBool(), true);
         QCOMPARE(focus.at(1).at(0).toBool(), false);
+
+        // The customer keys fire their events, which the customer view's slot hears.
+        QSignalSpy create(&screen, &SalesScreenController::createCustomerRequested);
+        QVERIFY(key(Qt::Key_N, Qt::ControlModifier));
+        QCOMPARE(create.size(), 1);
+        // Shift+Alt+L reaches the screen through the bus, once per event.
+        QSignalSpy logs(&screen, &SalesScreenController::logHistoryRequested);
+        QVERIFY(key(Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier));
+        eventBus().fire(LogHistoryRequestedEvent{});
+        QCOMPARE(logs.size(), 2);
 
         // Alt+D opens the transaction discount once.
         QSignalSpy discount(&screen, &SalesScreenController::discountDialogRequested);

@@ -5,12 +5,14 @@
 #include "app/app_dialogs.h"
 #include "app/app_localizations.h"
 #include "app/coroutines.h"
+#include "app/event_bus.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/pos_session.h"
 #include "pos_v3/pos_sync_transaction_controller.h"
 #include "pos_v3/sales_transaction_view_model.h"
 #include "pos_v3/services/cart_service.h"
 #include "pos_v3/services/item_service.h"
+#include "pos_v3/transactions/pos_events.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "pos_v3/transactions/sales_transaction_states.h"
 
@@ -120,6 +122,16 @@ void SalesScreenController::setController(SalesTransactionController *controller
     connect(&controller->itemService().selectedItem, &ObservableBase::changed, this, notify);
     connect(&controller->syncController(), &POSSyncTransactionController::unsyncedCountChanged, this, notify);
     connect(&controller->session().profileDataObservable(), &ObservableBase::changed, this, notify);
+    // The screen's shortcuts reach it through the bus; the customer events go to the customer view's slot.
+    m_subscriptions.push_back(eventBus().subscribe<DiscountRequestedEvent>([this](const auto &) { openDiscount(); }));
+    m_subscriptions.push_back(
+        eventBus().subscribe<LogHistoryRequestedEvent>([this](const auto &) { Q_EMIT logHistoryRequested(); }));
+    m_subscriptions.push_back(
+        eventBus().subscribe<POSSelectCustomerEvent>([this](const auto &) { Q_EMIT selectCustomerRequested(); }));
+    m_subscriptions.push_back(
+        eventBus().subscribe<POSDetailsCustomerEvent>([this](const auto &) { Q_EMIT customerDetailsRequested(); }));
+    m_subscriptions.push_back(
+        eventBus().subscribe<POSCreateNewCustomerEvent>([this](const auto &) { Q_EMIT createCustomerRequested(); }));
     followState();
     Q_EMIT controllerChanged();
 }
@@ -537,14 +549,14 @@ QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
     auto *controller = m_controller.data();
     switch (action) {
     case A::SelectCustomer:
-        Q_EMIT selectCustomerRequested();
+        eventBus().fire(POSSelectCustomerEvent{});
         break;
     case A::CustomerDetails:
-        Q_EMIT customerDetailsRequested();
+        eventBus().fire(POSDetailsCustomerEvent{});
         break;
     case A::CreateCustomer:
         if (!controller->isCashier()) {
-            Q_EMIT createCustomerRequested();
+            eventBus().fire(POSCreateNewCustomerEvent{});
         }
         break;
     case A::NewTransaction:
@@ -582,13 +594,13 @@ QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
         co_await controller->validateStateAndPrint();
         break;
     case A::Discount:
-        openDiscount();
+        eventBus().fire(DiscountRequestedEvent{});
         break;
     case A::CancelOperation:
         controller->cancelCurrentOperation();
         break;
     case A::LogHistory:
-        Q_EMIT logHistoryRequested();
+        eventBus().fire(LogHistoryRequestedEvent{});
         break;
     case A::ShortcutHelp:
         Q_EMIT shortcutHelpRequested();

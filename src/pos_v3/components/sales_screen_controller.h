@@ -4,6 +4,7 @@
 #include "item_list_controller.h"
 #include "pos_discount_details_controller.h"
 
+#include "app/event_bus.h"
 #include "controls/keyboard_shortcut.h"
 #include "pos_v3/domain_models/observable.h"
 #include "pos_v3/transactions/held_transaction_cubit.h"
@@ -194,7 +195,7 @@ Q_SIGNALS:
     void focusListRequested(bool items);
     /// Moves the focused list (the item list while it has the focus, else the cart) by `delta` pixels.
     void scrollRequested(int delta);
-    /// The customer selector's actions, for the customer view in its slot.
+    /// The customer shortcuts' events, for the customer view in its slot.
     void selectCustomerRequested();
     void customerDetailsRequested();
     void createCustomerRequested();
@@ -220,6 +221,7 @@ private:
     std::unique_ptr<CartController> m_cart;
     std::unique_ptr<ItemListController> m_items;
     QPointer<POSDiscountDetailsController> m_discountDialog;
+    std::vector<EventSubscription> m_subscriptions;
     /// Connections to the current state's and view model's observables, replaced with them.
     QList<QMetaObject::Connection> m_stateConnections;
 };
