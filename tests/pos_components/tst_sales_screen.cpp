@@ -257,7 +257,7 @@ private Q_SLOTS:
         auto sales = makeSales();
         ViewHarness harness;
         QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
-        QVERIFY(screenItem);
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
         auto *screen = screenItem->property("sales").value<SalesScreenController *>();
         QVERIFY(screen);
         QVERIFY(harness.find(u"sidePane"_s)->isVisible());
@@ -317,7 +317,7 @@ private Q_SLOTS:
         sales->add(item(u"C"_s, 12.5));
         ViewHarness harness;
         QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
-        QVERIFY(screenItem);
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
         QTRY_VERIFY(harness.find(u"itemCard0"_s));
 
         // Alt+D: the transaction discount's fields stay linked; cancel leaves the cart's discount.
@@ -351,7 +351,7 @@ private Q_SLOTS:
         m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
         ViewHarness harness;
         QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
-        QVERIFY(screenItem);
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
         QTRY_VERIFY(harness.find(u"cartLine0"_s));
         // The side pane stands on the right in a right-to-left screen.
         QQuickItem *side = harness.find(u"sidePane"_s);

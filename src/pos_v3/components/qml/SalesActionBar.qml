@@ -48,7 +48,6 @@ RowLayout {
         visible: root.sales.showHold && root.sales.stateName !== "checkout" && root.sales.stateName !== "created"
         enabled: root.sales.canHold
         text: qsTr("hold")
-        textColor: "#48A53A"
         onClicked: root.sales.hold()
     }
 }

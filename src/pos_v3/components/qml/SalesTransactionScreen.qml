@@ -72,7 +72,7 @@ AppDirectionalScaffold {
         }
     }
 
-    header: CustomAppBar {
+    appBar: CustomAppBar {
         title: root.title
 
         Label {
@@ -231,12 +231,13 @@ AppDirectionalScaffold {
             }
             Repeater {
                 model: screen.heldTransactions
-                delegate: AppListEntry {
+                delegate: CustomListTile {
                     required property string modelData
                     required property int index
                     objectName: "heldTransaction" + index
                     Layout.fillWidth: true
-                    text: modelData
+                    title: modelData
+                    tappable: true
                     onClicked: {
                         screen.resumeHeld(index);
                         heldDialog.close();
@@ -267,39 +268,10 @@ AppDirectionalScaffold {
             LayoutMirroring.enabled: AppDirectionality.isRightToLeft
             LayoutMirroring.childrenInherit: true
 
-            GridLayout {
-                columns: 2
-                columnSpacing: 24
-
-                Repeater {
-                    model: ShortcutHelp.headerKeys
-                    delegate: Label {
-                        required property string modelData
-                        text: qsTr(modelData)
-                        font.bold: true
-                    }
-                }
-                Repeater {
-                    model: ShortcutHelp.rows
-                    delegate: Label {
-                        required property var modelData
-                        required property int index
-                        Layout.column: 0
-                        Layout.row: index + 1
-                        text: modelData.keyText
-                        textFormat: Text.PlainText
-                    }
-                }
-                Repeater {
-                    model: ShortcutHelp.rows
-                    delegate: Label {
-                        required property var modelData
-                        required property int index
-                        Layout.column: 1
-                        Layout.row: index + 1
-                        text: qsTr(modelData.actionKey)
-                    }
-                }
+            ShortcutHelpTable {
+                objectName: "shortcutHelpTable"
+                Layout.preferredWidth: Math.min(root.width - 64, 560)
+                Layout.preferredHeight: Math.min(root.height - 160, 520)
             }
             AppFlatButton {
                 objectName: "shortcutHelpClose"
