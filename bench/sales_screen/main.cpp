@@ -36,18 +36,24 @@ void print(const char *name, std::vector<double> times)
     std::printf("%-22s p50 %8.2f ms   p99 %8.2f ms\n", name, at(0.5), at(0.99));
 }
 
-void waitUntil(const std::function<bool()> &done)
+/// False when it did not happen within ten seconds.
+bool waitUntil(const std::function<bool()> &done)
 {
+    QElapsedTimer timer;
+    timer.start();
     while (!done()) {
+        if (timer.elapsed() > 10'000) {
+            return false;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    return true;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     TestEnvironment environment;
     setDatabasesPath(environment.tempPath());
@@ -79,13 +85,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "The screen did not load: %s\n", qPrintable(harness.warnings().join(u'\n')));
         return 1;
     }
-    waitUntil([&harness] { return harness.find(u"itemCard0"_s) != nullptr; });
-    std::printf("screen shown\n");
+    harness.window().requestActivate();
+    if (!waitUntil([&harness] { return harness.window().isActive() && harness.find(u"itemCard0"_s) != nullptr; })) {
+        std::fprintf(stderr, "The catalogue did not show\n");
+        return 1;
+    }
     bool framed = false;
     QObject::connect(&harness.window(), &QQuickWindow::frameSwapped, &harness.window(), [&framed] { framed = true; });
     const auto shown = [&harness](const QString &before) {
         return [&harness, before] { return harness.find(u"grandTotal"_s)->property("text").toString() != before; };
     };
+    bool failed = false;
     const auto timedKey = [&](const QString &focused, Qt::Key key) {
         std::vector<double> times;
         for (int n = 0; n < Runs; ++n) {
@@ -95,16 +105,20 @@ int main(int argc, char **argv)
             QElapsedTimer timer;
             timer.start();
             QTest::keyClick(&harness.window(), key);
-            waitUntil(shown(before));
+            const bool changed = waitUntil(shown(before));
             framed = false;
             harness.window().update();
-            waitUntil([&framed] { return framed; });
+            if (!changed || !waitUntil([&framed] { return framed; })) {
+                std::fprintf(stderr, "The total was not shown anew after %s\n", qPrintable(focused));
+                failed = true;
+                break;
+            }
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
-        return times;
+        return times.empty() ? std::vector<double>{0} : times;
     };
     print("add item (Enter)", timedKey(u"itemCard0"_s, Qt::Key_Return));
     print("\"+\" on a cart line", timedKey(u"cartLine0"_s, Qt::Key_Plus));
     std::printf("cart now %lld lines\n", static_cast<long long>(cart.lines().size()));
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -13,7 +13,7 @@ Pane {
     required property QtObject controller
     required property Component customerView
     required property Component checkoutView
-    readonly property var catalogue: catalogueLoader.item
+    readonly property var catalogue: root.sales.sidePane === "items" ? catalogueLoader.item : null
     readonly property alias cartList: cartView.list
 
     padding: 8
@@ -34,8 +34,20 @@ Pane {
             Layout.fillWidth: true
             Layout.preferredHeight: root.height * 0.4
             active: root.sales.sidePane !== "checkout"
-            sourceComponent: ItemListView {
+            sourceComponent: root.sales.sidePane === "details" ? details : catalogueView
+        }
+        Component {
+            id: catalogueView
+
+            ItemListView {
                 items: root.sales.items
+            }
+        }
+        Component {
+            id: details
+
+            ItemDetailsPane {
+                sales: root.sales
             }
         }
         Loader {

@@ -51,32 +51,8 @@ Pane {
     Component {
         id: details
 
-        ColumnLayout {
-            objectName: "itemDetails"
-
-            Label {
-                Layout.fillWidth: true
-                text: root.sales.selectedItemTitle
-                textFormat: Text.PlainText
-                font.bold: true
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignLeft
-            }
-            RowLayout {
-                AppFlatButton {
-                    objectName: "itemDetailsClose"
-                    text: qsTr("close")
-                    onClicked: root.sales.closeItemDetails()
-                }
-                AppFlatButton {
-                    objectName: "itemDetailsAdd"
-                    text: qsTr("add_to_cart")
-                    onClicked: root.sales.addSelectedItem()
-                }
-            }
-            Item {
-                Layout.fillHeight: true
-            }
+        ItemDetailsPane {
+            sales: root.sales
         }
     }
     Component {
