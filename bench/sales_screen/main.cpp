@@ -72,6 +72,16 @@ int main(int argc, char **argv)
         items.append(item);
     }
     SalesTransactionController &controller = fixture.open(items);
+    // Prices live in their own table, per price list.
+    const POSProfileData &profile = controller.session().profileData();
+    QList<ItemPrice> prices;
+    prices.reserve(ItemCount);
+    for (const POSItem &item : std::as_const(items)) {
+        prices.append({.id = u"P-"_s + item.id, .itemCode = item.id, .currency = profile.currency.id,
+                       .rate = *item.priceListRate, .priceList = profile.priceList});
+    }
+    auto store = waitForTask(controller.dbController().getPOSItemRepository());
+    waitForTask(store.saveItemPrices(prices));
     POSCart &cart = controller.currentTransaction().cart;
     for (int index = 0; index < CartLines; ++index) {
         waitForTask(controller.addItemToCart(SearchItemResult{items.at(ItemCount - 1 - index), std::nullopt}));
