@@ -167,12 +167,14 @@ AppDirectionalScaffold {
                 spacing: 16
 
                 Repeater {
-                    model: root.controller ? root.controller.modules : []
+                    // Counted: a list of gadget values is no model a Repeater takes.
+                    model: root.controller ? root.controller.modules.length : 0
 
                     delegate: Pane {
                         id: moduleCard
 
-                        required property var modelData
+                        required property int index
+                        readonly property var modelData: root.controller.modules[index]
 
                         objectName: "module_" + modelData.id
                         Layout.fillWidth: true
@@ -241,12 +243,13 @@ AppDirectionalScaffold {
                                 spacing: 8
 
                                 Repeater {
-                                    model: moduleCard.modelData.features
+                                    model: moduleCard.modelData.features.length
 
                                     delegate: AppFlatButton {
                                         id: featureButton
 
-                                        required property var modelData
+                                        required property int index
+                                        readonly property var modelData: moduleCard.modelData.features[index]
 
                                         objectName: "feature_" + modelData.code
                                         width: 120

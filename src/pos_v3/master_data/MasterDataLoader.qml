@@ -166,8 +166,15 @@ AppDirectionalScaffold {
             }
 
             Button {
+                id: cancelButton
+
                 objectName: "masterDataCancelButton"
                 visible: root.canCancel && !root.controller.canDismiss
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: text
+                Accessible.onPressAction: cancelButton.clicked()
+                Keys.onReturnPressed: cancelButton.clicked()
+                Keys.onEnterPressed: cancelButton.clicked()
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 20
                 text: qsTr("cancel")
@@ -178,6 +185,11 @@ AppDirectionalScaffold {
 
                 objectName: "master_data_loader_ok_button"
                 visible: root.controller.canDismiss
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: text
+                Accessible.onPressAction: okButton.clicked()
+                Keys.onReturnPressed: okButton.clicked()
+                Keys.onEnterPressed: okButton.clicked()
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 20
                 text: qsTr("ok")
