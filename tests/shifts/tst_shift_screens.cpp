@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/pos_modules.h"
 #include "client_modules.h"
+#include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
 #include "root_window.h"
 #include "test_environment.h"
@@ -34,6 +35,7 @@ class TestShiftScreens : public QObject
     TestEnvironment m_environment;
     FakeSite m_site;
     FakeShiftDesk m_desk;
+    FakeSyncLedger m_ledger;
     int m_userNumber = 0;
 
     /// The client as main makes it, signed in as a new user of the site, on the home screen.
@@ -77,8 +79,8 @@ class TestShiftScreens : public QObject
         return QQmlProperty(item, u"LayoutMirroring.enabled"_s, qmlContext(item)).read().toBool();
     }
 
-    /// A sale of the shift paid in cash and by card, sent to the server.
-    static void storeSentSale(POSSessionManager &manager, const QString &shiftId)
+    /// A sale of the shift paid in cash and by card, sent to the server or waiting to be sent; its local id.
+    static QString storeSale(POSSessionManager &manager, const QString &shiftId, bool sent)
     {
         auto store = waitForTask(manager.dbController().getPOSTransactionRepository());
         POSTransaction sold = sale(60, {{u"Cash"_s, 50}, {u"Card"_s, 10}});
@@ -86,7 +88,10 @@ class TestShiftScreens : public QObject
         sold.userId = manager.userId();
         const QString id = waitForTask(store.createTransaction(sold));
         waitForTask(store.markNonDraft(id));
-        waitForTask(store.markSyncedOrSubmitted(id, QDateTime::currentDateTimeUtc()));
+        if (sent) {
+            waitForTask(store.markSyncedOrSubmitted(id, QDateTime::currentDateTimeUtc()));
+        }
+        return id;
     }
 
 private Q_SLOTS:
@@ -95,6 +100,7 @@ private Q_SLOTS:
         setDatabasesPath(m_environment.tempPath());
         addPosEndpoints(m_site);
         m_desk.install(m_site);
+        m_ledger.install(m_site);
         QVERIFY(m_site.start());
     }
 
@@ -110,9 +116,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<bool>("counts");
-        QTest::newRow("landscape, English, counted") << QSize(1280, 800) << u"en"_s << QString() << true;
-        QTest::newRow("portrait, Arabic, nothing counted, the server warns")
-            << QSize(400, 800) << u"ar"_s << u"Count the drawer again tomorrow"_s << false;
+        QTest::addColumn<bool>("saleSent");
+        QTest::newRow("landscape, English, counted") << QSize(1280, 800) << u"en"_s << QString() << true << true;
+        QTest::newRow("portrait, Arabic, nothing counted, a sale waits to be sent, the server warns")
+            << QSize(400, 800) << u"ar"_s << u"Count the drawer again tomorrow"_s << false << false;
     }
 
     void aPosModuleOpensBehindTheShiftAndTheShiftCloses()
@@ -121,6 +128,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(QString, warning);
         QFETCH(bool, counts);
+        QFETCH(bool, saleSent);
         m_environment.localizations().updateLanguageAndReloadApp(language);
         m_desk.setCloseWarning(warning);
         const int shiftsBefore = m_desk.shifts().size();
@@ -165,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(m_desk.shifts().size(), shiftsBefore + 1);
 
         // The POS page's close-shift entry: every method with what it should hold.
-        storeSentSale(*manager, stored->id);
+        const QString saleId = storeSale(*manager, stored->id, saleSent);
         client.modules.modules.closeShift();
         QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
         QTRY_VERIFY(window.find(u"shiftAmount_Cash"_s));
@@ -212,6 +220,8 @@ private Q_SLOTS:
         }
         QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"homeScreen"_s, 10000);
         QVERIFY(m_desk.shifts().constLast().closing);
+        // A sale still waiting went up before the close, so the server closed the shift with it.
+        QCOMPARE(m_ledger.stored().contains(saleId), !saleSent);
         QVERIFY(!storedOpenShift(*manager));
         QCOMPARE(client.modules.printer.dialog.documents.size(), 1);
         QVERIFY(client.modules.printer.dialog.documents[0].startsWith("%PDF"));
