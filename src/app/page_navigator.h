@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJSEngine>
 #include <QObject>
 #include <QPromise>
 #include <QQmlEngine>
@@ -11,6 +12,7 @@
 #include <QCoro/QCoroTask>
 
 #include <map>
+#include <memory>
 
 /**
  * @class PageNavigator
@@ -38,6 +40,14 @@ public:
     /// value it closed with (an invalid value when it was left by the back action or replaced, and at
     /// once when no view listens or the page could not be made).
     QCoro::Task<QVariant> push(QUrl page, QVariantMap properties);
+
+    /// A holder a page binds stays with C++ (QML never collects it); it is gone after the page.
+    template<typename T>
+    static std::unique_ptr<T> keptFromView(std::unique_ptr<T> holder)
+    {
+        QJSEngine::setObjectOwnership(holder.get(), QJSEngine::CppOwnership);
+        return holder;
+    }
 
     /// The view pushed the page of this request (null: it could not be made).
     Q_INVOKABLE void pageShown(int id, QObject *page);

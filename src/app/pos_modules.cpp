@@ -39,14 +39,6 @@ QCoro::Task<> showSharedError(QString message)
         co_await dialogs->showErrorDialog(message);
     }
 }
-
-/// The holder stays with C++: the page only binds it, and is gone before the holder goes.
-template<typename T>
-std::unique_ptr<T> keptFromView(std::unique_ptr<T> holder)
-{
-    QJSEngine::setObjectOwnership(holder.get(), QJSEngine::CppOwnership);
-    return holder;
-}
 } // namespace
 
 PosModules::PosModules(Services services, QObject *parent)
@@ -222,7 +214,7 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
     const TransactionType type = screen == FeatureScreen::Returns ? TransactionType::Returns : TransactionType::Sales;
     std::unique_ptr<SalesTransactionController> controller;
     try {
-        controller = keptFromView(std::make_unique<SalesTransactionController>(
+        controller = PageNavigator::keptFromView(std::make_unique<SalesTransactionController>(
             session, type, *user,
             SalesTransactionController::Services{m_services.offline, m_salesDialogs.cartDialogs(), m_salesDialogs,
                                                  m_salesDialogs, m_services.printer}));
@@ -255,7 +247,7 @@ QCoro::Task<> PosModules::launchMasterDataLoader(QString posProfileId, bool forc
     if (!user || !manager) {
         co_return;
     }
-    const auto cubit = keptFromView(std::make_unique<MasterDataCubit>(
+    const auto cubit = PageNavigator::keptFromView(std::make_unique<MasterDataCubit>(
         posProfileId, std::make_shared<const POSClient>(user->site, user->token),
         std::make_shared<POSCacheClient>(manager->sharedDbController()),
         std::make_shared<const StreamFileClient>(user->site, user->token), forceFullReload,

@@ -6,21 +6,12 @@
 #include "app/logging.h"
 #include "app/page_navigator.h"
 
-#include <QJSEngine>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
-/// The holder stays with C++: the page only binds it, and is gone before the holder goes.
-template<typename T>
-std::unique_ptr<T> keptFromView(std::unique_ptr<T> holder)
-{
-    QJSEngine::setObjectOwnership(holder.get(), QJSEngine::CppOwnership);
-    return holder;
-}
-
 QCoro::Task<> showSharedError(QString message)
 {
     if (AppDialogs *dialogs = AppDialogs::instance()) {
@@ -73,7 +64,7 @@ QCoro::Task<std::optional<QString>> ShiftScreens::showOpenShift(POSSessionManage
     if (!user) {
         co_return std::nullopt;
     }
-    const auto cubit = keptFromView(std::make_unique<OpenShiftCubit>(manager, *user, m_services.printer));
+    const auto cubit = PageNavigator::keptFromView(std::make_unique<OpenShiftCubit>(manager, *user, m_services.printer));
     QObject::connect(cubit.get(), &OpenShiftCubit::openFailed, cubit.get(), [](const QString &message) {
         runDetached(showSharedError(message));
     });
@@ -93,8 +84,8 @@ QCoro::Task<std::optional<bool>> ShiftScreens::showCloseShift(POSSessionManager 
         co_return std::nullopt;
     }
     // Declared first, so that the dialogs outlive the holder that refers to them.
-    const auto dialogs = keptFromView(std::make_unique<CloseShiftScreenDialogs>());
-    const auto cubit = keptFromView(std::make_unique<CloseShiftCubit>(
+    const auto dialogs = PageNavigator::keptFromView(std::make_unique<CloseShiftScreenDialogs>());
+    const auto cubit = PageNavigator::keptFromView(std::make_unique<CloseShiftCubit>(
         manager, *user, CloseShiftCubit::Services{*dialogs, m_services.printer, m_services.sendWaitingSales}));
     const QVariantMap properties{{u"cubit"_s, QVariant::fromValue(cubit.get())},
                                  {u"dialogs"_s, QVariant::fromValue(dialogs.get())}};
