@@ -14,6 +14,7 @@
 #include "app/page_navigator.h"
 #include "app/pos_modules.h"
 #include "app/qml_setup.h"
+#include "app/toasts.h"
 #include "app/user_printer_session.h"
 #include "app/window_step.h"
 #include "configuration/app_storage.h"
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     configureQmlEngine(engine);
     AppDialogs dialogs(nullptr);
+    Toasts toasts(nullptr);
     ErrorHandlers errorHandlers(dialogs, localizations);
     errorHandlers.watchEngine(engine);
     LogHistoryModel::setDefaultHistory(&logHistory);
