@@ -8,6 +8,7 @@
 #include "app/display_keep_awake.h"
 #include "app/instance_locator.h"
 #include "app/page_navigator.h"
+#include "app/toasts.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "file/stream_file_client.h"
 #include "pos_v3/database/pos_database_controller.h"
@@ -265,12 +266,16 @@ QCoro::Task<> PosModules::launchMasterDataLoader(QString posProfileId, bool forc
 
 void PosModules::showSnackbar(QString title, QString message)
 {
-    Q_EMIT snackbarRequested(title, message);
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->showSnackbar(title, message);
+    }
 }
 
 void PosModules::showFeatureNotSupported()
 {
-    runDetached(showSharedError(localized(u"feature_not_supported"_s)));
+    if (AppDialogs *dialogs = AppDialogs::instance()) {
+        dialogs->showFeatureNotSupported();
+    }
 }
 
 QCoro::Task<> PosModules::showAccountDeleted(QString message)

@@ -87,7 +87,6 @@ public:
     QCoro::Task<> launchMasterDataLoader(QString posProfileId, bool forceFullReload, bool canCancel);
 
 Q_SIGNALS:
-    void snackbarRequested(const QString &title, const QString &message);
     /// The shift was closed from a POS page: that page is left too.
     void callingPageLeaveRequested();
     /// A POS module's controller was made for the page about to be pushed.

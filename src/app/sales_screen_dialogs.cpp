@@ -4,6 +4,7 @@
 #include "app_localizations.h"
 #include "coroutines.h"
 #include "logging.h"
+#include "toasts.h"
 
 #include <QCoroFuture>
 #include <QMetaMethod>
@@ -47,15 +48,11 @@ QCoro::Task<> SalesScreenDialogs::showOfflineOrErrorDialog(QString message, bool
                                                            std::function<QCoro::Task<>()> goOffline,
                                                            std::optional<QString> errorCode)
 {
-    const bool lostConnection = message == localized(u"check_network"_s) || errorCode == u"Offline"_s;
-    if (forceOnlineMode || !lostConnection) {
-        co_await showSharedError(message);
+    AppDialogs *dialogs = AppDialogs::instance();
+    if (!dialogs) {
         co_return;
     }
-    const bool switchOffline = co_await askQuestion(message, localized(u"go_to_offline_mode"_s), localized(u"ok"_s));
-    if (switchOffline) {
-        co_await goOffline();
-    }
+    co_await dialogs->showOfflineOrErrorDialog(message, forceOnlineMode, std::move(goOffline), errorCode);
 }
 
 QCoro::Task<bool> SalesScreenDialogs::confirm(QString message, QString proceedLabel, QString cancelLabel)
@@ -90,12 +87,16 @@ void SalesScreenDialogs::showResettingOffers(std::function<void()> resetDiscount
 
 void SalesScreenDialogs::showSnackBar(QString title, QString message)
 {
-    Q_EMIT snackBarRequested(title, message);
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->showSnackbar(title, message);
+    }
 }
 
 void SalesScreenDialogs::showToast(QString message)
 {
-    Q_EMIT toastRequested(message);
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->showToast(message);
+    }
 }
 
 QCoro::Task<std::optional<QDate>> SalesScreenDialogs::pickDate(QDate first, QDate last, QDate initial)
@@ -149,17 +150,21 @@ void SalesScreenDialogs::CartDialogs::showError(const QString &message)
 
 void SalesScreenDialogs::CartDialogs::showNoInternet()
 {
-    runDetached(showSharedError(localized(u"check_network"_s)));
+    if (AppDialogs *dialogs = AppDialogs::instance()) {
+        dialogs->showNoInternetConnectionPopup();
+    }
 }
 
 void SalesScreenDialogs::CartDialogs::showToast(const QString &message)
 {
-    Q_EMIT m_owner.toastRequested(message);
+    m_owner.showToast(message);
 }
 
 void SalesScreenDialogs::CartDialogs::showSuccess(const QString &message)
 {
-    Q_EMIT m_owner.successRequested(message);
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->top(Toasts::Success, message);
+    }
 }
 
 QCoro::Task<std::optional<bool>> SalesScreenDialogs::CartDialogs::confirm(QString message, QString firstAnswer,

@@ -14,9 +14,10 @@
 
 /**
  * @class SalesScreenDialogs
- * What the sales controller and its services show, in the running client: errors, questions and the
- * approval warning through the shared dialogs; toasts, notices, the date picker and the portrait line
- * editor as requests that the sales screen draws (the awaited ones answered by their id).
+ * What the sales controller and its services show, in the running client: errors, questions, the
+ * offline-or-error dialog and the approval warning through the shared dialogs; toasts and notices through
+ * the shared toasts; the date picker and the portrait line editor as requests that the sales screen
+ * draws and answers by their id.
  */
 class SalesScreenDialogs : public QObject, public SalesTransactionDialogs, public CustomerDialogs
 {
@@ -51,10 +52,6 @@ public:
     Q_INVOKABLE void lineEditorClosed(int id);
 
 Q_SIGNALS:
-    void toastRequested(const QString &message);
-    void snackBarRequested(const QString &title, const QString &message);
-    /// The success notice at the top of the screen.
-    void successRequested(const QString &message);
     void datePickerRequested(int id, QDate first, QDate last, QDate initial);
     /// The portrait line editor of the selected line.
     void lineEditorRequested(int id);

@@ -215,7 +215,7 @@ private Q_SLOTS:
         }
         if (!warning.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(window.find(u"closeShiftWarningOk"_s), 10000);
-            QCOMPARE(text(window, u"closeShiftWarningMessage"_s), warning);
+            QCOMPARE(window.window->findChild<QObject *>(u"closeShiftWarning"_s)->property("message").toString(), warning);
             QVERIFY(window.activateByKeyboard(u"closeShiftWarningOk"_s));
         }
         QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"homeScreen"_s, 10000);

@@ -26,17 +26,7 @@ AppDirectionalScaffold {
     }
     Component.onDestruction: PosModules.closeHome(root.controller)
 
-    Connections {
-        target: PosModules
-
-        function onSnackbarRequested(title: string, message: string) {
-            snackbar.text = title.length > 0 ? title + "\n" + message : message;
-            snackbar.visible = true;
-            snackbarTimer.restart();
-        }
-    }
-
-    header: CustomAppBar {
+    appBar: CustomAppBar {
         title: root.title
         hasBackButton: false
 
@@ -107,29 +97,6 @@ AppDirectionalScaffold {
                 }
             }
 
-            Label {
-                id: snackbar
-
-                objectName: "homeSnackbar"
-                Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
-                visible: false
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignLeft
-                color: AppStyle.errorColor
-                Accessible.role: Accessible.Notification
-                Accessible.name: text
-
-                Timer {
-                    id: snackbarTimer
-
-                    interval: 4000
-                    onTriggered: snackbar.visible = false
-                }
-            }
-
             CustomLoadingIndicator {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: root.height / 3
@@ -191,11 +158,12 @@ AppDirectionalScaffold {
                             anchors.right: parent.right
                             spacing: 8
 
-                            AppListEntry {
+                            AppFlatButton {
                                 id: moduleHeader
 
                                 objectName: "moduleHeader_" + moduleCard.modelData.id
                                 Layout.fillWidth: true
+                                padding: 12
                                 text: qsTr(moduleCard.modelData.titleKey)
                                 // A module without a home of its own has nothing to open.
                                 enabled: moduleCard.modelData.hasRoute

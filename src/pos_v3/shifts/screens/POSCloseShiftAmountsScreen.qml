@@ -19,7 +19,7 @@ AppDirectionalScaffold {
     objectName: "closeShiftAmountsScreen"
     title: amount.title || ""
 
-    header: CustomAppBar {
+    appBar: CustomAppBar {
         title: root.title
     }
 

@@ -37,17 +37,13 @@ AppDirectionalScaffold {
     Connections {
         target: root.dialogs
 
-        function onToastRequested(message: string) {
-            toast.show(message);
-        }
-
         function onWarningRequested(message: string) {
             warningPopup.message = message;
             warningPopup.open();
         }
     }
 
-    header: CustomAppBar {
+    appBar: CustomAppBar {
         title: root.title
     }
 
@@ -136,29 +132,20 @@ AppDirectionalScaffold {
                     Repeater {
                         model: root.shiftState.amounts
 
-                        delegate: AppListEntry {
+                        delegate: CustomListTile {
                             id: methodRow
 
                             required property var modelData
 
                             objectName: "shiftAmount_" + modelData.id
                             Layout.fillWidth: true
-                            text: modelData.title + " " + modelData.closingAmount + (modelData.isMandatory ? " *" : "")
+                            title: modelData.title
+                            subtitle: modelData.closingAmount
+                            tappable: true
                             onClicked: root.openAmounts(modelData.id)
+                            trailing: Row {
+                                spacing: 6
 
-                            contentItem: RowLayout {
-                                Label {
-                                    Layout.fillWidth: true
-                                    text: methodRow.modelData.title
-                                    textFormat: Text.PlainText
-                                    horizontalAlignment: Text.AlignLeft
-                                    elide: Text.ElideRight
-                                    Accessible.ignored: true
-                                }
-                                Label {
-                                    text: methodRow.modelData.closingAmount
-                                    Accessible.ignored: true
-                                }
                                 Label {
                                     objectName: "mandatoryMark_" + methodRow.modelData.id
                                     visible: methodRow.modelData.isMandatory
@@ -210,7 +197,7 @@ AppDirectionalScaffold {
         }
     }
 
-    footer: Pane {
+    bottomNavigationBar: Pane {
         visible: root.shiftState.isInitialized
 
         ShiftActionButton {
@@ -223,44 +210,29 @@ AppDirectionalScaffold {
         }
     }
 
-    ShiftToast {
-        id: toast
-
-        objectName: "closeShiftToast"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
-    }
-
+    // The server's warning after a close: only its "ok" closes it, and then the screen.
     AppPopup {
         id: warningPopup
 
-        property string message
-
         objectName: "closeShiftWarning"
         barrierDismissible: false
+        onOpened: warningOk.forceActiveFocus(Qt.TabFocusReason)
 
-        Label {
-            objectName: "closeShiftWarningMessage"
-            width: parent.width
-            text: warningPopup.message
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-        }
+        WarningAnimation {}
 
-        footer: DialogButtonBox {
-            Button {
+        actions: [
+            AppButton2 {
+                id: warningOk
+
                 objectName: "closeShiftWarningOk"
+                shape: AppButton2.Loading
+                color: AppStyle.primaryColor
                 text: qsTr("ok")
-                highlighted: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 onClicked: {
                     warningPopup.close();
                     Navigation.goBack(true);
                 }
             }
-        }
+        ]
     }
 }

@@ -28,7 +28,7 @@ AppDirectionalScaffold {
         }
     }
 
-    header: CustomAppBar {
+    appBar: CustomAppBar {
         title: root.title
     }
 

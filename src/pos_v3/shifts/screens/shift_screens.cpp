@@ -5,6 +5,7 @@
 #include "app/coroutines.h"
 #include "app/logging.h"
 #include "app/page_navigator.h"
+#include "app/toasts.h"
 
 #include <QUrl>
 
@@ -40,7 +41,9 @@ QCoro::Task<std::optional<bool>> CloseShiftScreenDialogs::confirmCloseWithNothin
 
 void CloseShiftScreenDialogs::showToast(QString message)
 {
-    Q_EMIT toastRequested(message);
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->showToast(message);
+    }
 }
 
 QCoro::Task<> CloseShiftScreenDialogs::showErrorDialog(QString message)

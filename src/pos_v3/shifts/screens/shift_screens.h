@@ -30,7 +30,7 @@ struct CloseShiftCubitForeign {
 /**
  * @class CloseShiftScreenDialogs
  * What the closing shows, for one close-shift screen: the question and the error through the shared
- * dialogs, the toast and the server's warning as requests that the screen draws.
+ * dialogs, the toast through the shared toasts, and the server's warning as a request the screen draws.
  */
 class CloseShiftScreenDialogs : public QObject, public CloseShiftDialogs
 {
@@ -47,7 +47,6 @@ public:
     void showWarning(QString message) override;
 
 Q_SIGNALS:
-    void toastRequested(const QString &message);
     /// The warning popup, whose "ok" leaves the screen with true.
     void warningRequested(const QString &message);
 };
