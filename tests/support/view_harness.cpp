@@ -72,7 +72,8 @@ QQuickItem *ViewHarness::adopt(QObject *object)
 QQuickItem *ViewHarness::load(const QUrl &url, const QVariantMap &initialProperties)
 {
     QQmlComponent component(&m_engine, url);
-    QObject *object = component.createWithInitialProperties(initialProperties);
+    // Qt 6.4 crashes when a component that failed to compile is asked for its object.
+    QObject *object = component.isError() ? nullptr : component.createWithInitialProperties(initialProperties);
     if (!object) {
         for (const auto &error : component.errors()) {
             m_warnings << error.toString();
@@ -86,7 +87,8 @@ QQuickItem *ViewHarness::loadData(const QByteArray &qml, const QVariantMap &init
 {
     QQmlComponent component(&m_engine);
     component.setData(qml, QUrl(u"qrc:/test/Snippet.qml"_s));
-    QObject *object = component.createWithInitialProperties(initialProperties);
+    // Qt 6.4 crashes when a component that failed to compile is asked for its object.
+    QObject *object = component.isError() ? nullptr : component.createWithInitialProperties(initialProperties);
     if (!object) {
         for (const auto &error : component.errors()) {
             m_warnings << error.toString();
@@ -111,18 +113,33 @@ QObject *ViewHarness::findObject(const QString &objectName) const
 
 QQuickItem *ViewHarness::find(const QString &objectName) const
 {
-    const auto items = m_window->contentItem()->findChildren<QQuickItem *>(objectName);
-    for (auto *item : items) {
-        if (item->isVisible()) {
-            return item;
+    // The item tree, which also holds what views and popups made (delegates have no QObject parent).
+    QQuickItem *hidden = nullptr;
+    QList<QQuickItem *> items{m_window->contentItem()};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (item->objectName() == objectName) {
+            if (item->isVisible()) {
+                return item;
+            }
+            hidden = hidden ? hidden : item;
         }
+        items.append(item->childItems());
     }
-    return items.isEmpty() ? qobject_cast<QQuickItem *>(findObject(objectName)) : items.constFirst();
+    if (hidden) {
+        return hidden;
+    }
+    const auto children = m_window->contentItem()->findChildren<QQuickItem *>(objectName);
+    return children.isEmpty() ? qobject_cast<QQuickItem *>(findObject(objectName)) : children.constFirst();
 }
 
 bool ViewHarness::click(const QString &objectName)
 {
-    QQuickItem *item = find(objectName);
+    return click(find(objectName));
+}
+
+bool ViewHarness::click(QQuickItem *item)
+{
     if (!item || !item->isVisible() || !item->isEnabled()) {
         return false;
     }

@@ -30,7 +30,7 @@ public:
 
     [[nodiscard]] QQuickItem *root() const { return m_root; }
 
-    /// The first item under the root, or anywhere in the window (popups), with this objectName.
+    /// An item with this objectName anywhere in the window (also in popups and views), a shown one first.
     [[nodiscard]] QQuickItem *find(const QString &objectName) const;
     template<typename T>
     [[nodiscard]] T *find(const QString &objectName) const
@@ -42,6 +42,7 @@ public:
 
     /// Clicks an item in its centre; false when it is not found or not visible.
     bool click(const QString &objectName);
+    bool click(QQuickItem *item);
     /// Focuses a text field, replaces its text by typing.
     bool typeText(const QString &objectName, const QString &text);
     /// Lets pending events, bindings and animations settle.
