@@ -107,7 +107,11 @@ class TestPaymentEntryScreen : public QObject
     }
 
     QQuickItem *item(const QString &name) { return harness().find(name); }
-    QString textOf(const QString &name) { return item(name) ? item(name)->property("text").toString() : u"<none>"_s; }
+    /// The text shown, without the left-to-right mark that keeps amounts in their order in Arabic.
+    QString textOf(const QString &name)
+    {
+        return item(name) ? item(name)->property("text").toString().remove(QChar(0x200E)) : u"<none>"_s;
+    }
     bool isUsable(const QString &name)
     {
         QQuickItem *found = item(name);

@@ -64,6 +64,10 @@ ColumnLayout {
         objectName: "paymentEntryCustomerChooser"
         title: qsTr("select_customer")
         parent: Overlay.overlay
+        background: Rectangle {
+            color: "white"
+            radius: 4
+        }
         height: Math.min(parent ? parent.height - 48 : 600, 600)
         onOpened: {
             search.forceActiveFocus();

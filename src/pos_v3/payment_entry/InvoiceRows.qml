@@ -13,9 +13,11 @@ ColumnLayout {
     required property UnpaidInvoicesModel invoices
     /// The objectName prefix of the rows ("invoice" in the card, "fullInvoice" in the whole list).
     property string namePrefix: "invoice"
-    /// Column widths: the id column takes what the others leave.
-    readonly property real amountWidth: width >= 520 ? 110 : 78
-    readonly property real dateWidth: width >= 520 ? 140 : 96
+    /// Column widths: the id column takes what the others leave. A narrow table shows the due date
+    /// under the id instead of in a column of its own.
+    readonly property bool narrow: width < 480
+    readonly property real amountWidth: width >= 520 ? 110 : 80
+    readonly property real dateWidth: 140
     property int headerRevision: 0
 
     spacing: 0
@@ -64,6 +66,7 @@ ColumnLayout {
             delegate: Label {
                 required property var modelData
 
+                visible: !root.narrow || modelData.column !== UnpaidInvoicesModel.DueDateColumn
                 Layout.fillWidth: modelData.fill
                 Layout.preferredWidth: modelData.fill ? -1 : (modelData.column === UnpaidInvoicesModel.DueDateColumn ? root.dateWidth : root.amountWidth)
                 text: root.header(modelData.column)
@@ -139,19 +142,36 @@ ColumnLayout {
                         tick.clicked();
                     }
                 }
-                Label {
+                Column {
                     Layout.fillWidth: true
-                    text: row.invoiceId
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WrapAnywhere
-                    font.family: AppStyle.fontFamily
-                    horizontalAlignment: Text.AlignLeft
-                    Accessible.ignored: true
+
+                    Label {
+                        width: parent.width
+                        // Ids and amounts keep their left-to-right order in Arabic.
+                        text: "\u200E" + row.invoiceId
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WrapAnywhere
+                        font.family: AppStyle.fontFamily
+                        horizontalAlignment: Text.AlignLeft
+                        Accessible.ignored: true
+                    }
+                    Label {
+                        width: parent.width
+                        visible: root.narrow
+                        text: row.dueDate
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.family: AppStyle.fontFamily
+                        font.pixelSize: 11
+                        color: AppStyle.dimmedTextColor
+                        horizontalAlignment: Text.AlignLeft
+                        Accessible.ignored: true
+                    }
                 }
                 Label {
                     objectName: root.namePrefix + "Outstanding_" + row.invoiceId
                     Layout.preferredWidth: root.amountWidth
-                    text: row.outstanding
+                    text: "\u200E" + row.outstanding
                     textFormat: Text.PlainText
                     font.family: AppStyle.fontFamily
                     horizontalAlignment: Text.AlignLeft
@@ -160,7 +180,7 @@ ColumnLayout {
                 Label {
                     objectName: root.namePrefix + "Allocated_" + row.invoiceId
                     Layout.preferredWidth: root.amountWidth
-                    text: row.allocated
+                    text: "\u200E" + row.allocated
                     textFormat: Text.PlainText
                     font.family: AppStyle.fontFamily
                     horizontalAlignment: Text.AlignLeft
@@ -168,6 +188,7 @@ ColumnLayout {
                 }
                 Label {
                     Layout.preferredWidth: root.dateWidth
+                    visible: !root.narrow
                     text: row.dueDate
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

@@ -59,6 +59,10 @@ ColumnLayout {
         objectName: "invoicesFullList"
         title: qsTr("unpaid_invoices")
         parent: Overlay.overlay
+        background: Rectangle {
+            color: "white"
+            radius: 4
+        }
         width: Math.min(parent ? parent.width - 24 : 720, 720)
         height: parent ? parent.height - 100 : 600
         onOpened: search.forceActiveFocus()
