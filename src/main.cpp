@@ -12,6 +12,7 @@
 #include "app/log_history_model.h"
 #include "app/logging.h"
 #include "app/qml_setup.h"
+#include "app/toasts.h"
 #include "app/window_step.h"
 #include "configuration/app_storage.h"
 #include "configuration/connectivity/app_offline_controller.h"
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     configureQmlEngine(engine);
     AppDialogs dialogs(nullptr);
+    Toasts toasts(nullptr);
     ErrorHandlers errorHandlers(dialogs, localizations);
     errorHandlers.watchEngine(engine);
     LogHistoryModel::setDefaultHistory(&logHistory);

@@ -1,5 +1,6 @@
 #include "app_dialogs.h"
 
+#include "app_localizations.h"
 #include "coroutines.h"
 #include "logging.h"
 #include "url_helper.h"
@@ -7,6 +8,7 @@
 #include <QCoroFuture>
 #include <QJSEngine>
 #include <QMetaMethod>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +27,11 @@ AppDialogs::AppDialogs(QObject *parent)
 
 AppDialogs::~AppDialogs()
 {
+    // Whoever still waits hears "closed without an answer" (after this object has gone).
+    for (auto &[id, promise] : m_waiting) {
+        promise.addResult(false);
+        promise.finish();
+    }
     if (s_instance == this) {
         s_instance = nullptr;
     }
@@ -41,24 +48,112 @@ AppDialogs *AppDialogs::create(QQmlEngine *, QJSEngine *)
     return s_instance;
 }
 
+int AppDialogs::replaceOpenDialog(int AppDialogs::*open, void (AppDialogs::*closeRequest)(int),
+                                  void (AppDialogs::*changed)())
+{
+    if (const int replaced = this->*open; replaced != 0) {
+        Q_EMIT(this->*closeRequest)(replaced);
+        finishDialog(replaced, false, open, changed);
+    }
+    const int id = m_nextId++;
+    this->*open = id;
+    Q_EMIT(this->*changed)();
+    return id;
+}
+
+QFuture<bool> AppDialogs::waitFor(int id)
+{
+    QPromise<bool> &promise = m_waiting[id];
+    promise.start();
+    return promise.future();
+}
+
+void AppDialogs::finishDialog(int id, bool answer, int AppDialogs::*open, void (AppDialogs::*changed)())
+{
+    // A replaced dialog is reported twice: by the replacement and later by the view.
+    const auto waiting = m_waiting.find(id);
+    if (waiting == m_waiting.end()) {
+        return;
+    }
+    waiting->second.addResult(answer);
+    waiting->second.finish();
+    m_waiting.erase(waiting);
+    if (open && this->*open == id) {
+        this->*open = 0;
+        Q_EMIT(this->*changed)();
+    }
+}
+
 QCoro::Task<> AppDialogs::showErrorDialog(QString message, std::optional<QString> details,
                                           std::function<void()> onClose, bool barrierDismissible)
 {
-    if (m_openErrorDialog != 0) {
-        Q_EMIT errorDialogCloseRequested(m_openErrorDialog);
-        errorDialogClosed(m_openErrorDialog);
-    }
-    const int id = m_nextId++;
-    m_openErrorDialog = id;
-    QFuture<void> closed = m_waiting[id].future();
-    m_waiting[id].start();
-    Q_EMIT openErrorDialogChanged();
+    const int id = replaceOpenDialog(&AppDialogs::m_openErrorDialog, &AppDialogs::errorDialogCloseRequested,
+                                     &AppDialogs::openErrorDialogChanged);
+    QFuture<bool> closed = waitFor(id);
     Q_EMIT errorDialogRequested(id, message, details.value_or(QString()), details.has_value(), barrierDismissible);
 
+    const QPointer<AppDialogs> self(this);
     co_await closed;
+    if (!self) {
+        co_return;
+    }
+    Q_EMIT errorDialogFinished(id);
     if (onClose) {
         onClose();
     }
+}
+
+void AppDialogs::showErrorDialogDetached(const QString &message, const std::optional<QString> &details)
+{
+    runDetached(showErrorDialog(message, details));
+}
+
+void AppDialogs::errorDialogClosed(int id)
+{
+    finishDialog(id, false, &AppDialogs::m_openErrorDialog, &AppDialogs::openErrorDialogChanged);
+}
+
+bool AppDialogs::offersOfflineMode(const QString &message, bool forceOnlineMode, const std::optional<QString> &errorCode)
+{
+    return !forceOnlineMode && (message == localized(u"check_network"_s) || errorCode == u"Offline"_s);
+}
+
+QCoro::Task<> AppDialogs::showOfflineOrErrorDialog(QString message, bool forceOnlineMode,
+                                                   std::function<QCoro::Task<>()> goOffline,
+                                                   std::optional<QString> errorCode)
+{
+    const int id = replaceOpenDialog(&AppDialogs::m_openOfflineOrErrorDialog,
+                                     &AppDialogs::offlineOrErrorDialogCloseRequested,
+                                     &AppDialogs::openOfflineOrErrorDialogChanged);
+    QFuture<bool> closed = waitFor(id);
+    Q_EMIT offlineOrErrorDialogRequested(id, message, offersOfflineMode(message, forceOnlineMode, errorCode));
+    const bool offline = co_await closed;
+    if (offline && goOffline) {
+        co_await goOffline();
+    }
+}
+
+void AppDialogs::offlineOrErrorDialogClosed(int id, bool goOffline)
+{
+    finishDialog(id, goOffline, &AppDialogs::m_openOfflineOrErrorDialog, &AppDialogs::openOfflineOrErrorDialogChanged);
+}
+
+void AppDialogs::showNoInternetConnectionPopup()
+{
+    if (std::exchange(m_noInternetShown, true)) {
+        return;
+    }
+    Q_EMIT noInternetDialogRequested();
+}
+
+void AppDialogs::noInternetDialogClosed()
+{
+    m_noInternetShown = false;
+}
+
+void AppDialogs::showFeatureNotSupported()
+{
+    Q_EMIT featureNotSupportedRequested();
 }
 
 bool AppDialogs::requestOneTimeCode(ValidateTotpCubit *check)
@@ -70,67 +165,30 @@ bool AppDialogs::requestOneTimeCode(ValidateTotpCubit *check)
     return true;
 }
 
-void AppDialogs::showErrorDialogDetached(const QString &message, const std::optional<QString> &details)
-{
-    runDetached(showErrorDialog(message, details));
-}
-
-void AppDialogs::errorDialogClosed(int id)
-{
-    // A replaced dialog is reported twice: by the replacement and later by the view.
-    const auto waiting = m_waiting.find(id);
-    if (waiting == m_waiting.end()) {
-        return;
-    }
-    waiting->second.finish();
-    m_waiting.erase(waiting);
-    if (id == m_openErrorDialog) {
-        m_openErrorDialog = 0;
-        Q_EMIT openErrorDialogChanged();
-    }
-    Q_EMIT errorDialogFinished(id);
-}
-
 QCoro::Task<> AppDialogs::showForceUpdateDialog(VersionErrorOut versionError)
 {
-    if (m_openForceUpdateDialog != 0) {
-        Q_EMIT forceUpdateDialogCloseRequested(m_openForceUpdateDialog);
-        forceUpdateDialogClosed(m_openForceUpdateDialog);
-    }
     const QString given = versionError.link.value_or(QString());
     const std::optional<QUrl> address = UrlHelper::serverLinkAddress(given);
     const QString link = address ? address->toString() : QString();
     if (link.isEmpty() && !given.trimmed().isEmpty()) {
         makeLogger(u"AppDialogs"_s).info(u"Update link not offered, it is not a secure web address: "_s + given);
     }
-    const int id = m_nextId++;
-    m_openForceUpdateDialog = id;
-    QFuture<void> closed = m_waiting[id].future();
-    m_waiting[id].start();
-    Q_EMIT openForceUpdateDialogChanged();
+    const int id = replaceOpenDialog(&AppDialogs::m_openForceUpdateDialog, &AppDialogs::forceUpdateDialogCloseRequested,
+                                     &AppDialogs::openForceUpdateDialogChanged);
+    QFuture<bool> closed = waitFor(id);
     Q_EMIT forceUpdateDialogRequested(id, link, versionError.errorMessage);
     co_await closed;
 }
 
 void AppDialogs::forceUpdateDialogClosed(int id)
 {
-    const auto waiting = m_waiting.find(id);
-    if (waiting == m_waiting.end()) {
-        return;
-    }
-    waiting->second.finish();
-    m_waiting.erase(waiting);
-    if (id == m_openForceUpdateDialog) {
-        m_openForceUpdateDialog = 0;
-        Q_EMIT openForceUpdateDialogChanged();
-    }
+    finishDialog(id, false, &AppDialogs::m_openForceUpdateDialog, &AppDialogs::openForceUpdateDialogChanged);
 }
 
 QCoro::Task<bool> AppDialogs::showQuestionDialog(QString title, QString message, QString acceptText, QString rejectText)
 {
     const int id = m_nextId++;
-    QFuture<bool> answered = m_questions[id].future();
-    m_questions[id].start();
+    QFuture<bool> answered = waitFor(id);
     Q_EMIT questionDialogRequested(id, title, message, acceptText, rejectText);
     const bool accepted = co_await answered;
     co_return accepted;
@@ -138,11 +196,5 @@ QCoro::Task<bool> AppDialogs::showQuestionDialog(QString title, QString message,
 
 void AppDialogs::questionDialogClosed(int id, bool accepted)
 {
-    const auto waiting = m_questions.find(id);
-    if (waiting == m_questions.end()) {
-        return;
-    }
-    waiting->second.addResult(accepted);
-    waiting->second.finish();
-    m_questions.erase(waiting);
+    finishDialog(id, accepted);
 }

@@ -17,9 +17,10 @@
 
 /**
  * @class AppDialogs
- * The application-wide dialogs, decided in C++ and drawn by the root view. Each request carries an id;
- * the view reports the close with that id. Only one error dialog and one force-update dialog are open
- * at a time: a new request closes the open one of its kind first.
+ * The application-wide dialogs, decided in C++ and drawn by the root view (`AppDialogHost`). Each request
+ * carries an id; the view reports the close with that id. Only one error, one offline-or-error and one
+ * force-update dialog are open at a time: a new request closes the open one of its kind first, by its id,
+ * so that a replaced dialog's late close report never clears the flag of its successor.
  */
 class AppDialogs : public QObject
 {
@@ -31,6 +32,8 @@ class AppDialogs : public QObject
     Q_PROPERTY(int openErrorDialog READ openErrorDialog NOTIFY openErrorDialogChanged)
     /// @brief The id of the open force-update dialog, 0 when none is open.
     Q_PROPERTY(int openForceUpdateDialog READ openForceUpdateDialog NOTIFY openForceUpdateDialogChanged)
+    /// @brief The id of the open offline-or-error dialog, 0 when none is open.
+    Q_PROPERTY(int openOfflineOrErrorDialog READ openOfflineOrErrorDialog NOTIFY openOfflineOrErrorDialogChanged)
 
 public:
     /// No default argument: QML must take the instance from create() (see AppLocalizations).
@@ -60,6 +63,34 @@ public:
 
     /// Called by the view when the force-update dialog with this id has closed.
     Q_INVOKABLE void forceUpdateDialogClosed(int id);
+
+    /**
+     * The error of a step that needs the server. When the connection was lost (the message is the
+     * "check_network" text or the error code is "Offline") and the profile does not force online work, the
+     * dialog offers the switch to offline work: chosen, the dialog closes and `goOffline` runs before this
+     * completes. Tapping outside dismisses it.
+     */
+    QCoro::Task<> showOfflineOrErrorDialog(QString message, bool forceOnlineMode, std::function<QCoro::Task<>()> goOffline,
+                                           std::optional<QString> errorCode = std::nullopt);
+
+    /// Whether the offline-or-error dialog offers the switch to offline work.
+    [[nodiscard]] static bool offersOfflineMode(const QString &message, bool forceOnlineMode,
+                                                const std::optional<QString> &errorCode);
+
+    [[nodiscard]] int openOfflineOrErrorDialog() const { return m_openOfflineOrErrorDialog; }
+
+    /// Called by the view when the offline-or-error dialog with this id has closed; `goOffline` when the user
+    /// chose offline work.
+    Q_INVOKABLE void offlineOrErrorDialogClosed(int id, bool goOffline);
+
+    /// The no-internet notice of an online-only step asked for while offline; returns at once. A second
+    /// request while it is open is ignored.
+    void showNoInternetConnectionPopup();
+    /// Called by the view when the no-internet notice has closed.
+    Q_INVOKABLE void noInternetDialogClosed();
+
+    /// The "feature_not_supported" notice; returns at once.
+    void showFeatureNotSupported();
 
     /// Asks the view for the one-time-code dialog bound to the check; the check answers and closes it.
     /// False (nothing asked) while no view listens, so that no gate waits for a dialog that never opens.
@@ -93,10 +124,26 @@ Q_SIGNALS:
     void questionDialogRequested(int id, const QString &title, const QString &message, const QString &acceptText,
                                  const QString &rejectText);
 
+    void offlineOrErrorDialogRequested(int id, const QString &message, bool offersOfflineMode);
+    void offlineOrErrorDialogCloseRequested(int id);
+    void openOfflineOrErrorDialogChanged();
+
+    void noInternetDialogRequested();
+    void featureNotSupportedRequested();
+
 private:
+    /// Closes the open dialog of a kind (its flag), then opens a new one: its id.
+    int replaceOpenDialog(int AppDialogs::*open, void (AppDialogs::*closeRequest)(int), void (AppDialogs::*changed)());
+    /// Starts the wait for the dialog with this id.
+    [[nodiscard]] QFuture<bool> waitFor(int id);
+    /// Ends the wait for a closed dialog with its answer and clears its kind's flag when it is still the open
+    /// one; nothing when it was already reported.
+    void finishDialog(int id, bool answer, int AppDialogs::*open = nullptr, void (AppDialogs::*changed)() = nullptr);
+
     int m_nextId = 1;
     int m_openErrorDialog = 0;
     int m_openForceUpdateDialog = 0;
-    std::map<int, QPromise<void>> m_waiting;
-    std::map<int, QPromise<bool>> m_questions;
+    int m_openOfflineOrErrorDialog = 0;
+    bool m_noInternetShown = false;
+    std::map<int, QPromise<bool>> m_waiting;
 };

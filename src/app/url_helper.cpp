@@ -1,7 +1,7 @@
 #include "url_helper.h"
 
-#include "app/app_dialogs.h"
 #include "app/app_localizations.h"
+#include "app/toasts.h"
 
 #include <QDesktopServices>
 #include <QHostAddress>
@@ -30,10 +30,10 @@ bool UrlHelper::openLink(const QString &address)
     if (url && QDesktopServices::openUrl(*url)) {
         return true;
     }
-    AppDialogs *dialogs = AppDialogs::instance();
+    Toasts *toasts = Toasts::instance();
     const AppLocalizations *localizations = AppLocalizations::instance();
-    if (dialogs && localizations) {
-        dialogs->showErrorDialogDetached(localizations->translate(u"could_not_open_url"_s));
+    if (toasts && localizations) {
+        toasts->showToast(localizations->translate(u"could_not_open_url"_s));
     }
     return false;
 }

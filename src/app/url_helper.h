@@ -25,7 +25,7 @@ public:
     /// host, so that a link from the server can never start a local file or another program.
     [[nodiscard]] static std::optional<QUrl> linkAddress(const QString &address);
     /// Opens the address in the system's browser; when it is no web address or the system cannot open it,
-    /// the error dialog says "could_not_open_url". Returns whether it was opened.
+    /// the toast "could_not_open_url" says so. Returns whether it was opened.
     Q_INVOKABLE bool openLink(const QString &address);
 
     /// A link from the server that may be opened: a linkAddress that is https, or http to this machine

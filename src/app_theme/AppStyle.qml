@@ -7,16 +7,30 @@ QtObject {
     readonly property bool isArabicSelected: Localization.selectedLanguageCode === "ar"
     readonly property string fontFamily: "Almarai-Montserrat"
 
-    // The application's colour scheme.
+    // The application's palette.
     readonly property color primaryColor: "#EB5333"
+    readonly property color palePrimaryColor: "#F9CBC2"
     readonly property color primaryContainerColor: "#B1341A"
     readonly property color secondaryColor: "#F9AD42"
     readonly property color accentColor: "#F9AD42"
     readonly property color backgroundColor: "#F4F6F7"
-    readonly property color errorColor: "#B00020"
-    readonly property color textColor: "#1C2833"
+    readonly property color successColor: "#48A53A"
+    readonly property color errorColor: "#F31717"
+    /// Dark text.
+    readonly property color textColor: "#22242A"
+    readonly property color greyColor: "#9E9E9E"
     readonly property color dimmedTextColor: "#808B96"
     readonly property color dividerColor: "#D5D8DC"
+    readonly property color lightBorderColor: "#CCC9C9"
+    /// Underlines of form fields.
+    readonly property color fieldLineColor: "#EDECEC"
+    readonly property color disabledFieldLineColor: "#626262"
+    /// Texts and icons of disabled controls (the Material style's: black at 38 %).
+    readonly property color disabledColor: "#61000000"
+    /// The theme's secondary texts (black at 54 %).
+    readonly property color secondaryTextColor: "#8A000000"
+    /// The highlight of the control that holds the keyboard focus.
+    readonly property color focusColor: "#1F000000"
 
     readonly property font opaqueLightLightTextStyle: Qt.font({ family: fontFamily, pixelSize: 14, weight: Font.Light })
 }

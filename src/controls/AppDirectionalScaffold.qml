@@ -2,23 +2,83 @@ import QtQuick
 import QtQuick.Controls
 import VexaSell.Widgets
 
-/// The page frame of most screens, laid out in the selected language's direction. Its title names the
-/// screen for screen readers. A tap on the body outside a field clears the focus.
+/// The page frame of most screens, laid out in the selected language's direction; its title names the
+/// screen for screen readers. The top area is `appBar`, or, with a `statusBar` under it, both in an area
+/// 80 high. `bottomNavigationBar` sits at the bottom, `floatingActionButton` above the bottom end corner
+/// and `drawer` is loaded with the page. A tap on the body that no control takes clears the focus.
+///
+///     AppDirectionalScaffold {
+///         title: qsTr("logs")
+///         appBar: CustomAppBar { title: qsTr("logs") }
+///         ListView { anchors.fill: parent … }
+///     }
 Page {
     id: root
 
+    property Item appBar
+    property Item statusBar
+    property alias bottomNavigationBar: root.footer
+    property Item floatingActionButton
     property alias drawer: drawerLoader.sourceComponent
+    property color backgroundColor: AppStyle.backgroundColor
 
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
     font.family: AppStyle.fontFamily
     Accessible.name: title
 
-    background: Rectangle {
-        color: AppStyle.backgroundColor
-        TapHandler {
-            onTapped: root.forceActiveFocus()
+    header: Item {
+        visible: root.appBar !== null || root.statusBar !== null
+        implicitHeight: root.statusBar ? 80 : (root.appBar ? root.appBar.implicitHeight : 0)
+
+        Column {
+            anchors.fill: parent
+
+            Item {
+                width: parent.width
+                height: root.appBar ? (root.statusBar ? parent.height - root.statusBar.height : parent.height) : 0
+                children: root.appBar ? [root.appBar] : []
+            }
+            Item {
+                width: parent.width
+                height: root.statusBar ? root.statusBar.height : 0
+                children: root.statusBar ? [root.statusBar] : []
+            }
         }
+    }
+
+    background: Rectangle {
+        color: root.backgroundColor
+    }
+
+    // On the body, before the page itself, which takes every press.
+    TapHandler {
+        onTapped: root.Window.activeFocusItem && (root.Window.activeFocusItem.focus = false)
+    }
+
+    // Above the body, at the bottom end corner.
+    Item {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        z: 1
+        width: root.floatingActionButton ? root.floatingActionButton.width : 0
+        height: root.floatingActionButton ? root.floatingActionButton.height : 0
+        children: root.floatingActionButton ? [root.floatingActionButton] : []
+    }
+
+    // Every bar and the status bar take the frame's width.
+    Binding {
+        target: root.appBar
+        property: "width"
+        value: root.width
+        when: root.appBar !== null
+    }
+    Binding {
+        target: root.statusBar
+        property: "width"
+        value: root.width
+        when: root.statusBar !== null
     }
 
     Loader {

@@ -3,53 +3,118 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
 
-/// The application bar: back button, title, optional home button and actions (AppBarButtons).
+/// The application bar: white, flat, the title centred in dark bold, a leading control and actions
+/// (AppBarButtons) at the end, in the bar's icon colour. The leading control is the back arrow that closes
+/// the screen (`hasBackButton`, the default), else with `hasHome` the home button, which also closes it,
+/// else `leading` when given, else none. `secondTitle` follows the title in the primary colour on the
+/// same line, both cut with an ellipsis when too long.
+///
+///     appBar: CustomAppBar {
+///         title: qsTr("logs")
+///         AppBarButton { text: qsTr("refresh"); icon.source: "qrc:/assets/refresh.svg"; onClicked: … }
+///     }
 ToolBar {
     id: root
 
     property string title
+    property string secondTitle
     property bool hasBackButton: true
     property bool hasHome: false
+    /// A leading view of the caller's, used without back and home buttons.
+    property Item leading
     default property alias actions: actionRow.data
+    readonly property color iconColor: AppStyle.textColor
 
-    signal backRequested()
+    readonly property real _sideWidth: Math.max(leadingSlot.width, actionRow.width)
+
+    implicitHeight: 56
+    font.family: AppStyle.fontFamily
 
     background: Rectangle {
-        color: AppStyle.primaryColor
+        color: "white"
     }
 
-    RowLayout {
+    Item {
         anchors.fill: parent
-        spacing: 4
 
-        AppBarButton {
-            objectName: "appBarBack"
-            visible: root.hasBackButton
-            text: qsTr("back")
-            icon.source: AppDirectionality.isRightToLeft ? "qrc:/assets/arrow_forward.svg" : "qrc:/assets/arrow_back.svg"
-            onClicked: root.hasBackButton && Navigation.canGoBack() ? Navigation.goBack() : root.backRequested()
+        Row {
+            id: leadingSlot
+
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+
+            AppBarButton {
+                objectName: "appBarBack"
+                visible: root.hasBackButton
+                text: qsTr("back")
+                icon.source: AppDirectionality.isRightToLeft ? "qrc:/assets/arrow_forward.svg" : "qrc:/assets/arrow_back.svg"
+                icon.width: 20
+                icon.height: 20
+                color: root.iconColor
+                onClicked: Navigation.goBack(undefined)
+            }
+            AppBarButton {
+                objectName: "appBarHome"
+                visible: !root.hasBackButton && root.hasHome
+                text: qsTr("home")
+                icon.source: "qrc:/assets/home_button_icon.svg"
+                icon.width: 20
+                icon.height: 20
+                color: root.iconColor
+                onClicked: Navigation.goBack(undefined)
+            }
+            Item {
+                visible: !root.hasBackButton && !root.hasHome && root.leading !== null
+                width: root.leading ? root.leading.width : 0
+                height: root.leading ? root.leading.height : 0
+                children: root.leading ? [root.leading] : []
+            }
         }
-        Label {
-            objectName: "appBarTitle"
-            Layout.fillWidth: true
-            Layout.leftMargin: root.hasBackButton ? 0 : 16
-            text: root.title
-            textFormat: Text.PlainText
-            color: "white"
-            font.pixelSize: 18
-            font.weight: Font.DemiBold
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignLeft
+
+        Row {
+            objectName: "appBarTitleRow"
+            x: root._sideWidth
+            width: parent.width - 2 * root._sideWidth
+            anchors.verticalCenter: parent.verticalCenter
+            layoutDirection: AppDirectionality.isRightToLeft ? Qt.RightToLeft : Qt.LeftToRight
+            LayoutMirroring.enabled: false
+
+            Item {
+                width: Math.max(0, (parent.width - firstTitle.width - secondTitleLabel.width) / 2)
+                height: 1
+            }
+            Label {
+                id: firstTitle
+
+                objectName: "appBarTitle"
+                width: Math.min(implicitWidth, parent.width)
+                text: root.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: AppStyle.fontFamily
+                font.pixelSize: 14
+                font.bold: true
+                color: AppStyle.textColor
+            }
+            Label {
+                id: secondTitleLabel
+
+                objectName: "appBarSecondTitle"
+                visible: text.length > 0
+                width: visible ? Math.min(implicitWidth, parent.width - firstTitle.width) : 0
+                text: root.secondTitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: firstTitle.font
+                color: AppStyle.primaryColor
+            }
         }
+
         Row {
             id: actionRow
-        }
-        AppBarButton {
-            objectName: "appBarHome"
-            visible: root.hasHome
-            text: qsTr("home")
-            icon.source: "qrc:/assets/home.svg"
-            onClicked: Navigation.goHome()
+
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
         }
     }
 }

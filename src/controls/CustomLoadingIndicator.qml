@@ -1,16 +1,20 @@
 import QtQuick
 import VexaSell.Widgets
 
-/// Three bouncing dots, centred; white on dark backgrounds.
+/// The loading placeholder of pages, lists and buttons: three bouncing dots in a square of `size` (35),
+/// one cycle a second, in the primary colour, or white on coloured buttons (`isWhite`). Screen readers
+/// hear a busy indicator.
 Item {
     id: root
 
-    property bool white: false
-    property bool small: false
-    readonly property real dotSize: small ? 8 : 14
+    property bool isWhite: false
+    property real size: 35
+    readonly property real dotSize: size / 5
 
-    implicitWidth: dotSize * 5
-    implicitHeight: dotSize * 3
+    implicitWidth: size
+    implicitHeight: size
+    Accessible.role: Accessible.Animation
+    Accessible.name: qsTr("loading")
 
     Row {
         anchors.centerIn: parent
@@ -26,14 +30,15 @@ Item {
                 width: root.dotSize
                 height: root.dotSize
                 radius: root.dotSize / 2
-                color: root.white ? "white" : AppStyle.primaryColor
+                color: root.isWhite ? "white" : AppStyle.primaryColor
 
                 SequentialAnimation on y {
                     loops: Animation.Infinite
-                    PauseAnimation { duration: dot.index * 120 }
-                    NumberAnimation { from: 0; to: -root.dotSize; duration: 300; easing.type: Easing.OutQuad }
-                    NumberAnimation { from: -root.dotSize; to: 0; duration: 300; easing.type: Easing.InQuad }
-                    PauseAnimation { duration: (2 - dot.index) * 120 }
+                    running: root.visible
+                    PauseAnimation { duration: dot.index * 160 }
+                    NumberAnimation { from: 0; to: -root.dotSize; duration: 170; easing.type: Easing.OutQuad }
+                    NumberAnimation { from: -root.dotSize; to: 0; duration: 170; easing.type: Easing.InQuad }
+                    PauseAnimation { duration: 1000 - 340 - dot.index * 160 }
                 }
             }
         }

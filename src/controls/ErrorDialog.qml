@@ -1,64 +1,80 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
+import VexaSell.Core
 import VexaSell.Widgets
 
-/// The shared error dialog: a message, optional details and one close button. Texts from a server are
-/// shown as plain text.
+/// The shared error dialog: the warning sign, the message, optional details (which can be copied) and
+/// "ok". As the offline-or-error dialog it also offers the switch to offline work. Texts from a server
+/// are shown as plain text.
 AppPopup {
     id: root
 
     required property int dialogId
-    required property string message
     property string details
     property bool hasDetails: false
+    property bool offersOfflineMode: false
+    /// Set by the go-offline button before the dialog closes.
+    property bool goOfflineChosen: false
 
     objectName: "errorDialog"
-    title: qsTr("error")
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 12
+    WarningAnimation {}
 
-        Label {
-            objectName: "errorDialogMessage"
-            Layout.fillWidth: true
-            text: root.message
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-        }
-        Flickable {
-            Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(detailsText.implicitHeight, 240)
+    belowMessage: [
+        Rectangle {
+            objectName: "errorDialogDetailsBox"
             visible: root.hasDetails
-            clip: true
-            contentHeight: detailsText.implicitHeight
-            ScrollBar.vertical: ScrollBar {}
+            width: parent ? parent.width : 0
+            height: detailsColumn.implicitHeight
+            radius: 10
+            color: "transparent"
+            border.color: AppStyle.dividerColor
 
-            TextEdit {
-                id: detailsText
-                objectName: "errorDialogDetails"
+            Column {
+                id: detailsColumn
+
                 width: parent.width
-                text: root.details
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                wrapMode: Text.Wrap
-                font.pixelSize: 12
+
+                AppIconButton {
+                    id: copyButton
+
+                    objectName: "errorDialogCopyDetails"
+                    anchors.right: parent.right
+                    color: AppStyle.primaryColor
+                    icon.source: "qrc:/assets/copy.svg"
+                    text: qsTr("copy")
+                    onClicked: ClipboardHelper.copyToClipboard(root.details, QT_TR_NOOP("text_copied"))
+                }
+                TitleDescriptionExpandableWidget {
+                    width: parent.width
+                    topPadding: 0
+                    title: qsTr("error_details")
+                    description: root.details
+                }
+            }
+        },
+        AppButton2 {
+            objectName: "errorDialogGoOffline"
+            shape: AppButton2.Flat
+            visible: root.offersOfflineMode
+            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+            width: root.windowWidth / 3
+            text: qsTr("go_to_offline_mode")
+            color: AppStyle.secondaryColor
+            onClicked: {
+                root.goOfflineChosen = true;
+                root.close();
             }
         }
-    }
+    ]
 
-    footer: DialogButtonBox {
-        Button {
-            id: closeButton
-
-            objectName: "errorDialogClose"
-            text: qsTr("close")
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            Accessible.onPressAction: closeButton.clicked()
-            Keys.onReturnPressed: closeButton.clicked()
-            Keys.onEnterPressed: closeButton.clicked()
+    actions: [
+        AppButton2 {
+            objectName: "errorDialogOk"
+            shape: AppButton2.Flat
+            width: root.windowWidth / 3
+            text: qsTr("ok")
+            onClicked: root.close()
         }
-    }
+    ]
 }

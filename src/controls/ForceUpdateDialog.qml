@@ -1,58 +1,40 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import VexaSell.Core
 import VexaSell.Widgets
 
-/// The force-update dialog: why this version is refused and, when the server names a link that may be
-/// opened, where to get the new version. Tapping outside does not dismiss it. The server's text is shown
-/// as plain text.
+/// The force-update dialog: the warning sign, why this version is refused and "update", which opens the
+/// server's link. Neither a tap outside nor Escape dismisses it. When the server names no link that may be
+/// opened, "update" could do nothing, so "close" takes its place rather than leave the user stuck. The
+/// server's text is shown as plain text.
 AppPopup {
     id: root
 
     required property int dialogId
-    required property string message
     /// A secure web address checked by AppDialogs, or empty.
     property string link
 
     objectName: "forceUpdateDialog"
-    title: qsTr("update_required")
     barrierDismissible: false
 
-    ColumnLayout {
-        anchors.fill: parent
+    WarningAnimation {}
 
-        Label {
-            objectName: "forceUpdateMessage"
-            Layout.fillWidth: true
-            text: root.message
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-        }
-    }
-
-    footer: DialogButtonBox {
-        Button {
-            id: updateButton
-
+    actions: [
+        AppButton2 {
+            shape: AppButton2.Flat
             objectName: "forceUpdateOpenLink"
             visible: root.link.length > 0
+            width: root.windowWidth / 3
             text: qsTr("update")
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            Accessible.onPressAction: updateButton.clicked()
-            Keys.onReturnPressed: updateButton.clicked()
-            Keys.onEnterPressed: updateButton.clicked()
             onClicked: UrlHelper.openLink(root.link)
-        }
-        Button {
-            id: closeButton
-
+        },
+        AppButton2 {
+            shape: AppButton2.Flat
             objectName: "forceUpdateClose"
+            visible: root.link.length === 0
+            width: root.windowWidth / 3
             text: qsTr("close")
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            Accessible.onPressAction: closeButton.clicked()
-            Keys.onReturnPressed: closeButton.clicked()
-            Keys.onEnterPressed: closeButton.clicked()
+            onClicked: root.close()
         }
-    }
+    ]
 }

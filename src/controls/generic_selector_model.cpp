@@ -2,6 +2,8 @@
 
 #include "app_theme/string_extensions.h"
 
+#include <utility>
+
 GenericSelectorModel::GenericSelectorModel(bool searchable, bool landscape, Subtitle subtitle, QObject *parent)
     : QAbstractListModel(parent)
     , m_searchable(searchable)
@@ -109,4 +111,11 @@ QVariant GenericSelectorModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> GenericSelectorModel::roleNames() const
 {
     return {{TitleRole, "title"}, {SubtitleRole, "subtitle"}, {SelectedRole, "selected"}};
+}
+
+void GenericSelectorModel::setLandscape(bool landscape)
+{
+    if (std::exchange(m_landscape, landscape) != landscape) {
+        Q_EMIT landscapeChanged();
+    }
 }

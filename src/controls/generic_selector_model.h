@@ -34,8 +34,8 @@ class GenericSelectorModel : public QAbstractListModel
     Q_PROPERTY(bool searchClearable READ searchClearable NOTIFY searchTextChanged)
     /// @brief The selector shows a search box and puts the focus into it when it opens.
     Q_PROPERTY(bool searchable READ searchable CONSTANT)
-    /// @brief The orientation when the selector was opened.
-    Q_PROPERTY(bool landscape READ landscape CONSTANT)
+    /// @brief The orientation when the selector was opened; the view keeps it to the window's while open.
+    Q_PROPERTY(bool landscape READ landscape WRITE setLandscape NOTIFY landscapeChanged)
     /// @brief No items at all: the view shows the caller's empty view.
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY rowsChanged)
     /// @brief Items exist but the search matches none: the view shows the no-results view.
@@ -59,6 +59,7 @@ public:
     [[nodiscard]] bool searchClearable() const { return !m_searchText.trimmed().isEmpty(); }
     [[nodiscard]] bool searchable() const { return m_searchable; }
     [[nodiscard]] bool landscape() const { return m_landscape; }
+    void setLandscape(bool landscape);
     [[nodiscard]] bool isEmpty() const { return m_items.isEmpty(); }
     [[nodiscard]] bool noResults() const { return !m_items.isEmpty() && m_rows.isEmpty(); }
 
@@ -77,6 +78,7 @@ public:
 
 Q_SIGNALS:
     void searchTextChanged();
+    void landscapeChanged();
     void rowsChanged();
     void chosen();
 

@@ -1,6 +1,7 @@
 #include "list_tile_layout.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -14,7 +15,7 @@ ListTileGeometry layoutListTile(const ListTileInput &input)
     const qreal width = input.width;
     const qreal iconMaxHeight = (input.dense ? 48 : 56) + dy;
     const auto iconSize = [&](const std::optional<QSizeF> &size) {
-        return size ? QSizeF(std::min(size->width(), width), std::min(size->height(), iconMaxHeight)) : QSizeF();
+        return size ? QSizeF(std::min(size->width(), std::max(width, 0.0)), std::min(size->height(), iconMaxHeight)) : QSizeF();
     };
     const QSizeF leading = iconSize(input.leading);
     const QSizeF trailing = iconSize(input.trailing);
@@ -70,7 +71,10 @@ ListTileGeometry layoutListTile(const ListTileInput &input)
     }
     geometry.title = QPointF(textX, titleY);
     geometry.subtitle = QPointF(textX, subtitleY);
-    geometry.implicitWidth = titleStart + std::max(input.titleImplicitWidth, hasSubtitle ? input.subtitleImplicitWidth : 0.0)
+    // The intrinsic width asks the parts for theirs, whatever width the tile has now.
+    const qreal intrinsicTitleStart = input.leading ? std::max(MinLeadingWidth, input.leading->width()) + titleGap : 0;
+    geometry.implicitWidth = intrinsicTitleStart
+        + std::max(input.titleImplicitWidth, hasSubtitle ? input.subtitleImplicitWidth : 0.0)
         + (input.trailing ? input.trailing->width() : 0);
     return geometry;
 }
@@ -109,6 +113,21 @@ ListTileInput ListTileLayout::input() const
 
 void ListTileLayout::relayout()
 {
-    m_geometry = layoutListTile(input());
+    // Only a real change is announced, each size on its own, so that the parts the outputs size and place
+    // (a text laid out at the text width) do not re-feed the inputs.
+    const ListTileGeometry geometry = layoutListTile(input());
+    if (geometry == m_geometry) {
+        return;
+    }
+    const ListTileGeometry previous = std::exchange(m_geometry, geometry);
     Q_EMIT layoutChanged();
+    if (geometry.height != previous.height) {
+        Q_EMIT heightChanged();
+    }
+    if (geometry.implicitWidth != previous.implicitWidth) {
+        Q_EMIT implicitWidthChanged();
+    }
+    if (geometry.textWidth != previous.textWidth) {
+        Q_EMIT textWidthChanged();
+    }
 }

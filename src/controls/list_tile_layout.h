@@ -35,6 +35,8 @@ struct ListTileGeometry {
     QPointF title;
     QPointF subtitle;
     qreal implicitWidth = 0;
+
+    bool operator==(const ListTileGeometry &) const = default;
 };
 
 /// The list tile's layout: minimum leading width 16, a gap of 15 (+2 per horizontal density step) between
@@ -73,9 +75,9 @@ class ListTileLayout : public QObject
     Q_PROPERTY(qreal subtitleBaseline MEMBER m_subtitleBaseline NOTIFY inputsChanged)
     Q_PROPERTY(qreal subtitleImplicitWidth MEMBER m_subtitleImplicitWidth NOTIFY inputsChanged)
 
-    Q_PROPERTY(qreal height READ height NOTIFY layoutChanged)
-    Q_PROPERTY(qreal implicitWidth READ implicitWidth NOTIFY layoutChanged)
-    Q_PROPERTY(qreal textWidth READ textWidth NOTIFY layoutChanged)
+    Q_PROPERTY(qreal height READ height NOTIFY heightChanged)
+    Q_PROPERTY(qreal implicitWidth READ implicitWidth NOTIFY implicitWidthChanged)
+    Q_PROPERTY(qreal textWidth READ textWidth NOTIFY textWidthChanged)
     Q_PROPERTY(QRectF leading READ leading NOTIFY layoutChanged)
     Q_PROPERTY(QRectF trailing READ trailing NOTIFY layoutChanged)
     Q_PROPERTY(qreal titleX READ titleX NOTIFY layoutChanged)
@@ -106,6 +108,9 @@ public:
 Q_SIGNALS:
     void inputsChanged();
     void layoutChanged();
+    void heightChanged();
+    void implicitWidthChanged();
+    void textWidthChanged();
 
 private:
     void relayout();

@@ -1,6 +1,7 @@
 #include "paged_selector_model.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -110,4 +111,11 @@ QHash<int, QByteArray> PagedSelectorModel::roleNames() const
     QHash<int, QByteArray> names = QIdentityProxyModel::roleNames();
     names.insert(QHash<int, QByteArray>{{TitleRole, "title"}, {SubtitleRole, "subtitle"}, {SelectedRole, "selected"}});
     return names;
+}
+
+void PagedSelectorModel::setLandscape(bool landscape)
+{
+    if (std::exchange(m_options.landscape, landscape) != landscape) {
+        Q_EMIT landscapeChanged();
+    }
 }

@@ -44,8 +44,9 @@ class PagedSelectorModel : public QIdentityProxyModel
     /// @brief The applied filters, filter key to text.
     Q_PROPERTY(QVariantMap filters READ filters NOTIFY filtersChanged)
     Q_PROPERTY(bool hasFilters READ hasFilters CONSTANT)
-    /// @brief The orientation when the selector was opened; keys reach the selector only in landscape.
-    Q_PROPERTY(bool landscape READ landscape CONSTANT)
+    /// @brief The orientation when the selector was opened (the view keeps it to the window's while open);
+    /// keys reach the selector only in landscape.
+    Q_PROPERTY(bool landscape READ landscape WRITE setLandscape NOTIFY landscapeChanged)
 
 public:
     enum Role { TitleRole = PagedListModel::ItemRole + 1, SubtitleRole, SelectedRole };
@@ -75,6 +76,7 @@ public:
     [[nodiscard]] QVariantMap filters() const { return m_filters; }
     [[nodiscard]] bool hasFilters() const { return !m_options.filterSpecifications.isEmpty(); }
     [[nodiscard]] bool landscape() const { return m_options.landscape; }
+    void setLandscape(bool landscape);
 
     /// Empties the search text and runs the query at once.
     Q_INVOKABLE void clearSearch();
@@ -94,6 +96,7 @@ public:
 Q_SIGNALS:
     void searchTextChanged();
     void filtersChanged();
+    void landscapeChanged();
     void chosen();
 
 private:

@@ -13,7 +13,10 @@ using namespace Qt::StringLiterals;
 
 RoundedLoadingButtonController::RoundedLoadingButtonController(QObject *parent)
     : QObject(parent)
+    , m_squeeze(new QTimer(this))
 {
+    m_squeeze->setSingleShot(true);
+    connect(m_squeeze, &QTimer::timeout, this, &RoundedLoadingButtonController::onSqueezed);
 }
 
 QString RoundedLoadingButtonController::stateText(ButtonState state)
@@ -24,28 +27,53 @@ QString RoundedLoadingButtonController::stateText(ButtonState state)
 
 void RoundedLoadingButtonController::tap()
 {
-    if (m_state != Idle || !m_action) {
-        return;
+    if (m_state == Idle) {
+        start();
     }
-    start();
-    runDetached(cycle());
+}
+
+void RoundedLoadingButtonController::start()
+{
+    setState(Loading);
+    if (m_action) {
+        setLabelVisible(false);
+    }
+    if (!m_squeezed && !m_squeeze->isActive()) {
+        m_squeeze->start(m_timings.squeeze);
+    }
+}
+
+void RoundedLoadingButtonController::stop()
+{
+    setState(Idle);
+    m_squeeze->stop();
+    m_squeezed = false;
+    if (!m_cycleRunning) {
+        setLabelVisible(true);
+    }
 }
 
 void RoundedLoadingButtonController::reset()
 {
-    setState(Idle);
+    stop();
     Q_EMIT resetRequested();
+}
+
+void RoundedLoadingButtonController::onSqueezed()
+{
+    m_squeezed = true;
+    Q_EMIT squeezed();
+    if (m_action && !m_cycleRunning) {
+        runDetached(cycle());
+    }
 }
 
 QCoro::Task<> RoundedLoadingButtonController::cycle()
 {
     const QPointer<RoundedLoadingButtonController> alive(this);
     const Timings timings = m_timings;
+    m_cycleRunning = true;
     setLabelVisible(false);
-    co_await QCoro::sleepFor(timings.squeeze);
-    if (!alive) {
-        co_return;
-    }
     bool succeeded = false;
     std::exception_ptr thrown;
     try {
@@ -78,6 +106,7 @@ QCoro::Task<> RoundedLoadingButtonController::cycle()
         reset();
         co_await QCoro::sleepFor(timings.labelDelay);
         if (alive) {
+            m_cycleRunning = false;
             setLabelVisible(true);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -15,13 +16,16 @@
  * view animates from `state` (idle → squeeze into a spinner while loading, then a green check or a red
  * cross circle) with the durations given here, and shows the label while `labelVisible`.
  *
- * The form's state holder gives the action (`setAction`, answering success) and an optional follow-up
- * (`setOnSuccess`); the view calls `tap()`. A tap while the button is not idle starts nothing. The action
- * runs once the squeeze has finished; then success shows 750 ms (the follow-up runs then and the button
- * grows back) and 250 ms more, or error 1.5 s; the button resets and the label returns 150 ms later. An
- * action that throws counts as a failure, and its error then goes on to the uncaught-error handler, so
- * the button never stays stuck in its spinner. `start`, `stop`, `success`, `error` and `reset` drive the
- * button from outside.
+ * A tap (`tap()`) or `start()` squeezes the button; when the squeeze has finished, `squeezed()` asks the
+ * button's own action to run (a plain button: the view's `triggered()`, after which its owner calls `stop()`),
+ * once per squeeze. A tap while the button is not idle starts nothing.
+ *
+ * The standard form button's holder gives an asynchronous action instead (`setAction`, answering success)
+ * and an optional follow-up (`setOnSuccess`): after the squeeze the action runs; then success shows 750 ms
+ * (the follow-up runs then and the button grows back) and 250 ms more, or error 1.5 s; the button resets
+ * and the label returns 150 ms later. An action that throws counts as a failure, and its error then goes on
+ * to the uncaught-error handler, so the button never stays stuck in its spinner. `start`, `stop`, `success`,
+ * `error` and `reset` drive the button from outside.
  */
 class RoundedLoadingButtonController : public QObject
 {
@@ -65,10 +69,12 @@ public:
     /// "ButtonState." and the state's name ("ButtonState.idle").
     [[nodiscard]] static QString stateText(ButtonState state);
 
-    /// Runs the cycle when the button is idle and has an action.
+    /// Starts the button when it is idle.
     Q_INVOKABLE void tap();
-    Q_INVOKABLE void start() { setState(Loading); }
-    Q_INVOKABLE void stop() { setState(Idle); }
+    /// Loading; squeezes the button unless it is squeezed already.
+    Q_INVOKABLE void start();
+    /// Back to idle; the button grows back.
+    Q_INVOKABLE void stop();
     Q_INVOKABLE void success() { setState(Success); }
     Q_INVOKABLE void error() { setState(Error); }
     /// Back to idle; the view drops the result circle at once.
@@ -78,8 +84,11 @@ Q_SIGNALS:
     void stateChanged();
     void labelVisibleChanged();
     void resetRequested();
+    /// The squeeze has finished: the button's action runs now.
+    void squeezed();
 
 private:
+    void onSqueezed();
     QCoro::Task<> cycle();
     void setState(ButtonState state);
     void setLabelVisible(bool visible);
@@ -89,4 +98,7 @@ private:
     Timings m_timings;
     ButtonState m_state = Idle;
     bool m_labelVisible = true;
+    bool m_squeezed = false;
+    bool m_cycleRunning = false;
+    QTimer *m_squeeze;
 };

@@ -17,175 +17,169 @@ AppDirectionalScaffold {
 
         objectName: "loginCubit"
         onLoggedIn: Routes.replaceWith("/home")
-        onSubmitFinished: loginButton.stop()
+        onSubmitFinished: loginButtonController.stop()
+    }
+
+    RoundedLoadingButtonController {
+        id: loginButtonController
     }
 
     Component.onCompleted: cubit.load()
     // On this screen a back action closes the application.
     Keys.onBackPressed: Qt.quit()
 
-    background: AppBackgroundWidget {
-        TapHandler {
-            onTapped: root.forceActiveFocus()
-        }
-    }
+    background: AppBackgroundWidget {}
 
-    // Upper area: the error banner or the language switch, then the logo.
-    Item {
-        id: upperArea
+    AppUnFocusWidget {
+        anchors.fill: parent
 
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        height: 170
-
+        // Upper area: the error banner or the language switch, then the logo.
         Item {
-            id: bar
+            id: upperArea
 
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.leftMargin: 30
-            anchors.rightMargin: 30
-            anchors.topMargin: 40
-            height: 105 - 40 - 10
+            height: 170
 
-            AppErrorWidget {
-                objectName: "errorBanner"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(parent.width, 560)
+            Item {
+                id: bar
+
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.leftMargin: 30
+                anchors.rightMargin: 30
+                anchors.topMargin: 40
+                height: 105 - 40 - 10
+
+                AppErrorWidget {
+                    objectName: "errorBanner"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(parent.width, 560)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: cubit.state.showsErrorBanner
+                    message: cubit.state.errorMessage
+                    onClosed: cubit.dismissErrorMessage()
+                }
+
+                Row {
+                    objectName: "languageSwitch"
+                    anchors.centerIn: parent
+                    visible: !cubit.state.showsErrorBanner
+                    spacing: 1
+
+                    LanguageOption {
+                        objectName: "languageEn"
+                        anchors.verticalCenter: parent.verticalCenter
+                        code: "en"
+                        text: qsTr("en")
+                    }
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 2
+                        height: 20
+                        color: "white"
+                    }
+                    LanguageOption {
+                        objectName: "languageAr"
+                        anchors.verticalCenter: parent.verticalCenter
+                        code: "ar"
+                        text: qsTr("ar")
+                    }
+                }
+            }
+
+            Image {
+                objectName: "logo"
+                anchors.top: parent.top
+                anchors.topMargin: 105
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: cubit.state.showsErrorBanner
-                message: cubit.state.errorMessage
-                onClosed: cubit.dismissErrorMessage()
-            }
-
-            Row {
-                objectName: "languageSwitch"
-                anchors.centerIn: parent
-                visible: !cubit.state.showsErrorBanner
-                spacing: 1
-
-                LanguageOption {
-                    objectName: "languageEn"
-                    anchors.verticalCenter: parent.verticalCenter
-                    code: "en"
-                    text: qsTr("en")
-                }
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 2
-                    height: 20
-                    color: "white"
-                }
-                LanguageOption {
-                    objectName: "languageAr"
-                    anchors.verticalCenter: parent.verticalCenter
-                    code: "ar"
-                    text: qsTr("ar")
-                }
+                height: 65
+                fillMode: Image.PreserveAspectFit
+                sourceSize.height: 65
+                source: "qrc:/assets/logo.svg"
             }
         }
 
-        Image {
-            objectName: "logo"
-            anchors.top: parent.top
-            anchors.topMargin: 105
-            anchors.horizontalCenter: parent.horizontalCenter
-            height: 65
-            fillMode: Image.PreserveAspectFit
-            sourceSize.height: 65
-            source: "qrc:/assets/logo.svg"
-        }
-    }
+        // The white panel with the form.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            y: 235
+            height: parent.height - 235
+            color: "white"
 
-    // The white panel with the form.
-    Rectangle {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        y: 235
-        height: parent.height - 235
-        color: "white"
+            Flickable {
+                id: scroller
 
-        Flickable {
-            id: scroller
+                anchors.fill: parent
+                contentHeight: Math.max(form.implicitHeight + 70, height)
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
 
-            anchors.fill: parent
-            contentHeight: Math.max(form.implicitHeight + 70, height)
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
+                Column {
+                    id: form
 
-            TapHandler {
-                onTapped: root.forceActiveFocus()
-            }
+                    x: 40 + Math.max(0, (scroller.width - 81 - width) / 2)
+                    y: 70
+                    width: Math.min(scroller.width - 81, 560)
 
-            Column {
-                id: form
+                    AppTextFormField {
+                        id: siteField
 
-                x: 40 + Math.max(0, (scroller.width - 81 - width) / 2)
-                y: 70
-                width: Math.min(scroller.width - 81, 560)
-
-                AppTextFormField {
-                    id: siteField
-
-                    objectName: "siteField"
-                    width: parent.width
-                    placeholderText: qsTr("site")
-                    iconSource: "qrc:/assets/organization.svg"
-                    inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
-                    hasError: cubit.state.siteHasError
-                    nextField: userIdField
-                    text: cubit.site
-                    onTextEdited: cubit.site = text
-                    onSubmitted: cubit.onSiteSubmitted()
-                    onActiveFocusChanged: activeFocus ? cubit.setSiteHasError(false) : cubit.onSiteSubmitted()
-                }
-                Item { width: 1; height: 15 }
-                AppTextFormField {
-                    id: userIdField
-
-                    objectName: "userIdField"
-                    width: parent.width
-                    placeholderText: qsTr("user_id")
-                    iconSource: "qrc:/assets/user-id.svg"
-                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                    hasError: cubit.state.userIdHasError
-                    nextField: passwordField
-                    text: cubit.userId
-                    onTextEdited: cubit.userId = text
-                    onActiveFocusChanged: {
-                        if (activeFocus)
-                            cubit.setUserIdHasError(false);
+                        objectName: "siteField"
+                        width: parent.width
+                        hint: qsTr("site")
+                        iconSource: "qrc:/assets/organization.svg"
+                        inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+                        hasError: cubit.state.siteHasError
+                        nextField: userIdField
+                        text: cubit.site
+                        onTextEdited: cubit.site = text
+                        onSubmitted: cubit.onSiteSubmitted()
+                        onActiveFocusChanged: activeFocus ? cubit.setSiteHasError(false) : cubit.onSiteSubmitted()
                     }
-                }
-                Item { width: 1; height: 15 }
-                AppTextFormField {
-                    id: passwordField
+                    Item { width: 1; height: 15 }
+                    AppTextFormField {
+                        id: userIdField
 
-                    objectName: "passwordField"
-                    width: parent.width
-                    placeholderText: qsTr("password")
-                    iconSource: "qrc:/assets/password-new.svg"
-                    echoMode: cubit.state.isPasswordVisible ? TextInput.Normal : TextInput.Password
-                    inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                    hasError: cubit.state.passwordHasError
-                    text: cubit.password
-                    onTextEdited: cubit.password = text
-                    // Enter in the last field signs in, as the button does.
-                    onSubmitted: loginButton.start()
-                    onActiveFocusChanged: {
-                        if (activeFocus)
-                            cubit.setPasswordHasError(false);
+                        objectName: "userIdField"
+                        width: parent.width
+                        hint: qsTr("user_id")
+                        iconSource: "qrc:/assets/user-id.svg"
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                        hasError: cubit.state.userIdHasError
+                        nextField: passwordField
+                        text: cubit.userId
+                        onTextEdited: cubit.userId = text
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                cubit.setUserIdHasError(false);
+                        }
                     }
-                    endElement: Item {
-                        width: 100
-                        height: passwordField.height
+                    Item { width: 1; height: 15 }
+                    AppTextFormField {
+                        id: passwordField
 
-                        AppFlatButton {
+                        objectName: "passwordField"
+                        width: parent.width
+                        hint: qsTr("password")
+                        iconSource: "qrc:/assets/password-new.svg"
+                        echoMode: cubit.state.isPasswordVisible ? TextInput.Normal : TextInput.Password
+                        inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                        hasError: cubit.state.passwordHasError
+                        text: cubit.password
+                        onTextEdited: cubit.password = text
+                        // Enter in the last field signs in, as the button does.
+                        onSubmitted: loginButtonController.start()
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                cubit.setPasswordHasError(false);
+                        }
+                        suffix: AppFlatButton {
                             objectName: "passwordVisibility"
-                            anchors.centerIn: parent
                             display: AbstractButton.IconOnly
                             text: qsTr("show_password")
                             icon.source: cubit.state.isPasswordVisible ? "qrc:/assets/hide.svg" : "qrc:/assets/see-password.svg"
@@ -198,68 +192,73 @@ AppDirectionalScaffold {
                             }
                         }
                     }
-                }
-                Item { width: 1; height: 30 }
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 20
-
-                    // The label of the round button: it starts the button, which screen readers know by
-                    // the same name.
-                    Label {
-                        objectName: "loginText"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("login")
-                        font.pixelSize: 22
-                        font.bold: true
-                        color: "#22242A"
-                        Accessible.ignored: true
-                        TapHandler {
-                            onTapped: loginButton.start()
-                        }
-                        HoverHandler {
-                            cursorShape: Qt.PointingHandCursor
-                        }
-                    }
-                    RoundedLoadingButton {
-                        id: loginButton
-
-                        objectName: "loginButton"
-                        text: qsTr("login")
-                        color: "#EB5333"
-                        onTriggered: {
-                            root.forceActiveFocus();
-                            cubit.submit();
-                        }
-                    }
-                }
-                Item { width: 1; height: 20 }
-                Rectangle {
-                    x: 30
-                    width: parent.width - 60
-                    height: 1
-                    color: "#CCC9C9"
-                }
-                Item { width: 1; height: 40 }
-                PolicyNoteWidget {
-                    objectName: "policyNote"
-                    width: parent.width
-                    moreInfo: false
-                }
-                Item {
-                    width: parent.width
-                    height: 70
-
-                    Label {
-                        objectName: "versionFooter"
+                    Item { width: 1; height: 30 }
+                    Row {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        anchors.bottom: parent.bottom
-                        anchors.bottomMargin: 10
-                        visible: cubit.state.buildVersion.length > 0
-                        text: qsTr("build_version") + ": " + cubit.state.buildVersion + " TEST"
-                        font.pixelSize: 12
-                        font.weight: Font.Light
-                        color: "#F9CBC2"
+                        spacing: 20
+
+                        // The label of the round button: it starts the button, which screen readers know by
+                        // the same name.
+                        Label {
+                            objectName: "loginText"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("login")
+                            font.pixelSize: 22
+                            font.bold: true
+                            color: "#22242A"
+                            Accessible.ignored: true
+                            TapHandler {
+                                onTapped: loginButtonController.start()
+                            }
+                            HoverHandler {
+                                cursorShape: Qt.PointingHandCursor
+                            }
+                        }
+                        RoundedLoadingButton {
+                            id: loginButton
+
+                            objectName: "loginButton"
+                            width: 50
+                            height: 50
+                            controller: loginButtonController
+                            text: qsTr("login")
+                            icon.source: AppDirectionality.isRightToLeft ? "qrc:/assets/arrow_back.svg" : "qrc:/assets/arrow_forward.svg"
+                            color: "#EB5333"
+                            elevation: 0
+                            onTriggered: {
+                                root.forceActiveFocus();
+                                cubit.submit();
+                            }
+                        }
+                    }
+                    Item { width: 1; height: 20 }
+                    Rectangle {
+                        x: 30
+                        width: parent.width - 60
+                        height: 1
+                        color: "#CCC9C9"
+                    }
+                    Item { width: 1; height: 40 }
+                    PolicyNoteWidget {
+                        objectName: "policyNote"
+                        width: parent.width
+                        moreInfo: false
+                    }
+                    Item {
+                        width: parent.width
+                        height: 70
+
+                        Label {
+                            objectName: "versionFooter"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 10
+                            visible: cubit.state.buildVersion.length > 0
+                            text: qsTr("build_version") + ": " + cubit.state.buildVersion + " TEST"
+                            font.pixelSize: 12
+                            font.weight: Font.Light
+                            color: "#F9CBC2"
+                        }
                     }
                 }
             }

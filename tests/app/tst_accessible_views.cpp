@@ -1,7 +1,7 @@
 // Keyboard and screen-reader use of the shared controls, offscreen: every kind of control takes focus
 // and is activated by the keys and by the accessibility interface's press action; secret fields reach
 // the accessibility interface masked; texts from a server are never rendered as rich text; the
-// application bar draws white icons named by their action; sign-in fields centre their text.
+// application bar draws its icons in its own colour, named by their action; sign-in fields centre their text.
 // (tests/accessibility drives the whole client the same way through AT-SPI.)
 
 #include "app/secret_text_accessibility.h"
@@ -48,7 +48,7 @@ private Q_SLOTS:
                                         << u"Refresh"_s << QAccessible::Button;
         QTest::newRow("flat button") << QByteArray("AppFlatButton { text: \"English\"; onClicked: root.count++ }")
                                      << u"English"_s << QAccessible::Button;
-        QTest::newRow("list entry") << QByteArray("AppListEntry { text: \"Logs\"; onClicked: root.count++ }")
+        QTest::newRow("list tile") << QByteArray("CustomListTile { width: 200; title: \"Logs\"; tappable: true; onClicked: root.count++ }")
                                     << u"Logs"_s << QAccessible::ListItem;
         QTest::newRow("link") << QByteArray("AppLink { text: \"Privacy Policy\"; onActivated: root.count++ }")
                               << u"Privacy Policy"_s << QAccessible::Link;
@@ -95,11 +95,12 @@ private Q_SLOTS:
         ViewHarness harness;
         QQuickItem *root = harness.loadData(R"qml(
 import QtQuick
-import VexaSell.App
+import VexaSell.Widgets
 RoundedLoadingButton {
     property int runs: 0
     text: "Login"
-    onTriggered: { runs++; stop() }
+    controller: RoundedLoadingButtonController {}
+    onTriggered: { runs++; controller.stop() }
 })qml");
         QVERIFY(root);
         root->forceActiveFocus();
@@ -181,7 +182,7 @@ RoundedLoadingButton {
     {
         QTest::addColumn<QByteArray>("view");
         QTest::addColumn<QString>("shownBy");
-        QTest::newRow("error banner") << QByteArray("import VexaSell.App\nAppErrorWidget { width: 300; message: root.text }")
+        QTest::newRow("error banner") << QByteArray("import VexaSell.Widgets\nAppErrorWidget { width: 300; message: root.text }")
                                       << u"errorBannerMessage"_s;
         QTest::newRow("error dialog message")
             << QByteArray("import VexaSell.Widgets\nErrorDialog { dialogId: 1; message: root.text; visible: true }")
@@ -189,10 +190,10 @@ RoundedLoadingButton {
         QTest::newRow("error dialog details")
             << QByteArray("import VexaSell.Widgets\nErrorDialog { dialogId: 1; message: \"x\"; details: root.text; "
                           "hasDetails: true; visible: true }")
-            << u"errorDialogDetails"_s;
+            << u"collapsedDescription"_s;
         QTest::newRow("force-update message")
             << QByteArray("import VexaSell.Widgets\nForceUpdateDialog { dialogId: 1; message: root.text; visible: true }")
-            << u"forceUpdateMessage"_s;
+            << u"forceUpdateDialogMessage"_s;
     }
 
     void serverTextsAreShownAsPlainText()
@@ -238,7 +239,7 @@ RoundedLoadingButton {
         QCOMPARE(UrlHelper::serverLinkAddress(link).value_or(QUrl()).toString(), opened);
     }
 
-    void appBarIconsAreWhiteAndNamedByTheirAction()
+    void appBarIconsTakeTheBarsColourAndAreNamedByTheirAction()
     {
         TestEnvironment environment;
         ViewHarness harness;
@@ -249,20 +250,20 @@ RoundedLoadingButton {
             QQuickItem *button = harness.find(objectName);
             QVERIFY(button);
             QCOMPARE(accessibleOf(button)->text(QAccessible::Name), name);
-            // The icon's strokes: white, and nothing dark on the bar.
+            // The icon's strokes: dark on the white bar, and no colour of the style's own.
             const QRectF area = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
-            int white = 0;
             int dark = 0;
+            int coloured = 0;
             for (int y = int(area.top()); y < int(area.bottom()); ++y) {
                 for (int x = int(area.left()); x < int(area.right()); ++x) {
                     const QColor pixel = screen.pixelColor(x * screen.width() / harness.window().width(),
                                                            y * screen.height() / harness.window().height());
-                    white += pixel.lightness() > 240 ? 1 : 0;
                     dark += pixel.lightness() < 80 ? 1 : 0;
+                    coloured += pixel.hsvSaturation() > 60 ? 1 : 0;
                 }
             }
-            QVERIFY2(white > 20, qPrintable(objectName + u" shows no white icon"_s));
-            QCOMPARE(dark, 0);
+            QVERIFY2(dark > 20, qPrintable(objectName + u" shows no dark icon"_s));
+            QCOMPARE(coloured, 0);
         }
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }

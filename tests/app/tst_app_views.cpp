@@ -2,11 +2,14 @@
 #include "app/app_localizations.h"
 #include "app/app_state.h"
 #include "app/logging.h"
+#include "totp/totp_helper.h"
+#include "totp/validate_totp_cubit.h"
 
 #include "memory_secure_store.h"
 #include "test_environment.h"
 #include "view_harness.h"
 
+#include <QDateTime>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -201,6 +204,40 @@ private Q_SLOTS:
             ask(button, answer);
             QVERIFY2(answer == expected, qPrintable(button));
         }
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    void rootAnswersTheOneTimeCodeGate()
+    {
+        TestEnvironment environment;
+        AppState appState(environment.application(), nullptr);
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        QStringList warnings;
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
+            for (const auto &error : errors) {
+                warnings << error.toString();
+            }
+        });
+        engine.load(MainUrl);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        QTRY_VERIFY(window->findChild<QQuickItem *>(u"loginScreen"_s));
+
+        const FeatureOut feature{u"VexaPOS_Multiple_Printing"_s, u"Print again"_s, TotpOut{u"SUPERVISOR"_s, 30, true}};
+        std::optional<bool> answer;
+        [](FeatureOut asked, std::optional<bool> &result) -> QCoro::Task<> {
+            result = co_await ValidateTotpCubit::ask(asked);
+        }(feature, answer);
+        QObject *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->contentItem()->findChild<QObject *>(u"oneTimeCodeDialog"_s)));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        // The dialog is bound to the gate's check: the code typed into it answers the gate.
+        auto *check = dialog->property("check").value<QObject *>();
+        QVERIFY(check);
+        check->setProperty("code", TOTPHelper::generateCode({u"SUPERVISOR"_s, 30}, QDateTime::currentMSecsSinceEpoch()));
+        QTRY_COMPARE(answer, std::optional(true));
+        QTRY_VERIFY(!window->contentItem()->findChild<QObject *>(u"oneTimeCodeDialog"_s));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 };

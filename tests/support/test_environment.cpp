@@ -5,6 +5,7 @@
 #include "app/app_localizations.h"
 #include "app/application.h"
 #include "app/log_history_model.h"
+#include "app/toasts.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -26,12 +27,14 @@ TestEnvironment::TestEnvironment()
     LogHistoryModel::setDefaultHistory(&m_logHistory);
     m_localizations = std::make_unique<AppLocalizations>(QString::fromLatin1(AppLocalizations::AssetFolder), nullptr);
     m_dialogs = std::make_unique<AppDialogs>(nullptr);
+    m_toasts = std::make_unique<Toasts>(nullptr);
     m_application = std::make_unique<Application>(nullptr);
 }
 
 TestEnvironment::~TestEnvironment()
 {
     m_application.reset();
+    m_toasts.reset();
     m_dialogs.reset();
     m_localizations.reset();
     LogHistoryModel::setDefaultHistory(nullptr);

@@ -1,4 +1,6 @@
+#include "app/app_localizations.h"
 #include "controls/auto_complete_model.h"
+#include "controls/date_time_picker_model.h"
 #include "controls/mobile_number_controller.h"
 #include "controls/rounded_loading_button_controller.h"
 #include "test_environment.h"
@@ -135,10 +137,34 @@ private Q_SLOTS:
         QCOMPARE(button.state(), ButtonState::Idle);
         button.error();
         QCOMPARE(RoundedLoadingButtonController::stateText(button.state()), u"ButtonState.error"_s);
-        button.tap(); // no action given: a tap starts nothing
+        button.tap(); // a tap starts only an idle button
         QCOMPARE(button.state(), ButtonState::Error);
         QCOMPARE(button.squeezeDuration(), 500);
         QCOMPARE(button.borderDuration(), 250);
+    }
+
+    void plainButtonRunsItsActionOncePerSqueeze()
+    {
+        RoundedLoadingButtonController button;
+        button.setTimings(shortTimings());
+        QSignalSpy squeezed(&button, &RoundedLoadingButtonController::squeezed);
+        button.tap();
+        QCOMPARE(button.state(), ButtonState::Loading);
+        QVERIFY(button.labelVisible()); // a plain button's view shows its spinner by the state
+        button.tap();
+        button.start();
+        QTRY_COMPARE(squeezed.size(), 1);
+        button.start(); // already squeezed: nothing runs again
+        QTest::qWait(60);
+        QCOMPARE(squeezed.size(), 1);
+
+        button.stop(); // stopped during the squeeze, the action never runs
+        button.tap();
+        button.stop();
+        QTest::qWait(60);
+        QCOMPARE(squeezed.size(), 1);
+        button.start();
+        QTRY_COMPARE(squeezed.size(), 2);
     }
 
     void typeAheadOptions_data()
@@ -291,6 +317,78 @@ private Q_SLOTS:
         QCOMPARE(countries->index(0).data(CountryListModel::NameRole).toString(), u"المملكة العربية السعودية"_s);
         countries->setFilter(u"مصر"_s);
         QCOMPARE(countries->index(0).data(CountryListModel::RegionCodeRole).toString(), u"EG"_s);
+    }
+
+    void dateTimePickerStaysInItsRange_data()
+    {
+        // Range 2024-02-10 09:30 … 2025-03-05 18:15; the picker starts at 2024-05-31 12:45.
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QDateTime>("picked");
+        const auto at = [](int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); };
+        QTest::newRow("day beyond the new month's end") << u"month"_s << 6 << at(2024, 6, 30, 12, 45);
+        QTest::newRow("leap day kept to February's end") << u"month"_s << 2 << at(2024, 2, 29, 12, 45);
+        QTest::newRow("year past the maximum's month") << u"year"_s << 2025 << at(2025, 3, 5, 18, 15);
+        QTest::newRow("month before the minimum's") << u"month"_s << 1 << at(2024, 2, 10, 9, 30);
+        QTest::newRow("hour") << u"hour"_s << 3 << at(2024, 5, 31, 3, 45);
+        QTest::newRow("minute") << u"minute"_s << 5 << at(2024, 5, 31, 12, 5);
+        QTest::newRow("day") << u"day"_s << 1 << at(2024, 5, 1, 12, 45);
+    }
+
+    void dateTimePickerStaysInItsRange()
+    {
+        QFETCH(QString, part);
+        QFETCH(int, value);
+        QFETCH(QDateTime, picked);
+        DateTimePickerModel picker;
+        picker.setMinimum(QDateTime(QDate(2024, 2, 10), QTime(9, 30, 20)));
+        picker.setMaximum(QDateTime(QDate(2025, 3, 5), QTime(18, 15)));
+        picker.setDateTime(QDateTime(QDate(2024, 5, 31), QTime(12, 45, 59)));
+        QCOMPARE(picker.dateTime(), QDateTime(QDate(2024, 5, 31), QTime(12, 45)));
+        QSignalSpy spy(&picker, &DateTimePickerModel::picked);
+        const QByteArray setter = "set" + part.left(1).toUpper().toLatin1() + part.mid(1).toLatin1();
+        QVERIFY(QMetaObject::invokeMethod(&picker, setter.constData(), Q_ARG(int, value)));
+        QCOMPARE(picker.dateTime(), picked);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.front().front().toDateTime(), picked);
+        QVERIFY(QMetaObject::invokeMethod(&picker, setter.constData(), Q_ARG(int, value)));
+        QCOMPARE(spy.size(), 1); // no change, no report
+    }
+
+    void dateTimePickerWheelsOfferOnlyTheRange()
+    {
+        DateTimePickerModel picker;
+        picker.setMinimum(QDateTime(QDate(2024, 2, 10), QTime(9, 30)));
+        picker.setMaximum(QDateTime(QDate(2025, 3, 5), QTime(18, 15)));
+        QSignalSpy picked(&picker, &DateTimePickerModel::picked);
+        picker.setDateTime(QDateTime(QDate(2030, 1, 1), QTime(0, 0))); // beyond: the maximum, not reported
+        QCOMPARE(picker.dateTime(), QDateTime(QDate(2025, 3, 5), QTime(18, 15)));
+        QVERIFY(picked.isEmpty());
+        QCOMPARE(picker.years(), (QList<int>{2024, 2025}));
+        QCOMPARE(picker.months(), (QList<int>{1, 2, 3}));
+        QCOMPARE(picker.days().size(), 5);
+        QCOMPARE(picker.hours().last(), 18);
+        QCOMPARE(picker.minutes().last(), 15);
+        picker.setYear(2024);
+        QCOMPARE(picker.dateTime(), QDateTime(QDate(2024, 3, 5), QTime(18, 15)));
+        QCOMPARE(picker.months().first(), 2);
+        QCOMPARE(picker.months().size(), 11);
+        QCOMPARE(picker.days().size(), 31);
+        QCOMPARE(picker.monthNames().first(), u"Feb"_s);
+        picker.setMonth(2);
+        QCOMPARE(picker.days().first(), 10);
+        QCOMPARE(picker.days().last(), 29);
+
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        QCOMPARE(picker.monthNames().first(), u"فبراير"_s);
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+
+        // Without a range the picker offers a hundred years on either side.
+        DateTimePickerModel open;
+        open.setDateTime(QDateTime(QDate(2025, 6, 1), QTime(8, 0)));
+        QCOMPARE(open.years().first(), 1925);
+        QCOMPARE(open.years().last(), 2125);
+        QCOMPARE(open.hours().size(), 24);
     }
 };
 

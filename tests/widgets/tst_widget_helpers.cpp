@@ -1,5 +1,6 @@
 #include "app/app_localizations.h"
 #include "app/date_time_helper.h"
+#include "app/toasts.h"
 #include "app/url_helper.h"
 #include "app_theme/clipboard_helper.h"
 #include "app_theme/string_extensions.h"
@@ -101,12 +102,16 @@ private Q_SLOTS:
 
     void copyToClipboard()
     {
-        ClipboardHelper helper;
+        Toasts shown(nullptr);
+        ClipboardHelper helper(&shown);
         QSignalSpy toasts(&helper, &ClipboardHelper::toastRequested);
         helper.copyToClipboard(u"SINV-2025-00017"_s);
         QCOMPARE(QGuiApplication::clipboard()->text(), u"SINV-2025-00017"_s);
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.front().front().toString(), u"copied_to_clipboard"_s);
+        QCOMPARE(shown.rowCount(), 1);
+        QCOMPARE(shown.index(0).data(Toasts::MessageRole).toString(), u"Copied to the clipboard"_s);
+        QCOMPARE(shown.index(0).data(Toasts::FormRole).value<Toasts::Form>(), Toasts::TextToast);
     }
 
     void email_data()
@@ -296,6 +301,14 @@ private Q_SLOTS:
         QCOMPARE(geometry.height, 110.0);
         QCOMPARE(geometry.leading, QRectF(260, 16, 40, 56));
         QCOMPARE(geometry.trailing.top(), 16.0);
+
+        // The intrinsic width asks the parts, whatever width the tile has (a tile not laid out yet).
+        input.titleImplicitWidth = 120;
+        const qreal intrinsic = layoutListTile(input).implicitWidth;
+        QCOMPARE(intrinsic, 55.0 + 120 + 24);
+        input.width = 0;
+        QCOMPARE(layoutListTile(input).implicitWidth, intrinsic);
+        QCOMPARE(layoutListTile(input).textWidth, 0.0);
     }
 
     void listTileLayoutForQml()

@@ -21,7 +21,7 @@ AppDirectionalScaffold {
 
     Component.onCompleted: cubit.load()
 
-    header: CustomAppBar {
+    appBar: CustomAppBar {
         title: root.title
         hasBackButton: false
 
@@ -73,28 +73,15 @@ AppDirectionalScaffold {
             height: parent.height - y
             clip: true
             spacing: 8
+            // Lists stop hard at their ends.
+            boundsBehavior: Flickable.StopAtBounds
             model: cubit.state.features
-            delegate: AppListEntry {
-                id: row
-
+            delegate: AppTabButton {
                 required property var modelData
 
                 objectName: "feature_" + modelData.id
                 width: ListView.view.width
                 text: modelData.title
-                contentItem: Label {
-                    text: row.text
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignLeft // mirrored in Arabic
-                    elide: Text.ElideRight
-                    Accessible.ignored: true
-                }
-                background: Rectangle {
-                    radius: 8
-                    color: "white"
-                    border.width: row.visualFocus ? 2 : 1
-                    border.color: row.visualFocus ? AppStyle.primaryColor : AppStyle.dividerColor
-                }
             }
         }
     }

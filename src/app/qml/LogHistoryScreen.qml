@@ -12,7 +12,7 @@ AppDirectionalScaffold {
     objectName: "logHistoryScreen"
     title: qsTr("logs")
 
-    header: CustomAppBar {
+    appBar: CustomAppBar {
         title: root.title
 
         AppBarButton {

@@ -29,6 +29,14 @@ ApplicationWindow {
         Component.onCompleted: Navigation.navigator = navigator
     }
 
+    // Toasts, banners and notifications, above every screen.
+    ToastOverlay {
+        objectName: "toastOverlay"
+        anchors.fill: parent
+        z: 1
+        backdrop: navigator
+    }
+
     Component {
         id: loadingPage
 
@@ -43,84 +51,8 @@ ApplicationWindow {
         }
     }
 
-    Component {
-        id: errorDialogComponent
-        ErrorDialog {}
-    }
-
-    Component {
-        id: forceUpdateDialogComponent
-        ForceUpdateDialog {}
-    }
-
-    Component {
-        id: questionDialogComponent
-        QuestionDialog {}
-    }
-
-    Connections {
-        target: AppDialogs
-
-        function onForceUpdateDialogRequested(id: int, link: string, message: string) {
-            const dialog = forceUpdateDialogComponent.createObject(root.Overlay.overlay, {
-                dialogId: id,
-                link: link,
-                message: message
-            });
-            dialog.closed.connect(() => {
-                AppDialogs.forceUpdateDialogClosed(id);
-                dialog.destroy();
-            });
-            _private.forceUpdateDialogs[id] = dialog;
-            dialog.open();
-        }
-
-        function onForceUpdateDialogCloseRequested(id: int) {
-            const dialog = _private.forceUpdateDialogs[id];
-            delete _private.forceUpdateDialogs[id];
-            if (dialog)
-                dialog.close();
-        }
-
-        function onQuestionDialogRequested(id: int, title: string, message: string, acceptText: string,
-                                           rejectText: string) {
-            const dialog = questionDialogComponent.createObject(root.Overlay.overlay, {
-                dialogId: id,
-                title: title,
-                message: message,
-                acceptText: acceptText,
-                rejectText: rejectText
-            });
-            dialog.closed.connect(() => {
-                AppDialogs.questionDialogClosed(id, dialog.answeredYes);
-                dialog.destroy();
-            });
-            dialog.open();
-        }
-
-        function onErrorDialogRequested(id: int, message: string, details: string, hasDetails: bool,
-                                        barrierDismissible: bool) {
-            const dialog = errorDialogComponent.createObject(root.Overlay.overlay, {
-                dialogId: id,
-                message: message,
-                details: details,
-                hasDetails: hasDetails,
-                barrierDismissible: barrierDismissible
-            });
-            dialog.closed.connect(() => {
-                AppDialogs.errorDialogClosed(id);
-                dialog.destroy();
-            });
-            _private.errorDialogs[id] = dialog;
-            dialog.open();
-        }
-
-        function onErrorDialogCloseRequested(id: int) {
-            const dialog = _private.errorDialogs[id];
-            delete _private.errorDialogs[id];
-            if (dialog)
-                dialog.close();
-        }
+    AppDialogHost {
+        id: dialogHost
     }
 
     Connections {
@@ -138,11 +70,5 @@ ApplicationWindow {
         function onSignInScreenRequested() {
             Routes.replaceWith("/login");
         }
-    }
-
-    QtObject {
-        id: _private
-        property var errorDialogs: ({})
-        property var forceUpdateDialogs: ({})
     }
 }

@@ -10,7 +10,7 @@ AppDirectionalScaffold {
     objectName: "sideMenu"
     title: "VexaSell"
 
-    header: CustomAppBar {
+    appBar: CustomAppBar {
         title: root.title
         hasBackButton: Navigation.canGoBack()
     }
@@ -19,16 +19,18 @@ AppDirectionalScaffold {
         anchors.fill: parent
         anchors.topMargin: 8
 
-        AppListEntry {
+        CustomListTile {
             objectName: "sideMenuLogs"
             width: parent.width
-            text: qsTr("logs")
+            title: qsTr("logs")
+            tappable: true
             onClicked: Routes.showLogHistory(null)
         }
-        AppListEntry {
+        CustomListTile {
             objectName: "sideMenuLogOut"
             width: parent.width
-            text: qsTr("logout")
+            title: qsTr("logout")
+            tappable: true
             onClicked: AppRoot.logOut()
         }
     }

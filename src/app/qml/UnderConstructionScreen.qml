@@ -10,7 +10,7 @@ AppDirectionalScaffold {
     objectName: "underConstructionScreen"
     title: "VexaSell"
 
-    header: CustomAppBar {
+    appBar: CustomAppBar {
         title: root.title
         hasBackButton: Navigation.canGoBack()
 

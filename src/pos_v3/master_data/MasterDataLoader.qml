@@ -16,7 +16,7 @@ AppDirectionalScaffold {
 
     objectName: "masterDataLoader"
 
-    header: CustomAppBar {
+    appBar: CustomAppBar {
         title: qsTr("master_data")
         hasBackButton: false
     }
@@ -165,7 +165,7 @@ AppDirectionalScaffold {
                 }
             }
 
-            Button {
+            AppButton2 {
                 objectName: "masterDataCancelButton"
                 visible: root.canCancel && !root.controller.canDismiss
                 Layout.alignment: Qt.AlignHCenter
@@ -173,26 +173,13 @@ AppDirectionalScaffold {
                 text: qsTr("cancel")
                 onClicked: root.controller.requestCancellation()
             }
-            Button {
-                id: okButton
-
+            AppButton2 {
                 objectName: "master_data_loader_ok_button"
                 visible: root.controller.canDismiss
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 20
                 text: qsTr("ok")
-                contentItem: Label {
-                    text: okButton.text
-                    color: "#F7F7F8"
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle {
-                    implicitWidth: 120
-                    implicitHeight: 40
-                    radius: 6
-                    color: "#48A53A"
-                }
+                color: AppStyle.successColor
                 onClicked: Navigation.goBack(undefined)
             }
         }

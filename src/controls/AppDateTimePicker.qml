@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+
+/// A wheel-style date and time picker limited to a range (DateTimePickerModel): day, month and year wheels
+/// for a date, hour and minute wheels for a time, both for a date and time. Every change the user makes is
+/// passed on by `picked(dateTime)`:
+///
+///     AppDateTimePicker {
+///         mode: DateTimePickerModel.Date
+///         minimum: new Date(2020, 0, 1)
+///         maximum: new Date()
+///         dateTime: form.referenceDate
+///         onPicked: dateTime => form.referenceDate = dateTime
+///     }
+///
+/// Each wheel takes the focus in the Tab order, turns with Up and Down, and is named for screen readers.
+Item {
+    id: root
+
+    property alias mode: rules.mode
+    property alias minimum: rules.minimum
+    property alias maximum: rules.maximum
+    /// The initial moment; afterwards the picked one.
+    property alias dateTime: rules.dateTime
+
+    signal picked(date dateTime)
+
+    implicitWidth: wheels.implicitWidth
+    implicitHeight: 200
+
+    DateTimePickerModel {
+        id: rules
+
+        onPicked: dateTime => root.picked(dateTime)
+    }
+
+    RowLayout {
+        id: wheels
+
+        anchors.fill: parent
+        spacing: 4
+
+        Wheel {
+            objectName: "dayWheel"
+            visible: rules.mode !== DateTimePickerModel.Time
+            Accessible.name: qsTr("day")
+            values: rules.days
+            value: rules.day
+            onChosen: value => rules.setDay(value)
+        }
+        Wheel {
+            objectName: "monthWheel"
+            visible: rules.mode !== DateTimePickerModel.Time
+            Layout.preferredWidth: 90
+            Accessible.name: qsTr("month")
+            values: rules.months
+            texts: rules.monthNames
+            value: rules.month
+            onChosen: value => rules.setMonth(value)
+        }
+        Wheel {
+            objectName: "yearWheel"
+            visible: rules.mode !== DateTimePickerModel.Time
+            Layout.preferredWidth: 80
+            Accessible.name: qsTr("year")
+            values: rules.years
+            value: rules.year
+            onChosen: value => rules.setYear(value)
+        }
+        Wheel {
+            objectName: "hourWheel"
+            visible: rules.mode !== DateTimePickerModel.Date
+            Accessible.name: qsTr("hour")
+            values: rules.hours
+            value: rules.hour
+            twoDigits: true
+            onChosen: value => rules.setHour(value)
+        }
+        Wheel {
+            objectName: "minuteWheel"
+            visible: rules.mode !== DateTimePickerModel.Date
+            Accessible.name: qsTr("minute")
+            values: rules.minutes
+            value: rules.minute
+            twoDigits: true
+            onChosen: value => rules.setMinute(value)
+        }
+    }
+
+    /// One wheel over a list of numbers; the user's turns are reported by chosen(value).
+    component Wheel: Tumbler {
+        id: wheel
+
+        property var values: []
+        property var texts: []
+        property int value
+        property bool twoDigits: false
+
+        signal chosen(int value)
+
+        function commit() {
+            if (currentIndex >= 0 && currentIndex < values.length && values[currentIndex] !== value)
+                chosen(values[currentIndex]);
+        }
+
+        Layout.fillHeight: true
+        Layout.preferredWidth: 60
+        model: values.length
+        currentIndex: values.indexOf(value)
+        visibleItemCount: 5
+        wrap: false
+        focusPolicy: Qt.StrongFocus
+        Accessible.description: currentIndex >= 0 && currentIndex < values.length
+                                ? (texts.length > currentIndex ? texts[currentIndex] : String(values[currentIndex])) : ""
+        // Only the user's turns count; a new list of values moves the index by itself.
+        onCurrentIndexChanged: {
+            if (moving || activeFocus)
+                commit();
+        }
+        onMovingChanged: {
+            if (!moving)
+                commit();
+        }
+
+        // Explicitly a Component: Qt 6.4 does not make one for an inline component's delegate.
+        delegate: Component {
+            Label {
+                required property int index
+
+                text: wheel.texts.length > index ? wheel.texts[index]
+                      : wheel.twoDigits ? String(wheel.values[index]).padStart(2, "0") : String(wheel.values[index])
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.family: AppStyle.fontFamily
+                font.pixelSize: 16
+                font.bold: index === wheel.currentIndex
+                color: AppStyle.textColor
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+                Accessible.ignored: true
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: wheel.visualFocus
+            color: "transparent"
+            radius: 6
+            border.width: 2
+            border.color: AppStyle.primaryColor
+        }
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+import VexaSell.Widgets
+
+/// A PDF report on a screen of its own: the title bar (with the caller's `actions`, which may use
+/// `controller`) over the report of `address`, which starts downloading as the screen opens.
+///
+///     BasicPdfScreen {
+///         title: person.name
+///         address: person.documentAddress
+///     }
+AppDirectionalScaffold {
+    id: root
+
+    required property string address
+    property alias actions: bar.actions
+    readonly property alias controller: report.controller
+
+    objectName: "basicPdfScreen"
+    backgroundColor: "#F7F7F8"
+
+    appBar: CustomAppBar {
+        id: bar
+
+        title: root.title
+    }
+
+    PdfReport {
+        id: report
+
+        address: root.address
+    }
+
+    PdfWidget {
+        anchors.fill: parent
+        focus: true
+        controller: report.controller
+        Accessible.name: root.title
+    }
+}

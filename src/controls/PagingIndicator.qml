@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import VexaSell.Widgets
+
+/// The standard indicators of a paged list: for the first page (`nextPage` false) the loading indicator,
+/// "no_items_found" or the failure with "retry"; for a later page (`nextPage` true, under the rows) the
+/// loading indicator or the failure with "retry". Failures and "nothing found" are announced.
+Column {
+    id: root
+
+    required property PagedListModel list
+    required property bool nextPage
+
+    readonly property bool loading: list.status === (nextPage ? PagedListModel.LoadingNextPage : PagedListModel.LoadingFirstPage)
+    readonly property bool failed: list.status === (nextPage ? PagedListModel.NextPageError : PagedListModel.FirstPageError)
+    readonly property bool nothingFound: !nextPage && list.status === PagedListModel.NoItemsFound
+
+    visible: loading || failed || nothingFound
+    spacing: 8
+
+    CustomLoadingIndicator {
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: root.loading
+    }
+    Label {
+        objectName: "pagingMessage"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: root.failed || root.nothingFound
+        width: Math.min(implicitWidth, root.parent ? root.parent.width - 32 : implicitWidth)
+        text: root.nothingFound ? qsTr("no_items_found") : root.list.error
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: root.failed ? AppStyle.errorColor : AppStyle.greyColor
+        Accessible.role: Accessible.Notification
+        Accessible.name: text
+    }
+    AppButton2 {
+        objectName: "pagingRetry"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: root.failed
+        width: implicitHeight * 3
+        text: qsTr("retry")
+        onClicked: root.list.retry()
+    }
+}

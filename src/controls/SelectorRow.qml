@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import VexaSell.Widgets
+
+/// A row of the item selectors: a dense list tile, 20 in at both ends, that is chosen by a tap or from the
+/// keyboard. A selected row, and the row with the keyboard focus, has the secondary colour and white
+/// texts (title bold 14, subtitle medium 14). A phone number as subtitle keeps its left-to-right order
+/// and sits at the end of the row in Arabic.
+CustomListTile {
+    id: root
+
+    property bool subtitleIsPhone: false
+    readonly property bool marked: selected || visualFocus
+    readonly property color textColor: marked ? "white" : AppStyle.textColor
+
+    dense: true
+    tappable: true
+    startPadding: 20
+    endPadding: 20
+    selectedTileColor: AppStyle.secondaryColor
+    focusColor: AppStyle.secondaryColor
+
+    titleItem: Label {
+        width: parent ? parent.width : 0
+        text: root.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignLeft
+        font.family: AppStyle.fontFamily
+        font.pixelSize: 14
+        font.bold: true
+        color: root.textColor
+        Accessible.ignored: true
+    }
+    subtitleItem: root.subtitle.length > 0 ? subtitleLabel : null
+
+    Label {
+        id: subtitleLabel
+
+        visible: root.subtitle.length > 0
+        width: parent ? parent.width : 0
+        text: root.subtitle
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        horizontalAlignment: root.subtitleIsPhone && AppDirectionality.isRightToLeft ? Text.AlignRight : Text.AlignLeft
+        // A phone reads left to right in every language.
+        LayoutMirroring.enabled: false
+        font.family: AppStyle.fontFamily
+        font.pixelSize: 14
+        font.weight: Font.Medium
+        color: root.textColor
+        Accessible.ignored: true
+    }
+}

@@ -1,0 +1,202 @@
+// Toasts, banners and notifications: the service's rules (how long, one per form, the kinds, the margins)
+// and the overlay that draws them above the screens, offscreen, with no QML warning.
+
+#include "app/toasts.h"
+#include "app/url_helper.h"
+
+#include "test_environment.h"
+#include "view_harness.h"
+#include "widget_views.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace WidgetViews;
+using namespace std::chrono_literals;
+
+namespace
+{
+/// The overlay over a navigator with one screen, as the root window has them.
+const QByteArray OverlayScene = R"qml(
+import QtQuick
+import QtQuick.Controls
+import VexaSell.Widgets
+Item {
+    id: root
+    function pushScreen() { navigator.push(screen) }
+    StackView {
+        id: navigator
+        objectName: "navigator"
+        anchors.fill: parent
+        initialItem: Rectangle { color: "steelblue" }
+    }
+    Component {
+        id: screen
+        Rectangle { objectName: "secondScreen"; color: "white" }
+    }
+    ToastOverlay { anchors.fill: parent; z: 1; backdrop: navigator }
+}
+)qml";
+} // namespace
+
+class TestWidgetToasts : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        while (m_environment.toasts().rowCount() > 0) {
+            QTest::qWait(50);
+        }
+    }
+
+    void noticesStayTwoSecondsOneOfEachForm()
+    {
+        Toasts &toasts = m_environment.toasts();
+        toasts.setShownFor(200ms);
+        const auto column = [&](Toasts::Role role) {
+            QVariantList values;
+            for (int row = 0; row < toasts.rowCount(); ++row) {
+                values.append(toasts.index(row).data(role));
+            }
+            return values;
+        };
+        toasts.showToast(u"Saved"_s);
+        toasts.top(Toasts::Success, u"Submitted"_s);
+        toasts.showSnackbar(u"Offline"_s, u"Sales wait for the connection"_s);
+        QCOMPARE(column(Toasts::MessageRole), (QVariantList{u"Saved"_s, u"Submitted"_s, u"Sales wait for the connection"_s}));
+        QCOMPARE(column(Toasts::TopMarginRole).at(1).toInt(), 120);
+
+        // A newer text toast replaces the shown one: the old one leaves (256 ms), then goes.
+        toasts.showToast(u"Copied"_s);
+        QCOMPARE(column(Toasts::LeavingRole), (QVariantList{true, false, false, false}));
+        QTest::qWait(300);
+        QCOMPARE(column(Toasts::MessageRole).first().toString(), u"Submitted"_s);
+
+        // A tap closes a banner at once; the others go by themselves after their time.
+        const int banner = toasts.index(0).data(Toasts::NoticeIdRole).toInt();
+        toasts.dismiss(banner);
+        toasts.dismiss(banner); // twice is once
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.rowCount(), 0, 1000);
+    }
+
+    void bannerKindsAndMargins_data()
+    {
+        QTest::addColumn<Toasts::AppBotToastEnum>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("success") << Toasts::Success << u"AppBotToastEnum.Success"_s << QColor(u"#48A53A"_s)
+                                 << u"qrc:/assets/success_toast_icon.svg"_s;
+        QTest::newRow("error") << Toasts::Error << u"AppBotToastEnum.Error"_s << QColor(u"#F31717"_s)
+                               << u"qrc:/assets/error_toast_icon.svg"_s;
+        QTest::newRow("neutral: grey with the error icon") << Toasts::Neutral << u"AppBotToastEnum.Neutral"_s
+                                                           << QColor(u"#9E9E9E"_s) << u"qrc:/assets/error_toast_icon.svg"_s;
+    }
+
+    void bannerKindsAndMargins()
+    {
+        QFETCH(Toasts::AppBotToastEnum, kind);
+        QFETCH(QString, text);
+        QFETCH(QColor, colour);
+        QFETCH(QString, icon);
+        QCOMPARE(Toasts::kindText(kind), text);
+        QCOMPARE(Toasts::kindColor(kind), colour);
+        QCOMPARE(Toasts::kindIcon(kind), QUrl(icon));
+        QCOMPARE(Toasts::bannerSideMargin(400, 800), 60.0);
+        QCOMPARE(Toasts::bannerSideMargin(800, 800), 60.0); // square is portrait
+        QCOMPARE(Toasts::bannerSideMargin(1280, 800), 512.0);
+    }
+
+    void overlayDrawsEachFormWhereItBelongs_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<qreal>("sideMargin");
+        QTest::newRow("portrait") << QSize(400, 800) << 60.0;
+        QTest::newRow("landscape") << QSize(1280, 800) << 512.0;
+    }
+
+    void overlayDrawsEachFormWhereItBelongs()
+    {
+        QFETCH(QSize, window);
+        QFETCH(qreal, sideMargin);
+        Toasts &toasts = m_environment.toasts();
+        toasts.setShownFor(2000ms);
+        ViewHarness harness;
+        harness.window().resize(window);
+        QVERIFY(harness.loadData(OverlayScene));
+
+        toasts.showToast(u"Copied to the clipboard"_s);
+        toasts.top(Toasts::Neutral, u"No changes"_s, 40);
+        toasts.showSnackbar(u"Offline"_s, u"Sales wait for the connection"_s);
+        harness.settle(300);
+        QQuickItem *text = harness.find(u"textToast"_s);
+        QVERIFY(text);
+        QCOMPARE(text->mapToScene(QPointF(0, text->height() / 2)).y(), window.height() * 0.9);
+        QCOMPARE(accessibleOf(text)->role(), QAccessible::Notification);
+        QCOMPARE(accessibleOf(text)->text(QAccessible::Name), u"Copied to the clipboard"_s);
+
+        QQuickItem *banner = harness.find(u"bannerToast"_s);
+        QCOMPARE(banner->mapToScene(QPointF()), QPointF(sideMargin, 40));
+        QCOMPARE(banner->width(), window.width() - 2 * sideMargin);
+        QCOMPARE(banner->property("color").value<QColor>(), QColor(u"#9E9E9E"_s));
+        QCOMPARE(accessibleOf(banner)->text(QAccessible::Name), u"No changes"_s);
+
+        QQuickItem *snackbar = harness.find(u"snackbarToast"_s);
+        QCOMPARE(snackbar->mapToScene(QPointF()).x(), 4.0);
+        QCOMPARE(snackbar->width(), window.width() - 8.0);
+        QCOMPARE(accessibleOf(snackbar)->text(QAccessible::Name), u"Offline, Sales wait for the connection"_s);
+
+        // They stay when the screen changes.
+        QMetaObject::invokeMethod(harness.root(), "pushScreen");
+        harness.settle(400);
+        QVERIFY(harness.find(u"secondScreen"_s)->isVisible());
+        QCOMPARE(toasts.rowCount(), 3);
+        QVERIFY(harness.find(u"bannerToast"_s)->isVisible());
+
+        // A tap closes the banner; a swipe upwards the notification.
+        QVERIFY(harness.click(u"bannerToast"_s));
+        const QPoint start = harness.find(u"snackbarToast"_s)->mapToScene(QPointF(window.width() / 2.0, 20)).toPoint();
+        QTest::mousePress(&harness.window(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(&harness.window(), start - QPoint(0, step * 10), 10);
+        }
+        QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, start - QPoint(0, 100));
+        QTRY_COMPARE(toasts.rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.rowCount(), 0, 3000);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void longBannerShrinksToThreeLines()
+    {
+        Toasts &toasts = m_environment.toasts();
+        toasts.setShownFor(2000ms);
+        ViewHarness harness;
+        harness.window().resize(400, 800);
+        QVERIFY(harness.loadData(OverlayScene));
+        toasts.top(Toasts::Error, QStringLiteral("The server refused the customer because the VAT number is not valid. ").repeated(6));
+        harness.settle(300);
+        QQuickItem *message = harness.find(u"bannerMessage"_s);
+        QVERIFY(message->property("truncated").toBool());
+        QVERIFY(message->property("lineCount").toInt() <= 3);
+        QVERIFY(harness.find(u"bannerToast"_s)->height() < 80);
+        toasts.top(Toasts::Success, u"Done"_s);
+        harness.settle(400);
+        QCOMPARE(harness.find(u"bannerToast"_s)->height(), 48.0); // one dense line
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aLinkThatCannotOpenSaysSoInAToast()
+    {
+        QVERIFY(!UrlHelper().openLink(u"file:///etc/passwd"_s));
+        QCOMPARE(m_environment.toasts().rowCount(), 1);
+        QCOMPARE(m_environment.toasts().index(0).data(Toasts::MessageRole).toString(), u"The link could not be opened."_s);
+    }
+};
+
+QTEST_MAIN(TestWidgetToasts)
+#include "tst_widget_toasts.moc"
