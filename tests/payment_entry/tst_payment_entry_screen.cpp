@@ -7,6 +7,7 @@
 #include "../shifts/shift_fixtures.h"
 
 #include "app/app_localizations.h"
+#include "app/toasts.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_listings.h"
 #include "fake_payment_entries.h"
@@ -40,6 +41,19 @@ public:
 
 const QString Api = u"/api/method/vexa_pos.api."_s;
 const QString UserId = u"cashier@example.com"_s;
+
+/// The texts of the toasts shown while it lives.
+struct ToastTexts {
+    explicit ToastTexts(Toasts &toasts)
+    {
+        connection = QObject::connect(&toasts, &Toasts::rowsInserted, [this, &toasts](const QModelIndex &, int first) {
+            texts << toasts.index(first).data(Toasts::MessageRole).toString();
+        });
+    }
+    ~ToastTexts() { QObject::disconnect(connection); }
+    QStringList texts;
+    QMetaObject::Connection connection;
+};
 
 QString accessibleName(QQuickItem *item)
 {
@@ -305,11 +319,12 @@ private Q_SLOTS:
         QVERIFY(isUsable(u"portraitPaymentEntryNew"_s));
 
         // A tap under the customer chooser before a customer is chosen says to choose one.
+        ToastTexts toasts(m_environment.toasts());
         QQuickItem *pay = item(u"paymentEntryMode_pay"_s);
         const QPointF tap = pay->mapToScene(QPointF(pay->width() / 2, pay->height() / 2));
         QTest::mouseClick(&harness().window(), Qt::LeftButton, {}, tap.toPoint());
         harness().settle();
-        QCOMPARE(item(u"paymentEntryToast"_s)->property("message").toString(), text(u"select_customer_first"_s));
+        QCOMPARE(toasts.texts, QStringList{text(u"select_customer_first"_s)});
 
         chooseCustomer(1, u"CUST-0002"_s);
         // Six invoices: five rows and "see_all".
@@ -333,7 +348,7 @@ private Q_SLOTS:
         // The header box acts on every loaded invoice, also those the search hides.
         pressKey(u"fullInvoiceTickAll"_s, Qt::Key_Space);
         QCOMPARE(state().selectedInvoices.size(), 6);
-        pressKey(u"invoicesFullListClose"_s, Qt::Key_Return);
+        QTest::keyClick(&harness().window(), Qt::Key_Escape);
         QTRY_VERIFY(!item(u"invoicesSearch"_s)->isVisible());
 
         // A mode of payment that needs a reference shows its fields; the reference goes out trimmed.
@@ -391,14 +406,14 @@ private Q_SLOTS:
         QVERIFY(openScreen({1280, 800}));
         QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
         chooseCustomer(0, u"CUST-0001"_s);
+        ToastTexts toasts(m_environment.toasts());
         QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"30"_s));
         pressKey(u"invoiceTickAll"_s, Qt::Key_Space);
         Q_EMIT m_reachability->statusChanged(false);
         pressKey(u"landscapePaymentEntryPrimary"_s, Qt::Key_Return);
         QTRY_VERIFY(state().isStoredOffline);
         harness().settle();
-        QCOMPARE(item(u"paymentEntryToast"_s)->property("message").toString(), text(u"payment_entry_saved_offline"_s));
-        QVERIFY(item(u"paymentEntryToast"_s)->isVisible());
+        QCOMPARE(toasts.texts, QStringList{text(u"payment_entry_saved_offline"_s)});
         QVERIFY(!isUsable(u"landscapePaymentEntryPrimary"_s));
         QVERIFY(requestsTo(u"create_payment_entry"_s).isEmpty());
         Q_EMIT m_reachability->statusChanged(true);

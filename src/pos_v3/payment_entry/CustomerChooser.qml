@@ -58,17 +58,13 @@ ColumnLayout {
         }
     }
 
-    AppPopup {
+    AdaptiveDialog {
         id: chooser
 
         objectName: "paymentEntryCustomerChooser"
+        titled: true
         title: qsTr("select_customer")
-        parent: Overlay.overlay
-        background: Rectangle {
-            color: "white"
-            radius: 4
-        }
-        height: Math.min(parent ? parent.height - 48 : 600, 600)
+        expand: true
         onOpened: {
             search.forceActiveFocus();
             root.page.customers.initializeWith(root.page.customerFilters);
@@ -120,7 +116,7 @@ ColumnLayout {
                 activeFocusOnTab: true
                 Accessible.role: Accessible.List
                 Accessible.name: qsTr("customers")
-                delegate: AppListEntry {
+                delegate: CustomListTile {
                     id: row
 
                     required property var item
@@ -128,8 +124,9 @@ ColumnLayout {
 
                     objectName: "paymentEntryCustomerRow_" + index
                     width: ListView.view.width
-                    text: (ListingItemSelector.personName(item) || item.id) + " · " + item.id
-                    font.family: AppStyle.fontFamily
+                    title: ListingItemSelector.personName(item) || item.id
+                    subtitle: item.id
+                    tappable: true
                     highlighted: ListView.isCurrentItem
                     Component.onCompleted: root.page.customers.rows.rowShown(index)
                     onClicked: {

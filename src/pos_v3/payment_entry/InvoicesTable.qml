@@ -53,18 +53,13 @@ ColumnLayout {
         onActivated: fullList.open()
     }
 
-    AppPopup {
+    AdaptiveDialog {
         id: fullList
 
         objectName: "invoicesFullList"
+        titled: true
         title: qsTr("unpaid_invoices")
-        parent: Overlay.overlay
-        background: Rectangle {
-            color: "white"
-            radius: 4
-        }
-        width: Math.min(parent ? parent.width - 24 : 720, 720)
-        height: parent ? parent.height - 100 : 600
+        expand: true
         onOpened: search.forceActiveFocus()
 
         ColumnLayout {
@@ -108,19 +103,6 @@ ColumnLayout {
                         Accessible.name: text
                     }
                 }
-            }
-        }
-
-        footer: DialogButtonBox {
-            Button {
-                id: closeButton
-
-                objectName: "invoicesFullListClose"
-                text: qsTr("close")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                Accessible.onPressAction: closeButton.clicked()
-                Keys.onReturnPressed: closeButton.clicked()
-                Keys.onEnterPressed: closeButton.clicked()
             }
         }
     }

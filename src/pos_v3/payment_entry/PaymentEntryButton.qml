@@ -50,8 +50,8 @@ Button {
         CustomLoadingIndicator {
             anchors.centerIn: parent
             visible: root.loading
-            white: true
-            small: true
+            isWhite: true
+            size: 24
         }
     }
 }

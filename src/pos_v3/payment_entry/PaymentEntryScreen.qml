@@ -95,17 +95,6 @@ AppDirectionalScaffold {
         sourceComponent: root.landscape ? landscapeForm : portraitForm
     }
 
-    Toast {
-        id: toast
-
-        objectName: "paymentEntryToast"
-    }
-    Connections {
-        target: root.page
-        function onToastRequested(message: string) { toast.show(message); }
-        function onSnackbarRequested(title: string, message: string) { toast.show(title + "\n" + message); }
-    }
-
     // The two layouts.
 
     Component {

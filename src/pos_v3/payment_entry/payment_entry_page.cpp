@@ -1,6 +1,7 @@
 #include "payment_entry_page.h"
 
 #include "app/app_dialogs.h"
+#include "app/toasts.h"
 #include "generic_listing/listing_card.h"
 #include "generic_listing/listing_controller.h"
 #include "generic_listing/listing_item_selector.h"
@@ -59,7 +60,9 @@ void PaymentEntryPage::close()
 
 void PaymentEntryPage::showToast(QString message)
 {
-    Q_EMIT toastRequested(message);
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->showToast(message);
+    }
 }
 
 QCoro::Task<> PaymentEntryPage::showErrorDialog(QString message)
@@ -71,5 +74,7 @@ QCoro::Task<> PaymentEntryPage::showErrorDialog(QString message)
 
 void PaymentEntryPage::showSnackbar(QString title, QString message)
 {
-    Q_EMIT snackbarRequested(title, message);
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->showSnackbar(title, message);
+    }
 }

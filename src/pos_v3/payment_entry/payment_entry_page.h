@@ -16,8 +16,8 @@
 /**
  * @class PaymentEntryPage
  * The C++ half of one opened payment-entry screen (PaymentEntryScreen.qml, its `page` property): the
- * entry's cubit, the customer chooser's listing, and the notices the cubit asks the screen to show
- * (toasts and snackbars as signals; the shared error dialog through AppDialogs).
+ * entry's cubit, the customer chooser's listing, and the notices the cubit asks for (toasts and
+ * snackbars through Toasts, the shared error dialog through AppDialogs).
  *
  * The opener makes one for the POS session it got through the shift gate, pushes `screenUrl()` with it
  * as `page`, and deletes it once `closed` has been emitted (the screen calls `close()` when it goes).
@@ -68,14 +68,11 @@ public:
     /// The screen has gone.
     Q_INVOKABLE void close();
 
-    /// Also the screen's own notices (the dimmed form's "select_customer_first").
-    Q_INVOKABLE void showToast(QString message) override;
+    void showToast(QString message) override;
     QCoro::Task<> showErrorDialog(QString message) override;
     void showSnackbar(QString title, QString message) override;
 
 Q_SIGNALS:
-    void toastRequested(const QString &message);
-    void snackbarRequested(const QString &title, const QString &message);
     void closed();
 
 private:
