@@ -359,7 +359,7 @@ QByteArray demoItemPackage(const PosDemoData &data)
     return buffer.data();
 }
 
-void addPosEndpoints(FakeSite &site, const PosDemoData &data)
+FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
 {
     const QByteArray package = data.packagedItemCount > 0 ? demoItemPackage(data) : QByteArray();
     site.addEndpoint("GET", posPackagePath(), [package](const RecordedRequest &) {
@@ -466,4 +466,5 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
     // Quotations, after the plain acknowledgements: their offers are switched on the quotation drafts.
     demoQuotations(data).install(site);
     demoMaterialRequests(data).install(site);
+    return invoices;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_draft_invoices.h"
 #include "fake_site.h"
 
 #include <QByteArray>
@@ -43,6 +44,7 @@ struct PosDemoData {
  * ids. Master data is paged with "page" tokens and the first item page names a ZIP package. Draft
  * invoices are priced and submitted by a FakeDraftInvoices with the profile's discount limits and VAT;
  * shifts are opened and closed by a FakeShiftDesk with the demo profiles; quotations by a FakeQuotations
- * and material requests by a FakeMaterialRequests.
+ * and material requests by a FakeMaterialRequests. The draft invoices are returned, so that an invoice
+ * desk can be joined to them.
  */
-void addPosEndpoints(FakeSite &site, const PosDemoData &data = {});
+FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data = {});

@@ -99,6 +99,12 @@ QCoro::Task<> POSTransactionManager::markSubmissionFailed(QString transactionId,
     co_await repository.markSubmissionFailed(std::move(transactionId), std::move(moment));
 }
 
+QCoro::Task<> POSTransactionManager::markSubmissionHeldBack(QString transactionId, QDateTime moment) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_await repository.markSubmissionHeldBack(std::move(transactionId), std::move(moment));
+}
+
 QCoro::Task<> POSTransactionManager::deleteDraftTransactions(bool clearHeld) const
 {
     auto repository = co_await m_session.dbController().getPOSTransactionRepository();

@@ -66,6 +66,8 @@ public:
     QCoro::Task<> markNonDraft(QString transactionId) const;
     QCoro::Task<> markSyncedOrSubmitted(QString transactionId, QDateTime moment) const;
     QCoro::Task<> markSubmissionFailed(QString transactionId, QDateTime moment) const;
+    /// The server held the submission back for an approval: failed, with its stock effect undone.
+    QCoro::Task<> markSubmissionHeldBack(QString transactionId, QDateTime moment) const;
     QCoro::Task<> deleteDraftTransactions(bool clearHeld = false) const;
     /// Held drafts stored within the last `minutes` minutes, newest first.
     [[nodiscard]] QCoro::Task<std::vector<POSTransaction>> getActiveHeldTransactions(qint64 minutes) const;

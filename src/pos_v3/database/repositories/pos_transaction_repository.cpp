@@ -374,6 +374,22 @@ QCoro::Task<> POSTransactionRepository::markSubmissionFailed(QString transaction
     co_return;
 }
 
+QCoro::Task<> POSTransactionRepository::markSubmissionHeldBack(QString transactionId, QDateTime time)
+{
+    auto &dao = m_database->dao<POSTransactionDAO>();
+    const auto row = dao.getTransactionById(transactionId);
+    if (!row) {
+        throw DatabaseError(u"Transaction '"_s + transactionId + u"' not found"_s);
+    }
+    const auto type = transactionTypeNamed(row->transactionType);
+    m_database->connection().inTransaction([&] {
+        const auto lines = m_database->dao<POSTransactionItemDAO>().getItemsByTransactionId(row->dbTransactionId.value_or(0));
+        moveStock(m_database->dao<POSStockEffectDAO>(), m_logger, lines, type ? -stockDirection(*type) : 0);
+        dao.markSubmissionFailed(isoUtc(time), transactionId);
+    });
+    co_return;
+}
+
 QCoro::Task<> POSTransactionRepository::markNonDraft(QString transactionId)
 {
     m_database->dao<POSTransactionDAO>().markNonDraft(transactionId);

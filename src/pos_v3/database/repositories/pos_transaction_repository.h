@@ -71,6 +71,9 @@ public:
     QCoro::Task<> markSyncedOrSubmitted(QString transactionId, QDateTime time);
     QCoro::Task<> markSyncFailed(QString transactionId, QDateTime time);
     QCoro::Task<> markSubmissionFailed(QString transactionId, QDateTime time);
+    /// The server held the submission back (for an approval): marked as a failed submission, and what
+    /// storing it did to the stock undone, in one database transaction.
+    QCoro::Task<> markSubmissionHeldBack(QString transactionId, QDateTime time);
     QCoro::Task<> markNonDraft(QString transactionId);
 
     /// Held drafts within the window, newest first, read as held.

@@ -40,14 +40,16 @@ CashierCubit::CashierCubit(Services services, QObject *parent)
     , m_logger(makeLogger(u"CashierCubit"_s))
     , m_services(std::move(services))
     , m_fileClient(m_services.client->siteAddress(), m_services.sale.token())
-    , m_paidInvoices([this](int offset) { return fetchPaidInvoices(offset); })
-    , m_readyToPay([this](int offset) {
-        return fetchOrders({&CashierState::getReadyToPayStatus, &CashierState::getReadyToPayErrorMessage,
-                            &CashierState::getReadyToOrders,
-                            [](const CashierState &) { return OrderSearchFilters{.sort = CreationDescending}; },
-                            [this] { return m_state.searchOrder.value_or(QString()); }},
-                           offset);
-    })
+    , m_paidInvoices([this](int offset) { return fetchPaidInvoices(offset); }, [this] { Q_EMIT listsChanged(); })
+    , m_readyToPay(
+          [this](int offset) {
+              return fetchOrders({&CashierState::getReadyToPayStatus, &CashierState::getReadyToPayErrorMessage,
+                                  &CashierState::getReadyToOrders,
+                                  [](const CashierState &) { return OrderSearchFilters{.sort = CreationDescending}; },
+                                  [this] { return m_state.searchOrder.value_or(QString()); }},
+                                 offset);
+          },
+          [this] { Q_EMIT listsChanged(); })
     , m_overdueOrders([this](int offset) {
         return fetchOrders({&CashierState::getOverdueOrdersStatus, &CashierState::getOverdueOrdersErrorMessage,
                             &CashierState::overdueOrders,

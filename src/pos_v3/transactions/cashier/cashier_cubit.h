@@ -105,6 +105,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    /// The rows of the ready-to-pay orders or of the paid invoices changed.
+    void listsChanged();
 
 private:
     struct OrderList;
