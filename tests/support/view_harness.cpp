@@ -80,6 +80,8 @@ QQuickItem *ViewHarness::load(const QUrl &url, const QVariantMap &initialPropert
     QObject *object = component.isError() ? nullptr : component.createWithInitialProperties(initialProperties);
     if (!object) {
         for (const auto &error : component.errors()) {
+            // Printed too: a test that only checks the load's result would otherwise not say why.
+            qWarning().noquote() << error.toString();
             m_warnings << error.toString();
         }
         return nullptr;
@@ -95,6 +97,8 @@ QQuickItem *ViewHarness::loadData(const QByteArray &qml, const QVariantMap &init
     QObject *object = component.isError() ? nullptr : component.createWithInitialProperties(initialProperties);
     if (!object) {
         for (const auto &error : component.errors()) {
+            // Printed too: a test that only checks the load's result would otherwise not say why.
+            qWarning().noquote() << error.toString();
             m_warnings << error.toString();
         }
         return nullptr;
