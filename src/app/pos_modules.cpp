@@ -17,13 +17,13 @@
 #include "pos_v3/managers/pos_session_manager.h"
 #include "pos_v3/master_data/master_data_cubit.h"
 #include "pos_v3/master_data/pos_cache_client.h"
+#include "pos_v3/payment_entry/payment_entry_page.h"
 #include "pos_v3/pos_client.h"
 #include "pos_v3/pos_session.h"
 #include "pos_v3/pos_sync_transaction_controller.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJSEngine>
 
 #include <stdexcept>
@@ -204,6 +204,10 @@ QCoro::Task<> PosModules::open(FeatureScreen)
 QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSession> session)
 {
     runSynchroniser(session);
+    if (screen == FeatureScreen::PaymentEntry) {
+        co_await pushPaymentEntry(std::move(session));
+        co_return;
+    }
     if (screen != FeatureScreen::Sales && screen != FeatureScreen::Returns) {
         co_await pushUnderConstruction();
         co_return;
@@ -229,11 +233,21 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
         co_return;
     }
     Q_EMIT salesControllerMade(controller.get());
-    QUrl page(QString::fromLatin1(SalesScreenPage));
-    QVariantMap properties{{u"controller"_s, QVariant::fromValue(controller.get())}};
-    // Until the sales screen joins the client, its modules open the under-construction page (drop this line then).
-    if (!QFile::exists(page.toString().mid(3))) { page = QUrl(QString::fromLatin1(UnderConstructionPage)); properties.clear(); }
-    co_await m_services.pages.push(page, properties);
+    const QVariantMap properties{{u"controller"_s, QVariant::fromValue(controller.get())}};
+    co_await m_services.pages.push(QUrl(QString::fromLatin1(SalesScreenPage)), properties);
+}
+
+QCoro::Task<> PosModules::pushPaymentEntry(std::shared_ptr<POSSession> session)
+{
+    const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
+    if (!user) {
+        co_return;
+    }
+    const std::unique_ptr<PaymentEntryPage> page = PageNavigator::keptFromView(std::make_unique<PaymentEntryPage>(
+        std::move(session), *user,
+        PaymentEntryPage::Services{m_services.printer, m_services.offline, [this] { closeShift(); }, {}}));
+    const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
+    co_await m_services.pages.push(PaymentEntryPage::screenUrl(), properties);
 }
 
 QCoro::Task<> PosModules::pushUnderConstruction()

@@ -102,6 +102,7 @@ private:
     QCoro::Task<> startSynchroniserOfOpenShift();
     QCoro::Task<> sendWaitingSales();
     QCoro::Task<> pushModule(FeatureScreen screen, std::shared_ptr<POSSession> session);
+    QCoro::Task<> pushPaymentEntry(std::shared_ptr<POSSession> session);
     QCoro::Task<> pushUnderConstruction();
 
     Logger m_logger;

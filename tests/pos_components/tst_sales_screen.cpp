@@ -311,6 +311,28 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    void aSaleIsPaidFromTheCheckoutPane()
+    {
+        auto sales = makeSales();
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+        sales->add(item(u"C"_s, 12.5));
+        QTRY_VERIFY(screen->canCheckout());
+        QVERIFY(harness.click(u"checkoutButton"_s));
+        QTRY_VERIFY(harness.find(u"checkoutPane"_s));
+        QTRY_VERIFY(harness.find(u"paymentMethod_0"_s));
+        QVERIFY(harness.click(u"paymentMethod_0"_s));
+        QVERIFY(harness.typeText(u"paidAmountField"_s, QString::number(sales->cart().grandTotal(), 'f', 2)));
+        QTRY_VERIFY(harness.find(u"payButton"_s)->isEnabled());
+        QVERIFY(harness.click(u"payButton"_s));
+        QTRY_COMPARE(screen->stateName(), u"submitted"_s);
+        QTRY_VERIFY(harness.find(u"reprintButton"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void dialogsOpenFromTheScreenAndLeaveTheSaleAlone()
     {
         auto sales = makeSales();

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"masterDataLoader"_s, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
-        QTRY_COMPARE(window.topScreen(), u"underConstructionScreen"_s);
+        QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
         QCOMPARE(controllers.size(), 1);
         QCOMPARE(m_desk.shifts().size(), shiftsBefore + 1);
         const FakeShiftDesk::Shift opened = m_desk.shifts().constLast();
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
         QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
         QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
-        QTRY_COMPARE(window.topScreen(), u"underConstructionScreen"_s);
+        QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
         QCOMPARE(controllers.size(), 2);
         QCOMPARE(m_desk.shifts().size(), shiftsBefore + 1);
 

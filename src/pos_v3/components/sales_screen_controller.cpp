@@ -77,6 +77,10 @@ SalesScreenController::~SalesScreenController()
     }
     m_held.reset();
     m_items.reset();
+    m_pricingSummary.reset();
+    m_paymentAmount.reset();
+    m_paymentMethods.reset();
+    m_customers.reset();
     m_cart.reset();
 }
 
@@ -103,6 +107,10 @@ void SalesScreenController::setController(SalesTransactionController *controller
     Q_ASSERT_X(!m_controller, "SalesScreenController", "the controller is set once");
     m_controller = controller;
     m_cart = std::make_unique<CartController>(*controller);
+    m_customers = std::make_unique<CustomerSelectorController>(*controller);
+    m_paymentMethods = PaymentMethodSelector::forSales(*controller);
+    m_paymentAmount = PaymentAmountPanel::forSales(*controller);
+    m_pricingSummary = PricingSummary::forSales(*controller, false);
     QPointer<SalesTransactionController> resumer(controller);
     auto resume = [resumer](POSTransaction transaction) -> QCoro::Task<> {
         if (resumer) {
@@ -436,6 +444,24 @@ void SalesScreenController::checkout()
 {
     if (canCheckout()) {
         m_controller->startCheckout();
+    }
+}
+
+void SalesScreenController::pay()
+{
+    const QString state = stateName();
+    if (state == u"checkout" && m_paymentAmount->valid()) {
+        runDetached(m_controller->createTransaction());
+    } else if (state == u"created") {
+        // A stored sale whose submission failed is sent again, never stored twice.
+        runDetached(m_controller->submitTransaction());
+    }
+}
+
+void SalesScreenController::printAgain()
+{
+    if (stateName() == u"submitted") {
+        runDetached(m_controller->printReceipt(false));
     }
 }
 

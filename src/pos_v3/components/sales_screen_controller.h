@@ -1,6 +1,10 @@
 #pragma once
 
 #include "cart_controller.h"
+#include "customer_selector_controller.h"
+#include "payment_amount_panel.h"
+#include "payment_method_selector.h"
+#include "pricing_summary.h"
 #include "item_list_controller.h"
 #include "pos_discount_details_controller.h"
 
@@ -69,6 +73,12 @@ class SalesScreenController : public QObject
     /// @brief The screen's SalesTransactionController; set once.
     Q_PROPERTY(QObject *controller READ controllerObject WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(CartController *cart READ cart NOTIFY controllerChanged)
+    /// @brief The sale's customer box.
+    Q_PROPERTY(CustomerSelectorController *customers READ customers NOTIFY controllerChanged)
+    /// @brief The checkout pane's payment methods, paid amount and totals.
+    Q_PROPERTY(PaymentMethodSelector *paymentMethods READ paymentMethods NOTIFY controllerChanged)
+    Q_PROPERTY(PaymentAmountPanel *paymentAmount READ paymentAmount NOTIFY controllerChanged)
+    Q_PROPERTY(PricingSummary *pricingSummary READ pricingSummary NOTIFY controllerChanged)
     Q_PROPERTY(ItemListController *items READ items NOTIFY controllerChanged)
     /// @brief "loading", "loaded", "checkout", "created" or "submitted".
     Q_PROPERTY(QString stateName READ stateName NOTIFY changed)
@@ -118,6 +128,10 @@ public:
     void setController(SalesTransactionController *controller);
 
     [[nodiscard]] CartController *cart() const { return m_cart.get(); }
+    [[nodiscard]] CustomerSelectorController *customers() const { return m_customers.get(); }
+    [[nodiscard]] PaymentMethodSelector *paymentMethods() const { return m_paymentMethods.get(); }
+    [[nodiscard]] PaymentAmountPanel *paymentAmount() const { return m_paymentAmount.get(); }
+    [[nodiscard]] PricingSummary *pricingSummary() const { return m_pricingSummary.get(); }
     [[nodiscard]] ItemListController *items() const { return m_items.get(); }
     [[nodiscard]] QString stateName() const;
     [[nodiscard]] bool busy() const;
@@ -152,6 +166,10 @@ public:
     Q_INVOKABLE void validate();
     /// The checkout button: nothing unless `canCheckout`.
     Q_INVOKABLE void checkout();
+    /// Checks, stores and submits the sale being checked out (the checkout pane's pay button).
+    Q_INVOKABLE void pay();
+    /// Prints the submitted sale's receipt again.
+    Q_INVOKABLE void printAgain();
     /// The checkout's "edit": back to the cart, no line or item selected.
     Q_INVOKABLE void edit();
     /// The "new"/"clear" button: the next transaction, asking first when this one holds anything.
@@ -219,6 +237,10 @@ private:
     std::unique_ptr<HeldTransactionCubit> m_held;
     Observable<QMap<QString, QString>> m_filterFields;
     std::unique_ptr<CartController> m_cart;
+    std::unique_ptr<CustomerSelectorController> m_customers;
+    std::unique_ptr<PaymentMethodSelector> m_paymentMethods;
+    std::unique_ptr<PaymentAmountPanel> m_paymentAmount;
+    std::unique_ptr<PricingSummary> m_pricingSummary;
     std::unique_ptr<ItemListController> m_items;
     QPointer<POSDiscountDetailsController> m_discountDialog;
     std::vector<EventSubscription> m_subscriptions;

@@ -6,13 +6,19 @@ import VexaSell.Pos
 
 /// One row of an approval list: an invoice (status, number, customer, total and the date under its
 /// label) or an order (status chip and six labelled cells).
-AppListEntry {
+ItemDelegate {
     id: root
 
     property var values: ({})
     property bool invoices: true
 
     readonly property string statusText: root.values.statusKey ? qsTr(root.values.statusKey) : (root.values.statusText || "")
+
+    focusPolicy: Qt.StrongFocus
+    font.family: AppStyle.fontFamily
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+    Accessible.onPressAction: root.clicked()
 
     Accessible.name: root.invoices
                      ? [root.values.id, root.values.customerName, root.statusText,

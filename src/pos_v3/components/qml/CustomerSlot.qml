@@ -4,7 +4,7 @@ import VexaSell.Widgets
 import VexaSell.Pos
 
 /// The slot of the customer chip and selector: the given view (with `sales` and `controller`), or the
-/// selected customer's name until one is given.
+/// customer box of the sale.
 Loader {
     id: root
 
@@ -13,7 +13,7 @@ Loader {
     required property Component view
 
     objectName: "customerSlot"
-    sourceComponent: view ?? customerName
+    sourceComponent: view ?? customerBox
     onLoaded: {
         if (view) {
             item.sales = root.sales;
@@ -22,13 +22,25 @@ Loader {
     }
 
     Component {
-        id: customerName
+        id: customerBox
 
-        Label {
-            objectName: "customerName"
-            text: root.sales.customerTitle.length > 0 ? root.sales.customerTitle : qsTr("select_customer_first")
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
+        CustomerSelectorBox {
+            controller: root.sales.customers
+
+            // The screen's customer keys.
+            Connections {
+                target: root.sales
+
+                function onSelectCustomerRequested() {
+                    root.sales.customers.select(Window.width > Window.height);
+                }
+                function onCustomerDetailsRequested() {
+                    root.sales.customers.showDetails();
+                }
+                function onCreateCustomerRequested() {
+                    root.sales.customers.add();
+                }
+            }
         }
     }
 }

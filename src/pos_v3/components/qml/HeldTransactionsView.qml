@@ -70,23 +70,16 @@ ColumnLayout {
         Layout.preferredHeight: contentHeight
         activeFocusOnTab: false
 
-        delegate: AppListEntry {
+        delegate: CustomListTile {
             required property int index
             required property var model
 
             objectName: "heldRow_" + index
             width: ListView.view.width
-            text: model.text
+            title: model.text
             highlighted: model.selected
+            tappable: true
             onClicked: root.dialog.tap(index)
-
-            contentItem: Label {
-                text: parent.text
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignLeft
-                wrapMode: Text.Wrap
-                Accessible.ignored: true
-            }
         }
     }
     AppFlatButton {

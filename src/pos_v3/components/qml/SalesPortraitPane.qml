@@ -55,10 +55,19 @@ Pane {
             Layout.fillWidth: true
             Layout.preferredHeight: root.height * 0.4
             active: root.sales.sidePane === "checkout"
-            sourceComponent: root.checkoutView
+            sourceComponent: root.checkoutView ?? defaultCheckout
             onLoaded: {
                 item.sales = root.sales;
                 item.controller = root.controller;
+            }
+
+            Component {
+                id: defaultCheckout
+
+                CheckoutPane {
+                    sales: root.sales
+                    controller: root.controller
+                }
             }
         }
         ScrollView {

@@ -61,10 +61,19 @@ Pane {
         // The checkout pane's slot.
         Loader {
             objectName: "checkoutSlot"
-            sourceComponent: root.checkoutView
+            sourceComponent: root.checkoutView ?? defaultCheckout
             onLoaded: {
                 item.sales = root.sales;
                 item.controller = root.controller;
+            }
+
+            Component {
+                id: defaultCheckout
+
+                CheckoutPane {
+                    sales: root.sales
+                    controller: root.controller
+                }
             }
         }
     }
