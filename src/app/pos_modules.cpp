@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/application.h"
 #include "app/coroutines.h"
+#include "app/event_bus.h"
 #include "app/display_keep_awake.h"
 #include "app/instance_locator.h"
 #include "app/page_navigator.h"
@@ -21,6 +22,7 @@
 #include "pos_v3/pos_client.h"
 #include "pos_v3/pos_session.h"
 #include "pos_v3/pos_sync_transaction_controller.h"
+#include "pos_v3/transactions/pos_events.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 #include <QDir>
@@ -54,6 +56,7 @@ PosModules::PosModules(Services services, QObject *parent)
     if (!s_instance) {
         s_instance = this;
     }
+    m_closeShiftRequests = eventBus().subscribe<POSCloseShiftRequestedEvent>([this](const auto &) { closeShift(); });
     connect(&m_services.root, &AppState::posSessionManagerChanged, this, &PosModules::followSessionManager);
     connect(&m_services.application, &Application::currentSessionChanged, this, &PosModules::followSignIn);
     followSessionManager();

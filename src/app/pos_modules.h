@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/event_bus.h"
 #include "app/logging.h"
 #include "home/home_modules.h"
 #include "home/home_screen_controller.h"
@@ -112,4 +113,5 @@ private:
     std::unique_ptr<POSSyncTransactionController> m_synchroniser;
     std::shared_ptr<POSSession> m_synchronisedSession;
     std::shared_ptr<HomeScreenController> m_home;
+    EventSubscription m_closeShiftRequests;
 };

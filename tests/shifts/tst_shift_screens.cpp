@@ -174,7 +174,7 @@ private Q_SLOTS:
 
         // The POS page's close-shift entry: every method with what it should hold.
         const QString saleId = storeSale(*manager, stored->id, saleSent);
-        client.modules.modules.closeShift();
+        QVERIFY(window.activateByKeyboard(u"closeShift"_s));
         QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
         QTRY_VERIFY(window.find(u"shiftAmount_Cash"_s));
         QVERIFY(window.find(u"shiftAmount_Card"_s));

@@ -465,6 +465,11 @@ void SalesScreenController::printAgain()
     }
 }
 
+void SalesScreenController::closeShift()
+{
+    eventBus().fire(POSCloseShiftRequestedEvent{});
+}
+
 void SalesScreenController::edit()
 {
     if (!showEdit()) {

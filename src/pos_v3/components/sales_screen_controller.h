@@ -170,6 +170,8 @@ public:
     Q_INVOKABLE void pay();
     /// Prints the submitted sale's receipt again.
     Q_INVOKABLE void printAgain();
+    /// Asks for the shift's closing (POSCloseShiftRequestedEvent).
+    Q_INVOKABLE void closeShift();
     /// The checkout's "edit": back to the cart, no line or item selected.
     Q_INVOKABLE void edit();
     /// The "new"/"clear" button: the next transaction, asking first when this one holds anything.

@@ -30,6 +30,11 @@ struct POSDetailsCustomerEvent {
     bool operator==(const POSDetailsCustomerEvent &) const = default;
 };
 
+/// A POS screen's close-shift entry: the shift's closing runs above the screens.
+struct POSCloseShiftRequestedEvent {
+    bool operator==(const POSCloseShiftRequestedEvent &) const = default;
+};
+
 /// The select-customer shortcut of the sales screen.
 struct POSSelectCustomerEvent {
     bool operator==(const POSSelectCustomerEvent &) const = default;

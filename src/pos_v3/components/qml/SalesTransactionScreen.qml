@@ -107,6 +107,13 @@ AppDirectionalScaffold {
             onClicked: screen.openHeldTransactions()
         }
         AppBarButton {
+            objectName: "closeShift"
+            text: qsTr("close_shift")
+            display: AbstractButton.TextOnly
+            enabled: !screen.busy
+            onClicked: screen.closeShift()
+        }
+        AppBarButton {
             objectName: "shortcutHelp"
             text: qsTr("shortcut_quick_help")
             display: AbstractButton.TextOnly
