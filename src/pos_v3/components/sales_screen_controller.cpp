@@ -248,15 +248,6 @@ QString SalesScreenController::sidePane() const
     return m_controller->itemService().selectedItem.value() ? QStringLiteral("details") : QStringLiteral("items");
 }
 
-QString SalesScreenController::customerTitle() const
-{
-    if (!m_controller) {
-        return {};
-    }
-    const auto &customer = m_controller->currentTransaction().selectedCustomer.value();
-    return customer ? customer->title : QString();
-}
-
 int SalesScreenController::lineCount() const
 {
     return m_controller ? static_cast<int>(m_controller->currentTransaction().cart.lines().size()) : 0;

@@ -94,7 +94,6 @@ class SalesScreenController : public QObject
     Q_PROPERTY(bool validated READ validated NOTIFY changed)
     /// @brief "items", "editor", "checkout" or "details": what the side pane (landscape) shows.
     Q_PROPERTY(QString sidePane READ sidePane NOTIFY changed)
-    Q_PROPERTY(QString customerTitle READ customerTitle NOTIFY changed)
     /// @brief The opened catalogue item's title (side pane "details").
     Q_PROPERTY(QString selectedItemTitle READ selectedItemTitle NOTIFY changed)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY changed)
@@ -142,7 +141,6 @@ public:
     [[nodiscard]] int unsyncedCount() const;
     [[nodiscard]] bool validated() const;
     [[nodiscard]] QString sidePane() const;
-    [[nodiscard]] QString customerTitle() const;
     [[nodiscard]] QString selectedItemTitle() const;
     [[nodiscard]] int lineCount() const;
     [[nodiscard]] QString netTotalText() const;
