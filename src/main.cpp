@@ -11,13 +11,20 @@
 #include "app/instance_locator.h"
 #include "app/log_history_model.h"
 #include "app/logging.h"
+#include "app/page_navigator.h"
+#include "app/pos_modules.h"
 #include "app/qml_setup.h"
 #include "app/toasts.h"
+#include "app/user_printer_session.h"
 #include "app/window_step.h"
 #include "configuration/app_storage.h"
 #include "configuration/connectivity/app_offline_controller.h"
+#include "pdf/headless_browser.h"
+#include "pdf/print_dialog.h"
+#include "pos_shared/printer_service.h"
 #include "pos_v3/components/barcode_scanner.h"
 
+#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -58,6 +65,14 @@ int main(int argc, char *argv[])
     AppOfflineController offlineController(std::make_unique<NetworkInformationSource>(),
                                            std::make_unique<TcpReachabilityChecker>(),
                                            ReachabilitySettings::fromPreferences(), nullptr);
+    PageNavigator pages(nullptr);
+    UserPrinterSession printerSession;
+    HeadlessBrowser browser;
+    SystemPrintDialog printDialog;
+    QNetworkAccessManager printerNetwork;
+    // No download address: the system's headless browser prints.
+    PrinterService printer({printerSession, browser, printDialog, localizations, printerNetwork}, {});
+    PosModules posModules({application, appState, offlineController, printer, pages}, nullptr);
     // The screens of long runs (the master-data loader) take the display hold from here.
     InstanceLocator::instance().putOver<DisplayKeepAwake>(std::make_shared<ScreenSaverDisplayKeepAwake>());
     InstanceLocator::instance().putOver<BarcodeScannerFactory>(

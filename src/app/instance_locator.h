@@ -32,6 +32,15 @@ public:
         return found == m_instances.end() ? nullptr : std::any_cast<std::shared_ptr<S>>(found->second);
     }
 
+    /// Removes the instance of S, if one is registered, when it is this one.
+    template<typename S>
+    void remove(const std::shared_ptr<S> &instance)
+    {
+        if (find<S>() == instance) {
+            m_instances.erase(typeid(S));
+        }
+    }
+
 private:
     std::unordered_map<std::type_index, std::any> m_instances;
 };

@@ -23,8 +23,15 @@ QtObject {
     function replaceAll(screen: var, properties: var) {
         if (!navigator)
             return null;
+        const dropped = _pending;
         _pending = [];
-        return navigator.replace(null, screen, properties || {});
+        const page = navigator.replace(null, screen, properties || {});
+        // The screens it removed report their close as if left by the back action.
+        for (const entry of dropped) {
+            if (entry.onClosed)
+                entry.onClosed(undefined);
+        }
+        return page;
     }
 
     function canGoBack(): bool {

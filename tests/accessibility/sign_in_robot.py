@@ -55,10 +55,10 @@ def sign_in_and_out(robot):
     robot.wait_for(lambda: password.queryText().characterCount == 0, 'the password cleared')
     robot.type_text(password, 'demo')
     robot.press(robot.control('push button', 'Login'))
-    home = robot.screen('VexaSell', timeout=30)
+    home = robot.screen('HOME', timeout=30)
     menu = robot.control('push button', 'Open the menu')
     robot.wait_for(lambda: [node for node in robot.nodes(home)
-                            if node.getRoleName() == 'list item' and node.name == 'Sales'], 'the feature rows')
+                            if node.getRoleName() == 'push button' and node.name == 'Sales'], 'the feature buttons')
 
     step('opening the menu with the keyboard')
     robot.focus(menu)

@@ -6,6 +6,7 @@
 #include "totp/validate_totp_cubit.h"
 
 #include "memory_secure_store.h"
+#include "client_modules.h"
 #include "test_environment.h"
 #include "view_harness.h"
 
@@ -133,6 +134,7 @@ private Q_SLOTS:
         TestEnvironment environment;
         MemorySecureStore secureStore;
         AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
         QQmlApplicationEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
         QStringList warnings;
@@ -166,6 +168,7 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
         QQmlApplicationEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
         QStringList warnings;
@@ -211,6 +214,7 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
         QQmlApplicationEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
         QStringList warnings;

@@ -73,9 +73,10 @@ int main(int argc, char *argv[])
     FakeAccountDesk({.token = user.token,
                      .reasons = {u"I no longer work here"_s, u"I have another account"_s, u"Other"_s}})
         .install(site);
-    addPosEndpoints(site);
+    FakeDraftInvoices drafts = addPosEndpoints(site);
     addPeripheryEndpoints(site);
-    addOrderEndpoints(site);
+    // The invoices answer the invoice search and take the returns of the draft invoices.
+    drafts.setInvoiceDesk(addOrderEndpoints(site));
     addListingEndpoints(site);
     // After the listings: the payment entries serve the unpaid-invoice listing and pass the others on.
     FakePaymentEntries().install(site);

@@ -62,6 +62,7 @@ struct FakeDraftInvoices::State {
     DraftInvoicePricing pricing;
     std::optional<GivenItemOffer> givenItem;
     std::optional<QString> approvalWarning;
+    std::optional<FakeInvoiceDesk> desk;
     bool failNextSubmission = false;
     bool dropNextSubmissionAnswer = false;
     QList<Invoice> invoices;
@@ -179,6 +180,16 @@ struct FakeDraftInvoices::State {
         return answer;
     }
 
+    /// The lines of a return of one of the desk's invoices.
+    static QList<FakeReturnedLine> returnedLines(const ValidateTransactionIn &request)
+    {
+        QList<FakeReturnedLine> lines;
+        for (const ValidateTransactionItemIn &line : request.items) {
+            lines.append({line.returnedLineId.value_or(QString()), std::abs(line.quantity)});
+        }
+        return lines;
+    }
+
     FakeResponse handle(const RecordedRequest &http)
     {
         ValidateTransactionIn request;
@@ -200,6 +211,12 @@ struct FakeDraftInvoices::State {
                 return FakeResponse::serverException(500, u"OperationalError"_s, u"Lost the database connection"_s);
             }
         }
+        const bool deskReturn = desk && request.isReturn && request.returnedInvoiceId;
+        if (deskReturn) {
+            if (const auto refusal = desk->checkReturn(*request.returnedInvoiceId, returnedLines(request))) {
+                return validationError(*refusal);
+            }
+        }
         Invoice *invoice = request.invoice ? this->invoice(*request.invoice) : &create();
         if (!invoice) {
             return validationError(u"Sales Invoice "_s + *request.invoice + u" does not exist"_s);
@@ -216,6 +233,9 @@ struct FakeDraftInvoices::State {
         }
         invoice->submitted = true;
         invoice->localId = request.localId;
+        if (deskReturn) {
+            desk->recordReturn(*request.returnedInvoiceId, returnedLines(request));
+        }
         submitted.append(SubmittedDraftInvoice{.invoiceId = invoice->id,
                                                .localId = *request.localId,
                                                .customer = request.customer,
@@ -260,6 +280,12 @@ void FakeDraftInvoices::setApprovalWarning(const std::optional<QString> &warning
 {
     const std::scoped_lock lock(m_state->mutex);
     m_state->approvalWarning = warning;
+}
+
+void FakeDraftInvoices::setInvoiceDesk(const FakeInvoiceDesk &desk)
+{
+    const std::scoped_lock lock(m_state->mutex);
+    m_state->desk = desk;
 }
 
 void FakeDraftInvoices::failNextSubmission()

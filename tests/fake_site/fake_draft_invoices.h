@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_invoice_desk.h"
 #include "fake_site.h"
 #include "pos_v3/models/draft_invoice_models.h"
 
@@ -73,6 +74,9 @@ public:
     /// While set, a submission without "request_approval" answers "requires_approval" with this warning
     /// and stays a draft; one with it is submitted as sent for approval.
     void setApprovalWarning(const std::optional<QString> &warning);
+    /// Returns of the desk's invoices are checked against what is left of each line (a refusal is a
+    /// validation error), and recorded there once submitted.
+    void setInvoiceDesk(const FakeInvoiceDesk &desk);
     /// The next submission fails with 500 and stores nothing.
     void failNextSubmission();
     /// The next submission is stored, then its answer's connection drops halfway.

@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QString Api = u"/api/method/vexa_pos.api."_s;
 
 struct Document {
     QString id;
@@ -227,23 +226,23 @@ void FakePaymentEntries::install(FakeSite &site)
         m_state->site = &site;
     }
     const std::shared_ptr<State> state = m_state;
-    site.addEndpoint("GET", Api + u"get_payment_entry_master_data"_s,
+    site.addEndpoint("GET", posEndpointPath(u"get_payment_entry_master_data"_s),
                      [](const RecordedRequest &) { return FakeResponse::envelope(masterData()); });
-    site.addEndpoint("POST", Api + u"create_payment_entry"_s,
+    site.addEndpoint("POST", posEndpointPath(u"create_payment_entry"_s),
                      [state](const RecordedRequest &request) { return state->book(request); });
 
     const auto forward = [](FakeSite::Handler other, const RecordedRequest &request) {
         return other ? other(request) : refused(u"Unknown business object"_s);
     };
-    const FakeSite::Handler metadata = site.endpoint("GET", Api + u"listing_metadata"_s);
-    site.addEndpoint("GET", Api + u"listing_metadata"_s, [metadata, forward](const RecordedRequest &request) {
+    const FakeSite::Handler metadata = site.endpoint("GET", posEndpointPath(u"listing_metadata"_s));
+    site.addEndpoint("GET", posEndpointPath(u"listing_metadata"_s), [metadata, forward](const RecordedRequest &request) {
         if (queryValue(request, u"business_object"_s) == "sales-invoice"_L1) {
             return FakeResponse::envelope(invoiceMetadata());
         }
         return forward(metadata, request);
     });
-    const FakeSite::Handler listing = site.endpoint("GET", Api + u"listing"_s);
-    site.addEndpoint("GET", Api + u"listing"_s, [state, listing, forward](const RecordedRequest &request) {
+    const FakeSite::Handler listing = site.endpoint("GET", posEndpointPath(u"listing"_s));
+    site.addEndpoint("GET", posEndpointPath(u"listing"_s), [state, listing, forward](const RecordedRequest &request) {
         if (queryValue(request, u"business_object"_s) == "sales-invoice"_L1) {
             return FakeResponse::envelope(QJsonObject{{u"items"_s, state->invoiceRows(request)}});
         }

@@ -1,6 +1,7 @@
 #include "fake_site_orders.h"
 
 #include "fake_site.h"
+#include "fake_site_query.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,17 +27,9 @@ struct Line {
     double rate = 0;
 };
 
-struct Customer {
-    QString id;
-    QString title;
-    QString phone;
-    double creditLimit = 0;
-    double totalUnpaid = 0;
-};
-
 struct SalesOrder {
     QString id;
-    Customer customer;
+    FakeCustomer customer;
     QList<Line> lines;
     QString status = u"To Deliver and Bill"_s;
     Kind kind = Kind::Cash;
@@ -48,17 +41,6 @@ struct SalesOrder {
     QString created;
 };
 
-struct Invoice {
-    QString id;
-    Customer customer;
-    QList<Line> lines;
-    QString status = u"Paid"_s;
-    std::optional<QString> blockReason;
-    std::optional<QString> approvalStatus;
-    double discountPercent = 0;
-    QString posted;
-};
-
 double total(const QList<Line> &lines)
 {
     double sum = 0;
@@ -68,10 +50,6 @@ double total(const QList<Line> &lines)
     return sum;
 }
 
-const Customer Noura{u"CUST-0001"_s, u"Noura Saleh"_s, u"0501234567"_s, 5000, 0};
-const Customer Faisal{u"CUST-0002"_s, u"Faisal Omar"_s, u"0557654321"_s, 1000, 2400};
-const Customer Hala{u"CUST-0003"_s, u"Hala Pharmacy"_s, u"0112345678"_s, 0, 0};
-
 const Line Paracetamol{u"ITEM-1"_s, u"Paracetamol 500 mg"_s, 2, 12.5};
 const Line Vitamins{u"ITEM-2"_s, u"Vitamin C 1000 mg"_s, 1, 45};
 const Line Bandage{u"ITEM-3"_s, u"Elastic Bandage"_s, 3, 8};
@@ -80,7 +58,6 @@ const Line Bandage{u"ITEM-3"_s, u"Elastic Bandage"_s, 3, 8};
 struct OrderBook {
     std::mutex mutex;
     QList<SalesOrder> orders;
-    QList<Invoice> invoices;
 
     SalesOrder *order(const QString &id)
     {
@@ -93,49 +70,31 @@ std::shared_ptr<OrderBook> demoBook()
 {
     auto book = std::make_shared<OrderBook>();
     book->orders = {
-        {.id = u"SO-0001"_s, .customer = Noura, .lines = {Paracetamol, Vitamins}, .created = u"2024-05-01 09:10:00"_s},
-        {.id = u"SO-0002"_s, .customer = Faisal, .lines = {Vitamins}, .kind = Kind::Prepayment,
+        {.id = u"SO-0001"_s, .customer = FakeCustomers::Noura, .lines = {Paracetamol, Vitamins}, .created = u"2024-05-01 09:10:00"_s},
+        {.id = u"SO-0002"_s, .customer = FakeCustomers::Faisal, .lines = {Vitamins}, .kind = Kind::Prepayment,
          .prepaymentStatus = u"Request Prepayment"_s, .prepaymentAmount = 20, .created = u"2024-05-01 09:20:00"_s},
-        {.id = u"SO-0003"_s, .customer = Noura, .lines = {Bandage}, .kind = Kind::Prepayment,
+        {.id = u"SO-0003"_s, .customer = FakeCustomers::Noura, .lines = {Bandage}, .kind = Kind::Prepayment,
          .prepaymentStatus = u"Prepayment Paid"_s, .prepaymentAmount = 24, .created = u"2024-05-01 09:30:00"_s},
-        {.id = u"SO-0004"_s, .customer = Noura, .lines = {Paracetamol, Bandage}, .kind = Kind::CreditFacility,
+        {.id = u"SO-0004"_s, .customer = FakeCustomers::Noura, .lines = {Paracetamol, Bandage}, .kind = Kind::CreditFacility,
          .created = u"2024-05-01 09:40:00"_s},
-        {.id = u"SO-0005"_s, .customer = Faisal, .lines = {Paracetamol}, .kind = Kind::CreditFacility,
+        {.id = u"SO-0005"_s, .customer = FakeCustomers::Faisal, .lines = {Paracetamol}, .kind = Kind::CreditFacility,
          .blockReason = u"Customer Overdue Exceeded"_s, .approvalStatus = u"Waiting for Approval"_s,
          .created = u"2024-05-01 09:50:00"_s},
-        {.id = u"SO-0006"_s, .customer = Noura, .lines = {Vitamins, Bandage},
+        {.id = u"SO-0006"_s, .customer = FakeCustomers::Noura, .lines = {Vitamins, Bandage},
          .blockReason = u"Item Maximum Discount Exceeded"_s, .approvalStatus = u"Waiting for Approval"_s,
          .created = u"2024-05-01 10:00:00"_s},
-        {.id = u"SO-0007"_s, .customer = Hala, .lines = {Bandage}, .kind = Kind::CreditFacility,
+        {.id = u"SO-0007"_s, .customer = FakeCustomers::Hala, .lines = {Bandage}, .kind = Kind::CreditFacility,
          .blockReason = u"Customer Has No Credit Limit"_s, .approvalStatus = u"Rejected"_s,
          .created = u"2024-05-01 10:10:00"_s},
-        {.id = u"SO-0008"_s, .customer = Faisal, .lines = {Vitamins}, .kind = Kind::CreditFacility,
+        {.id = u"SO-0008"_s, .customer = FakeCustomers::Faisal, .lines = {Vitamins}, .kind = Kind::CreditFacility,
          .blockReason = u"POSProfile Credit Limit Exceeded"_s, .approvalStatus = u"Approved"_s,
          .created = u"2024-05-01 10:20:00"_s},
-        {.id = u"SO-0009"_s, .customer = Noura, .lines = {Paracetamol}, .status = u"Closed"_s,
+        {.id = u"SO-0009"_s, .customer = FakeCustomers::Noura, .lines = {Paracetamol}, .status = u"Closed"_s,
          .created = u"2024-05-01 10:30:00"_s},
-        {.id = u"SO-0010"_s, .customer = Faisal, .lines = {Paracetamol, Vitamins, Bandage},
+        {.id = u"SO-0010"_s, .customer = FakeCustomers::Faisal, .lines = {Paracetamol, Vitamins, Bandage},
          .kind = Kind::CreditFacility, .created = u"2024-05-01 10:40:00"_s},
     };
-    book->invoices = {
-        {.id = u"ACC-SINV-0001"_s, .customer = Noura, .lines = {Paracetamol}, .posted = u"2024-04-30 17:00:00"_s},
-        {.id = u"ACC-SINV-0002"_s, .customer = Faisal, .lines = {Vitamins, Bandage}, .posted = u"2024-04-30 18:00:00"_s},
-        {.id = u"ACC-SINV-0003"_s, .customer = Faisal, .lines = {Paracetamol, Vitamins}, .status = u"Draft"_s,
-         .blockReason = u"Customer Overdue Exceeded"_s, .approvalStatus = u"Waiting for Approval"_s,
-         .posted = u"2024-05-01 11:00:00"_s},
-        {.id = u"ACC-SINV-0004"_s, .customer = Hala, .lines = {Bandage}, .status = u"Draft"_s,
-         .blockReason = u"POSProfile Credit Limit Exceeded"_s, .approvalStatus = u"Waiting for Approval"_s,
-         .posted = u"2024-05-01 11:10:00"_s},
-        {.id = u"ACC-SINV-0005"_s, .customer = Noura, .lines = {Vitamins, Paracetamol}, .status = u"Draft"_s,
-         .blockReason = u"Item Maximum Discount Exceeded"_s, .approvalStatus = u"Approved"_s, .discountPercent = 15,
-         .posted = u"2024-05-01 11:20:00"_s},
-    };
     return book;
-}
-
-QJsonObject titled(const QString &id)
-{
-    return {{u"id"_s, id}, {u"title"_s, id}};
 }
 
 QJsonValue optional(const std::optional<QString> &text)
@@ -148,25 +107,17 @@ QString pdfPath(const QString &name)
     return u"/files/"_s + name + u".pdf"_s;
 }
 
-QJsonObject customerJson(const Customer &customer)
+FakeResponse pdf(const QString &title)
 {
-    return {{u"id"_s, customer.id},
-            {u"title"_s, customer.title},
-            {u"email"_s, QJsonValue()},
-            {u"national_id"_s, QJsonValue()},
-            {u"phone"_s, customer.phone},
-            {u"territory"_s, titled(u"Riyadh"_s)},
-            {u"customer_group"_s, titled(u"Individual"_s)},
-            {u"customer_type"_s, titled(u"Individual"_s)},
-            {u"profile_picture_url"_s, QJsonValue()},
-            {u"total_unpaid"_s, customer.totalUnpaid},
-            {u"notes"_s, QJsonValue()},
-            {u"credit_limit"_s, customer.creditLimit}};
+    QByteArray body = "%PDF-1.4\n% " + title.toUtf8() + "\n%%EOF\n";
+    return FakeResponse{.body = std::move(body),
+                        .contentType = "application/pdf",
+                        .headers = {{"Content-Disposition", "attachment; filename=\"" + title.toUtf8() + ".pdf\""}}};
 }
 
-QJsonObject lineJson(const Line &line, int index, bool invoiceLine)
+QJsonObject lineJson(const Line &line, int index)
 {
-    QJsonObject json{{u"id"_s, line.itemCode},
+    return QJsonObject{{u"id"_s, line.itemCode},
                      {u"title"_s, line.title},
                      {u"line_id"_s, QString(u"row-"_s + QString::number(index + 1))},
                      {u"quantity"_s, line.quantity},
@@ -180,20 +131,13 @@ QJsonObject lineJson(const Line &line, int index, bool invoiceLine)
                      {u"item_id"_s, QString(u"row-"_s + QString::number(index + 1))},
                      {u"discounted_quantity_from"_s, QJsonValue()},
                      {u"picking_location"_s, QJsonValue()}};
-    if (invoiceLine) {
-        json.insert(u"batch_number"_s, QJsonValue());
-        json.insert(u"serial_number"_s, QJsonValue());
-        json.insert(u"returned_line_id"_s, QJsonValue());
-        json.insert(u"allow_partial_return"_s, false);
-    }
-    return json;
 }
 
-QJsonArray linesJson(const QList<Line> &lines, bool invoiceLines)
+QJsonArray linesJson(const QList<Line> &lines)
 {
     QJsonArray json;
     for (int i = 0; i < lines.size(); ++i) {
-        json.append(lineJson(lines.at(i), i, invoiceLines));
+        json.append(lineJson(lines.at(i), i));
     }
     return json;
 }
@@ -220,11 +164,11 @@ QJsonObject orderRow(const SalesOrder &order)
 {
     const double grandTotal = total(order.lines);
     return {{u"id"_s, order.id},
-            {u"status"_s, titled(order.status)},
+            {u"status"_s, FakeCustomers::titled(order.status)},
             {u"grand_total"_s, grandTotal},
             {u"advance_paid"_s, advancePaid(order)},
             {u"outstanding_amount"_s, grandTotal - advancePaid(order)},
-            {u"currency"_s, titled(u"SAR"_s)},
+            {u"currency"_s, FakeCustomers::titled(u"SAR"_s)},
             {u"customer"_s, order.customer.id},
             {u"customer_name"_s, order.customer.title},
             {u"customer_mobile"_s, order.customer.phone},
@@ -247,84 +191,14 @@ QJsonObject orderDetails(const SalesOrder &order)
             {u"outstanding_amount"_s, grandTotal - advancePaid(order)},
             {u"additional_discount_percentage"_s, 0},
             {u"discount_amount"_s, 0},
-            {u"currency"_s, titled(u"SAR"_s)},
-            {u"customer"_s, customerJson(order.customer)},
-            {u"items"_s, linesJson(order.lines, false)},
+            {u"currency"_s, FakeCustomers::titled(u"SAR"_s)},
+            {u"customer"_s, FakeCustomers::json(order.customer)},
+            {u"items"_s, linesJson(order.lines)},
             {u"sales_persons"_s, QJsonArray{QJsonObject{{u"id"_s, u"SP-01"_s}, {u"title"_s, u"Sami"_s}}}},
             {u"applied_offers_count"_s, 0},
             {u"approval_status"_s, optional(order.approvalStatus)},
             {u"prepayment_details"_s, prepaymentDetails(order)},
             {u"is_credit_facility"_s, order.kind == Kind::CreditFacility}};
-}
-
-QJsonObject invoiceRow(const Invoice &invoice)
-{
-    return {{u"id"_s, invoice.id},
-            {u"status"_s, titled(invoice.status)},
-            {u"posting_date"_s, invoice.posted},
-            {u"grand_total"_s, total(invoice.lines) * (100 - invoice.discountPercent) / 100},
-            {u"currency"_s, titled(u"SAR"_s)},
-            {u"customer_name"_s, invoice.customer.title},
-            {u"customer_mobile"_s, invoice.customer.phone},
-            {u"pdf"_s, pdfPath(invoice.id)},
-            {u"approval_status"_s, optional(invoice.approvalStatus)}};
-}
-
-QJsonObject invoiceDetails(const Invoice &invoice)
-{
-    const double grandTotal = total(invoice.lines) * (100 - invoice.discountPercent) / 100;
-    return {{u"id"_s, invoice.id},
-            {u"has_offer"_s, false},
-            {u"allow_partial_return"_s, false},
-            {u"grand_total"_s, grandTotal},
-            {u"additional_discount_percentage"_s, invoice.discountPercent},
-            {u"outstanding_amount"_s, invoice.status == "Paid"_L1 ? 0.0 : grandTotal},
-            {u"currency"_s, titled(u"SAR"_s)},
-            {u"customer"_s, customerJson(invoice.customer)},
-            {u"items"_s, linesJson(invoice.lines, true)},
-            {u"sales_persons"_s, QJsonArray{}},
-            {u"return_against"_s, QJsonValue()},
-            {u"applied_offers_count"_s, 0},
-            {u"approval_status"_s, optional(invoice.approvalStatus)},
-            {u"payments"_s, QJsonArray{}},
-            {u"return_reason"_s, QJsonValue()}};
-}
-
-bool matchesSearch(const QString &search, const QString &id, const Customer &customer)
-{
-    return search.isEmpty() || id.contains(search, Qt::CaseInsensitive)
-        || customer.title.contains(search, Qt::CaseInsensitive) || customer.phone.contains(search);
-}
-
-/// The approval filters of a search: with "approval_status_is_set" only rows held for the block reason
-/// (and of the approval status, when given); without it only rows that are not held back.
-template<typename Row>
-bool matchesApproval(const RecordedRequest &request, const Row &row)
-{
-    if (request.queryValue(u"approval_status_is_set"_s) != "true"_L1) {
-        return !row.blockReason || row.approvalStatus == "Approved"_L1;
-    }
-    const QString reason = request.queryValue(u"approval_block_reason"_s);
-    const QString status = request.queryValue(u"approval_status"_s);
-    return row.blockReason && (reason.isEmpty() || *row.blockReason == reason)
-        && (status.isEmpty() || row.approvalStatus == status);
-}
-
-/// The page of rows the "offset" and "count" of the query ask for.
-QJsonArray page(const RecordedRequest &request, const QList<QJsonObject> &rows)
-{
-    bool validOffset = false;
-    bool validCount = false;
-    const int offset = request.queryValue(u"offset"_s).toInt(&validOffset);
-    const int count = request.queryValue(u"count"_s).toInt(&validCount);
-    QJsonArray json;
-    if (!validOffset || !validCount || offset < 0 || count <= 0) {
-        return json;
-    }
-    for (qsizetype i = offset; i < rows.size() && i < offset + count; ++i) {
-        json.append(rows.at(i));
-    }
-    return json;
 }
 
 FakeResponse missingProfile()
@@ -349,14 +223,6 @@ std::optional<QJsonObject> bodyObject(const RecordedRequest &request)
     return document.isObject() ? std::optional(document.object()) : std::nullopt;
 }
 
-FakeResponse pdf(const QString &title)
-{
-    QByteArray body = "%PDF-1.4\n% " + title.toUtf8() + "\n%%EOF\n";
-    return FakeResponse{.body = std::move(body),
-                        .contentType = "application/pdf",
-                        .headers = {{"Content-Disposition", "attachment; filename=\"" + title.toUtf8() + ".pdf\""}}};
-}
-
 void addSearches(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 {
     site.addEndpoint("GET", posEndpointPath(u"search_orders"_s), [book](const RecordedRequest &request) {
@@ -368,33 +234,15 @@ void addSearches(FakeSite &site, const std::shared_ptr<OrderBook> &book)
         QList<QJsonObject> rows;
         const std::lock_guard lock(book->mutex);
         for (const SalesOrder &order : book->orders) {
-            if (order.status == "To Deliver and Bill"_L1 && matchesSearch(search, order.id, order.customer)
-                && matchesApproval(request, order) && (prepayment.isEmpty() || order.prepaymentStatus == prepayment)) {
+            if (order.status == "To Deliver and Bill"_L1 && FakeQuery::matchesSearch(search, order.id, order.customer)
+                && FakeQuery::matchesApproval(request, order) && (prepayment.isEmpty() || order.prepaymentStatus == prepayment)) {
                 rows.append(orderRow(order));
             }
         }
         if (request.queryValue(u"sort"_s) == "creation_desc"_L1) {
             std::ranges::reverse(rows);
         }
-        return FakeResponse::envelope(QJsonObject{{u"orders"_s, page(request, rows)}});
-    });
-    site.addEndpoint("GET", posEndpointPath(u"search_invoices"_s), [book](const RecordedRequest &request) {
-        if (request.queryValue(u"pos_profile"_s).isEmpty()) {
-            return missingProfile();
-        }
-        const QString search = request.queryValue(u"search"_s);
-        // The cashier's "Ready To Pay" list shows the invoices paid at the counter.
-        const QString paymentStatus = request.queryValue(u"payment_status"_s);
-        QList<QJsonObject> rows;
-        const std::lock_guard lock(book->mutex);
-        for (const Invoice &invoice : book->invoices) {
-            const bool paid = invoice.status == "Paid"_L1;
-            if (matchesSearch(search, invoice.id, invoice.customer) && matchesApproval(request, invoice)
-                && (paymentStatus != "Ready To Pay"_L1 || paid) && (paymentStatus != "Draft"_L1 || !paid)) {
-                rows.append(invoiceRow(invoice));
-            }
-        }
-        return FakeResponse::envelope(QJsonObject{{u"invoices"_s, page(request, rows)}});
+        return FakeResponse::envelope(QJsonObject{{u"orders"_s, FakeQuery::page(request, rows)}});
     });
 }
 
@@ -406,21 +254,10 @@ void addDetails(FakeSite &site, const std::shared_ptr<OrderBook> &book)
         const SalesOrder *order = book->order(id);
         return order ? FakeResponse::envelope(orderDetails(*order)) : orderNotFound(id);
     });
-    site.addEndpoint("GET", posEndpointPath(u"get_invoice_details"_s), [book](const RecordedRequest &request) {
-        const QString id = request.queryValue(u"invoice"_s);
-        const std::lock_guard lock(book->mutex);
-        const auto found = std::ranges::find(book->invoices, id, &Invoice::id);
-        return found != book->invoices.end()
-            ? FakeResponse::envelope(invoiceDetails(*found))
-            : FakeResponse::applicationError(404, u"DoesNotExistError"_s, u"Sales Invoice "_s + id + u" not found"_s);
-    });
     const std::lock_guard lock(book->mutex);
     QStringList documents;
     for (const SalesOrder &order : book->orders) {
         documents << order.id << u"PICK-"_s + order.id << u"DN-"_s + order.id << u"SINV-"_s + order.id;
-    }
-    for (const Invoice &invoice : book->invoices) {
-        documents << invoice.id;
     }
     for (const QString &document : std::as_const(documents)) {
         site.addEndpoint("GET", pdfPath(document), [document](const RecordedRequest &) { return pdf(document); });
@@ -528,10 +365,13 @@ void addActions(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 }
 } // namespace
 
-void addOrderEndpoints(FakeSite &site)
+FakeInvoiceDesk addOrderEndpoints(FakeSite &site)
 {
     const auto book = demoBook();
     addSearches(site, book);
     addDetails(site, book);
     addActions(site, book);
+    FakeInvoiceDesk desk;
+    desk.install(site);
+    return desk;
 }

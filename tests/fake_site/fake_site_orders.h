@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fake_invoice_desk.h"
+
 class FakeSite;
 
 /**
@@ -10,6 +12,7 @@ class FakeSite;
  * which change the orders they act on. Every action checks its body and refuses an unknown order; a
  * successful one answers with data (the client takes an answer without data for a failure).
  *
- * The orders' lines use the item codes "ITEM-1", "ITEM-2" and "ITEM-3"; the profile is "Main POS".
+ * The orders' lines use the item codes "ITEM-1", "ITEM-2" and "ITEM-3"; the profile is "Main POS". The
+ * invoices are a FakeInvoiceDesk of the demo invoices, which is returned.
  */
-void addOrderEndpoints(FakeSite &site);
+FakeInvoiceDesk addOrderEndpoints(FakeSite &site);

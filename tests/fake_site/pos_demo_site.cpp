@@ -1,5 +1,6 @@
 #include "pos_demo_site.h"
 
+#include "fake_customer_desk.h"
 #include "fake_draft_invoices.h"
 #include "fake_material_requests.h"
 #include "fake_quotations.h"
@@ -119,14 +120,18 @@ CustomerOut demoCustomer(int index)
     address.addressTitle = customer.title;
     address.addressLine1 = u"Street "_s + QString::number(index);
     address.countryCode = u"sa"_s;
+    address.area = u"Al Olaya"_s;
+    address.buildingNumber = u"%1"_s.arg(1000 + index);
+    address.postalCode = u"%1"_s.arg(12000 + index);
     customer.customerAddresses = {address};
     customer.phone = u"+96650%1"_s.arg(index, 7, 10, QChar(u'0'));
     customer.customerPhones = {u"+96655%1"_s.arg(index, 7, 10, QChar(u'0'))};
     customer.email = u"customer%1@example.com"_s.arg(index);
     customer.customerEmails = {u"other%1@example.com"_s.arg(index)};
     customer.creditLimit = 1000;
-    customer.zatcaConfig = CustomerZatcaConfigOut{u"3000%1"_s.arg(index, 11, 10, QChar(u'0')), address.addressId,
-                                                  {ZatcaConfigBuyerIdsOut{u"CRN"_s, u"Commercial Registration"_s,
+    // A VAT number as the tax authority issues them: fifteen digits, the first and the last a 3.
+    customer.zatcaConfig = CustomerZatcaConfigOut{u"3%1"_s.arg(index, 13, 10, QChar(u'0')) + u"3"_s, address.addressId,
+                                                  {ZatcaConfigBuyerIdsOut{u"CRN"_s, u"Commercial Registration Number"_s,
                                                                           u"CR-"_s + QString::number(index)}}};
     return customer;
 }
@@ -147,7 +152,7 @@ MasterDataOut demoProfile(const PosDemoData &data)
     profile.deviceName = u"Demo device"_s;
     profile.currency = TitledItem{u"SAR"_s, u"Saudi Riyal"_s};
     profile.paymentMethods = {PaymentMethodOut{u"Cash"_s, u"Cash"_s, true}, PaymentMethodOut{u"Card"_s, u"Card"_s, false}};
-    profile.lookups.customerGroups = {TitledItem{u"Individual"_s, u"Individual"_s}};
+    profile.lookups.customerGroups = {TitledItem{u"Individual"_s, u"Individual"_s}, TitledItem{u"Corporate"_s, u"Corporate"_s}};
     profile.lookups.customerTypes = {TitledItem{u"Individual"_s, u"Individual"_s}, TitledItem{u"Company"_s, u"Company"_s}};
     profile.lookups.territories = {TitledItem{u"Riyadh"_s, u"Riyadh"_s}, TitledItem{u"Jeddah"_s, u"Jeddah"_s}};
     for (const QString &group : ItemGroups) {
@@ -162,6 +167,7 @@ MasterDataOut demoProfile(const PosDemoData &data)
     profile.updateItemStockIntervalInMinutes = 30;
     profile.offlineCreditLimit = 500;
     profile.defaultCountryCode = u"sa"_s;
+    profile.isZatcaEnabled = true;
     profile.taxes = {SalesTaxOut{u"VAT 15%"_s, u"VAT 15%"_s, 15, true}};
     profile.hideUnavailableItems = false;
     for (int index = 0; index < data.itemCount; ++index) {
@@ -330,6 +336,15 @@ QString demoReceiptTemplate()
     return u"<h1>{{pos_transaction_id}}</h1><p>{{grand_total}}</p>"_s;
 }
 
+QList<CustomerOut> demoCustomers(const PosDemoData &data)
+{
+    QList<CustomerOut> customers;
+    for (int index = 0; index <= data.customerCount; ++index) {
+        customers.append(demoCustomer(index));
+    }
+    return customers;
+}
+
 QByteArray demoItemPackage(const PosDemoData &data)
 {
     QBuffer buffer;
@@ -354,7 +369,7 @@ QByteArray demoItemPackage(const PosDemoData &data)
     return buffer.data();
 }
 
-void addPosEndpoints(FakeSite &site, const PosDemoData &data)
+FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
 {
     const QByteArray package = data.packagedItemCount > 0 ? demoItemPackage(data) : QByteArray();
     site.addEndpoint("GET", posPackagePath(), [package](const RecordedRequest &) {
@@ -427,23 +442,14 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
         balance.creditLimit = 1000;
         return modelAnswer(balance);
     });
-    site.addEndpoint("POST", posEndpointPath(u"create_customer"_s),
-                     [](const RecordedRequest &) { return modelAnswer(CreateCustomerOut{u"CUST-NEW"_s}); });
-    for (const QString &name : {u"update_customer_address"_s, u"add_customer_address"_s}) {
-        site.addEndpoint("POST", posEndpointPath(name), [](const RecordedRequest &) {
-            return jsonAnswer({{u"id"_s, u"ADDR-1"_s}, {u"title"_s, u"Billing"_s}});
-        });
-    }
+    // The server side of the demo customers, which the cashier edits.
+    FakeCustomerDesk(demoCustomers(data)).install(site);
 
     // Endpoints answered with a plain acknowledgement.
     const auto acknowledge = [](const RecordedRequest &) { return FakeResponse::envelope(QJsonValue(true)); };
-    for (const QString &name : {u"sync_transactions"_s, u"apply_offer"_s, u"unapply_offer"_s, u"update_customer"_s,
-                                u"add_customer_email"_s, u"add_customer_phone"_s, u"pay_prepayment_request"_s,
+    for (const QString &name : {u"sync_transactions"_s, u"apply_offer"_s, u"unapply_offer"_s, u"pay_prepayment_request"_s,
                                 u"send_order_to_cashier"_s, u"create_loss_of_sale"_s, u"close_order"_s}) {
         site.addEndpoint("POST", posEndpointPath(name), acknowledge);
-    }
-    for (const QString &name : {u"delete_customer_address"_s, u"delete_customer_email"_s, u"delete_customer_phone"_s}) {
-        site.addEndpoint("DELETE", posEndpointPath(name), acknowledge);
     }
 
     // Documents and payment entries: small but well-formed answers.
@@ -461,4 +467,5 @@ void addPosEndpoints(FakeSite &site, const PosDemoData &data)
     // Quotations, after the plain acknowledgements: their offers are switched on the quotation drafts.
     demoQuotations(data).install(site);
     demoMaterialRequests(data).install(site);
+    return invoices;
 }

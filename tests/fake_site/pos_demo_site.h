@@ -1,11 +1,15 @@
 #pragma once
 
+#include "fake_draft_invoices.h"
 #include "fake_site.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
+
+struct CustomerOut;
 
 /// The size and shape of the demo POS data; the same settings always give the same data.
 struct PosDemoData {
@@ -29,6 +33,8 @@ struct PosDemoData {
 [[nodiscard]] QString demoItemCode(int index);
 /// Whether the demo item with this index is serial tracked (the profile then lists two serials of it).
 [[nodiscard]] bool demoItemHasSerials(int index);
+/// The demo customers as the master data sends them: the cash customer, then the pages'.
+[[nodiscard]] QList<CustomerOut> demoCustomers(const PosDemoData &data);
 /// The receipt template the demo profile sends (Base64 of it on the wire).
 [[nodiscard]] QString demoReceiptTemplate();
 /// The ZIP package of the packaged items, as served.
@@ -41,6 +47,7 @@ struct PosDemoData {
  * ids. Master data is paged with "page" tokens and the first item page names a ZIP package. Draft
  * invoices are priced and submitted by a FakeDraftInvoices with the profile's discount limits and VAT;
  * shifts are opened and closed by a FakeShiftDesk with the demo profiles; quotations by a FakeQuotations
- * and material requests by a FakeMaterialRequests.
+ * and material requests by a FakeMaterialRequests. The draft invoices are returned, so that an invoice
+ * desk can be joined to them.
  */
-void addPosEndpoints(FakeSite &site, const PosDemoData &data = {});
+FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data = {});

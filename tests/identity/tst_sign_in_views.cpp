@@ -9,8 +9,10 @@
 #include "app/instance_locator.h"
 #include "pos_v3/managers/pos_session_manager.h"
 
+#include "client_modules.h"
 #include "fake_site.h"
 #include "memory_secure_store.h"
+#include "root_window.h"
 #include "test_environment.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
@@ -30,90 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QUrl MainUrl(u"qrc:/qt/qml/VexaSell/App/Main.qml"_s);
 const QUrl LoginScreenUrl(u"qrc:/qt/qml/VexaSell/App/LoginScreen.qml"_s);
-
-/// The root window of the client, loaded as at start-up, with the helpers a user's hands need.
-class RootWindow
-{
-public:
-    RootWindow()
-    {
-        engine.addImportPath(u"qrc:/qt/qml"_s);
-        // As main does.
-        QObject::connect(AppLocalizations::instance(), &AppLocalizations::languageChanged, &engine,
-                         &QQmlEngine::retranslate);
-        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &errors) {
-            for (const auto &error : errors) {
-                warnings << error.toString();
-            }
-        });
-        engine.load(MainUrl);
-        window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-        if (window) {
-            window->resize(1280, 800);
-            window->show();
-            exposed = QTest::qWaitForWindowExposed(window);
-        }
-    }
-
-    /// The objectName of the screen on top of the navigator, once its page transition has ended.
-    QString topScreen() const
-    {
-        auto *navigator = window->findChild<QQuickItem *>(u"navigator"_s);
-        if (!navigator || navigator->property("busy").toBool()) {
-            return QString();
-        }
-        auto *current = navigator ? navigator->property("currentItem").value<QQuickItem *>() : nullptr;
-        return current ? current->objectName() : QString();
-    }
-
-    QQuickItem *find(const QString &name) const
-    {
-        for (auto *item : window->findChildren<QQuickItem *>(name)) {
-            if (item->isVisible()) {
-                return item;
-            }
-        }
-        return nullptr;
-    }
-
-    bool click(const QString &name)
-    {
-        QQuickItem *item = find(name);
-        if (!item) {
-            return false;
-        }
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        return true;
-    }
-
-    bool type(const QString &name, const QString &text)
-    {
-        QQuickItem *item = find(name);
-        if (!item) {
-            return false;
-        }
-        item->forceActiveFocus();
-        for (const QChar c : text) {
-            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, c, Qt::NoModifier);
-        }
-        return true;
-    }
-
-    /// Runs a line of QML in the root's scope (its imports: Routes, AppRoot, …).
-    QVariant evaluate(const QString &expression)
-    {
-        QQmlExpression run(qmlContext(window), window, expression);
-        return run.evaluate();
-    }
-
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = nullptr;
-    bool exposed = false;
-    QStringList warnings;
-};
 
 void storeSession(MemorySecureStore &secureStore, const QString &site, const QString &userId, bool complete = true,
                   const QString &token = u"stored-token"_s)
@@ -138,6 +57,7 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
         FakeSite site;
         QVERIFY(site.start());
         ViewHarness harness;
@@ -176,6 +96,7 @@ private Q_SLOTS:
         TestEnvironment environment;
         MemorySecureStore secureStore;
         AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
         FakeSite site;
         QVERIFY(site.start());
         site.addUser(FakeUser::demo(u"demo"_s, u"secret"_s));
@@ -208,6 +129,7 @@ private Q_SLOTS:
     {
         TestEnvironment environment;
         AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
         ViewHarness harness;
         QVERIFY(harness.load(LoginScreenUrl));
         QQuickItem *loginText = harness.find(u"loginText"_s);
@@ -252,6 +174,7 @@ private Q_SLOTS:
             storeSession(secureStore, site.url().toString(), u"Demo"_s, sessionComplete);
         }
         AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
         RootWindow root;
         QVERIFY(root.window);
         QTRY_COMPARE(root.topScreen(), screen);
@@ -274,6 +197,7 @@ private Q_SLOTS:
         const FakeUser user = FakeUser::demo(u"demo"_s, u"secret"_s);
         site.addUser(user);
         AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
         RootWindow root;
         QVERIFY(root.exposed);
         QTRY_COMPARE(root.topScreen(), u"loginScreen"_s);
@@ -283,7 +207,8 @@ private Q_SLOTS:
         QVERIFY(root.type(u"passwordField"_s, u"secret"_s));
         QTest::keyClick(root.window, Qt::Key_Return); // Enter in the password field signs in
         QTRY_COMPARE(root.topScreen(), u"homeScreen"_s);
-        QTRY_COMPARE(root.find(u"featureList"_s)->property("count").toInt(), user.features.size());
+        // The home shows the granted modules' buttons.
+        QTRY_VERIFY(root.find(u"feature_VexaPOS_Sales"_s));
         const QJsonArray stored = QJsonDocument::fromJson(secureStore.values.value(u"Features"_s).toUtf8()).array();
         QCOMPARE(stored.size(), user.features.size());
         QCOMPARE(site.requests().constLast().path, u"/api/method/vexa_pos.api.get_user_features"_s);
@@ -312,6 +237,7 @@ private Q_SLOTS:
         site.addUser(user); // the home screen fetches the features with the stored token
         storeSession(secureStore, site.url().toString(), u"Demo"_s, true, user.token);
         AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
         RootWindow root;
         QTRY_COMPARE(root.topScreen(), u"homeScreen"_s);
         const auto manager = appState.posSessionManager();
@@ -351,6 +277,7 @@ private Q_SLOTS:
         TestEnvironment environment;
         MemorySecureStore secureStore;
         AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
         QVERIFY(!appState.ensurePosSessionManager()); // nobody signed in
         QCOMPARE(appState.buildRoute(u"/pos"_s), u"LoginScreen.qml"_s);
 
@@ -382,6 +309,7 @@ private Q_SLOTS:
         QVERIFY(site.start());
         site.addUser(FakeUser::demo(u"demo"_s, u"demo"_s));
         AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
         RootWindow root;
         QTRY_COMPARE(root.topScreen(), u"loginScreen"_s);
         for (const QString &language : {u"en"_s, u"ar"_s}) {

@@ -80,6 +80,23 @@ private Q_SLOTS:
     {
         QVERIFY(m_site.start());
         addPosEndpoints(m_site);
+        // The demo site keeps its customers' rules; here only the wire of the editing calls counts, so
+        // they are answered whatever customer, entry or address they name.
+        const auto acknowledge = [](const RecordedRequest &) { return FakeResponse::envelope(QJsonValue(true)); };
+        for (const char *name : {"update_customer", "add_customer_email", "add_customer_phone"}) {
+            m_site.addEndpoint("POST", posEndpointPath(QString::fromLatin1(name)), acknowledge);
+        }
+        for (const char *name : {"delete_customer_address", "delete_customer_email", "delete_customer_phone"}) {
+            m_site.addEndpoint("DELETE", posEndpointPath(QString::fromLatin1(name)), acknowledge);
+        }
+        for (const QString &name : {u"update_customer_address"_s, u"add_customer_address"_s}) {
+            m_site.addEndpoint("POST", posEndpointPath(name), [](const RecordedRequest &) {
+                return FakeResponse::envelope(QJsonObject{{u"id"_s, u"ADDR-1"_s}, {u"title"_s, u"Billing"_s}});
+            });
+        }
+        m_site.addEndpoint("POST", posEndpointPath(u"create_customer"_s), [](const RecordedRequest &) {
+            return FakeResponse::envelope(QJsonObject{{u"id"_s, u"CUST-NEW"_s}});
+        });
         ApiCalls::setRetryDelay([](int) { return 1ms; });
     }
     void init()

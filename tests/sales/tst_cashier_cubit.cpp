@@ -176,10 +176,12 @@ private Q_SLOTS:
             &m_cubit->getCreditFacilityOrdersPagingController(),
             &m_cubit->getCustomerCreditLimitOrdersPagingController()};
         QCOMPARE(ids(pagers.at(list)->items()), expected);
-        // The credit-facility and credit-limit lists report through the ready-to-pay fields.
+        // Each list reports through its own fields, never through the ready-to-pay ones.
         const CashierState &state = m_cubit->state();
         const std::array<QList<OrderOut>, 4> stateRows{state.overdueOrders, state.discountOrders,
-                                                       state.getReadyToOrders, state.getReadyToOrders};
+                                                       state.creditFacilityOrders, state.customerCreditLimitOrders};
+        QCOMPARE(state.getReadyToPayStatus, Status::initial);
+        QVERIFY(state.getReadyToOrders.isEmpty());
         QCOMPARE(ids(stateRows.at(list)), expected);
 
         Query query{{u"api_version"_s, u"9"_s}, {u"pos_profile"_s, u"Main POS"_s}, {u"offset"_s, u"0"_s},

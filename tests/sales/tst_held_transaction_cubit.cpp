@@ -253,6 +253,12 @@ private Q_SLOTS:
         QCOMPARE(stockOf(u"A"_s), 98.0);
         QCOMPARE(waitForTask(m_manager->getActiveHeldTransactions(100 * HoldingMinutes)).size(), size_t(2));
         QVERIFY(hasLog(u"Cleaning up 5 draft transaction(s)"_s));
+        // The cashier is told how many expired until the notice has been seen.
+        QCOMPARE(m_cubit->state().expiredHeldTransactions, 5);
+        waitForTask(m_cubit->loadHeldTransactions());
+        QCOMPARE(m_cubit->state().expiredHeldTransactions, 5);
+        m_cubit->acknowledgeExpired();
+        QCOMPARE(m_cubit->state().expiredHeldTransactions, 0);
     }
 
     void aHeldTransactionExactlyAtTheLimitIsStillActive()

@@ -12,16 +12,18 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-ViewHarness *s_current = nullptr;
+// The newest harness gets the warnings; the handler is installed once, so harnesses may overlap.
+QList<ViewHarness *> s_harnesses;
 QtMessageHandler s_previousHandler = nullptr;
+bool s_handlerInstalled = false;
 
 // QML reports some problems only through the message handler (console.warn, binding loops).
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (s_current && type != QtDebugMsg && type != QtInfoMsg) {
+    if (!s_harnesses.isEmpty() && type != QtDebugMsg && type != QtInfoMsg) {
         const QByteArray category(context.category ? context.category : "");
         if (category.startsWith("qml") || category.startsWith("js") || category.startsWith("qt.qml")) {
-            s_current->recordWarning(message);
+            s_harnesses.constLast()->recordWarning(message);
         }
     }
     if (s_previousHandler) {
@@ -42,14 +44,16 @@ ViewHarness::ViewHarness()
     });
     m_window->resize(1280, 800);
     m_window->show();
-    s_current = this;
-    s_previousHandler = qInstallMessageHandler(recordMessage);
+    s_harnesses.append(this);
+    if (!s_handlerInstalled) {
+        s_previousHandler = qInstallMessageHandler(recordMessage);
+        s_handlerInstalled = true;
+    }
 }
 
 ViewHarness::~ViewHarness()
 {
-    qInstallMessageHandler(s_previousHandler);
-    s_current = nullptr;
+    s_harnesses.removeOne(this);
     delete m_root;
 }
 
@@ -76,6 +80,8 @@ QQuickItem *ViewHarness::load(const QUrl &url, const QVariantMap &initialPropert
     QObject *object = component.isError() ? nullptr : component.createWithInitialProperties(initialProperties);
     if (!object) {
         for (const auto &error : component.errors()) {
+            // Printed too: a test that only checks the load's result would otherwise not say why.
+            qWarning().noquote() << error.toString();
             m_warnings << error.toString();
         }
         return nullptr;
@@ -91,6 +97,8 @@ QQuickItem *ViewHarness::loadData(const QByteArray &qml, const QVariantMap &init
     QObject *object = component.isError() ? nullptr : component.createWithInitialProperties(initialProperties);
     if (!object) {
         for (const auto &error : component.errors()) {
+            // Printed too: a test that only checks the load's result would otherwise not say why.
+            qWarning().noquote() << error.toString();
             m_warnings << error.toString();
         }
         return nullptr;

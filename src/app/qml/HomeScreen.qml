@@ -1,30 +1,42 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import VexaSell.Widgets
+import VexaSell.Home
 import VexaSell.App
 
-/// The home screen after sign-in: the user's features as the server grants them, and the side menu.
+/// The home screen after sign-in: a greeting, the modules and feature buttons the user's features
+/// grant, a refresh and the settings menu. A feature button passes the platform check, the one-time-code
+/// gate and, for a POS module, the shift gate before its screen opens.
 AppDirectionalScaffold {
     id: root
 
     /// The root's POSSessionManager of the signed-in site and user.
     property QtObject sessionManager
+    /// Made by the POS modules for this screen, given back when it goes.
+    property HomeScreenController controller: null
 
     objectName: "homeScreen"
-    title: "VexaSell"
+    title: qsTr("home").toUpperCase()
 
-    HomeCubit {
-        id: cubit
-
-        objectName: "homeCubit"
+    Component.onCompleted: {
+        root.controller = PosModules.openHome();
+        if (root.controller)
+            root.controller.startLoad();
     }
-
-    Component.onCompleted: cubit.load()
+    Component.onDestruction: PosModules.closeHome(root.controller)
 
     appBar: CustomAppBar {
         title: root.title
         hasBackButton: false
 
+        AppBarButton {
+            objectName: "homeRefresh"
+            visible: ContextExtensions.isLandscape
+            text: qsTr("refresh")
+            icon.source: "qrc:/assets/refresh.svg"
+            onClicked: root.controller.startReload()
+        }
         AppBarButton {
             objectName: "openSideMenu"
             text: qsTr("open_menu")
@@ -33,55 +45,209 @@ AppDirectionalScaffold {
         }
     }
 
-    Column {
+    Flickable {
+        id: flickable
+
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 12
+        contentHeight: content.implicitHeight + 24
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        // Pulling the page down refreshes it, as the sync button does.
+        onDragEnded: {
+            if (contentY < -80 && root.controller)
+                root.controller.startReload();
+        }
 
-        Label {
-            objectName: "homeUserName"
-            width: parent.width
-            text: cubit.state.fullName
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft // mirrored in Arabic
-            font.pixelSize: 20
-            font.weight: Font.DemiBold
-            color: AppStyle.textColor
-        }
-        Label {
-            objectName: "homeError"
-            visible: cubit.state.errorMessage.length > 0
-            width: parent.width
-            text: cubit.state.errorMessage
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            color: AppStyle.errorColor
-            wrapMode: Text.Wrap
-        }
-        CustomLoadingIndicator {
-            visible: cubit.state.isLoading && cubit.state.features.length === 0
-        }
-        Label {
-            objectName: "homeNoFeatures"
-            visible: !cubit.state.isLoading && cubit.state.features.length === 0
-            text: qsTr("no_features")
-            color: AppStyle.dimmedTextColor
-        }
-        ListView {
-            objectName: "featureList"
-            width: parent.width
-            height: parent.height - y
-            clip: true
-            spacing: 8
-            // Lists stop hard at their ends.
-            boundsBehavior: Flickable.StopAtBounds
-            model: cubit.state.features
-            delegate: AppTabButton {
-                required property var modelData
+        ColumnLayout {
+            id: content
 
-                objectName: "feature_" + modelData.id
-                width: ListView.view.width
-                text: modelData.title
+            width: flickable.width
+            spacing: 16
+
+            Rectangle {
+                objectName: "homeGreeting"
+                Layout.fillWidth: true
+                implicitHeight: greeting.implicitHeight + 32
+                color: AppStyle.primaryColor
+
+                ColumnLayout {
+                    id: greeting
+
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.margins: 24
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: qsTr("welcome")
+                        color: "white"
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Label {
+                        objectName: "homeUserName"
+                        Layout.fillWidth: true
+                        text: (root.controller ? root.controller.fullName : "") + " 👋"
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft // mirrored in Arabic
+                        font.pixelSize: 20
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                }
+            }
+
+            CustomLoadingIndicator {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: root.height / 3
+                visible: !root.controller || root.controller.isLoading
+            }
+            Label {
+                objectName: "homeNoFeatures"
+                Layout.fillWidth: true
+                Layout.topMargin: root.height / 4
+                visible: root.controller !== null && !root.controller.isLoading && !root.controller.hasFeatures
+                text: qsTr("empty_home")
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: AppStyle.dimmedTextColor
+            }
+            Label {
+                objectName: "homeModulesTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                visible: moduleList.visible
+                text: qsTr("your_vexas")
+                horizontalAlignment: Text.AlignLeft
+                font.bold: true
+                font.pixelSize: 18
+            }
+            ColumnLayout {
+                id: moduleList
+
+                objectName: "homeModules"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                visible: root.controller !== null && !root.controller.isLoading && root.controller.hasFeatures
+                spacing: 16
+
+                Repeater {
+                    // Counted: a list of gadget values is no model a Repeater takes.
+                    model: root.controller ? root.controller.modules.length : 0
+
+                    delegate: Pane {
+                        id: moduleCard
+
+                        required property int index
+                        readonly property var modelData: root.controller.modules[index]
+
+                        objectName: "module_" + modelData.id
+                        Layout.fillWidth: true
+                        visible: modelData.isModuleNotEmpty
+                        padding: 0
+                        background: Rectangle {
+                            radius: 8
+                            color: "white"
+                            border.color: AppStyle.dividerColor
+                        }
+
+                        ColumnLayout {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            spacing: 8
+
+                            AppFlatButton {
+                                id: moduleHeader
+
+                                objectName: "moduleHeader_" + moduleCard.modelData.id
+                                Layout.fillWidth: true
+                                padding: 12
+                                text: qsTr(moduleCard.modelData.titleKey)
+                                // A module without a home of its own has nothing to open.
+                                enabled: moduleCard.modelData.hasRoute
+                                focusPolicy: enabled ? Qt.StrongFocus : Qt.NoFocus
+                                onClicked: Routes.navigate(moduleCard.modelData.route)
+
+                                contentItem: RowLayout {
+                                    Label {
+                                        Layout.fillWidth: true
+                                        text: moduleHeader.text
+                                        color: "white"
+                                        font.bold: true
+                                        horizontalAlignment: Text.AlignLeft
+                                        Accessible.ignored: true
+                                    }
+                                    Label {
+                                        visible: moduleCard.modelData.hasRoute
+                                        text: AppDirectionality.isRightToLeft ? "‹" : "›"
+                                        color: "white"
+                                        font.pixelSize: 20
+                                        Accessible.ignored: true
+                                    }
+                                }
+                                background: Rectangle {
+                                    radius: 8
+                                    border.width: moduleHeader.visualFocus ? 2 : 0
+                                    border.color: AppStyle.textColor
+                                    gradient: Gradient {
+                                        orientation: Gradient.Horizontal
+                                        GradientStop {
+                                            position: 0
+                                            color: AppDirectionality.isRightToLeft ? AppStyle.secondaryColor : AppStyle.primaryColor
+                                        }
+                                        GradientStop {
+                                            position: 1
+                                            color: AppDirectionality.isRightToLeft ? AppStyle.primaryColor : AppStyle.secondaryColor
+                                        }
+                                    }
+                                }
+                            }
+
+                            Flow {
+                                Layout.fillWidth: true
+                                Layout.margins: 8
+                                spacing: 8
+
+                                Repeater {
+                                    model: moduleCard.modelData.features.length
+
+                                    delegate: AppFlatButton {
+                                        id: featureButton
+
+                                        required property int index
+                                        readonly property var modelData: moduleCard.modelData.features[index]
+
+                                        objectName: "feature_" + modelData.code
+                                        width: 120
+                                        text: qsTr(modelData.titleKey)
+                                        onClicked: root.controller.activate(modelData.code)
+
+                                        contentItem: Label {
+                                            text: featureButton.text
+                                            textFormat: Text.PlainText
+                                            horizontalAlignment: Text.AlignHCenter
+                                            verticalAlignment: Text.AlignVCenter
+                                            wrapMode: Text.Wrap
+                                            maximumLineCount: 3
+                                            elide: Text.ElideRight
+                                            Accessible.ignored: true
+                                        }
+                                        background: Rectangle {
+                                            implicitHeight: 72
+                                            radius: 8
+                                            color: Qt.rgba(AppStyle.primaryColor.r, AppStyle.primaryColor.g,
+                                                           AppStyle.primaryColor.b, 0.1)
+                                            border.width: featureButton.visualFocus ? 2 : 0
+                                            border.color: AppStyle.primaryColor
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
             }
         }
     }

@@ -55,6 +55,25 @@ ApplicationWindow {
         id: dialogHost
     }
 
+    // Pages that roads decided in C++ push (the shift gate, the master-data loader) and await.
+    Connections {
+        target: PageNavigator
+
+        function onPageRequested(id: int, page: url, properties: var) {
+            const pushed = Navigation.normalNavigate(page, properties, value => PageNavigator.pageClosed(id, value));
+            PageNavigator.pageShown(id, pushed);
+        }
+    }
+
+    // A POS page cannot work on once its shift was closed from it.
+    Connections {
+        target: PosModules
+
+        function onCallingPageLeaveRequested() {
+            Navigation.goBack(undefined);
+        }
+    }
+
     Connections {
         target: AppRoot
 

@@ -471,6 +471,8 @@ QVariant ItemListController::data(const QModelIndex &index, int role) const
         return item.priceListRate.has_value();
     case PriceRole:
         return item.price();
+    case PriceTextRole:
+        return item.displayPriceWithCurrency(m_config.currency.title);
     case QuantityRole:
         return item.quantity;
     case InStockRole:
@@ -502,6 +504,7 @@ QHash<int, QByteArray> ItemListController::roleNames() const
             {ImageUrlRole, "imageUrl"},
             {HasPriceRole, "hasPrice"},
             {PriceRole, "price"},
+            {PriceTextRole, "priceText"},
             {QuantityRole, "quantity"},
             {InStockRole, "inStock"},
             {OutOfStockRole, "outOfStock"},

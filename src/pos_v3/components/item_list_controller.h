@@ -77,6 +77,8 @@ public:
         ImageUrlRole,
         HasPriceRole,
         PriceRole,
+        /// The price as the card shows it, with the currency.
+        PriceTextRole,
         QuantityRole,
         InStockRole,
         OutOfStockRole,

@@ -47,6 +47,8 @@ public:
     [[nodiscard]] const QUrl &site() const { return m_site; }
     [[nodiscard]] const QString &userId() const { return m_userId; }
     [[nodiscard]] POSDatabaseController &dbController() const { return *m_dbController; }
+    /// The same controller, for the master-data loader's cache, which keeps it while it runs.
+    [[nodiscard]] const std::shared_ptr<POSDatabaseController> &sharedDbController() const { return m_dbController; }
     [[nodiscard]] const std::shared_ptr<POSSession> &session() const { return m_session; }
 
 private:

@@ -99,6 +99,12 @@ QCoro::Task<> POSTransactionManager::markSubmissionFailed(QString transactionId,
     co_await repository.markSubmissionFailed(std::move(transactionId), std::move(moment));
 }
 
+QCoro::Task<> POSTransactionManager::markSubmissionHeldBack(QString transactionId, QDateTime moment) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_await repository.markSubmissionHeldBack(std::move(transactionId), std::move(moment));
+}
+
 QCoro::Task<> POSTransactionManager::deleteDraftTransactions(bool clearHeld) const
 {
     auto repository = co_await m_session.dbController().getPOSTransactionRepository();
@@ -111,10 +117,10 @@ QCoro::Task<std::vector<POSTransaction>> POSTransactionManager::getActiveHeldTra
     co_return co_await repository.getActiveHeldTransactions(minutes);
 }
 
-QCoro::Task<> POSTransactionManager::deleteExpiredHeldTransactions(qint64 minutes) const
+QCoro::Task<int> POSTransactionManager::deleteExpiredHeldTransactions(qint64 minutes) const
 {
     auto repository = co_await m_session.dbController().getPOSTransactionRepository();
-    co_await repository.deleteExpiredHeldTransactions(minutes);
+    co_return co_await repository.deleteExpiredHeldTransactions(minutes);
 }
 
 QCoro::Task<int> POSTransactionManager::getNumActiveHeldTransactions(qint64 minutes) const

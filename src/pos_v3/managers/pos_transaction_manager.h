@@ -66,11 +66,14 @@ public:
     QCoro::Task<> markNonDraft(QString transactionId) const;
     QCoro::Task<> markSyncedOrSubmitted(QString transactionId, QDateTime moment) const;
     QCoro::Task<> markSubmissionFailed(QString transactionId, QDateTime moment) const;
+    /// The server held the submission back for an approval: failed, with its stock effect undone.
+    QCoro::Task<> markSubmissionHeldBack(QString transactionId, QDateTime moment) const;
     QCoro::Task<> deleteDraftTransactions(bool clearHeld = false) const;
     /// Held drafts stored within the last `minutes` minutes, newest first.
     [[nodiscard]] QCoro::Task<std::vector<POSTransaction>> getActiveHeldTransactions(qint64 minutes) const;
     /// Deletes the held drafts older than `minutes` minutes, giving their stock back.
-    QCoro::Task<> deleteExpiredHeldTransactions(qint64 minutes) const;
+    /// Yields how many held drafts expired and were deleted.
+    QCoro::Task<int> deleteExpiredHeldTransactions(qint64 minutes) const;
     [[nodiscard]] QCoro::Task<int> getNumActiveHeldTransactions(qint64 minutes) const;
     /// Deletes a held draft that is being resumed; none on success, else why it was kept.
     [[nodiscard]] QCoro::Task<std::optional<QString>> deleteHeldTransaction(QString transactionId) const;

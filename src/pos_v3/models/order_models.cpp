@@ -106,6 +106,8 @@ CartLinePtr InvoiceItemOut::toReturnCartLine(const TitledItem &currency, const P
     CartLineValues values = lineValues(*this, currency, lineNumber, pickingLocation, lineTaxes(salesTaxes, localItem));
     values.batchCode = batchNumber;
     values.serialNumber = serialNumber;
+    values.returnedLineId = returnedLineId ? returnedLineId : std::optional(lineId);
+    values.fetchedQuantity = quantity;
     values.allowPartialReturn = allowPartialReturn;
     return std::make_shared<CartLine>(lineItem(localItem, id, title), priceListRate, std::move(values));
 }

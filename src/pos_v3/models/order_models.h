@@ -133,7 +133,8 @@ struct InvoiceItemOut {
     std::optional<TitledItem> pickingLocation;
     bool allowPartialReturn = false;
 
-    /// As OrderItemOut's, with the line's batch, serial and partial-return flag.
+    /// As OrderItemOut's, with the line's batch, serial and partial-return flag; the invoiced quantity is
+    /// the ceiling of a return, and the returned line is the one the server names, else this line.
     [[nodiscard]] CartLinePtr toReturnCartLine(const TitledItem &currency, const POSItem &localItem, int lineNumber,
                                                const QList<SalesTax> &salesTaxes) const;
 
@@ -290,7 +291,8 @@ struct InvoiceDetailsOut {
     QList<InvoicePaymentOut> payments;
     std::optional<QString> returnReason;
 
-    /// The invoice with one cart line per line whose item is among `localItems`; the others are left out.
+    /// The invoice with one cart line per line whose item is among `localItems` (keeping each line's
+    /// position as its line number); the others are left out. The return screen reads every item first.
     [[nodiscard]] ReturnInvoice toReturnInvoice(const QList<POSItem> &localItems,
                                                 const QList<SalesTax> &salesTaxes) const;
 
@@ -359,25 +361,38 @@ struct SearchOrdersOut {
     bool operator==(const SearchOrdersOut &) const = default;
 };
 
-/// One row of the invoice search.
+/// One row of the invoice search. The keys read only to be checked (a row missing one, or with a date
+/// that does not parse, makes the answer unreadable) are kept beside the shown ones.
 struct InvoiceOut {
     QString id;
+    std::optional<QString> localId;
+    /// The payment status: "Paid", "Unpaid", "Overdue", "Return", …
     TitledItem status;
     QDateTime postingDate;
     double grandTotal = 0;
     TitledItem currency;
+    QString customer;
     QString customerName;
     std::optional<QString> customerMobile;
-    std::optional<QUrl> pdf;
+    QDateTime modified;
+    QDateTime creation;
+    /// The invoice's PDF on the site.
+    QUrl pdf;
+    std::optional<QString> paymentStatus;
+    std::optional<bool> isReturn;
+    /// "Approved", "Rejected", "Waiting For Approval", …
     std::optional<QString> approvalStatus;
 
     static auto jsonFields()
     {
         using M = InvoiceOut;
-        return std::tuple{jsonField(u"id", &M::id), jsonField(u"status", &M::status),
-                          jsonField(u"posting_date", &M::postingDate), jsonField(u"grand_total", &M::grandTotal),
-                          jsonField(u"currency", &M::currency), jsonField(u"customer_name", &M::customerName),
-                          jsonField(u"customer_mobile", &M::customerMobile), jsonField(u"pdf", &M::pdf),
+        return std::tuple{jsonField(u"id", &M::id), jsonField(u"local_id", &M::localId),
+                          jsonField(u"status", &M::status), jsonField(u"posting_date", &M::postingDate),
+                          jsonField(u"grand_total", &M::grandTotal), jsonField(u"currency", &M::currency),
+                          jsonField(u"customer", &M::customer), jsonField(u"customer_name", &M::customerName),
+                          jsonField(u"customer_mobile", &M::customerMobile), jsonField(u"modified", &M::modified),
+                          jsonField(u"creation", &M::creation), jsonField(u"pdf", &M::pdf),
+                          jsonField(u"payment_status", &M::paymentStatus), jsonField(u"is_return", &M::isReturn),
                           jsonField(u"approval_status", &M::approvalStatus)};
     }
     bool operator==(const InvoiceOut &) const = default;

@@ -63,9 +63,13 @@ void PaymentEntryCubit::emitState(PaymentEntryState state)
     if (state == m_state) {
         return;
     }
+    const bool newMasterData = state.masterData != m_state.masterData;
     m_state = std::move(state);
     Q_EMIT stateChanged();
     Q_EMIT allocationChanged();
+    if (newMasterData) {
+        Q_EMIT masterDataChanged();
+    }
 }
 
 PaymentEntryState PaymentEntryCubit::freshState() const
@@ -380,6 +384,17 @@ void PaymentEntryCubit::enterReferenceNumber(const QString &text)
 void PaymentEntryCubit::chooseReferenceDate(const QDateTime &date)
 {
     updateEnteredReferenceDate(date);
+}
+
+bool PaymentEntryCubit::enterReferenceDate(const QString &text)
+{
+    const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (!date.isValid()) {
+        return false;
+    }
+    const QTime time = m_state.enteredReferenceDate ? m_state.enteredReferenceDate->time() : QTime::currentTime();
+    updateEnteredReferenceDate(QDateTime(date, time));
+    return true;
 }
 
 void PaymentEntryCubit::switchDepositMode()

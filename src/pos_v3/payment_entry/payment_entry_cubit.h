@@ -52,6 +52,12 @@ class PaymentEntryCubit : public QObject
     Q_PROPERTY(QString unallocatedAmount READ unallocatedText NOTIFY allocationChanged)
     /// @brief The process-wide online flag (the customer selector's).
     Q_PROPERTY(bool online READ online NOTIFY onlineChanged)
+    /// @brief The modes of payment of the master data ({"id", "title", "needsReference"}); changes only
+    /// with the master data, so that a choice list keeps its rows while the entry is filled.
+    Q_PROPERTY(QVariantList modesOfPayment READ modesOfPayment NOTIFY masterDataChanged)
+    /// @brief The projects and cost centres of the master data ({"id", "title"}).
+    Q_PROPERTY(QVariantList projects READ projects NOTIFY masterDataChanged)
+    Q_PROPERTY(QVariantList costCenters READ costCenters NOTIFY masterDataChanged)
 
 public:
     struct Services {
@@ -71,6 +77,9 @@ public:
     [[nodiscard]] QString totalAllocatedText() const;
     [[nodiscard]] QString unallocatedText() const;
     [[nodiscard]] bool online() const;
+    [[nodiscard]] QVariantList modesOfPayment() const { return m_state.modesOfPayment(); }
+    [[nodiscard]] QVariantList projects() const { return m_state.projects(); }
+    [[nodiscard]] QVariantList costCenters() const { return m_state.costCenters(); }
     /// The synchronisation run while the screen is shown (the close-shift screen's way to send what waits).
     [[nodiscard]] POSSyncTransactionController &syncController() const { return *m_sync; }
 
@@ -113,6 +122,9 @@ public:
     Q_INVOKABLE void enterAmount(const QString &text);
     Q_INVOKABLE void enterReferenceNumber(const QString &text);
     Q_INVOKABLE void chooseReferenceDate(const QDateTime &date);
+    /// The date field's text ("yyyy-MM-dd"): a readable date becomes the reference date (its time of day
+    /// kept); false for anything else, which changes nothing.
+    Q_INVOKABLE bool enterReferenceDate(const QString &text);
     Q_INVOKABLE void switchDepositMode();
     /// An id the master data lack (or "") clears the choice.
     Q_INVOKABLE void chooseProject(const QString &id);
@@ -128,6 +140,7 @@ Q_SIGNALS:
     void amountTextChanged();
     void allocationChanged();
     void onlineChanged();
+    void masterDataChanged();
 
 private:
     void emitState(PaymentEntryState state);

@@ -147,8 +147,9 @@ QCoro::Task<> HeldTransactionCubit::loadHeldTransactions()
     const QPointer<HeldTransactionCubit> self(this);
     std::vector<POSTransaction> active;
     std::optional<QString> failure;
+    int expired = 0;
     try {
-        co_await m_transactionManager.deleteExpiredHeldTransactions(minutes);
+        expired = co_await m_transactionManager.deleteExpiredHeldTransactions(minutes);
         active = co_await m_transactionManager.getActiveHeldTransactions(minutes);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
@@ -164,6 +165,7 @@ QCoro::Task<> HeldTransactionCubit::loadHeldTransactions()
         loaded.getHeldTransactionsErrorMessage = failure;
     } else {
         loaded.getHeldTransactionsStatus = RequestStatus::success;
+        loaded.expiredHeldTransactions += expired;
         loaded.heldTransactions.clear();
         for (POSTransaction &transaction : active) {
             loaded.heldTransactions.append(std::make_shared<const POSTransaction>(std::move(transaction)));
@@ -181,6 +183,13 @@ void HeldTransactionCubit::selectTransaction(std::shared_ptr<const POSTransactio
     selected.selectedTransaction = transaction;
     emitState(std::move(selected));
     runDetached(m_resume(*transaction));
+}
+
+void HeldTransactionCubit::acknowledgeExpired()
+{
+    HeldTransactionState told = m_state;
+    told.expiredHeldTransactions = 0;
+    emitState(std::move(told));
 }
 
 bool HeldTransactionCubit::isSelected(const std::shared_ptr<const POSTransaction> &transaction) const

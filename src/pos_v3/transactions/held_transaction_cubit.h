@@ -56,6 +56,8 @@ public:
     std::optional<QString> getHeldTransactionsErrorMessage;
     QList<std::shared_ptr<const POSTransaction>> heldTransactions;
     std::shared_ptr<const POSTransaction> selectedTransaction;
+    /// How many held transactions expired and were deleted since the cashier was last told.
+    int expiredHeldTransactions = 0;
 
     [[nodiscard]] QString errorText() const { return getHeldTransactionsErrorMessage.value_or(QString()); }
     bool operator==(const HeldTransactionState &) const = default;
@@ -101,6 +103,8 @@ public:
     QCoro::Task<> loadHeldTransactions();
     /// Selects the transaction and starts resuming it without waiting for the resume to end.
     void selectTransaction(std::shared_ptr<const POSTransaction> transaction);
+    /// The cashier has been told of the expired held transactions.
+    void acknowledgeExpired();
     /// Whether it is the selected transaction object itself (an equal copy is not).
     [[nodiscard]] bool isSelected(const std::shared_ptr<const POSTransaction> &transaction) const;
     /// Back to the initial state, unless closed.

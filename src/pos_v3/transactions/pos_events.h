@@ -9,3 +9,33 @@ struct TransactionClearedEvent {
 struct TransactionChangedEvent {
     bool operator==(const TransactionChangedEvent &) const = default;
 };
+
+/// The discount shortcut: the main view of the sales screen opens the transaction discount.
+struct DiscountRequestedEvent {
+    bool operator==(const DiscountRequestedEvent &) const = default;
+};
+
+/// A shortcut of the sales screen: the log history opens.
+struct LogHistoryRequestedEvent {
+    bool operator==(const LogHistoryRequestedEvent &) const = default;
+};
+
+/// The new-customer shortcut of the sales screen.
+struct POSCreateNewCustomerEvent {
+    bool operator==(const POSCreateNewCustomerEvent &) const = default;
+};
+
+/// The customer-details shortcut of the sales screen.
+struct POSDetailsCustomerEvent {
+    bool operator==(const POSDetailsCustomerEvent &) const = default;
+};
+
+/// A POS screen's close-shift entry: the shift's closing runs above the screens.
+struct POSCloseShiftRequestedEvent {
+    bool operator==(const POSCloseShiftRequestedEvent &) const = default;
+};
+
+/// The select-customer shortcut of the sales screen.
+struct POSSelectCustomerEvent {
+    bool operator==(const POSSelectCustomerEvent &) const = default;
+};

@@ -374,6 +374,22 @@ QCoro::Task<> POSTransactionRepository::markSubmissionFailed(QString transaction
     co_return;
 }
 
+QCoro::Task<> POSTransactionRepository::markSubmissionHeldBack(QString transactionId, QDateTime time)
+{
+    auto &dao = m_database->dao<POSTransactionDAO>();
+    const auto row = dao.getTransactionById(transactionId);
+    if (!row) {
+        throw DatabaseError(u"Transaction '"_s + transactionId + u"' not found"_s);
+    }
+    const auto type = transactionTypeNamed(row->transactionType);
+    m_database->connection().inTransaction([&] {
+        const auto lines = m_database->dao<POSTransactionItemDAO>().getItemsByTransactionId(row->dbTransactionId.value_or(0));
+        moveStock(m_database->dao<POSStockEffectDAO>(), m_logger, lines, type ? -stockDirection(*type) : 0);
+        dao.markSubmissionFailed(isoUtc(time), transactionId);
+    });
+    co_return;
+}
+
 QCoro::Task<> POSTransactionRepository::markNonDraft(QString transactionId)
 {
     m_database->dao<POSTransactionDAO>().markNonDraft(transactionId);
@@ -390,10 +406,11 @@ QCoro::Task<int> POSTransactionRepository::getNumActiveHeldTransactions(qint64 m
     co_return m_database->dao<POSTransactionDAO>().getNumActiveHeldTransactions(minutes);
 }
 
-QCoro::Task<> POSTransactionRepository::deleteExpiredHeldTransactions(qint64 minutes)
+QCoro::Task<int> POSTransactionRepository::deleteExpiredHeldTransactions(qint64 minutes)
 {
-    deleteDrafts(m_database->dao<POSTransactionDAO>().getExpiredHeldTransactions(minutes));
-    co_return;
+    const auto rows = m_database->dao<POSTransactionDAO>().getExpiredHeldTransactions(minutes);
+    deleteDrafts(rows);
+    co_return int(rows.size());
 }
 
 QCoro::Task<std::optional<QString>> POSTransactionRepository::deleteHeldTransaction(QString transactionId)

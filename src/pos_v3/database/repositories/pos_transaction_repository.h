@@ -71,12 +71,16 @@ public:
     QCoro::Task<> markSyncedOrSubmitted(QString transactionId, QDateTime time);
     QCoro::Task<> markSyncFailed(QString transactionId, QDateTime time);
     QCoro::Task<> markSubmissionFailed(QString transactionId, QDateTime time);
+    /// The server held the submission back (for an approval): marked as a failed submission, and what
+    /// storing it did to the stock undone, in one database transaction.
+    QCoro::Task<> markSubmissionHeldBack(QString transactionId, QDateTime time);
     QCoro::Task<> markNonDraft(QString transactionId);
 
     /// Held drafts within the window, newest first, read as held.
     QCoro::Task<std::vector<POSTransaction>> getActiveHeldTransactions(qint64 minutes);
     QCoro::Task<int> getNumActiveHeldTransactions(qint64 minutes);
-    QCoro::Task<> deleteExpiredHeldTransactions(qint64 minutes);
+    /// Deletes the held drafts older than the window (their stock given back); yields how many.
+    QCoro::Task<int> deleteExpiredHeldTransactions(qint64 minutes);
     /// Deletes one held draft (resuming it); the reason as text when it cannot.
     QCoro::Task<std::optional<QString>> deleteHeldTransaction(QString transactionId);
     /// Deletes the drafts that are not held, and with the flag every held one, giving their stock back.

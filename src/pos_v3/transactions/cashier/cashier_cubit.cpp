@@ -40,14 +40,16 @@ CashierCubit::CashierCubit(Services services, QObject *parent)
     , m_logger(makeLogger(u"CashierCubit"_s))
     , m_services(std::move(services))
     , m_fileClient(m_services.client->siteAddress(), m_services.sale.token())
-    , m_paidInvoices([this](int offset) { return fetchPaidInvoices(offset); })
-    , m_readyToPay([this](int offset) {
-        return fetchOrders({&CashierState::getReadyToPayStatus, &CashierState::getReadyToPayErrorMessage,
-                            &CashierState::getReadyToOrders,
-                            [](const CashierState &) { return OrderSearchFilters{.sort = CreationDescending}; },
-                            [this] { return m_state.searchOrder.value_or(QString()); }},
-                           offset);
-    })
+    , m_paidInvoices([this](int offset) { return fetchPaidInvoices(offset); }, [this] { Q_EMIT listsChanged(); })
+    , m_readyToPay(
+          [this](int offset) {
+              return fetchOrders({&CashierState::getReadyToPayStatus, &CashierState::getReadyToPayErrorMessage,
+                                  &CashierState::getReadyToOrders,
+                                  [](const CashierState &) { return OrderSearchFilters{.sort = CreationDescending}; },
+                                  [this] { return m_state.searchOrder.value_or(QString()); }},
+                                 offset);
+          },
+          [this] { Q_EMIT listsChanged(); })
     , m_overdueOrders([this](int offset) {
         return fetchOrders({&CashierState::getOverdueOrdersStatus, &CashierState::getOverdueOrdersErrorMessage,
                             &CashierState::overdueOrders,
@@ -69,8 +71,8 @@ CashierCubit::CashierCubit(Services services, QObject *parent)
                            offset);
     })
     , m_creditFacilityOrders([this](int offset) {
-        return fetchOrders({&CashierState::getReadyToPayStatus, &CashierState::getReadyToPayErrorMessage,
-                            &CashierState::getReadyToOrders,
+        return fetchOrders({&CashierState::getCreditFacilityOrdersStatus,
+                            &CashierState::getCreditFacilityOrdersErrorMessage, &CashierState::creditFacilityOrders,
                             [](const CashierState &state) {
                                 return approvalFilters(state.creditFacilityOrderFilter, u"Customer Has No Credit Limit",
                                                        CreationDescending);
@@ -79,8 +81,9 @@ CashierCubit::CashierCubit(Services services, QObject *parent)
                            offset);
     })
     , m_creditLimitOrders([this](int offset) {
-        return fetchOrders({&CashierState::getReadyToPayStatus, &CashierState::getReadyToPayErrorMessage,
-                            &CashierState::getReadyToOrders,
+        return fetchOrders({&CashierState::getCustomerCreditLimitOrdersStatus,
+                            &CashierState::getCustomerCreditLimitOrdersErrorMessage,
+                            &CashierState::customerCreditLimitOrders,
                             [](const CashierState &state) {
                                 return approvalFilters(state.customerCreditLimitOrderFilter,
                                                        u"POSProfile Credit Limit Exceeded", CreationDescending);

@@ -72,6 +72,11 @@ public:
     QCoro::Task<> updateCreditFacilityOrderFilter(Filter filter);
     QCoro::Task<> searchCustomerCreditOrders(QString text);
     QCoro::Task<> updateCustomerCreditOrderFilter(Filter filter);
+    /// The stored search texts of the four approval lists of orders.
+    [[nodiscard]] const QString &overdueOrdersSearch() const { return m_overdueSearch; }
+    [[nodiscard]] const QString &discountOrdersSearch() const { return m_discountSearch; }
+    [[nodiscard]] const QString &creditFacilityOrdersSearch() const { return m_creditFacilitySearch; }
+    [[nodiscard]] const QString &customerCreditLimitOrdersSearch() const { return m_customerCreditLimitSearch; }
     /// Indexes outside the tabs are ignored.
     void updateSelectedTab(int index);
     QCoro::Task<> reloadCashierData();
@@ -105,6 +110,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    /// The rows of the ready-to-pay orders or of the paid invoices changed.
+    void listsChanged();
 
 private:
     struct OrderList;

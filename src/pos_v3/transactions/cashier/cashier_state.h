@@ -12,12 +12,16 @@
  * @class CashierState
  * What the cashier side shows: the last page of each order list with its status, the order loaded into
  * the sale, the status of every order flow and document print, and how the sale is paid.
- * getCreditFacilityOrders… and getCustomerCreditLimitOrders… keep their start values: those two lists
- * report through the ready-to-pay fields.
+ * Every list reports through its own fields, so that one list's loading or failure never shows in
+ * another's view.
  */
 struct CashierState {
     Q_GADGET
     Q_PROPERTY(CashierEnums::CashierStatus getReadyToPayStatus MEMBER getReadyToPayStatus)
+    Q_PROPERTY(CashierEnums::CashierStatus getOverdueOrdersStatus MEMBER getOverdueOrdersStatus)
+    Q_PROPERTY(CashierEnums::CashierStatus getDiscountOrdersStatus MEMBER getDiscountOrdersStatus)
+    Q_PROPERTY(CashierEnums::CashierStatus getCreditFacilityOrdersStatus MEMBER getCreditFacilityOrdersStatus)
+    Q_PROPERTY(CashierEnums::CashierStatus getCustomerCreditLimitOrdersStatus MEMBER getCustomerCreditLimitOrdersStatus)
     Q_PROPERTY(CashierEnums::CashierStatus sendToCashierStatus MEMBER sendToCashierStatus)
     Q_PROPERTY(CashierEnums::CashierStatus getPaidInvoicesStatus MEMBER getPaidInvoicesStatus)
     Q_PROPERTY(CashierEnums::CashierStatus getOrderDetailsStatus MEMBER getOrderDetailsStatus)

@@ -87,6 +87,11 @@ public:
     /// Compared and stored trimmed; a change refreshes the list.
     QCoro::Task<> searchApprovalDiscountOrders(QString text);
 
+    /// The stored search texts of the three lists.
+    [[nodiscard]] const QString &overdueInvoicesSearch() const { return m_overdueSearch; }
+    [[nodiscard]] const QString &customerCreditLimitInvoicesSearch() const { return m_customerCreditLimitSearch; }
+    [[nodiscard]] const QString &discountInvoicesSearch() const { return m_approvalDiscountSearch; }
+
     /// Set the list's filter and refresh it, also when it did not change.
     QCoro::Task<> updateOverdueInvoiceFilter(Filter filter);
     QCoro::Task<> updateCustomerCreditLimitInvoiceFilter(Filter filter);

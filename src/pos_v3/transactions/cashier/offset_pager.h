@@ -9,8 +9,9 @@ class OffsetPager : public PagingController<Row>
 public:
     static constexpr int PageSize = 20;
 
-    explicit OffsetPager(typename PagingController<Row>::Fetcher fetch)
-        : PagingController<Row>(PageSize, std::move(fetch), {})
+    /// `changed` is called whenever the rows or the end of the list change.
+    explicit OffsetPager(typename PagingController<Row>::Fetcher fetch, std::function<void()> changed = {})
+        : PagingController<Row>(PageSize, std::move(fetch), std::move(changed))
     {
     }
 };

@@ -1,0 +1,303 @@
+#include "pos_modules.h"
+
+#include "app/app_dialogs.h"
+#include "app/app_localizations.h"
+#include "app/app_state.h"
+#include "app/application.h"
+#include "app/coroutines.h"
+#include "app/event_bus.h"
+#include "app/display_keep_awake.h"
+#include "app/instance_locator.h"
+#include "app/page_navigator.h"
+#include "app/toasts.h"
+#include "configuration/connectivity/app_offline_controller.h"
+#include "file/stream_file_client.h"
+#include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/helpers/check_pos_open_shift.h"
+#include "pos_v3/helpers/open_close_shift.h"
+#include "pos_v3/managers/pos_session_manager.h"
+#include "pos_v3/master_data/master_data_cubit.h"
+#include "pos_v3/master_data/pos_cache_client.h"
+#include "pos_v3/payment_entry/payment_entry_page.h"
+#include "pos_v3/pos_client.h"
+#include "pos_v3/pos_session.h"
+#include "pos_v3/pos_sync_transaction_controller.h"
+#include "pos_v3/transactions/pos_events.h"
+#include "pos_v3/transactions/sales_transaction_controller.h"
+
+#include <QDir>
+#include <QJSEngine>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+PosModules *s_instance = nullptr;
+
+QCoro::Task<> showSharedError(QString message)
+{
+    if (AppDialogs *dialogs = AppDialogs::instance()) {
+        co_await dialogs->showErrorDialog(message);
+    }
+}
+} // namespace
+
+PosModules::PosModules(Services services, QObject *parent)
+    : QObject(parent)
+    , m_logger(makeLogger(u"PosModules"_s))
+    , m_services(services)
+    , m_shiftScreens({services.pages, services.printer, [this] { return sendWaitingSales(); }})
+    , m_salesDialogs([this](QString posProfileId, bool forceFullReload) {
+        return launchMasterDataLoader(std::move(posProfileId), forceFullReload, true);
+    }, this)
+{
+    if (!s_instance) {
+        s_instance = this;
+    }
+    m_closeShiftRequests = eventBus().subscribe<POSCloseShiftRequestedEvent>([this](const auto &) { closeShift(); });
+    connect(&m_services.root, &AppState::posSessionManagerChanged, this, &PosModules::followSessionManager);
+    connect(&m_services.application, &Application::currentSessionChanged, this, &PosModules::followSignIn);
+    followSessionManager();
+}
+
+PosModules::~PosModules()
+{
+    releaseHome();
+    if (s_instance == this) {
+        s_instance = nullptr;
+    }
+}
+
+PosModules *PosModules::instance()
+{
+    return s_instance;
+}
+
+PosModules *PosModules::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
+    return s_instance;
+}
+
+void PosModules::followSessionManager()
+{
+    stopSynchroniser();
+    const std::shared_ptr<POSSessionManager> manager = m_services.root.posSessionManager();
+    if (!manager) {
+        return;
+    }
+    manager->setMasterDataLoaderLauncher([this](QString posProfileId) {
+        return launchMasterDataLoader(std::move(posProfileId), false, false);
+    });
+    runDetached(startSynchroniserOfOpenShift());
+}
+
+void PosModules::followSignIn()
+{
+    if (!m_services.application.signedIn()) {
+        stopSynchroniser();
+    }
+}
+
+QCoro::Task<> PosModules::startSynchroniserOfOpenShift()
+{
+    // Sales left waiting by an earlier run go up without a module being opened, unless the session
+    // would first need the master-data loader: that page comes only before a module.
+    const std::shared_ptr<POSSessionManager> manager = m_services.root.posSessionManager();
+    auto shifts = co_await manager->dbController().getPOSShiftRepository();
+    const auto openShift = co_await shifts.getOpenShift(manager->userId());
+    if (!openShift) {
+        co_return;
+    }
+    auto profiles = co_await manager->dbController().getPOSProfileRepository();
+    const auto settings = co_await profiles.getProfileSettings(openShift->profile.id);
+    if (!settings || manager != m_services.root.posSessionManager()) {
+        co_return;
+    }
+    const POSSessionResult opened = co_await manager->ensureSessionOpened(false);
+    if (opened && manager == m_services.root.posSessionManager() && m_services.application.signedIn()) {
+        runSynchroniser(opened.session);
+    }
+}
+
+void PosModules::runSynchroniser(const std::shared_ptr<POSSession> &session)
+{
+    const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
+    if (!user || (m_synchroniser && m_synchronisedSession == session)) {
+        return;
+    }
+    stopSynchroniser();
+    m_synchroniser = std::make_unique<POSSyncTransactionController>(session, SyncInterval, *user, m_services.offline);
+    m_synchronisedSession = session;
+    m_logger.info(u"The offline synchroniser runs for shift "_s + session->openShift().id);
+}
+
+void PosModules::stopSynchroniser()
+{
+    if (m_synchroniser) {
+        m_synchroniser->dispose();
+        m_synchroniser.reset();
+        m_synchronisedSession.reset();
+    }
+}
+
+QCoro::Task<> PosModules::sendWaitingSales()
+{
+    if (m_synchroniser) {
+        co_await m_synchroniser->syncNow();
+    }
+}
+
+HomeScreenController *PosModules::openHome()
+{
+    const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
+    const std::shared_ptr<POSSessionManager> manager = m_services.root.ensurePosSessionManager();
+    if (!user || !manager) {
+        return nullptr;
+    }
+    releaseHome();
+    // The page that bound it may still be on its way out when it is let go.
+    auto *controller = new HomeScreenController(manager, user, *this, *this, [] { return QDateTime::currentDateTime(); });
+    m_home = InstanceLocator::instance().putOver(
+        std::shared_ptr<HomeScreenController>(controller, [](HomeScreenController *home) { home->deleteLater(); }));
+    QJSEngine::setObjectOwnership(m_home.get(), QJSEngine::CppOwnership);
+    return m_home.get();
+}
+
+void PosModules::closeHome(HomeScreenController *controller)
+{
+    if (controller && controller == m_home.get()) {
+        releaseHome();
+    }
+}
+
+void PosModules::releaseHome()
+{
+    if (!m_home) {
+        return;
+    }
+    m_home->onClose();
+    InstanceLocator::instance().remove(m_home);
+    m_home.reset();
+}
+
+void PosModules::closeShift()
+{
+    runDetached(openCloseShift(m_shiftScreens, [this] {
+        // The calling page cannot work without a shift.
+        Q_EMIT callingPageLeaveRequested();
+    }));
+}
+
+QCoro::Task<> PosModules::openBehindShift(FeatureScreen screen, POSSessionManager &manager)
+{
+    co_await navigateWithPosShift(
+        m_shiftScreens, [this, screen](std::shared_ptr<POSSession> session) { return pushModule(screen, std::move(session)); },
+        manager);
+}
+
+QCoro::Task<> PosModules::open(FeatureScreen)
+{
+    // The screens that need no shift (the customer statement) join the client with their own Parts.
+    co_await pushUnderConstruction();
+}
+
+QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSession> session)
+{
+    runSynchroniser(session);
+    if (screen == FeatureScreen::PaymentEntry) {
+        co_await pushPaymentEntry(std::move(session));
+        co_return;
+    }
+    if (screen != FeatureScreen::Sales && screen != FeatureScreen::Returns) {
+        co_await pushUnderConstruction();
+        co_return;
+    }
+    const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
+    if (!user) {
+        co_return;
+    }
+    const TransactionType type = screen == FeatureScreen::Returns ? TransactionType::Returns : TransactionType::Sales;
+    std::unique_ptr<SalesTransactionController> controller;
+    try {
+        controller = PageNavigator::keptFromView(std::make_unique<SalesTransactionController>(
+            session, type, *user,
+            SalesTransactionController::Services{m_services.offline, m_salesDialogs.cartDialogs(), m_salesDialogs,
+                                                 m_salesDialogs, m_services.printer}));
+    } catch (const std::invalid_argument &error) {
+        // A profile whose user neither sells nor takes money.
+        m_logger.error(u"The sales screen cannot open"_s, QString::fromUtf8(error.what()));
+        controller.reset();
+    }
+    if (!controller) {
+        co_await showSharedError(localized(u"pos_invalid_operation_mode"_s));
+        co_return;
+    }
+    Q_EMIT salesControllerMade(controller.get());
+    const QVariantMap properties{{u"controller"_s, QVariant::fromValue(controller.get())}};
+    co_await m_services.pages.push(QUrl(QString::fromLatin1(SalesScreenPage)), properties);
+}
+
+QCoro::Task<> PosModules::pushPaymentEntry(std::shared_ptr<POSSession> session)
+{
+    const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
+    if (!user) {
+        co_return;
+    }
+    const std::unique_ptr<PaymentEntryPage> page = PageNavigator::keptFromView(std::make_unique<PaymentEntryPage>(
+        std::move(session), *user,
+        PaymentEntryPage::Services{m_services.printer, m_services.offline, [this] { closeShift(); }, {}}));
+    const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
+    co_await m_services.pages.push(PaymentEntryPage::screenUrl(), properties);
+}
+
+QCoro::Task<> PosModules::pushUnderConstruction()
+{
+    co_await m_services.pages.push(QUrl(QString::fromLatin1(UnderConstructionPage)), {});
+}
+
+QCoro::Task<> PosModules::launchMasterDataLoader(QString posProfileId, bool forceFullReload, bool canCancel)
+{
+    const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
+    const std::shared_ptr<POSSessionManager> manager = m_services.root.posSessionManager();
+    if (!user || !manager) {
+        co_return;
+    }
+    const auto cubit = PageNavigator::keptFromView(std::make_unique<MasterDataCubit>(
+        posProfileId, std::make_shared<const POSClient>(user->site, user->token),
+        std::make_shared<POSCacheClient>(manager->sharedDbController()),
+        std::make_shared<const StreamFileClient>(user->site, user->token), forceFullReload,
+        MasterDataCubit::PackageSettings{QDir::tempPath()}, InstanceLocator::instance().find<DisplayKeepAwake>()));
+    QCoro::Task<StepResult> run = cubit->load();
+    const QVariantMap properties{{u"controller"_s, QVariant::fromValue(cubit.get())}, {u"canCancel"_s, canCancel}};
+    co_await m_services.pages.push(QUrl(QString::fromLatin1(MasterDataLoaderPage)), properties);
+    // The holder goes only after its run: a cancelled run stops at its next check.
+    try {
+        co_await std::move(run);
+    } catch (...) {
+        reportUncaughtError(std::current_exception());
+    }
+}
+
+void PosModules::showSnackbar(QString title, QString message)
+{
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->showSnackbar(title, message);
+    }
+}
+
+void PosModules::showFeatureNotSupported()
+{
+    if (AppDialogs *dialogs = AppDialogs::instance()) {
+        dialogs->showFeatureNotSupported();
+    }
+}
+
+QCoro::Task<> PosModules::showAccountDeleted(QString message)
+{
+    if (AppDialogs *dialogs = AppDialogs::instance()) {
+        co_await dialogs->showErrorDialog(message, std::nullopt, {}, false);
+    }
+}

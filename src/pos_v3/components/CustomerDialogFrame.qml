@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import VexaSell.Widgets
+import VexaSell.Pos
+
+/// The frame of the customer dialogs: the shared adaptive dialog (a centred dialog in landscape, a sheet
+/// along the bottom edge in portrait), titled and as tall as the window allows. `busy` keeps it open;
+/// `showToast` announces a short message at its foot.
+AdaptiveDialog {
+    id: root
+
+    property bool busy: false
+
+    function showToast(message) {
+        toast.text = message;
+        toast.visible = true;
+        toastTimer.restart();
+    }
+
+    titled: true
+    dismissible: !busy
+    expand: true
+    dialogWidth: Math.min(windowWidth - 48, 720)
+    dialogHeight: windowHeight - 48
+
+    // Over the foot of the content.
+    Label {
+        id: toast
+
+        objectName: "customerToast"
+        z: 1
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: false
+        padding: 12
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        color: "white"
+        background: Rectangle {
+            color: AppStyle.textColor
+        }
+        Accessible.role: Accessible.Notification
+        Accessible.name: text
+
+        Timer {
+            id: toastTimer
+
+            interval: 4000
+            onTriggered: toast.visible = false
+        }
+    }
+}

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+
+/// The selected customer's cards of the landscape sales and quotation screens, wrapping onto further
+/// lines: name, number, group, phone, available credit, credit limit and, with ZATCA, the VAT number
+/// and one buyer id.
+Flow {
+    id: root
+
+    required property CustomerInformationCards cards
+    readonly property real cardWidth: root.cards.cardWidth(Window.width, Window.width > Window.height)
+
+    objectName: "customerInformation"
+    spacing: 8
+    LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    Repeater {
+        model: root.cards
+        delegate: Rectangle {
+            id: card
+
+            required property int index
+            required property string icon
+            required property string title
+            required property string value
+            required property bool amount
+            required property string currencyTitle
+
+            readonly property string shownValue: amount ? value + " " + currencyTitle : value
+
+            objectName: "customerCard_" + index
+            width: root.cardWidth
+            height: 56
+            radius: 8
+            color: "white"
+            border.color: AppStyle.dividerColor
+            Accessible.role: Accessible.StaticText
+            Accessible.name: title + ": " + shownValue
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 8
+                spacing: 8
+
+                Rectangle {
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    radius: 16
+                    color: AppStyle.backgroundColor
+                    Accessible.ignored: true
+
+                    Label {
+                        anchors.centerIn: parent
+                        color: AppStyle.primaryColor
+                        text: ({ person: "👤", numbers: "#", group: "👥", phone: "☎", credit_card: "💳" })[card.icon] || ""
+                        Accessible.ignored: true
+                    }
+                }
+                Label {
+                    text: card.title + ":"
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    font.pixelSize: 14
+                    color: AppStyle.primaryColor
+                    Accessible.ignored: true
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: card.shownValue
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    horizontalAlignment: Text.AlignLeft
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+
+/// The customer search: a search box, the four field filters, and the stored customers 20 a page, each
+/// with its avatar, title, phone and, when it has any, a details button. A tap chooses the customer.
+CustomerDialogFrame {
+    id: root
+
+    property CustomerSearchController controller
+    readonly property PagedSelectorModel selector: controller.selector
+
+    objectName: "customerSearchDialog"
+    title: qsTr("select_customer")
+    onOpened: {
+        searchField.forceActiveFocus();
+        root.selector.list.loadFirstPage();
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+        LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+        LayoutMirroring.childrenInherit: true
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            TextField {
+                id: searchField
+
+                objectName: "customerSearchField"
+                Layout.fillWidth: true
+                placeholderText: qsTr("search")
+                text: root.selector ? root.selector.searchText : ""
+                inputMethodHints: Qt.ImhNoPredictiveText
+                Accessible.name: placeholderText
+                onTextEdited: root.selector.searchText = text
+            }
+            AppFlatButton {
+                id: filterButton
+
+                objectName: "customerFilterButton"
+                text: qsTr("filter")
+                checkable: true
+                Accessible.role: Accessible.CheckBox
+                Accessible.checkable: true
+                Accessible.checked: checked
+                foregroundColor: AppStyle.primaryColor
+            }
+        }
+
+        // The filter screen: one field per filter, applied together.
+        ColumnLayout {
+            objectName: "customerFilters"
+            Layout.fillWidth: true
+            visible: filterButton.checked
+
+            Repeater {
+                id: filterFields
+
+                model: root.selector ? root.selector.filterValues() : []
+                delegate: TextField {
+                    required property var modelData
+
+                    objectName: "customerFilter_" + modelData.key
+                    Layout.fillWidth: true
+                    placeholderText: qsTr(modelData.labelKey)
+                    text: modelData.value
+                    Accessible.name: placeholderText
+                    onAccepted: applyButton.clicked()
+                }
+            }
+            AppFlatButton {
+                id: applyButton
+
+                objectName: "customerFilterApply"
+                text: qsTr("apply_filters")
+                foregroundColor: AppStyle.primaryColor
+                onClicked: {
+                    const filters = {};
+                    for (let index = 0; index < filterFields.count; ++index) {
+                        const field = filterFields.itemAt(index);
+                        filters[field.modelData.key] = field.text;
+                    }
+                    root.selector.applyFilters(filters);
+                }
+            }
+        }
+
+        ListView {
+            id: list
+
+            objectName: "customerSearchList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: root.selector
+            keyNavigationEnabled: true
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: root.title
+            delegate: ItemDelegate {
+                id: customerRow
+
+                required property int index
+                required property var item
+                required property string title
+                required property string subtitle
+                required property bool selected
+
+                objectName: "customerRow_" + item.id
+                width: ListView.view.width
+                focusPolicy: Qt.StrongFocus
+                highlighted: selected || ListView.isCurrentItem
+                text: title
+                Accessible.role: Accessible.ListItem
+                Accessible.name: subtitle === "" ? title : title + ", " + subtitle
+                Accessible.selected: selected
+                Accessible.onPressAction: customerRow.clicked()
+                Keys.onReturnPressed: customerRow.clicked()
+                Keys.onEnterPressed: customerRow.clicked()
+                onClicked: root.selector.choose(index)
+                Component.onCompleted: root.selector.list.rowShown(index)
+
+                contentItem: RowLayout {
+                    spacing: 8
+
+                    CustomerAvatar {
+                        initials: customerRow.item.initials
+                        picture: customerRow.item.picture
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        Label {
+                            Layout.fillWidth: true
+                            text: customerRow.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignLeft
+                            font.bold: true
+                            Accessible.ignored: true
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            visible: customerRow.subtitle !== ""
+                            text: customerRow.subtitle
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            color: AppStyle.dimmedTextColor
+                            Accessible.ignored: true
+                        }
+                    }
+                    AppFlatButton {
+                        objectName: "customerRowDetails"
+                        text: "ⓘ"
+                        font.pixelSize: 22
+                        foregroundColor: AppStyle.primaryColor
+                        enabled: customerRow.item.hasDetails
+                        opacity: enabled ? 1 : 0
+                        Accessible.name: qsTr("customer_details")
+                        onClicked: root.controller.showDetails(customerRow.index)
+                    }
+                }
+            }
+
+            footer: Label {
+                width: ListView.view ? ListView.view.width : 0
+                padding: 12
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: {
+                    const list = root.selector ? root.selector.list : null;
+                    if (!list)
+                        return "";
+                    switch (list.status) {
+                    case PagedListModel.LoadingFirstPage:
+                    case PagedListModel.LoadingNextPage:
+                        return qsTr("loading");
+                    case PagedListModel.NoItemsFound:
+                        return qsTr("no_customers_found");
+                    case PagedListModel.FirstPageError:
+                    case PagedListModel.NextPageError:
+                        return list.error;
+                    default:
+                        return "";
+                    }
+                }
+                visible: text !== ""
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+        AppFlatButton {
+            objectName: "customerSearchRetry"
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.selector !== null && (root.selector.list.status === PagedListModel.FirstPageError
+                                                || root.selector.list.status === PagedListModel.NextPageError)
+            text: qsTr("try_again")
+            foregroundColor: AppStyle.primaryColor
+            onClicked: root.selector.list.retry()
+        }
+    }
+}

@@ -1,0 +1,57 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+
+/// The cart's lines: the whole table in landscape, the collapsible list in portrait.
+ColumnLayout {
+    id: root
+
+    required property CartController cart
+    property bool portrait: false
+    readonly property alias list: lines
+
+    spacing: 4
+
+    ListView {
+        id: lines
+
+        objectName: "cartList"
+        Layout.fillWidth: true
+        Layout.fillHeight: !root.portrait
+        Layout.preferredHeight: root.portrait ? contentHeight : -1
+        clip: true
+        spacing: 4
+        keyNavigationEnabled: true
+        activeFocusOnTab: true
+        model: root.portrait ? root.cart.shownLines : root.cart.lines
+        Accessible.role: Accessible.List
+        Accessible.name: qsTr("cart")
+        onActiveFocusChanged: {
+            if (activeFocus && currentItem)
+                currentItem.forceActiveFocus();
+        }
+
+        delegate: CartLineRow {
+            width: ListView.view.width
+            cart: root.cart
+            compact: root.portrait
+        }
+
+        Label {
+            anchors.centerIn: parent
+            visible: lines.count === 0
+            text: qsTr("no_items_in_cart")
+            color: AppStyle.dimmedTextColor
+        }
+    }
+    AppFlatButton {
+        objectName: "cartToggle"
+        Layout.alignment: Qt.AlignHCenter
+        visible: root.portrait && root.cart.showToggle
+        text: qsTr(root.cart.toggleTextKey)
+        onClicked: root.cart.toggleExpanded()
+    }
+}

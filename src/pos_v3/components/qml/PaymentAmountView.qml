@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+
+/// The payment panel: the amount received for the selected method, what remains and why the amount is
+/// refused. The amounts live in the sale, so a rebuilt panel shows them again.
+ColumnLayout {
+    id: root
+
+    required property PaymentAmountPanel panel
+    property string currencyId
+    property string currencyTitle
+
+    visible: root.panel.shown
+    spacing: 8
+    LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    TextField {
+        id: paidField
+
+        objectName: "paidAmountField"
+        Layout.fillWidth: true
+        text: root.panel.paidText
+        placeholderText: qsTr("paid_amount")
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+        horizontalAlignment: Text.AlignLeft
+        selectByMouse: true
+        Accessible.name: qsTr("paid_amount")
+        onTextEdited: root.panel.edit(text)
+    }
+    Label {
+        objectName: "paidAmountMessage"
+        visible: root.panel.messageKey !== ""
+        text: root.panel.messageKey === "" ? "" : qsTr(root.panel.messageKey)
+        color: AppStyle.errorColor
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.Notification
+        Accessible.name: text
+    }
+    RowLayout {
+        Layout.fillWidth: true
+
+        Label {
+            text: qsTr("remaining_amount")
+            Layout.fillWidth: true
+            Accessible.ignored: true
+        }
+        CurrencyAmountText {
+            objectName: "remainingAmount"
+            amount: root.panel.remainingText
+            currencyId: root.currencyId
+            currencyTitle: root.currencyTitle
+            Accessible.name: qsTr("remaining_amount") + " " + CurrencyAmount.text(root.panel.remainingText, root.currencyTitle)
+        }
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+
+/// The totals under a cart, as the receipt prints them. In landscape an expandable summary folds to
+/// the grand total (and the outstanding amount when it differs).
+ColumnLayout {
+    id: root
+
+    required property PricingSummary summary
+    property string currencyId
+    property string currencyTitle
+
+    readonly property bool landscape: ContextExtensions.isLandscape
+    readonly property bool folded: root.landscape && root.summary.expandable && !root.summary.expanded
+
+    visible: root.summary.shown
+    spacing: 4
+    LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    component SummaryRow: RowLayout {
+        id: row
+
+        property string labelKey
+        property string amount
+        property bool bold: false
+
+        Layout.fillWidth: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: qsTr(row.labelKey) + " " + CurrencyAmount.text(row.amount, root.currencyTitle)
+
+        Label {
+            text: qsTr(row.labelKey)
+            font.bold: row.bold
+            Layout.fillWidth: true
+            Accessible.ignored: true
+        }
+        CurrencyAmountText {
+            amount: row.amount
+            currencyId: root.currencyId
+            currencyTitle: root.currencyTitle
+            font.bold: row.bold
+            Accessible.ignored: true
+        }
+    }
+
+    AppFlatButton {
+        objectName: "summaryFold"
+        visible: root.landscape && root.summary.expandable
+        text: root.summary.expanded ? qsTr("show_less") : qsTr("show_more")
+        onClicked: root.summary.expanded = !root.summary.expanded
+    }
+    SummaryRow {
+        objectName: "netTotalRow"
+        visible: !root.folded
+        labelKey: "net_total"
+        amount: root.summary.netTotal
+    }
+    SummaryRow {
+        objectName: "taxesRow"
+        visible: !root.folded
+        labelKey: "taxes"
+        amount: root.summary.taxes
+    }
+    SummaryRow {
+        objectName: "totalRow"
+        visible: !root.folded && root.summary.hasDiscount
+        labelKey: "total"
+        amount: root.summary.total
+    }
+    SummaryRow {
+        objectName: "discountRow"
+        visible: !root.folded && root.summary.hasDiscount
+        labelKey: "discount"
+        amount: root.summary.discountAmount
+        Accessible.name: qsTr("discount") + " " + root.summary.discountPercent + " "
+                         + CurrencyAmount.text(root.summary.discountAmount, root.currencyTitle)
+    }
+    SummaryRow {
+        objectName: "grandTotalRow"
+        labelKey: "grand_total"
+        amount: root.summary.grandTotal
+        bold: true
+    }
+    SummaryRow {
+        objectName: "outstandingRow"
+        visible: root.folded ? root.summary.showOutstandingCollapsed
+                             : (root.landscape ? root.summary.showOutstandingLandscape
+                                               : root.summary.showOutstandingPortrait)
+        labelKey: "outstanding"
+        amount: root.folded ? root.summary.cartOutstanding : root.summary.outstanding
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+
+/// The landscape main pane: the customer slot, the cart table, the totals and the action bar. It is
+/// dimmed and inert while a created transaction waits for its submission.
+Pane {
+    id: root
+
+    required property SalesScreenController sales
+    required property QtObject controller
+    required property Component customerView
+    readonly property alias cartList: cartView.list
+
+    padding: 16
+    background: Rectangle {
+        color: "#EDECEC"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 10
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            enabled: root.sales.stateName !== "created" && root.sales.stateName !== "submitted"
+            opacity: enabled ? 1 : 0.5
+
+            CustomerSlot {
+                Layout.fillWidth: true
+                sales: root.sales
+                controller: root.controller
+                view: root.customerView
+            }
+            Label {
+                objectName: "cartCount"
+                text: qsTr("items") + ": " + root.sales.lineCount
+            }
+            CartView {
+                id: cartView
+
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                cart: root.sales.cart
+            }
+            SalesTotals {
+                Layout.fillWidth: true
+                sales: root.sales
+            }
+        }
+        SalesActionBar {
+            Layout.fillWidth: true
+            sales: root.sales
+        }
+    }
+}

@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+
+/// The portrait sales screen: customer, catalogue (or the checkout), the collapsible cart list, totals
+/// and actions in one column; the selected line's editor opens in a bottom sheet.
+Pane {
+    id: root
+
+    required property SalesScreenController sales
+    required property QtObject controller
+    required property Component customerView
+    required property Component checkoutView
+    readonly property var catalogue: root.sales.sidePane === "items" ? catalogueLoader.item : null
+    readonly property alias cartList: cartView.list
+
+    padding: 8
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        CustomerSlot {
+            Layout.fillWidth: true
+            sales: root.sales
+            controller: root.controller
+            view: root.customerView
+        }
+        Loader {
+            id: catalogueLoader
+
+            Layout.fillWidth: true
+            Layout.preferredHeight: root.height * 0.4
+            active: root.sales.sidePane !== "checkout"
+            sourceComponent: root.sales.sidePane === "details" ? details : catalogueView
+        }
+        Component {
+            id: catalogueView
+
+            ItemListView {
+                items: root.sales.items
+            }
+        }
+        Component {
+            id: details
+
+            ItemDetailsPane {
+                sales: root.sales
+            }
+        }
+        Loader {
+            objectName: "checkoutSlot"
+            Layout.fillWidth: true
+            Layout.preferredHeight: root.height * 0.4
+            active: root.sales.sidePane === "checkout"
+            sourceComponent: root.checkoutView ?? defaultCheckout
+            onLoaded: {
+                item.sales = root.sales;
+                item.controller = root.controller;
+            }
+
+            Component {
+                id: defaultCheckout
+
+                CheckoutPane {
+                    sales: root.sales
+                    controller: root.controller
+                }
+            }
+        }
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: availableWidth
+            enabled: root.sales.stateName !== "created" && root.sales.stateName !== "submitted"
+
+            CartView {
+                id: cartView
+
+                width: parent.width
+                portrait: true
+                cart: root.sales.cart
+            }
+        }
+        SalesTotals {
+            Layout.fillWidth: true
+            sales: root.sales
+        }
+        SalesActionBar {
+            Layout.fillWidth: true
+            sales: root.sales
+        }
+    }
+
+    Drawer {
+        id: sheet
+
+        objectName: "cartLineSheet"
+        edge: Qt.BottomEdge
+        width: root.width
+        height: Math.min(root.height * 0.8, 560)
+        modal: true
+        visible: root.sales.cart.editor !== null
+        onClosed: {
+            if (root.sales.cart.editor)
+                root.sales.cart.editor.dismiss();
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: root.sales.cart.editor !== null
+            sourceComponent: CartLineEditor {
+                editor: root.sales.cart.editor
+            }
+        }
+    }
+}

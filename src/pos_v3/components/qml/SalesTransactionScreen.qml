@@ -1,0 +1,291 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+
+/// The screen on which a sale or a return is built, paid and printed. Landscape (wider than tall): the
+/// side pane (catalogue, line editor, item, checkout) beside the main pane (customer, cart, totals,
+/// actions) and the keyboard map; portrait: one column with the line editor in a sheet. Both layouts
+/// bind the same holders, so turning the window keeps the sale, the editor and what was typed.
+///
+/// Slots for the views of other areas: `customerView` (the customer chip and selector, above the cart)
+/// and `checkoutView` (the checkout pane), each a Component given `sales` (the screen's
+/// SalesScreenController) and `controller`.
+AppDirectionalScaffold {
+    id: root
+
+    /// The SalesTransactionController, made and owned by the composition root.
+    required property QtObject controller
+    property Component customerView: null
+    property Component checkoutView: null
+    readonly property bool landscape: width > height
+    readonly property SalesScreenController sales: screen
+
+    objectName: "salesTransactionScreen"
+    title: qsTr(screen.titleKey)
+    focus: true
+    Component.onCompleted: {
+        screen.load();
+        root.forceActiveFocus();
+    }
+    Keys.onReleased: event => {
+        const editing = root.Window.activeFocusItem !== null && "cursorPosition" in root.Window.activeFocusItem;
+        event.accepted = screen.handleKey(event.key, event.modifiers, true, event.isAutoRepeat, editing);
+    }
+
+    SalesScreenController {
+        id: screen
+
+        controller: root.controller
+        onDiscountDialogRequested: dialog => discountDialog.createObject(root, { details: dialog })
+        onShortcutHelpRequested: helpDialog.open()
+        onHeldTransactionsRequested: heldDialog.open()
+        onLogHistoryRequested: Navigation.normalNavigate(Qt.url("qrc:/qt/qml/VexaSell/App/LogHistoryScreen.qml"), {}, null)
+        onBackRequested: Navigation.goBack(undefined)
+        onFocusSearchRequested: _private.catalogue()?.searchField.forceActiveFocus()
+        onFocusListRequested: items => {
+            const list = items ? _private.catalogue()?.list : _private.cartList();
+            if (list) {
+                list.positionViewAtBeginning();
+                list.forceActiveFocus();
+            }
+        }
+        onScrollRequested: delta => {
+            const catalogueList = _private.catalogue()?.list ?? null;
+            const list = catalogueList && catalogueList.activeFocus ? catalogueList : _private.cartList();
+            if (list)
+                list.contentY = Math.max(list.originY, Math.min(list.contentY + delta, list.originY + list.contentHeight - list.height));
+        }
+    }
+
+    QtObject {
+        id: _private
+
+        function catalogue(): var {
+            return root.landscape ? (sideLoader.item?.catalogue ?? null) : (portraitLoader.item?.catalogue ?? null);
+        }
+        function cartList(): var {
+            const pane = root.landscape ? mainLoader.item : portraitLoader.item;
+            return pane ? pane.cartList : null;
+        }
+    }
+
+    appBar: CustomAppBar {
+        title: root.title
+
+        Label {
+            objectName: "syncStatus"
+            anchors.verticalCenter: parent.verticalCenter
+            text: screen.unsyncedCount < 1 ? "\u2713\u2713" : qsTr("unsynced") + ": " + screen.unsyncedCount
+            color: "#48A53A"
+            font.bold: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: screen.unsyncedCount < 1 ? qsTr("synced") : text
+        }
+        AppBarButton {
+            objectName: "reloadMasterData"
+            text: qsTr("reload_master_data")
+            icon.source: "qrc:/assets/refresh.svg"
+            onClicked: screen.reloadMasterData(false)
+            onPressAndHold: screen.reloadMasterData(true)
+        }
+        AppBarButton {
+            objectName: "onlineToggle"
+            text: screen.online ? qsTr("online") : qsTr("offline")
+            display: AbstractButton.TextOnly
+            enabled: !screen.forceOnlineMode
+            Material.foreground: screen.online ? "#00BC35" : "#FF2650"
+            onClicked: screen.toggleOnlineMode()
+        }
+        AppBarButton {
+            objectName: "heldTransactions"
+            text: qsTr("all_held_transactions")
+            display: AbstractButton.TextOnly
+            visible: screen.showHold
+            onClicked: screen.openHeldTransactions()
+        }
+        AppBarButton {
+            objectName: "closeShift"
+            text: qsTr("close_shift")
+            display: AbstractButton.TextOnly
+            enabled: !screen.busy
+            onClicked: screen.closeShift()
+        }
+        AppBarButton {
+            objectName: "shortcutHelp"
+            text: qsTr("shortcut_quick_help")
+            display: AbstractButton.TextOnly
+            visible: root.landscape
+            onClicked: helpDialog.open()
+        }
+    }
+
+    Item {
+        anchors.fill: parent
+
+        BusyIndicator {
+            objectName: "salesLoading"
+            anchors.centerIn: parent
+            visible: screen.stateName === "loading" && screen.loadingError.length === 0
+            running: visible
+        }
+        Label {
+            objectName: "salesLoadingError"
+            anchors.centerIn: parent
+            visible: screen.loadingError.length > 0
+            text: screen.loadingError
+            textFormat: Text.PlainText
+            color: AppStyle.errorColor
+            Accessible.role: Accessible.Notification
+            Accessible.name: text
+        }
+
+        Item {
+            id: body
+
+            anchors.fill: parent
+            visible: screen.stateName !== "loading"
+            enabled: !screen.busy
+            opacity: screen.busy ? 0.5 : 1
+
+            RowLayout {
+                anchors.fill: parent
+                visible: root.landscape
+                spacing: 0
+
+                Loader {
+                    id: sideLoader
+
+                    objectName: "sidePane"
+                    Layout.preferredWidth: Math.max(360, root.width * 0.3)
+                    Layout.fillHeight: true
+                    active: root.landscape && body.visible
+                    sourceComponent: SalesSidePane {
+                        sales: screen
+                        checkoutView: root.checkoutView
+                        controller: root.controller
+                    }
+                }
+                Loader {
+                    id: mainLoader
+
+                    objectName: "mainPane"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    active: root.landscape && body.visible
+                    sourceComponent: SalesMainPane {
+                        sales: screen
+                        customerView: root.customerView
+                        controller: root.controller
+                    }
+                }
+            }
+            Loader {
+                id: portraitLoader
+
+                objectName: "portraitPane"
+                anchors.fill: parent
+                active: !root.landscape && body.visible
+                sourceComponent: SalesPortraitPane {
+                    sales: screen
+                    customerView: root.customerView
+                    checkoutView: root.checkoutView
+                    controller: root.controller
+                }
+            }
+        }
+        BusyIndicator {
+            objectName: "salesBusy"
+            anchors.centerIn: parent
+            visible: screen.busy
+            running: visible
+        }
+    }
+
+    Component {
+        id: discountDialog
+
+        TransactionDiscountDialog {
+            onClosed: screen.discountDialogClosed()
+        }
+    }
+
+    Popup {
+        id: heldDialog
+
+        objectName: "heldTransactionsDialog"
+        modal: true
+        focus: true
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(root.width - 32, 480)
+        padding: 16
+
+        contentItem: ColumnLayout {
+            LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+            LayoutMirroring.childrenInherit: true
+            Accessible.role: Accessible.Dialog
+            Accessible.name: qsTr("all_held_transactions")
+
+            Label {
+                text: qsTr("all_held_transactions")
+                font.bold: true
+            }
+            Label {
+                visible: screen.heldTransactions.length === 0
+                text: qsTr("no_held_transactions")
+            }
+            Repeater {
+                model: screen.heldTransactions
+                delegate: CustomListTile {
+                    required property string modelData
+                    required property int index
+                    objectName: "heldTransaction" + index
+                    Layout.fillWidth: true
+                    title: modelData
+                    tappable: true
+                    onClicked: {
+                        screen.resumeHeld(index);
+                        heldDialog.close();
+                    }
+                }
+            }
+            AppFlatButton {
+                objectName: "heldTransactionsClose"
+                Layout.alignment: Qt.AlignHCenter
+                text: qsTr("close")
+                onClicked: heldDialog.close()
+            }
+        }
+    }
+
+    Popup {
+        id: helpDialog
+
+        objectName: "shortcutHelpDialog"
+        modal: true
+        focus: true
+        anchors.centerIn: Overlay.overlay
+        padding: 16
+
+        contentItem: ColumnLayout {
+            Accessible.role: Accessible.Dialog
+            Accessible.name: qsTr("shortcut_quick_help")
+            LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+            LayoutMirroring.childrenInherit: true
+
+            ShortcutHelpTable {
+                objectName: "shortcutHelpTable"
+                Layout.preferredWidth: Math.min(root.width - 64, 560)
+                Layout.preferredHeight: Math.min(root.height - 160, 520)
+            }
+            AppFlatButton {
+                objectName: "shortcutHelpClose"
+                Layout.alignment: Qt.AlignHCenter
+                text: qsTr("close")
+                onClicked: helpDialog.close()
+            }
+        }
+    }
+}

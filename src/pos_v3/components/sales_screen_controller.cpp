@@ -1,0 +1,672 @@
+#include "sales_screen_controller.h"
+
+#include "decimal_text.h"
+
+#include "app/app_dialogs.h"
+#include "app/app_localizations.h"
+#include "app/coroutines.h"
+#include "app/event_bus.h"
+#include "pos_v3/domain_models/pos_cart.h"
+#include "pos_v3/pos_session.h"
+#include "pos_v3/pos_sync_transaction_controller.h"
+#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/services/cart_service.h"
+#include "pos_v3/services/item_service.h"
+#include "pos_v3/transactions/pos_events.h"
+#include "pos_v3/transactions/sales_transaction_controller.h"
+#include "pos_v3/transactions/sales_transaction_states.h"
+
+const std::vector<std::pair<KeyboardShortcut, SalesShortcutAction>> &salesShortcuts()
+{
+    using A = SalesShortcutAction;
+    static const std::vector<std::pair<KeyboardShortcut, SalesShortcutAction>> table{
+        {{.key = Qt::Key_S, .alt = true}, A::SelectCustomer},
+        {{.key = Qt::Key_I, .alt = true}, A::CustomerDetails},
+        {{.key = Qt::Key_N, .control = true}, A::CreateCustomer},
+        {{.key = Qt::Key_N, .alt = true}, A::NewTransaction},
+        {{.key = Qt::Key_V, .alt = true}, A::Validate},
+        {{.key = Qt::Key_C, .alt = true}, A::Checkout},
+        {{.key = Qt::Key_R, .control = true}, A::ReloadMasterData},
+        {{.key = Qt::Key_Left, .control = true}, A::FocusLeft},
+        {{.key = Qt::Key_Right, .control = true}, A::FocusRight},
+        {{.key = Qt::Key_P, .alt = true}, A::Print},
+        {{.key = Qt::Key_C, .shift = true, .alt = true}, A::CreateTransaction},
+        {{.key = Qt::Key_D, .alt = true}, A::Discount},
+        {{.key = Qt::Key_Escape, .control = true}, A::CancelOperation},
+        {{.key = Qt::Key_L, .shift = true, .alt = true}, A::LogHistory},
+        {{.key = Qt::Key_Slash, .alt = true}, A::ShortcutHelp},
+        {{.key = Qt::Key_Backspace, .alt = true}, A::Back},
+        {{.key = Qt::Key_M, .alt = true}, A::CreateCustomer},
+        {{.key = Qt::Key_Up, .control = true}, A::ScrollBack},
+        {{.key = Qt::Key_Down, .control = true}, A::ScrollForward},
+        {{.key = Qt::Key_V, .control = true}, A::ToggleListView},
+        {{.key = Qt::Key_F, .alt = true}, A::FocusSearch},
+        {{.key = Qt::Key_H, .control = true}, A::HeldTransactions},
+        {{.key = Qt::Key_S, .control = true}, A::Hold},
+    };
+    return table;
+}
+
+namespace
+{
+constexpr int ScrollStep = 50;
+
+bool editsText(SalesShortcutAction action)
+{
+    using A = SalesShortcutAction;
+    return action == A::FocusLeft || action == A::FocusRight || action == A::ScrollBack || action == A::ScrollForward
+        || action == A::ToggleListView || action == A::Back;
+}
+
+QString amountText(double amount, const QString &currency)
+{
+    return DecimalText::fixed(amount) + u' ' + currency;
+}
+} // namespace
+
+SalesScreenController::SalesScreenController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SalesScreenController::~SalesScreenController()
+{
+    // The item list, cart and held sales follow the controller's objects: they go first.
+    if (m_held) {
+        m_held->close();
+    }
+    m_held.reset();
+    m_items.reset();
+    m_pricingSummary.reset();
+    m_paymentAmount.reset();
+    m_paymentMethods.reset();
+    m_customers.reset();
+    m_cart.reset();
+}
+
+QCoro::Task<> SalesScreenController::HeldDialogs::showErrorDialog(QString message)
+{
+    co_await AppDialogs::instance()->showErrorDialog(std::move(message));
+}
+
+QObject *SalesScreenController::controllerObject() const
+{
+    return m_controller.data();
+}
+
+void SalesScreenController::setController(QObject *controller)
+{
+    setController(qobject_cast<SalesTransactionController *>(controller));
+}
+
+void SalesScreenController::setController(SalesTransactionController *controller)
+{
+    if (controller == m_controller || !controller) {
+        return;
+    }
+    Q_ASSERT_X(!m_controller, "SalesScreenController", "the controller is set once");
+    m_controller = controller;
+    m_cart = std::make_unique<CartController>(*controller);
+    m_customers = std::make_unique<CustomerSelectorController>(*controller);
+    m_paymentMethods = PaymentMethodSelector::forSales(*controller);
+    m_paymentAmount = PaymentAmountPanel::forSales(*controller);
+    m_pricingSummary = PricingSummary::forSales(*controller, false);
+    QPointer<SalesTransactionController> resumer(controller);
+    auto resume = [resumer](POSTransaction transaction) -> QCoro::Task<> {
+        if (resumer) {
+            co_await resumer->resumeHeldTransaction(std::move(transaction));
+        }
+    };
+    m_held = std::make_unique<HeldTransactionCubit>(controller->notes, resume, controller->transactionManager(),
+                                                    controller->session(), controller->transactionType(),
+                                                    controller->userSession(), m_heldDialogs);
+    connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::heldTransactionsChanged);
+    m_items = ItemListController::forSales(*controller, m_filterFields, true, true);
+    auto notify = [this] { Q_EMIT changed(); };
+    connect(controller, &StateControllerBase::stateChanged, this, &SalesScreenController::followState);
+    connect(&controller->session(), &POSSession::currentTransactionChanged, this, &SalesScreenController::followState);
+    connect(&controller->validated, &ObservableBase::changed, this, notify);
+    connect(&controller->cartService().selectedCartLine, &ObservableBase::changed, this, notify);
+    connect(&controller->itemService().selectedItem, &ObservableBase::changed, this, notify);
+    connect(&controller->syncController(), &POSSyncTransactionController::unsyncedCountChanged, this, notify);
+    connect(&controller->session().profileDataObservable(), &ObservableBase::changed, this, notify);
+    // The screen's shortcuts reach it through the bus; the customer events go to the customer view's slot.
+    m_subscriptions.push_back(eventBus().subscribe<DiscountRequestedEvent>([this](const auto &) { openDiscount(); }));
+    m_subscriptions.push_back(
+        eventBus().subscribe<LogHistoryRequestedEvent>([this](const auto &) { Q_EMIT logHistoryRequested(); }));
+    m_subscriptions.push_back(
+        eventBus().subscribe<POSSelectCustomerEvent>([this](const auto &) { Q_EMIT selectCustomerRequested(); }));
+    m_subscriptions.push_back(
+        eventBus().subscribe<POSDetailsCustomerEvent>([this](const auto &) { Q_EMIT customerDetailsRequested(); }));
+    m_subscriptions.push_back(
+        eventBus().subscribe<POSCreateNewCustomerEvent>([this](const auto &) { Q_EMIT createCustomerRequested(); }));
+    followState();
+    Q_EMIT controllerChanged();
+}
+
+void SalesScreenController::followState()
+{
+    for (const auto &connection : std::as_const(m_stateConnections)) {
+        disconnect(connection);
+    }
+    m_stateConnections.clear();
+    auto notify = [this] { Q_EMIT changed(); };
+    auto &transaction = m_controller->currentTransaction();
+    const auto &state = transaction.state.value();
+    m_stateConnections << connect(&transaction.state, &ObservableBase::changed, this,
+                                  &SalesScreenController::followState)
+                       << connect(&transaction.cart, &POSCart::totalsChanged, this, notify)
+                       << connect(&transaction.cart, &POSCart::linesChanged, this, notify)
+                       << connect(&transaction.selectedCustomer, &ObservableBase::changed, this, notify)
+                       << connect(&transaction.hasCheckedOut, &ObservableBase::changed, this, notify);
+    if (state) {
+        m_stateConnections << connect(state->busy.get(), &ObservableBool::valueChanged, this, notify)
+                           << connect(state->validating.get(), &ObservableBool::valueChanged, this, notify)
+                           << connect(state->errorMessage.get(), &ObservableBase::changed, this, notify);
+    }
+    Q_EMIT changed();
+}
+
+QString SalesScreenController::stateName() const
+{
+    if (!m_controller) {
+        return QStringLiteral("loading");
+    }
+    const auto &state = m_controller->currentTransaction().state.value();
+    if (std::dynamic_pointer_cast<TransactionSubmittedState>(state)) {
+        return QStringLiteral("submitted");
+    }
+    if (std::dynamic_pointer_cast<TransactionCreatedState>(state)) {
+        return QStringLiteral("created");
+    }
+    if (std::dynamic_pointer_cast<TransactionCheckoutState>(state)) {
+        return QStringLiteral("checkout");
+    }
+    if (std::dynamic_pointer_cast<LoadedState>(state)) {
+        return QStringLiteral("loaded");
+    }
+    return QStringLiteral("loading");
+}
+
+bool SalesScreenController::busy() const
+{
+    if (!m_controller) {
+        return false;
+    }
+    const auto &state = m_controller->currentTransaction().state.value();
+    return state && (state->busy->value() || state->validating->value());
+}
+
+QString SalesScreenController::loadingError() const
+{
+    if (!m_controller || stateName() != u"loading") {
+        return {};
+    }
+    const auto &state = m_controller->currentTransaction().state.value();
+    return state ? state->errorMessage->value().value_or(QString()) : QString();
+}
+
+QString SalesScreenController::titleKey() const
+{
+    if (m_controller && m_controller->transactionType() == TransactionType::Returns) {
+        return QStringLiteral("return_item");
+    }
+    return m_controller && m_controller->isCashier() ? QStringLiteral("cashier") : QStringLiteral("sales");
+}
+
+bool SalesScreenController::online() const
+{
+    return m_controller && m_controller->currentTransaction().isOnline();
+}
+
+bool SalesScreenController::forceOnlineMode() const
+{
+    return m_controller && m_controller->session().profileData().forceOnlineMode;
+}
+
+int SalesScreenController::unsyncedCount() const
+{
+    return m_controller ? m_controller->syncController().unsyncedCount() : 0;
+}
+
+bool SalesScreenController::validated() const
+{
+    return m_controller && m_controller->validated.value();
+}
+
+QString SalesScreenController::sidePane() const
+{
+    if (!m_controller) {
+        return QStringLiteral("items");
+    }
+    if (m_controller->currentTransaction().hasCheckedOut.value()) {
+        return QStringLiteral("checkout");
+    }
+    if (m_controller->cartService().selectedCartLine.value()) {
+        return QStringLiteral("editor");
+    }
+    return m_controller->itemService().selectedItem.value() ? QStringLiteral("details") : QStringLiteral("items");
+}
+
+int SalesScreenController::lineCount() const
+{
+    return m_controller ? static_cast<int>(m_controller->currentTransaction().cart.lines().size()) : 0;
+}
+
+QString SalesScreenController::netTotalText() const
+{
+    return m_controller ? amountText(m_controller->currentTransaction().cart.netTotal(),
+                                     m_controller->session().profileData().currency.title)
+                        : QString();
+}
+
+QString SalesScreenController::taxText() const
+{
+    return m_controller ? amountText(m_controller->currentTransaction().cart.totalTaxes(),
+                                     m_controller->session().profileData().currency.title)
+                        : QString();
+}
+
+QString SalesScreenController::discountText() const
+{
+    return m_controller ? amountText(m_controller->currentTransaction().cart.discountValue(),
+                                     m_controller->session().profileData().currency.title)
+                        : QString();
+}
+
+QString SalesScreenController::grandTotalText() const
+{
+    return m_controller ? amountText(m_controller->currentTransaction().cart.grandTotal(),
+                                     m_controller->session().profileData().currency.title)
+                        : QString();
+}
+
+bool SalesScreenController::canDiscount() const
+{
+    return m_controller && m_controller->transactionType() == TransactionType::Sales
+        && m_controller->session().profileData().allowGrandTotalDiscount && !m_controller->isCashier()
+        && (stateName() == u"loaded" || stateName() == u"checkout");
+}
+
+bool SalesScreenController::showValidate() const
+{
+    const auto name = stateName();
+    return online() && (name == u"loaded" || name == u"checkout" || name == u"submitted");
+}
+
+bool SalesScreenController::canValidateNow() const
+{
+    return showValidate() && m_controller->canValidate() && !validating();
+}
+
+bool SalesScreenController::validating() const
+{
+    if (!m_controller) {
+        return false;
+    }
+    const auto &state = m_controller->currentTransaction().state.value();
+    return state && state->validating->value();
+}
+
+bool SalesScreenController::showCheckout() const
+{
+    return m_controller && m_controller->canCheckOut() && stateName() == u"loaded";
+}
+
+bool SalesScreenController::readyToAct() const
+{
+    const auto &transaction = m_controller->currentTransaction();
+    return (stateName() == u"loaded" || stateName() == u"checkout") && !transaction.cart.lines().isEmpty()
+        && transaction.selectedCustomer.value().has_value() && !m_controller->cartService().selectedCartLine.value();
+}
+
+bool SalesScreenController::canCheckout() const
+{
+    return showCheckout() && !busy() && readyToAct() && !m_controller->currentTransaction().cart.allItemsFree()
+        && (validated() || !online());
+}
+
+bool SalesScreenController::showEdit() const
+{
+    return stateName() == u"checkout";
+}
+
+QString SalesScreenController::clearTextKey() const
+{
+    return m_controller && m_controller->isCashier() ? QStringLiteral("clear") : QStringLiteral("new");
+}
+
+bool SalesScreenController::showHold() const
+{
+    return m_controller && m_controller->transactionType() == TransactionType::Sales;
+}
+
+bool SalesScreenController::canHold() const
+{
+    return showHold() && m_controller->session().profileData().allowOnHoldTransactions && !busy() && readyToAct()
+        && stateName() == u"loaded";
+}
+
+QStringList SalesScreenController::heldTransactions() const
+{
+    QStringList rows;
+    if (!m_held) {
+        return rows;
+    }
+    for (const auto &held : m_held->state().heldTransactions) {
+        rows << held->customer.title + u"  " + amountText(held->grandTotal, held->currency.title);
+    }
+    return rows;
+}
+
+void SalesScreenController::hold()
+{
+    if (canHold()) {
+        runDetached(holdTransaction());
+    }
+}
+
+QCoro::Task<> SalesScreenController::holdTransaction()
+{
+    QPointer<SalesScreenController> self(this);
+    auto *texts = AppLocalizations::instance();
+    if (m_controller->currentTransaction().cart.lines().isEmpty()) {
+        co_await AppDialogs::instance()->showErrorDialog(texts->translate(QStringLiteral("no_items_in_cart")));
+        co_return;
+    }
+    auto question = AppDialogs::instance()->showQuestionDialog(
+        texts->translate(QStringLiteral("hold")), texts->translate(QStringLiteral("clear_hold_transaction")),
+        texts->translate(QStringLiteral("hold")), texts->translate(QStringLiteral("cancel")));
+    const bool proceed = co_await std::move(question);
+    if (!proceed || !self || !m_controller) {
+        co_return;
+    }
+    const auto loaded = m_controller->currentTransaction().loadedState();
+    if (!loaded) {
+        co_return;
+    }
+    const double unpaid = loaded->customerBalance->value().totalUnpaid;
+    auto holding = m_held->holdCurrentTransaction(m_controller->paymentMethods(), unpaid);
+    const bool held = co_await std::move(holding);
+    if (held && self && m_controller) {
+        co_await m_controller->clearCurrentTransactionAndReload(false, std::nullopt, true, false);
+    }
+}
+
+void SalesScreenController::openHeldTransactions()
+{
+    if (m_held) {
+        runDetached(showHeldTransactions());
+    }
+}
+
+QCoro::Task<> SalesScreenController::showHeldTransactions()
+{
+    QPointer<SalesScreenController> self(this);
+    co_await m_held->loadHeldTransactions();
+    if (self) {
+        Q_EMIT heldTransactionsRequested();
+    }
+}
+
+void SalesScreenController::resumeHeld(int row)
+{
+    const auto &held = m_held->state().heldTransactions;
+    if (row >= 0 && row < held.size()) {
+        m_held->selectTransaction(held.at(row));
+    }
+}
+
+void SalesScreenController::load()
+{
+    if (m_controller) {
+        runDetached(m_controller->load());
+    }
+}
+
+void SalesScreenController::validate()
+{
+    if (canValidateNow()) {
+        runDetached(m_controller->validate());
+    }
+}
+
+void SalesScreenController::checkout()
+{
+    if (canCheckout()) {
+        m_controller->startCheckout();
+    }
+}
+
+void SalesScreenController::pay()
+{
+    const QString state = stateName();
+    if (state == u"checkout" && m_paymentAmount->valid()) {
+        runDetached(m_controller->createTransaction());
+    } else if (state == u"created") {
+        // A stored sale whose submission failed is sent again, never stored twice.
+        runDetached(m_controller->submitTransaction());
+    }
+}
+
+void SalesScreenController::printAgain()
+{
+    if (stateName() == u"submitted") {
+        runDetached(m_controller->printReceipt(false));
+    }
+}
+
+void SalesScreenController::closeShift()
+{
+    eventBus().fire(POSCloseShiftRequestedEvent{});
+}
+
+void SalesScreenController::edit()
+{
+    if (!showEdit()) {
+        return;
+    }
+    m_controller->cancelCheckout();
+    m_controller->cartService().selectedCartLine.setValue(nullptr);
+    m_controller->itemService().selectedItem.setValue(std::nullopt);
+}
+
+void SalesScreenController::clearAndReload()
+{
+    if (m_controller && stateName() != u"loading") {
+        runDetached([](QPointer<SalesScreenController> self) -> QCoro::Task<> {
+            co_await self->m_controller->clearCurrentTransactionAndReload(false);
+            // Whatever the answer, no held transaction stays selected for the next sale.
+            if (self) {
+                self->m_held->reset();
+            }
+        }(this));
+    }
+}
+
+void SalesScreenController::toggleOnlineMode()
+{
+    if (m_controller && !forceOnlineMode()) {
+        runDetached(m_controller->toggleOnlineMode());
+    }
+}
+
+void SalesScreenController::reloadMasterData(bool forceFullReload)
+{
+    if (m_controller) {
+        runDetached(m_controller->reloadMasterData(forceFullReload));
+    }
+}
+
+void SalesScreenController::openDiscount()
+{
+    if (!canDiscount() || m_discountDialog) {
+        return;
+    }
+    m_discountDialog = new POSDiscountDetailsController(*m_controller, this);
+    Q_EMIT discountDialogRequested(m_discountDialog);
+}
+
+void SalesScreenController::closeItemDetails()
+{
+    if (m_controller) {
+        m_controller->itemService().selectedItem.setValue(std::nullopt);
+    }
+}
+
+void SalesScreenController::addSelectedItem()
+{
+    if (!m_controller) {
+        return;
+    }
+    if (auto item = m_controller->itemService().selectedItem.value()) {
+        runDetached(m_controller->addItemToCart(*std::move(item)));
+    }
+}
+
+QString SalesScreenController::selectedItemTitle() const
+{
+    if (!m_controller) {
+        return {};
+    }
+    const auto &item = m_controller->itemService().selectedItem.value();
+    return item ? item->item.title : QString();
+}
+
+void SalesScreenController::discountDialogClosed()
+{
+    if (m_discountDialog) {
+        m_discountDialog->deleteLater();
+    }
+}
+
+bool SalesScreenController::isRightToLeft() const
+{
+    return AppLocalizations::instance() && AppLocalizations::instance()->isSelectedLanguageRTL();
+}
+
+bool SalesScreenController::handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText)
+{
+    if (!m_controller) {
+        return false;
+    }
+    const RawKeyEvent event{key, Qt::KeyboardModifiers(modifiers), release, autoRepeat};
+    for (const auto &[shortcut, action] : salesShortcuts()) {
+        if (match(event, shortcut)) {
+            // Text fields let releases through: their own word moves, paste and deletion must not
+            // also move the focus, scroll, switch the catalogue or leave the screen.
+            if (editingText && editsText(action)) {
+                return false;
+            }
+            runDetached(run(action));
+            return true;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
+{
+    using A = SalesShortcutAction;
+    auto *controller = m_controller.data();
+    switch (action) {
+    case A::SelectCustomer:
+        eventBus().fire(POSSelectCustomerEvent{});
+        break;
+    case A::CustomerDetails:
+        eventBus().fire(POSDetailsCustomerEvent{});
+        break;
+    case A::CreateCustomer:
+        if (!controller->isCashier()) {
+            eventBus().fire(POSCreateNewCustomerEvent{});
+        }
+        break;
+    case A::NewTransaction:
+        clearAndReload();
+        break;
+    case A::Validate:
+        if (!validated()) {
+            validate();
+        }
+        break;
+    case A::Checkout:
+        // The button's rules hold for the key: checkout only when the button would act; in the checkout
+        // the pane's create runs.
+        if (stateName() == u"checkout") {
+            co_await controller->createTransaction();
+        } else if (stateName() != u"submitted") {
+            checkout();
+        }
+        break;
+    case A::CreateTransaction:
+        if (stateName() == u"checkout") {
+            co_await controller->createTransaction();
+        }
+        break;
+    case A::ReloadMasterData:
+        co_await controller->reloadMasterData(false);
+        break;
+    case A::FocusLeft:
+        Q_EMIT focusListRequested(!isRightToLeft());
+        break;
+    case A::FocusRight:
+        Q_EMIT focusListRequested(isRightToLeft());
+        break;
+    case A::Print:
+        co_await controller->validateStateAndPrint();
+        break;
+    case A::Discount:
+        eventBus().fire(DiscountRequestedEvent{});
+        break;
+    case A::CancelOperation:
+        controller->cancelCurrentOperation();
+        break;
+    case A::LogHistory:
+        eventBus().fire(LogHistoryRequestedEvent{});
+        break;
+    case A::ShortcutHelp:
+        Q_EMIT shortcutHelpRequested();
+        break;
+    case A::Back:
+        co_await leave();
+        break;
+    case A::ScrollBack:
+        Q_EMIT scrollRequested(-ScrollStep);
+        break;
+    case A::ScrollForward:
+        Q_EMIT scrollRequested(ScrollStep);
+        break;
+    case A::ToggleListView:
+        m_items->setTableView(!m_items->isTableView());
+        break;
+    case A::FocusSearch:
+        Q_EMIT focusSearchRequested();
+        break;
+    case A::HeldTransactions:
+        co_await showHeldTransactions();
+        break;
+    case A::Hold:
+        // The hold button's rules hold for the key.
+        if (canHold()) {
+            co_await holdTransaction();
+        }
+        break;
+    }
+}
+
+QCoro::Task<> SalesScreenController::leave()
+{
+    QPointer<SalesScreenController> self(this);
+    if (!m_controller->currentTransaction().cart.lines().isEmpty()) {
+        // Leaving drops the sale being built: ask first.
+        auto *texts = AppLocalizations::instance();
+        auto question = AppDialogs::instance()->showQuestionDialog(
+            texts->translate(QStringLiteral("sales")), texts->translate(QStringLiteral("clear_transaction")),
+            texts->translate(QStringLiteral("proceed")), texts->translate(QStringLiteral("cancel")));
+        const bool proceed = co_await std::move(question);
+        if (!proceed || !self) {
+            co_return;
+        }
+    }
+    Q_EMIT backRequested();
+}

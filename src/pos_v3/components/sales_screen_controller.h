@@ -1,0 +1,249 @@
+#pragma once
+
+#include "cart_controller.h"
+#include "customer_selector_controller.h"
+#include "payment_amount_panel.h"
+#include "payment_method_selector.h"
+#include "pricing_summary.h"
+#include "item_list_controller.h"
+#include "pos_discount_details_controller.h"
+
+#include "app/event_bus.h"
+#include "controls/keyboard_shortcut.h"
+#include "pos_v3/domain_models/observable.h"
+#include "pos_v3/transactions/held_transaction_cubit.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class SalesTransactionController;
+
+/// What a key combination of the landscape sales screen does.
+enum class SalesShortcutAction {
+    SelectCustomer,
+    CustomerDetails,
+    CreateCustomer,
+    NewTransaction,
+    Validate,
+    Checkout,
+    ReloadMasterData,
+    FocusLeft,
+    FocusRight,
+    Print,
+    CreateTransaction,
+    Discount,
+    CancelOperation,
+    LogHistory,
+    ShortcutHelp,
+    Back,
+    ScrollBack,
+    ScrollForward,
+    ToggleListView,
+    FocusSearch,
+    HeldTransactions,
+    Hold,
+};
+
+/// The landscape keyboard map, in matching order (the first match wins). Keys match on release with
+/// exactly their modifiers.
+[[nodiscard]] const std::vector<std::pair<KeyboardShortcut, SalesShortcutAction>> &salesShortcuts();
+
+/**
+ * @class SalesScreenController
+ * What the sales transaction screen shows of its `SalesTransactionController`, in either layout: the
+ * transaction's state, the totals, which pane the side shows, which action buttons stand and act, and the
+ * landscape keyboard map. It makes the cart and the item list of the screen once the controller is set,
+ * so turning the display keeps them (and the sale, the editor and what was typed).
+ *
+ * Keys and buttons run the same guarded operations: Alt+C checks out only when the checkout button
+ * would, Alt+N clears as the "new" button does. Focus moves, scrolling, dialogs and leaving the screen
+ * are the view's: they are asked for with request signals.
+ */
+class SalesScreenController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    /// @brief The screen's SalesTransactionController; set once.
+    Q_PROPERTY(QObject *controller READ controllerObject WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(CartController *cart READ cart NOTIFY controllerChanged)
+    /// @brief The sale's customer box.
+    Q_PROPERTY(CustomerSelectorController *customers READ customers NOTIFY controllerChanged)
+    /// @brief The checkout pane's payment methods, paid amount and totals.
+    Q_PROPERTY(PaymentMethodSelector *paymentMethods READ paymentMethods NOTIFY controllerChanged)
+    Q_PROPERTY(PaymentAmountPanel *paymentAmount READ paymentAmount NOTIFY controllerChanged)
+    Q_PROPERTY(PricingSummary *pricingSummary READ pricingSummary NOTIFY controllerChanged)
+    Q_PROPERTY(ItemListController *items READ items NOTIFY controllerChanged)
+    /// @brief "loading", "loaded", "checkout", "created" or "submitted".
+    Q_PROPERTY(QString stateName READ stateName NOTIFY changed)
+    /// @brief A long operation runs: the panes are dimmed and take no input.
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    /// @brief The loading state's message (e.g. "POS Profile not found"), empty otherwise.
+    Q_PROPERTY(QString loadingError READ loadingError NOTIFY changed)
+    /// @brief The app bar's title key: "sales", "cashier" or "return_item".
+    Q_PROPERTY(QString titleKey READ titleKey NOTIFY controllerChanged)
+    Q_PROPERTY(bool online READ online NOTIFY changed)
+    Q_PROPERTY(bool forceOnlineMode READ forceOnlineMode NOTIFY changed)
+    Q_PROPERTY(int unsyncedCount READ unsyncedCount NOTIFY changed)
+    Q_PROPERTY(bool validated READ validated NOTIFY changed)
+    /// @brief "items", "editor", "checkout" or "details": what the side pane (landscape) shows.
+    Q_PROPERTY(QString sidePane READ sidePane NOTIFY changed)
+    /// @brief The opened catalogue item's title (side pane "details").
+    Q_PROPERTY(QString selectedItemTitle READ selectedItemTitle NOTIFY changed)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY changed)
+    Q_PROPERTY(QString netTotalText READ netTotalText NOTIFY changed)
+    Q_PROPERTY(QString taxText READ taxText NOTIFY changed)
+    Q_PROPERTY(QString discountText READ discountText NOTIFY changed)
+    Q_PROPERTY(QString grandTotalText READ grandTotalText NOTIFY changed)
+    /// @brief The discount link of the cart: a sale whose profile allows a transaction discount.
+    Q_PROPERTY(bool canDiscount READ canDiscount NOTIFY changed)
+    Q_PROPERTY(bool showValidate READ showValidate NOTIFY changed)
+    Q_PROPERTY(bool canValidateNow READ canValidateNow NOTIFY changed)
+    Q_PROPERTY(bool validating READ validating NOTIFY changed)
+    Q_PROPERTY(bool showCheckout READ showCheckout NOTIFY changed)
+    Q_PROPERTY(bool canCheckout READ canCheckout NOTIFY changed)
+    Q_PROPERTY(bool showEdit READ showEdit NOTIFY changed)
+    /// @brief The hold button stands: a sale.
+    Q_PROPERTY(bool showHold READ showHold NOTIFY controllerChanged)
+    Q_PROPERTY(bool canHold READ canHold NOTIFY changed)
+    /// @brief The held transactions' rows: customer and grand total.
+    Q_PROPERTY(QStringList heldTransactions READ heldTransactions NOTIFY heldTransactionsChanged)
+    /// @brief "clear" for a cashier, else "new".
+    Q_PROPERTY(QString clearTextKey READ clearTextKey NOTIFY controllerChanged)
+
+public:
+    explicit SalesScreenController(QObject *parent = nullptr);
+    ~SalesScreenController() override;
+
+    [[nodiscard]] QObject *controllerObject() const;
+    void setController(QObject *controller);
+    /// The controller must outlive this object.
+    void setController(SalesTransactionController *controller);
+
+    [[nodiscard]] CartController *cart() const { return m_cart.get(); }
+    [[nodiscard]] CustomerSelectorController *customers() const { return m_customers.get(); }
+    [[nodiscard]] PaymentMethodSelector *paymentMethods() const { return m_paymentMethods.get(); }
+    [[nodiscard]] PaymentAmountPanel *paymentAmount() const { return m_paymentAmount.get(); }
+    [[nodiscard]] PricingSummary *pricingSummary() const { return m_pricingSummary.get(); }
+    [[nodiscard]] ItemListController *items() const { return m_items.get(); }
+    [[nodiscard]] QString stateName() const;
+    [[nodiscard]] bool busy() const;
+    [[nodiscard]] QString loadingError() const;
+    [[nodiscard]] QString titleKey() const;
+    [[nodiscard]] bool online() const;
+    [[nodiscard]] bool forceOnlineMode() const;
+    [[nodiscard]] int unsyncedCount() const;
+    [[nodiscard]] bool validated() const;
+    [[nodiscard]] QString sidePane() const;
+    [[nodiscard]] QString selectedItemTitle() const;
+    [[nodiscard]] int lineCount() const;
+    [[nodiscard]] QString netTotalText() const;
+    [[nodiscard]] QString taxText() const;
+    [[nodiscard]] QString discountText() const;
+    [[nodiscard]] QString grandTotalText() const;
+    [[nodiscard]] bool canDiscount() const;
+    [[nodiscard]] bool showValidate() const;
+    [[nodiscard]] bool canValidateNow() const;
+    [[nodiscard]] bool validating() const;
+    [[nodiscard]] bool showCheckout() const;
+    [[nodiscard]] bool canCheckout() const;
+    [[nodiscard]] bool showEdit() const;
+    [[nodiscard]] QString clearTextKey() const;
+    [[nodiscard]] bool showHold() const;
+    [[nodiscard]] bool canHold() const;
+    [[nodiscard]] QStringList heldTransactions() const;
+
+    /// Starts the controller's load; the screen does not wait for it.
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void validate();
+    /// The checkout button: nothing unless `canCheckout`.
+    Q_INVOKABLE void checkout();
+    /// Checks, stores and submits the sale being checked out (the checkout pane's pay button).
+    Q_INVOKABLE void pay();
+    /// Prints the submitted sale's receipt again.
+    Q_INVOKABLE void printAgain();
+    /// Asks for the shift's closing (POSCloseShiftRequestedEvent).
+    Q_INVOKABLE void closeShift();
+    /// The checkout's "edit": back to the cart, no line or item selected.
+    Q_INVOKABLE void edit();
+    /// The "new"/"clear" button: the next transaction, asking first when this one holds anything.
+    Q_INVOKABLE void clearAndReload();
+    Q_INVOKABLE void toggleOnlineMode();
+    Q_INVOKABLE void reloadMasterData(bool forceFullReload);
+    /// The hold button: asks, stores the sale as held and starts the next one.
+    Q_INVOKABLE void hold();
+    /// Loads the held transactions and asks for their list (`heldTransactionsRequested`).
+    Q_INVOKABLE void openHeldTransactions();
+    /// Resumes the held transaction of the list's row.
+    Q_INVOKABLE void resumeHeld(int row);
+    /// The transaction discount dialog (asked for with `discountDialogRequested`).
+    Q_INVOKABLE void openDiscount();
+    /// Closes the opened catalogue item.
+    Q_INVOKABLE void closeItemDetails();
+    /// The opened catalogue item's "add".
+    Q_INVOKABLE void addSelectedItem();
+    /// The discount dialog's view closed (saved or cancelled).
+    Q_INVOKABLE void discountDialogClosed();
+    /// A key event that no control of the screen took; `editingText` while a text field has the focus
+    /// (keys that edit text are then left to it). True when the map took it.
+    Q_INVOKABLE bool handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText);
+
+    /// The operation behind a key, awaited by tests.
+    QCoro::Task<> run(SalesShortcutAction action);
+    /// The hold button's steps, awaited by tests.
+    QCoro::Task<> holdTransaction();
+
+Q_SIGNALS:
+    void controllerChanged();
+    void changed();
+    void heldTransactionsChanged();
+    void heldTransactionsRequested();
+    void discountDialogRequested(POSDiscountDetailsController *dialog);
+    void shortcutHelpRequested();
+    void logHistoryRequested();
+    void backRequested();
+    void focusSearchRequested();
+    /// `items` true: the item list; false: the cart. Its scroll position goes to the start.
+    void focusListRequested(bool items);
+    /// Moves the focused list (the item list while it has the focus, else the cart) by `delta` pixels.
+    void scrollRequested(int delta);
+    /// The customer shortcuts' events, for the customer view in its slot.
+    void selectCustomerRequested();
+    void customerDetailsRequested();
+    void createCustomerRequested();
+
+private:
+    void followState();
+    [[nodiscard]] bool readyToAct() const;
+    [[nodiscard]] bool isRightToLeft() const;
+    QCoro::Task<> leave();
+    QCoro::Task<> showHeldTransactions();
+
+    /// The held sales' error dialog, drawn by the application's dialogs.
+    class HeldDialogs : public HeldTransactionDialogs
+    {
+    public:
+        QCoro::Task<> showErrorDialog(QString message) override;
+    };
+
+    QPointer<SalesTransactionController> m_controller;
+    HeldDialogs m_heldDialogs;
+    std::unique_ptr<HeldTransactionCubit> m_held;
+    Observable<QMap<QString, QString>> m_filterFields;
+    std::unique_ptr<CartController> m_cart;
+    std::unique_ptr<CustomerSelectorController> m_customers;
+    std::unique_ptr<PaymentMethodSelector> m_paymentMethods;
+    std::unique_ptr<PaymentAmountPanel> m_paymentAmount;
+    std::unique_ptr<PricingSummary> m_pricingSummary;
+    std::unique_ptr<ItemListController> m_items;
+    QPointer<POSDiscountDetailsController> m_discountDialog;
+    std::vector<EventSubscription> m_subscriptions;
+    /// Connections to the current state's and view model's observables, replaced with them.
+    QList<QMetaObject::Connection> m_stateConnections;
+};

@@ -1,0 +1,52 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import VexaSell.Widgets
+import VexaSell.Invoices
+
+/// The sort chooser of the invoice search: the sorts' titles with the current one selected. Choosing
+/// another one hands its index over; the current one or no choice does nothing.
+AppPopup {
+    id: root
+
+    property var titles: []
+    property int currentIndex: 0
+
+    signal chosen(int index)
+
+    objectName: "invoiceSortDialog"
+    title: qsTr("sort")
+
+    Column {
+        width: parent.width
+
+        Repeater {
+            model: root.titles
+
+            delegate: RadioButton {
+                id: option
+
+                required property string modelData
+                required property int index
+
+                objectName: "invoiceSort_" + index
+                width: parent.width
+                text: modelData
+                autoExclusive: false
+                checked: index === root.currentIndex
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: text
+                Accessible.onPressAction: option.clicked()
+                Keys.onReturnPressed: option.clicked()
+                Keys.onEnterPressed: option.clicked()
+                onClicked: {
+                    // The selection follows the cubit, not the click.
+                    checked = Qt.binding(() => index === root.currentIndex);
+                    root.close();
+                    if (index !== root.currentIndex)
+                        root.chosen(index);
+                }
+            }
+        }
+    }
+}

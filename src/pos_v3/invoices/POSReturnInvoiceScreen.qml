@@ -1,0 +1,402 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Invoices
+
+/// The return of one server invoice: its customer, lines and totals beside the invoice card, the return
+/// reason and the refund, with the step's buttons (validate, create or send to the cashier, submit,
+/// print). Landscape puts the invoice and refund in a side pane and dims the body while the server
+/// validates; portrait stacks everything above a bar of buttons. The opener makes the controller and
+/// starts it; every rule is the controller's.
+AppDirectionalScaffold {
+    id: root
+
+    required property POSReturnInvoiceController controller
+    required property ReturnInvoiceScreenDialogs dialogs
+    /// The InvoiceCardData of the invoice returned.
+    required property var card
+    readonly property bool landscape: width > height
+    readonly property var step: root.controller.state
+
+    /// The screen closes; `submitted` after "close" on a submitted return.
+    signal closeRequested(bool submitted)
+    /// The invoice card asks for the invoice's PDF page: with `print`, printing at once.
+    signal pdfRequested(url address, bool print)
+
+    objectName: "returnInvoiceScreen"
+    title: root.card.id
+
+    header: CustomAppBar {
+        title: root.title
+        hasBackButton: false
+        // The screen's owner closes it, told whether the return went through.
+        leading: AppBarButton {
+            objectName: "returnBack"
+            text: qsTr("back")
+            icon.source: AppDirectionality.isRightToLeft ? "qrc:/assets/arrow_forward.svg" : "qrc:/assets/arrow_back.svg"
+            icon.width: 20
+            icon.height: 20
+            color: AppStyle.textColor
+            onClicked: root.closeRequested(root.step.isSubmitted)
+        }
+    }
+
+    Connections {
+        target: root.controller
+
+        function onCloseRequested() {
+            root.closeRequested(false);
+        }
+    }
+
+    component ActionButton: Button {
+        id: action
+
+        property bool busy: false
+
+        objectName: "returnAction_" + text
+        Layout.preferredWidth: root.landscape ? implicitWidth : root.width / 3.2
+        highlighted: true
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: text
+        Accessible.onPressAction: action.clicked()
+        Keys.onReturnPressed: action.clicked()
+        Keys.onEnterPressed: action.clicked()
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: 24
+            height: 24
+            running: action.busy
+            visible: action.busy
+        }
+    }
+
+    // What the return's step offers; a return still loading offers nothing.
+    component Actions: RowLayout {
+        spacing: 8
+
+        ActionButton {
+            visible: root.step.isLoaded && !root.step.isCreated
+            objectName: "returnValidate"
+            text: qsTr("validate")
+            busy: root.step.isValidating
+            enabled: root.controller.canValidate && !root.step.isValidating
+            onClicked: root.controller.startValidate()
+        }
+        ActionButton {
+            visible: root.step.isLoaded && !root.step.isCreated && root.controller.canEnterAmount
+            objectName: "returnCreate"
+            text: qsTr("create")
+            busy: root.step.isBusy
+            enabled: root.controller.canCreate && !root.step.isBusy
+            onClicked: root.controller.create()
+        }
+        ActionButton {
+            visible: root.step.isLoaded && !root.step.isCreated && root.controller.showSendToCashier
+            objectName: "returnSendToCashier"
+            text: qsTr("send_to_cashier")
+            busy: root.step.isBusy
+            enabled: root.controller.canCreate && !root.step.isBusy
+            onClicked: root.controller.create()
+        }
+        ActionButton {
+            visible: root.step.isCreated && !root.step.isSubmitted
+            objectName: "returnSubmit"
+            text: qsTr("submit")
+            busy: root.step.isBusy
+            enabled: !root.step.isBusy
+            onClicked: root.controller.submit()
+        }
+        ActionButton {
+            visible: root.step.isSubmitted
+            objectName: "returnPrint"
+            text: root.step.printCount > 0 ? qsTr("reprint") + " (" + root.step.printCount + ")" : qsTr("print")
+            busy: root.step.isBusy
+            enabled: !root.step.isBusy
+            onClicked: root.controller.print()
+        }
+        ActionButton {
+            visible: !root.landscape && root.step.isLoaded
+            objectName: "returnClose"
+            text: qsTr("close")
+            highlighted: false
+            onClicked: root.closeRequested(root.step.isSubmitted)
+        }
+    }
+
+    footer: Rectangle {
+        visible: !root.landscape && root.step.isLoaded
+        implicitHeight: visible ? portraitActions.implicitHeight + 16 : 0
+        color: "white"
+
+        Actions {
+            id: portraitActions
+
+            anchors.centerIn: parent
+        }
+    }
+
+    CustomLoadingIndicator {
+        anchors.centerIn: parent
+        visible: !root.step.isLoaded && root.step.isBusy
+    }
+    Label {
+        objectName: "returnLoadError"
+        anchors.centerIn: parent
+        width: parent.width - 32
+        visible: !root.step.isLoaded && root.step.errorMessage.length > 0
+        text: root.step.errorMessage
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: AppStyle.errorColor
+        Accessible.role: Accessible.Notification
+        Accessible.name: text
+    }
+    Label {
+        objectName: "returnMessage"
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottomMargin: 8
+        z: 2
+        visible: root.dialogs.message.length > 0
+        padding: 8
+        text: root.dialogs.message
+        textFormat: Text.PlainText
+        color: "white"
+        background: Rectangle {
+            radius: 6
+            color: AppStyle.textColor
+        }
+        Accessible.role: Accessible.Notification
+        Accessible.name: text
+    }
+
+    Flickable {
+        id: body
+
+        anchors.fill: parent
+        visible: root.step.isLoaded
+        contentHeight: grid.implicitHeight + 16
+        clip: true
+        // Landscape: nothing is touched while the server validates or a pick slip is printed.
+        enabled: !(root.landscape && (root.step.isValidating || root.controller.isPickSlipLoading))
+        opacity: enabled ? 1 : 0.5
+        // Pulling the portrait body down reads the invoice again.
+        onDragEnded: {
+            if (!root.landscape && contentY < -80)
+                root.controller.reload();
+        }
+
+        GridLayout {
+            id: grid
+
+            x: 8
+            y: 8
+            width: body.width - 16
+            columns: root.landscape ? 2 : 1
+            columnSpacing: 12
+            rowSpacing: 12
+
+            // The invoice, its reason and the refund: the side pane in landscape.
+            ColumnLayout {
+                id: side
+
+                Layout.row: root.landscape ? 0 : 1
+                Layout.column: 0
+                Layout.preferredWidth: root.landscape ? grid.width * 0.35 - grid.columnSpacing : grid.width
+                Layout.alignment: Qt.AlignTop
+                spacing: 12
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    enabled: !root.step.isCreated
+                    opacity: enabled ? 1 : 0.5
+                    spacing: 12
+
+                    InvoiceCard {
+                        Layout.fillWidth: true
+                        card: root.card
+                        wide: root.landscape
+                        onOpenRequested: root.pdfRequested(root.card.pdf, false)
+                        onPrintRequested: root.pdfRequested(root.card.pdf, true)
+                    }
+                    TextArea {
+                        objectName: "returnReasonField"
+                        Layout.fillWidth: true
+                        visible: root.controller.showReturnReasonField
+                        text: root.controller.returnReason
+                        placeholderText: qsTr("return_reason")
+                        wrapMode: TextEdit.Wrap
+                        textFormat: TextEdit.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                        Accessible.name: qsTr("return_reason")
+                        onTextChanged: root.controller.returnReason = text
+                        // Tab leaves the field, as in every other one.
+                        Keys.onTabPressed: event => { nextItemInFocusChain().forceActiveFocus(Qt.TabFocusReason); }
+                    }
+                    Label {
+                        objectName: "returnReasonMissing"
+                        Layout.fillWidth: true
+                        visible: root.controller.returnReasonMissing
+                        text: qsTr("enter_return_reason")
+                        textFormat: Text.PlainText
+                        color: AppStyle.errorColor
+                        horizontalAlignment: Text.AlignLeft
+                        Accessible.role: Accessible.Notification
+                        Accessible.name: text
+                    }
+                    ColumnLayout {
+                        objectName: "returnPayment"
+                        Layout.fillWidth: true
+                        visible: root.controller.showPayment
+                        spacing: 4
+
+                        Label {
+                            text: qsTr("payment_method")
+                            font.weight: Font.DemiBold
+                        }
+                        Repeater {
+                            model: root.controller.paymentMethods
+
+                            delegate: RadioButton {
+                                id: method
+
+                                required property string methodId
+                                required property string title
+                                required property double amount
+                                required property bool selected
+                                required property bool selectable
+
+                                objectName: "returnMethod_" + methodId
+                                Layout.fillWidth: true
+                                enabled: selectable
+                                checked: selected
+                                autoExclusive: false
+                                text: title + "  " + InvoiceViews.amountText(amount)
+                                focusPolicy: Qt.StrongFocus
+                                Accessible.name: text
+                                Accessible.onPressAction: method.clicked()
+                                Keys.onReturnPressed: method.clicked()
+                                Keys.onEnterPressed: method.clicked()
+                                onClicked: {
+                                    // The choice follows the controller, not the click.
+                                    checked = Qt.binding(() => method.selected);
+                                    root.controller.selectPaymentMethod(method.methodId);
+                                }
+                            }
+                        }
+                        Label {
+                            objectName: "returnAmountDue"
+                            Layout.fillWidth: true
+                            text: qsTr("amount_to_return") + ": " + InvoiceViews.amountText(root.controller.amountToReturn)
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        TextField {
+                            objectName: "returnAmountField"
+                            Layout.fillWidth: true
+                            placeholderText: qsTr("amount") + " ≤ " + InvoiceViews.amountText(root.controller.maxSelectedAmount)
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            validator: DoubleValidator {
+                                bottom: 0
+                            }
+                            horizontalAlignment: Text.AlignLeft
+                            Accessible.name: qsTr("amount")
+                            onAccepted: root.controller.enterAmount(Number(text))
+                        }
+                    }
+                }
+                Actions {
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: root.landscape
+                }
+            }
+
+            // The customer, the lines and the totals.
+            ColumnLayout {
+                Layout.row: 0
+                Layout.column: root.landscape ? 1 : 0
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                enabled: !root.step.isCreated
+                opacity: enabled ? 1 : 0.5
+                spacing: 8
+
+                Label {
+                    objectName: "returnCustomer"
+                    Layout.fillWidth: true
+                    text: root.controller.customerTitle
+                    textFormat: Text.PlainText
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Repeater {
+                    model: root.controller.cart ? root.controller.cart.lines : []
+
+                    delegate: ReturnLineRow {
+                        required property var modelData
+                        required property int index
+
+                        Layout.fillWidth: true
+                        controller: root.controller
+                        line: modelData
+                        row: index
+                        readOnly: root.controller.isCartReadOnly
+                    }
+                }
+                Label {
+                    objectName: "returnSalesPerson"
+                    Layout.fillWidth: true
+                    text: root.controller.salesPersonTitle.length > 0 ? root.controller.salesPersonTitle
+                                                                      : qsTr("no_sales_person_selected")
+                    textFormat: Text.PlainText
+                    color: AppStyle.dimmedTextColor
+                    horizontalAlignment: Text.AlignLeft
+                }
+                GridLayout {
+                    objectName: "returnTotals"
+                    Layout.fillWidth: true
+                    columns: 2
+                    visible: root.controller.cart !== null
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: qsTr("net_total")
+                    }
+                    Label {
+                        text: root.controller.cart ? InvoiceViews.amountText(root.controller.cart.netTotal) : ""
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: qsTr("total_taxes")
+                    }
+                    Label {
+                        text: root.controller.cart ? InvoiceViews.amountText(root.controller.cart.totalTaxes) : ""
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: qsTr("grand_total")
+                        font.weight: Font.Bold
+                    }
+                    Label {
+                        objectName: "returnGrandTotal"
+                        text: root.controller.cart ? InvoiceViews.amountText(root.controller.cart.grandTotal) : ""
+                        font.weight: Font.Bold
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: qsTr("outstanding_amount")
+                    }
+                    Label {
+                        text: InvoiceViews.amountText(root.controller.outstandingAmount)
+                    }
+                }
+            }
+        }
+    }
+}

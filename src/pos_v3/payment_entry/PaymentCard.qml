@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.PaymentEntry
+
+/// The payment: mode of payment, amount (the cubit's amount text, shared by both layouts) and, for a
+/// mode that needs one, the reference number and date.
+PaymentEntryCard {
+    id: root
+
+    required property PaymentEntryCubit cubit
+    required property bool landscape
+    readonly property var entry: cubit.state
+
+    dimmed: entry.isSubmitted
+
+    GridLayout {
+        Layout.fillWidth: true
+        columns: root.landscape ? 2 : 1
+        columnSpacing: 12
+        rowSpacing: 8
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+
+            FieldTitle {
+                text: qsTr("payment_method")
+            }
+            ComboBox {
+                objectName: "paymentEntryModeOfPayment"
+                Layout.fillWidth: true
+                model: root.cubit.modesOfPayment
+                textRole: "title"
+                valueRole: "id"
+                currentIndex: count > 0 ? indexOfValue(root.entry.selectedModeOfPaymentId) : -1
+                font.family: AppStyle.fontFamily
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: qsTr("payment_method") + ": " + displayText
+                onActivated: root.cubit.chooseModeOfPayment(currentValue)
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+
+            FieldTitle {
+                text: qsTr("amount") + (root.entry.currencyTitle.length > 0 ? " (" + root.entry.currencyTitle + ")" : "")
+            }
+            TextField {
+                objectName: "paymentEntryAmount"
+                Layout.fillWidth: true
+                text: root.cubit.amountText
+                placeholderText: "0.00"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,12}([.][0-9]{0,2})?/ }
+                font.family: AppStyle.fontFamily
+                horizontalAlignment: Text.AlignLeft
+                Accessible.name: qsTr("amount")
+                onTextEdited: root.cubit.amountText = text
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            visible: root.entry.needsReference
+
+            FieldTitle {
+                text: qsTr("reference_no")
+            }
+            TextField {
+                id: referenceNumber
+
+                objectName: "paymentEntryReferenceNumber"
+                Layout.fillWidth: true
+                font.family: AppStyle.fontFamily
+                horizontalAlignment: Text.AlignLeft
+                Accessible.name: qsTr("reference_no")
+                Component.onCompleted: text = root.entry.enteredReferenceNumber
+                onTextEdited: root.cubit.enterReferenceNumber(text)
+
+                // The state holds the trimmed text: the field follows it only while not typed in.
+                Connections {
+                    target: root.cubit
+                    function onStateChanged() {
+                        if (!referenceNumber.activeFocus)
+                            referenceNumber.text = root.entry.enteredReferenceNumber;
+                    }
+                }
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            visible: root.entry.needsReference
+
+            FieldTitle {
+                text: qsTr("reference_date")
+            }
+            TextField {
+                id: referenceDate
+
+                property bool unreadable: false
+
+                objectName: "paymentEntryReferenceDate"
+                Layout.fillWidth: true
+                text: root.entry.referenceDateText
+                placeholderText: "yyyy-MM-dd"
+                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}(-[0-9]{0,2}(-[0-9]{0,2})?)?/ }
+                font.family: AppStyle.fontFamily
+                horizontalAlignment: Text.AlignLeft
+                color: unreadable ? AppStyle.errorColor : AppStyle.textColor
+                Accessible.name: qsTr("reference_date")
+                Accessible.description: unreadable ? qsTr("invalid_date") : ""
+                onEditingFinished: {
+                    referenceDate.unreadable = !root.cubit.enterReferenceDate(text);
+                    if (!referenceDate.unreadable)
+                        referenceDate.text = Qt.binding(() => root.entry.referenceDateText);
+                }
+            }
+        }
+    }
+}

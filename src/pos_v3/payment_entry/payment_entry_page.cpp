@@ -1,0 +1,80 @@
+#include "payment_entry_page.h"
+
+#include "app/app_dialogs.h"
+#include "app/toasts.h"
+#include "generic_listing/listing_card.h"
+#include "generic_listing/listing_controller.h"
+#include "generic_listing/listing_item_selector.h"
+#include "pos_v3/pos_session.h"
+
+using namespace Qt::StringLiterals;
+
+PaymentEntryPage::PaymentEntryPage(std::shared_ptr<POSSession> session, const UserSessionData &user,
+                                   Services services, QObject *parent)
+    : QObject(parent)
+    , m_site(user.site)
+    , m_posProfileId(session->sessionProfileId())
+    , m_openCloseShift(std::move(services.openCloseShift))
+    , m_openDocument(std::move(services.openDocument))
+    , m_cubit(std::make_unique<PaymentEntryCubit>(
+          std::move(session), user,
+          PaymentEntryCubit::Services{*this, services.printer, services.offline, services.syncInterval}))
+    , m_customers(std::make_unique<ListingController>(
+          std::make_shared<DefaultListingClient>(user.site, user.token, u"customer"_s),
+          std::make_shared<DefaultListingMetaDataClient>(user.site, user.token, u"customer"_s),
+          ListingItemSelector::PageSize))
+{
+}
+
+PaymentEntryPage::~PaymentEntryPage() = default;
+
+QUrl PaymentEntryPage::screenUrl()
+{
+    return QUrl(u"qrc:/qt/qml/VexaSell/PaymentEntry/PaymentEntryScreen.qml"_s);
+}
+
+QVariantMap PaymentEntryPage::customerFilters() const
+{
+    return ListingItemSelector::customerFilters(m_posProfileId);
+}
+
+void PaymentEntryPage::closeShift()
+{
+    if (m_openCloseShift) {
+        m_openCloseShift();
+    }
+}
+
+void PaymentEntryPage::openDocument(const QString &address, const QString &title)
+{
+    const std::optional<QUrl> document = ListingLinks::documentAddress(address, m_site);
+    if (m_openDocument && document) {
+        m_openDocument(*document, title);
+    }
+}
+
+void PaymentEntryPage::close()
+{
+    Q_EMIT closed();
+}
+
+void PaymentEntryPage::showToast(QString message)
+{
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->showToast(message);
+    }
+}
+
+QCoro::Task<> PaymentEntryPage::showErrorDialog(QString message)
+{
+    if (AppDialogs *dialogs = AppDialogs::instance()) {
+        co_await dialogs->showErrorDialog(std::move(message));
+    }
+}
+
+void PaymentEntryPage::showSnackbar(QString title, QString message)
+{
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->showSnackbar(title, message);
+    }
+}

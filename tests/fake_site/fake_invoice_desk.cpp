@@ -1,0 +1,329 @@
+#include "fake_invoice_desk.h"
+
+#include "fake_site.h"
+#include "fake_site_query.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+double money(double amount)
+{
+    return std::round(amount * 100) / 100;
+}
+
+QJsonValue optional(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue();
+}
+
+QString lineId(qsizetype index)
+{
+    return u"row-"_s + QString::number(index + 1);
+}
+
+bool isReturnInvoice(const FakeInvoice &invoice)
+{
+    return invoice.status == "Return"_L1;
+}
+
+QJsonObject row(const FakeInvoice &invoice)
+{
+    return {{u"id"_s, invoice.id},
+            {u"local_id"_s, QJsonValue()},
+            {u"status"_s, FakeCustomers::titled(invoice.status)},
+            {u"posting_date"_s, invoice.posted},
+            {u"grand_total"_s, invoice.grandTotal()},
+            {u"currency"_s, FakeCustomers::titled(u"SAR"_s)},
+            {u"customer"_s, invoice.customer.id},
+            {u"customer_name"_s, invoice.customer.title},
+            {u"customer_mobile"_s, invoice.customer.phone.isEmpty() ? QJsonValue() : QJsonValue(invoice.customer.phone)},
+            {u"modified"_s, invoice.posted},
+            {u"creation"_s, invoice.posted},
+            {u"pdf"_s, FakeInvoiceDesk::pdfPath(invoice.id)},
+            {u"payment_status"_s, invoice.status},
+            {u"is_return"_s, isReturnInvoice(invoice)},
+            {u"approval_status"_s, optional(invoice.approvalStatus)}};
+}
+
+QJsonObject lineJson(const FakeInvoiceLine &line, qsizetype index, bool allowPartialReturn)
+{
+    return {{u"id"_s, line.itemCode},
+            {u"title"_s, line.title},
+            {u"line_id"_s, lineId(index)},
+            {u"quantity"_s, line.quantity - line.returned},
+            {u"rate"_s, line.rate},
+            {u"price_list_rate"_s, line.rate},
+            {u"discount_amount"_s, 0},
+            {u"taxes"_s, QJsonArray{}},
+            {u"uom"_s, u"Unit"_s},
+            {u"batch_number"_s, QJsonValue()},
+            {u"serial_number"_s, QJsonValue()},
+            {u"invoice_offer_id"_s, QJsonArray{}},
+            {u"is_given_item"_s, false},
+            {u"item_id"_s, lineId(index)},
+            {u"discounted_quantity_from"_s, QJsonValue()},
+            {u"returned_line_id"_s, QJsonValue()},
+            {u"picking_location"_s, QJsonValue()},
+            {u"allow_partial_return"_s, allowPartialReturn}};
+}
+
+QJsonObject details(const FakeInvoice &invoice)
+{
+    QJsonArray lines;
+    for (qsizetype i = 0; i < invoice.lines.size(); ++i) {
+        if (invoice.lines.at(i).quantity - invoice.lines.at(i).returned > 0) {
+            lines.append(lineJson(invoice.lines.at(i), i, invoice.allowPartialReturn));
+        }
+    }
+    QJsonArray payments;
+    for (const auto &[method, amount] : invoice.payments) {
+        payments.append(QJsonObject{{u"payment_method"_s, method}, {u"paid_amount"_s, amount}});
+    }
+    const double grandTotal = invoice.grandTotal();
+    return {{u"id"_s, invoice.id},
+            {u"has_offer"_s, false},
+            {u"allow_partial_return"_s, invoice.allowPartialReturn},
+            {u"grand_total"_s, grandTotal},
+            {u"additional_discount_percentage"_s, invoice.discountPercent},
+            {u"outstanding_amount"_s, invoice.status == "Paid"_L1 ? 0.0 : grandTotal},
+            {u"currency"_s, FakeCustomers::titled(u"SAR"_s)},
+            {u"customer"_s, FakeCustomers::json(invoice.customer)},
+            {u"items"_s, lines},
+            {u"sales_persons"_s, QJsonArray{}},
+            {u"return_against"_s, optional(invoice.returnAgainst)},
+            {u"applied_offers_count"_s, 0},
+            {u"approval_status"_s, optional(invoice.approvalStatus)},
+            {u"payments"_s, payments},
+            {u"return_reason"_s, QJsonValue()}};
+}
+
+/// The posting date of the invoice within the query's "date_from" and "date_to" (each inclusive).
+bool withinDates(const RecordedRequest &request, const FakeInvoice &invoice)
+{
+    const QDate posted = QDate::fromString(invoice.posted.left(10), Qt::ISODate);
+    const QDate from = QDate::fromString(request.queryValue(u"date_from"_s), Qt::ISODate);
+    const QDate to = QDate::fromString(request.queryValue(u"date_to"_s), Qt::ISODate);
+    return (!from.isValid() || posted >= from) && (!to.isValid() || posted <= to);
+}
+
+bool contains(const QString &text, const QString &part)
+{
+    return part.isEmpty() || text.contains(part, Qt::CaseInsensitive);
+}
+
+bool matches(const RecordedRequest &request, const FakeInvoice &invoice)
+{
+    // The cashier's "Ready To Pay" list; "Draft" asks for the invoices that are not paid yet.
+    const QString paymentStatus = request.queryValue(u"payment_status"_s);
+    return FakeQuery::matchesSearch(request.queryValue(u"search"_s), invoice.id, invoice.customer)
+        && FakeQuery::matchesApproval(request, invoice) && contains(invoice.customer.title, request.queryValue(u"customer_name"_s))
+        && contains(invoice.customer.phone, request.queryValue(u"customer_mobile"_s))
+        && contains(invoice.id, request.queryValue(u"invoice_number"_s)) && withinDates(request, invoice)
+        && (paymentStatus != "Ready To Pay"_L1 || invoice.readyToPay)
+        && (paymentStatus != "Draft"_L1 || invoice.status != "Paid"_L1);
+}
+
+/// The rows in the order of the query's "sort"; the stored order without one.
+void sortRows(const QString &sort, QList<const FakeInvoice *> &rows)
+{
+    if (sort.isEmpty()) {
+        return;
+    }
+    // The fake keeps one time per invoice, so modification and creation sort alike.
+    const bool descending = sort.endsWith("_desc"_L1);
+    std::ranges::stable_sort(rows, [descending](const FakeInvoice *a, const FakeInvoice *b) {
+        return descending ? std::tie(b->posted, b->id) < std::tie(a->posted, a->id)
+                          : std::tie(a->posted, a->id) < std::tie(b->posted, b->id);
+    });
+}
+
+FakeInvoiceLine demoLine(int index, double quantity, double returned = 0)
+{
+    const QString code = u"ITEM-%1"_s.arg(index, 6, 10, QChar(u'0'));
+    return {code, u"Demo item "_s + QString::number(index), quantity, 5.0 + index % 40, returned};
+}
+} // namespace
+
+double FakeInvoice::grandTotal() const
+{
+    double sum = 0;
+    for (const FakeInvoiceLine &line : lines) {
+        sum += line.quantity * line.rate;
+    }
+    const double total = money(sum * (100 - discountPercent) / 100);
+    return status == "Return"_L1 ? -total : total;
+}
+
+struct FakeInvoiceDesk::State {
+    std::mutex mutex;
+    QList<FakeInvoice> invoices;
+
+    FakeInvoice *invoice(const QString &id)
+    {
+        const auto found = std::ranges::find(invoices, id, &FakeInvoice::id);
+        return found == invoices.end() ? nullptr : &*found;
+    }
+
+    /// Why the return of these lines is refused; none when it may go ahead or the invoice is not the desk's.
+    std::optional<QString> refusal(const QString &invoiceId, const QList<FakeReturnedLine> &lines)
+    {
+        const FakeInvoice *found = invoice(invoiceId);
+        if (!found) {
+            return std::nullopt;
+        }
+        if (isReturnInvoice(*found) || found->status == "Draft"_L1) {
+            return u"Sales Invoice "_s + invoiceId + u" cannot be returned"_s;
+        }
+        QList<double> asked(found->lines.size(), 0);
+        for (const FakeReturnedLine &line : lines) {
+            const qsizetype index = line.lineId.startsWith("row-"_L1) ? line.lineId.mid(4).toLongLong() - 1 : -1;
+            if (index < 0 || index >= found->lines.size()) {
+                return u"Row "_s + line.lineId + u" is not a line of "_s + invoiceId;
+            }
+            asked[index] += line.quantity;
+        }
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            const FakeInvoiceLine &sold = found->lines.at(i);
+            if (asked.at(i) > sold.quantity - sold.returned + 1e-9) {
+                return u"Cannot return more than %1 of %2 (row %3)"_s.arg(sold.quantity - sold.returned).arg(sold.title).arg(i + 1);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+FakeInvoiceDesk::FakeInvoiceDesk()
+    : FakeInvoiceDesk(demoInvoices())
+{
+}
+
+FakeInvoiceDesk::FakeInvoiceDesk(QList<FakeInvoice> invoices)
+    : m_state(std::make_shared<State>())
+{
+    m_state->invoices = std::move(invoices);
+}
+
+QList<FakeInvoice> FakeInvoiceDesk::demoInvoices()
+{
+    using namespace FakeCustomers;
+    const FakeInvoiceLine paracetamol{u"ITEM-1"_s, u"Paracetamol 500 mg"_s, 2, 12.5};
+    const FakeInvoiceLine vitamins{u"ITEM-2"_s, u"Vitamin C 1000 mg"_s, 1, 45};
+    const FakeInvoiceLine bandage{u"ITEM-3"_s, u"Elastic Bandage"_s, 3, 8};
+    QList<FakeInvoice> invoices{
+        {.id = u"ACC-SINV-0001"_s, .customer = Noura, .lines = {paracetamol}, .readyToPay = true,
+         .approvalStatus = u"Approved"_s, .posted = u"2024-04-30 17:00:00"_s},
+        {.id = u"ACC-SINV-0002"_s, .customer = Faisal, .lines = {vitamins, bandage}, .readyToPay = true,
+         .posted = u"2024-04-30 18:00:00"_s},
+        {.id = u"ACC-SINV-0003"_s, .customer = Faisal, .lines = {paracetamol, vitamins}, .status = u"Draft"_s,
+         .blockReason = u"Customer Overdue Exceeded"_s, .approvalStatus = u"Waiting for Approval"_s,
+         .posted = u"2024-05-01 11:00:00"_s},
+        {.id = u"ACC-SINV-0004"_s, .customer = Hala, .lines = {bandage}, .status = u"Draft"_s,
+         .blockReason = u"POSProfile Credit Limit Exceeded"_s, .approvalStatus = u"Waiting for Approval"_s,
+         .posted = u"2024-05-01 11:10:00"_s},
+        {.id = u"ACC-SINV-0005"_s, .customer = Noura, .lines = {vitamins, paracetamol}, .status = u"Draft"_s,
+         .blockReason = u"Item Maximum Discount Exceeded"_s, .approvalStatus = u"Approved"_s, .discountPercent = 15,
+         .posted = u"2024-05-01 11:20:00"_s},
+        // Invoices of the demo catalogue, to search and to return.
+        {.id = u"ACC-SINV-0006"_s, .customer = Hala, .lines = {demoLine(1, 4), demoLine(2, 3)},
+         .posted = u"2024-05-02 10:00:00"_s, .payments = {{u"Cash"_s, 45}}, .allowPartialReturn = true},
+        {.id = u"ACC-SINV-0007"_s, .customer = Noura, .lines = {demoLine(3, 2, 1), demoLine(4, 2)},
+         .posted = u"2024-05-03 12:30:00"_s, .payments = {{u"Cash"_s, 10}, {u"Card"_s, 24}},
+         .allowPartialReturn = true},
+        {.id = u"ACC-SINV-0008"_s, .customer = Faisal, .lines = {demoLine(2, 5)}, .status = u"Unpaid"_s,
+         .posted = u"2024-05-04 09:15:00"_s, .allowPartialReturn = true},
+        {.id = u"ACC-SINV-0009"_s, .customer = Noura, .lines = {demoLine(3, 1)}, .status = u"Return"_s,
+         .posted = u"2024-05-04 16:40:00"_s, .payments = {{u"Cash"_s, -8}}, .returnAgainst = u"ACC-SINV-0007"_s},
+        {.id = u"ACC-SINV-0010"_s, .customer = Hala, .lines = {demoLine(4, 1)}, .status = u"Overdue"_s,
+         .approvalStatus = u"Approved"_s, .posted = u"2024-05-05 08:05:00"_s, .allowPartialReturn = true},
+        {.id = u"ACC-SINV-0011"_s, .customer = Faisal, .lines = {demoLine(1, 2), demoLine(1, 1)},
+         .posted = u"2024-05-05 19:45:00"_s, .payments = {{u"Cash"_s, 18}}, .allowPartialReturn = true},
+    };
+    // A month of small paid sales, so that the list has more than one page.
+    const QList<FakeCustomer> customers{Noura, Faisal, Hala};
+    for (int day = 1; day <= 14; ++day) {
+        const int index = 5 + day % 10;
+        FakeInvoice invoice{.id = u"ACC-SINV-%1"_s.arg(11 + day, 4, 10, QChar(u'0')),
+                            .customer = customers.at(day % customers.size()),
+                            .lines = {demoLine(index, 1 + day % 3)},
+                            .posted = QDate(2024, 6, day).toString(Qt::ISODate) + u" 11:00:00"_s,
+                            .allowPartialReturn = true};
+        invoice.payments = {{u"Cash"_s, invoice.grandTotal()}};
+        invoices.append(invoice);
+    }
+    return invoices;
+}
+
+QString FakeInvoiceDesk::pdfPath(const QString &invoiceId)
+{
+    return u"/files/"_s + invoiceId + u".pdf"_s;
+}
+
+void FakeInvoiceDesk::install(FakeSite &site) const
+{
+    site.addEndpoint("GET", posEndpointPath(u"search_invoices"_s), [state = m_state](const RecordedRequest &request) {
+        if (request.queryValue(u"pos_profile"_s).isEmpty()) {
+            return FakeResponse::applicationError(417, u"ValidationError"_s, u"POS Profile is required"_s);
+        }
+        const std::lock_guard lock(state->mutex);
+        QList<const FakeInvoice *> found;
+        for (const FakeInvoice &invoice : std::as_const(state->invoices)) {
+            if (matches(request, invoice)) {
+                found.append(&invoice);
+            }
+        }
+        sortRows(request.queryValue(u"sort"_s), found);
+        QList<QJsonObject> rows;
+        for (const FakeInvoice *invoice : std::as_const(found)) {
+            rows.append(row(*invoice));
+        }
+        return FakeResponse::envelope(QJsonObject{{u"invoices"_s, FakeQuery::page(request, rows)}});
+    });
+    site.addEndpoint("GET", posEndpointPath(u"get_invoice_details"_s), [state = m_state](const RecordedRequest &request) {
+        const QString id = request.queryValue(u"invoice"_s);
+        const std::lock_guard lock(state->mutex);
+        const FakeInvoice *invoice = state->invoice(id);
+        return invoice ? FakeResponse::envelope(details(*invoice))
+                       : FakeResponse::applicationError(404, u"DoesNotExistError"_s, u"Sales Invoice "_s + id + u" not found"_s);
+    });
+    const std::lock_guard lock(m_state->mutex);
+    for (const FakeInvoice &invoice : std::as_const(m_state->invoices)) {
+        site.addEndpoint("GET", pdfPath(invoice.id), [id = invoice.id](const RecordedRequest &) { return FakeResponse::pdf(id); });
+    }
+}
+
+std::optional<QString> FakeInvoiceDesk::checkReturn(const QString &invoiceId, const QList<FakeReturnedLine> &lines) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->refusal(invoiceId, lines);
+}
+
+void FakeInvoiceDesk::recordReturn(const QString &invoiceId, const QList<FakeReturnedLine> &lines) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    FakeInvoice *invoice = m_state->invoice(invoiceId);
+    if (!invoice || m_state->refusal(invoiceId, lines)) {
+        return;
+    }
+    for (const FakeReturnedLine &line : lines) {
+        invoice->lines[line.lineId.mid(4).toLongLong() - 1].returned += line.quantity;
+    }
+}
+
+double FakeInvoiceDesk::returnedQuantity(const QString &invoiceId, const QString &lineId) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    const FakeInvoice *invoice = m_state->invoice(invoiceId);
+    const qsizetype index = lineId.mid(4).toLongLong() - 1;
+    return invoice && index >= 0 && index < invoice->lines.size() ? invoice->lines.at(index).returned : 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "fake_customers.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class FakeSite;
+
+/// One line of a fake invoice: what was sold and how much of it came back already.
+struct FakeInvoiceLine {
+    QString itemCode;
+    QString title;
+    double quantity = 0;
+    double rate = 0;
+    double returned = 0;
+};
+
+/// A sales invoice of the fake site.
+struct FakeInvoice {
+    QString id;
+    FakeCustomer customer;
+    QList<FakeInvoiceLine> lines;
+    /// The payment status: "Paid", "Unpaid", "Overdue", "Return" or "Draft".
+    QString status = QStringLiteral("Paid");
+    /// Listed by the cashier's "Ready To Pay" search.
+    bool readyToPay = false;
+    std::optional<QString> blockReason;
+    std::optional<QString> approvalStatus;
+    double discountPercent = 0;
+    /// "yyyy-MM-dd HH:mm:ss", also the modification and creation time.
+    QString posted;
+    /// Payment method and amount.
+    QList<std::pair<QString, double>> payments;
+    bool allowPartialReturn = false;
+    std::optional<QString> returnAgainst;
+
+    /// The lines' total after the invoice discount; negative for a return invoice.
+    [[nodiscard]] double grandTotal() const;
+};
+
+/// One line of a return as the server checks it: the invoice line it returns and how many.
+struct FakeReturnedLine {
+    QString lineId;
+    double quantity = 0;
+};
+
+/**
+ * @class FakeInvoiceDesk
+ * The invoices of the fake site: "search_invoices" (search text, customer name and mobile, invoice number,
+ * posting dates, the four sorts, the cashier's "Ready To Pay" list and the approval filters, paged by
+ * offset and count), "get_invoice_details" (each line with what is left to return; fully returned lines
+ * are left out) and every invoice's PDF under "/files/". Returns are checked against the invoice: every
+ * returned line names a line of it and no more than what is left of it; a submitted return is recorded.
+ * The lines' line ids are "row-1", "row-2", … in invoice order.
+ *
+ * A handle: copies share the invoices, which the installed endpoints keep alive. Thread-safe.
+ */
+class FakeInvoiceDesk
+{
+public:
+    /// The demo invoices: several customers, dates and payment states, some partly returned.
+    FakeInvoiceDesk();
+    explicit FakeInvoiceDesk(QList<FakeInvoice> invoices);
+
+    [[nodiscard]] static QList<FakeInvoice> demoInvoices();
+    /// "/files/" + invoice id + ".pdf".
+    [[nodiscard]] static QString pdfPath(const QString &invoiceId);
+
+    void install(FakeSite &site) const;
+
+    /// Why the server refuses this return of the invoice, or none (also for an invoice the desk does not
+    /// keep: the sales screen's returns name none of its invoices).
+    [[nodiscard]] std::optional<QString> checkReturn(const QString &invoiceId, const QList<FakeReturnedLine> &lines) const;
+    /// Records a submitted return: its quantities are no longer returnable.
+    void recordReturn(const QString &invoiceId, const QList<FakeReturnedLine> &lines) const;
+    /// How much of the invoice's line has come back.
+    [[nodiscard]] double returnedQuantity(const QString &invoiceId, const QString &lineId) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};

@@ -1,0 +1,228 @@
+// The return screen over the real controller against the fake site: part of an invoice returned by
+// keyboard (a line removed, a quantity lowered), validated, refunded in cash, created, submitted and
+// printed; both orientations, Arabic, and an invoice that cannot be loaded.
+
+#include "pos_v3/invoices/invoice_card.h"
+#include "pos_v3/invoices/pos_return_invoice_controller.h"
+#include "pos_v3/invoices/return_invoice_screen_dialogs.h"
+
+#include "return_invoice_fixture.h"
+#include "test_environment.h"
+#include "view_harness.h"
+#include "view_items.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QUrl ScreenUrl(u"qrc:/qt/qml/VexaSell/Invoices/POSReturnInvoiceScreen.qml"_s);
+
+
+InvoiceCardData card(const QString &id)
+{
+    InvoiceCardData card;
+    card.id = id;
+    card.statusTitle = u"Paid"_s;
+    card.customerName = u"Hala Pharmacy"_s;
+    card.grandTotal = 45;
+    card.currency = u"SAR"_s;
+    card.returnable = true;
+    return card;
+}
+} // namespace
+
+class TestReturnInvoiceViews : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    std::optional<FakeSite> m_site;
+    std::optional<FakeDraftInvoices> m_drafts;
+    std::optional<FakeInvoiceDesk> m_desk;
+    std::unique_ptr<AppOfflineController> m_offline;
+    std::unique_ptr<FakePrinter> m_printer;
+    std::unique_ptr<ReturnInvoiceScreenDialogs> m_dialogs;
+    std::shared_ptr<POSSession> m_session;
+    std::unique_ptr<POSReturnInvoiceController> m_controller;
+    std::unique_ptr<ViewHarness> m_harness;
+    int m_storeNumber = 0;
+
+    UserSessionData user() const
+    {
+        UserSessionData user;
+        user.site = m_site->url();
+        user.token = u"token"_s;
+        user.userId = u"cashier@example.com"_s;
+        return user;
+    }
+
+    void openSession(double cash)
+    {
+        const POSOpenShift shift = ReturnFixture::shift(cash);
+        auto database = std::make_shared<POSDatabaseController>(u"return-views-%1"_s.arg(++m_storeNumber));
+        m_session = std::make_shared<POSSession>(shift, ReturnFixture::profile(), database);
+        auto items = waitForTask(database->getPOSItemRepository());
+        waitForTask(items.saveItems({ReturnFixture::item(1), ReturnFixture::item(2)}));
+        auto shifts = waitForTask(database->getPOSShiftRepository());
+        waitForTask(shifts.createShift(user().userId, shift));
+    }
+
+    /// The screen of an invoice at a window size, its controller started as the opener starts it.
+    void open(const QString &invoiceId, QSize size)
+    {
+        m_dialogs = std::make_unique<ReturnInvoiceScreenDialogs>();
+        m_controller = std::make_unique<POSReturnInvoiceController>(
+            invoiceId, false, m_session, user(),
+            POSReturnInvoiceController::Services{*m_offline, m_printer->service, *m_dialogs});
+        m_harness = std::make_unique<ViewHarness>();
+        m_harness->window().resize(size);
+        QVERIFY(m_harness->load(ScreenUrl, {{u"controller"_s, QVariant::fromValue(m_controller.get())},
+                                            {u"dialogs"_s, QVariant::fromValue(m_dialogs.get())},
+                                            {u"card"_s, QVariant::fromValue(card(invoiceId))}}));
+        m_controller->start();
+    }
+
+    QQuickItem *item(const QString &objectName) const { return findShownItem(m_harness->window().contentItem(), objectName); }
+
+    /// Focuses a control and presses a key on it, as a keyboard user does.
+    bool press(const QString &objectName, Qt::Key key = Qt::Key_Space)
+    {
+        QQuickItem *control = item(objectName);
+        if (!control || !control->isEnabled()) {
+            return false;
+        }
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&m_harness->window(), key);
+        QTest::qWait(20);
+        return true;
+    }
+
+    QString text(const QString &objectName) const
+    {
+        const QQuickItem *found = item(objectName);
+        return found ? found->property("text").toString() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        m_environment.closeErrorDialogsWhenShown();
+    }
+
+    void init()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+        m_site.emplace();
+        m_drafts.emplace();
+        m_drafts->install(*m_site);
+        m_desk = addOrderEndpoints(*m_site);
+        m_drafts->setInvoiceDesk(*m_desk);
+        QVERIFY(m_site->start());
+        auto reachability = std::make_unique<FakeReachabilityChecker>();
+        FakeReachabilityChecker &online = *reachability;
+        m_offline = std::make_unique<AppOfflineController>(std::make_unique<ConnectivitySource>(),
+                                                           std::move(reachability), ReachabilitySettings{}, nullptr);
+        online.report(true);
+        m_printer = std::make_unique<FakePrinter>(*AppLocalizations::instance());
+    }
+
+    void cleanup()
+    {
+        m_harness.reset();
+        m_controller.reset();
+        m_dialogs.reset();
+        m_session.reset();
+        m_offline.reset();
+        m_site.reset();
+    }
+
+    void partOfAnInvoiceIsReturnedByKeyboard_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("landscape") << QSize(1280, 800);
+        QTest::newRow("portrait") << QSize(400, 800);
+    }
+
+    void partOfAnInvoiceIsReturnedByKeyboard()
+    {
+        QFETCH(QSize, size);
+        openSession(100);
+        open(u"ACC-SINV-0006"_s, size);
+        QTRY_VERIFY(item(u"returnLine_1"_s));
+        QCOMPARE(text(u"returnCustomer"_s), u"Hala Pharmacy"_s);
+        QCOMPARE(text(u"appBarTitle"_s), u"ACC-SINV-0006"_s);
+        QVERIFY(!item(u"returnSubmit"_s));
+        QVERIFY(!item(u"returnCreate"_s)->isEnabled()); // not validated yet
+
+        // A line removed, the other lowered from 4 to 2; + stops at what is left to return.
+        QVERIFY(press(u"returnLineRemove_1"_s));
+        QTRY_VERIFY(!item(u"returnLine_1"_s));
+        QVERIFY(press(u"returnLineIncrease_0"_s, Qt::Key_Return));
+        QCOMPARE(m_controller->cart()->lines().constFirst()->enteredQuantity(), 4.0);
+        QVERIFY(press(u"returnLineDecrease_0"_s));
+        QVERIFY(press(u"returnLineDecrease_0"_s, Qt::Key_Enter));
+        QCOMPARE(text(u"returnLineQuantity_0"_s), u"2"_s);
+
+        QVERIFY(press(u"returnValidate"_s));
+        QTRY_VERIFY(m_controller->isValidated());
+        QTRY_VERIFY(item(u"returnCreate"_s)->isEnabled());
+        QCOMPARE(text(u"returnGrandTotal"_s), u"12.00"_s);
+
+        // The refund in cash: the amount due fills the method.
+        QTRY_VERIFY(item(u"returnMethod_Cash"_s));
+        QVERIFY(press(u"returnMethod_Cash"_s));
+        QTRY_COMPARE(m_controller->selectedPaymentMethodId(), u"Cash"_s);
+        QVERIFY(text(u"returnMethod_Cash"_s).endsWith(u"12.00"_s));
+        QVERIFY(text(u"returnAmountDue"_s).endsWith(u"12.00"_s));
+
+        // Creating stores and submits it, then prints its receipt once.
+        QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
+        QTRY_VERIFY(m_controller->state().isSubmitted());
+        QTRY_VERIFY(!m_controller->state().isBusy);
+        QCOMPARE(m_printer->dialog.documents.size(), 1);
+        QVERIFY(!item(u"returnValidate"_s));
+        QCOMPARE(text(u"returnPrint"_s), u"Reprint (1)"_s);
+        QVERIFY(!item(u"returnLineRemove_0"_s)->isEnabled()); // the stored return is final
+        QCOMPARE(m_desk->returnedQuantity(u"ACC-SINV-0006"_s, u"row-1"_s), 2.0);
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void landscapePutsTheRefundBesideTheLinesAndArabicMirrorsIt()
+    {
+        openSession(100);
+        open(u"ACC-SINV-0006"_s, QSize(1280, 800));
+        QTRY_VERIFY(item(u"returnLine_0"_s));
+        const auto x = [this](const QString &name) { return item(name)->mapToScene({}).x(); };
+        QVERIFY(x(u"returnValidate"_s) < x(u"returnCustomer"_s));
+        QVERIFY(!item(u"returnClose"_s));
+
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        m_harness->engine().retranslate();
+        m_harness->settle();
+        QVERIFY2(x(u"returnValidate"_s) > x(u"returnCustomer"_s), "the side pane did not move to the right");
+        QCOMPARE(text(u"returnValidate"_s), AppLocalizations::instance()->translate(u"validate"_s));
+
+        // Turned to portrait, the buttons go to the bottom bar with "close".
+        m_harness->window().resize(400, 800);
+        m_harness->root()->setSize(QSizeF(400, 800));
+        m_harness->settle();
+        QVERIFY(item(u"returnClose"_s));
+        QVERIFY(item(u"returnValidate"_s)->mapToScene({}).y() > item(u"returnLine_0"_s)->mapToScene({}).y());
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void anInvoiceThatCannotBeLoadedShowsWhy()
+    {
+        openSession(100);
+        open(u"ACC-SINV-9999"_s, QSize(1280, 800));
+        QTRY_VERIFY(!text(u"returnLoadError"_s).isEmpty());
+        QVERIFY(!item(u"returnValidate"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+};
+
+QTEST_MAIN(TestReturnInvoiceViews)
+#include "tst_return_invoice_views.moc"

@@ -1,0 +1,443 @@
+// The payment-entry screen against the fake site, as a cashier walks it: the customer chosen in its
+// chooser, the invoices listed, an amount typed and allocated by the tick boxes (by keyboard), the entry
+// submitted and its receipt printed; portrait with its bar and the whole invoice list; Arabic mirrored;
+// every control in the Tab order named; an entry taken offline; a failed load.
+
+#include "../sales/printer_fakes.h"
+#include "../shifts/shift_fixtures.h"
+
+#include "app/app_localizations.h"
+#include "app/toasts.h"
+#include "configuration/connectivity/app_offline_controller.h"
+#include "fake_listings.h"
+#include "fake_payment_entries.h"
+#include "fake_site.h"
+#include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/payment_entry/payment_entry_page.h"
+#include "pos_v3/pos_session.h"
+#include "test_environment.h"
+#include "view_harness.h"
+#include "wait_for_task.h"
+
+#include <QAccessible>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace
+{
+class SwitchedReachability : public ReachabilityChecker
+{
+public:
+    void configure(QList<ReachabilityProbe>, std::chrono::milliseconds) override {}
+    QCoro::Task<bool> checkNow() override { co_return true; }
+    QCoro::Task<bool> probe(ReachabilityProbe) override { co_return true; }
+};
+
+const QString Api = u"/api/method/vexa_pos.api."_s;
+const QString UserId = u"cashier@example.com"_s;
+
+/// The texts of the toasts shown while it lives.
+struct ToastTexts {
+    explicit ToastTexts(Toasts &toasts)
+    {
+        connection = QObject::connect(&toasts, &Toasts::rowsInserted, [this, &toasts](const QModelIndex &, int first) {
+            texts << toasts.index(first).data(Toasts::MessageRole).toString();
+        });
+    }
+    ~ToastTexts() { QObject::disconnect(connection); }
+    QStringList texts;
+    QMetaObject::Connection connection;
+};
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+} // namespace
+
+class TestPaymentEntryScreen : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    // Before the site, so that the site's threads stop before the desks go.
+    std::vector<FakePaymentEntries> m_desks;
+    FakeSite m_site;
+    FakePaymentEntries *m_desk = nullptr;
+    std::unique_ptr<FakePrinter> m_printer;
+    SwitchedReachability *m_reachability = nullptr;
+    std::unique_ptr<AppOfflineController> m_offline;
+    std::shared_ptr<POSSession> m_session;
+    std::unique_ptr<PaymentEntryPage> m_page;
+    std::unique_ptr<ViewHarness> m_harness;
+    QStringList m_documentsOpened;
+    int m_closeShiftRequests = 0;
+    int m_siteNumber = 0;
+
+    QString text(const QString &key) { return m_environment.localizations().translate(key); }
+    const PaymentEntryState &state() const { return m_page->cubit()->state(); }
+    ViewHarness &harness() { return *m_harness; }
+
+    [[nodiscard]] QList<RecordedRequest> requestsTo(const QString &endpoint) const
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : m_site.requests()) {
+            if (request.path == Api + endpoint) {
+                found.append(request);
+            }
+        }
+        return found;
+    }
+
+    /// The screen as the opener pushes it, in a window of this size, once its master data are loaded.
+    QQuickItem *openScreen(QSize size)
+    {
+        UserSessionData user;
+        user.site = m_site.url();
+        user.token = u"token-1"_s;
+        user.userId = UserId;
+        PaymentEntryPage::Services services{m_printer->service, *m_offline, [this] { ++m_closeShiftRequests; },
+                                            [this](const QUrl &address, const QString &title) {
+                                                m_documentsOpened.append(title + u" "_s + address.path());
+                                            },
+                                            100ms};
+        m_page = std::make_unique<PaymentEntryPage>(m_session, user, services);
+        m_harness = std::make_unique<ViewHarness>();
+        m_harness->window().resize(size);
+        QQuickItem *screen = m_harness->load(PaymentEntryPage::screenUrl(), {{u"page"_s, QVariant::fromValue(m_page.get())}});
+        if (!screen) {
+            qWarning().noquote() << m_harness->warnings().join(u'\n');
+            return nullptr;
+        }
+        screen->setSize(size);
+        return screen;
+    }
+
+    QQuickItem *item(const QString &name) { return harness().find(name); }
+    /// The text shown, without the left-to-right mark that keeps amounts in their order in Arabic.
+    QString textOf(const QString &name)
+    {
+        return item(name) ? item(name)->property("text").toString().remove(QChar(0x200E)) : u"<none>"_s;
+    }
+    bool isUsable(const QString &name)
+    {
+        QQuickItem *found = item(name);
+        return found && found->isVisible() && found->isEnabled();
+    }
+
+    /// Focuses an item as Tab would and presses a key on it.
+    void pressKey(const QString &name, Qt::Key key)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        target->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY2(target->hasActiveFocus(), qPrintable(name + u" takes no focus"_s));
+        QTest::keyClick(&harness().window(), key);
+        harness().settle();
+    }
+
+    void chooseCustomer(int row, const QString &id)
+    {
+        QVERIFY(harness().click(u"paymentEntryCustomer"_s));
+        QTRY_VERIFY(isUsable(u"paymentEntryCustomerRow_%1"_s.arg(row)));
+        pressKey(u"paymentEntryCustomerRow_%1"_s.arg(row), Qt::Key_Return);
+        QTRY_VERIFY(state().hasInvoices() && !state().isLoadingInvoices);
+        QCOMPARE(state().selectedCustomer->idText(), id);
+        harness().settle();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        m_environment.closeErrorDialogsWhenShown();
+        addListingEndpoints(m_site);
+        m_desks.reserve(16);
+        QVERIFY(m_site.start());
+        m_printer = std::make_unique<FakePrinter>(m_environment.localizations());
+    }
+
+    void init()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+        m_site.reset();
+        m_desks.emplace_back();
+        m_desk = &m_desks.back();
+        m_desk->install(m_site);
+        m_printer->dialog.documents.clear();
+        m_printer->dialog.accept = true;
+        m_documentsOpened.clear();
+        m_closeShiftRequests = 0;
+        auto reachability = std::make_unique<SwitchedReachability>();
+        m_reachability = reachability.get();
+        m_offline = std::make_unique<AppOfflineController>(std::make_unique<ConnectivitySource>(),
+                                                           std::move(reachability), ReachabilitySettings{}, nullptr);
+        auto controller = std::make_shared<POSDatabaseController>(u"payment-screen-%1"_s.arg(++m_siteNumber));
+        auto shifts = waitForTask(controller->getPOSShiftRepository());
+        waitForTask(shifts.createShift(UserId, ShiftFixtures::openShift()));
+        POSProfileData profile;
+        profile.posProfileId = u"Main POS"_s;
+        m_session = std::make_shared<POSSession>(ShiftFixtures::openShift(), profile, controller);
+    }
+
+    void cleanup()
+    {
+        m_harness.reset();
+        m_page.reset();
+        m_session.reset();
+        m_offline.reset();
+    }
+
+    void aPaymentTypedAllocatedSubmittedAndPrintedByKeyboard()
+    {
+        QVERIFY(openScreen({1280, 800}));
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        harness().settle();
+        QVERIFY(item(u"paymentEntryLandscape"_s));
+        QVERIFY(!item(u"paymentEntryBottomBar"_s)->isVisible());
+        // The first mode of payment chosen, receiving; nothing to submit yet, "new" works.
+        QCOMPARE(item(u"paymentEntryModeOfPayment"_s)->property("currentText").toString(), u"Cash"_s);
+        QVERIFY(item(u"paymentEntryMode_receive"_s)->property("checked").toBool());
+        QVERIFY(!isUsable(u"landscapePaymentEntryPrimary"_s));
+        QVERIFY(isUsable(u"landscapePaymentEntryNew"_s));
+        // Everything under the customer is dimmed until one is chosen.
+        QVERIFY(!item(u"paymentEntryMode_pay"_s)->isEnabled());
+
+        chooseCustomer(0, u"CUST-0001"_s);
+        QVERIFY(isUsable(u"paymentEntryMode_pay"_s));
+        QCOMPARE(textOf(u"invoiceOutstanding_ACC-SINV-2024-00103"_s), u"-50.00"_s);
+        QVERIFY(!item(u"invoicesSeeAll"_s)->isVisible());
+
+        QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"200"_s));
+        QCOMPARE(state().enteredAmount, 200.0);
+        pressKey(u"invoiceTick_ACC-SINV-2024-00101"_s, Qt::Key_Space);
+        pressKey(u"invoiceTick_ACC-SINV-2024-00102"_s, Qt::Key_Return);
+        QCOMPARE(textOf(u"invoiceAllocated_ACC-SINV-2024-00101"_s), u"150.00"_s);
+        QCOMPARE(textOf(u"invoiceAllocated_ACC-SINV-2024-00102"_s), u"50.00"_s);
+        QVERIFY(item(u"invoiceTick_ACC-SINV-2024-00102"_s)->property("checked").toBool());
+        QCOMPARE(textOf(u"paymentEntryTotalAllocated"_s), u"200.00 SAR"_s);
+        QCOMPARE(textOf(u"paymentEntryUnallocated"_s), u"0.00 SAR"_s);
+        // Unticking by the accessibility interface allocates again from the start.
+        QAccessibleInterface *tick = QAccessible::queryAccessibleInterface(item(u"invoiceTick_ACC-SINV-2024-00101"_s));
+        QVERIFY(tick && tick->actionInterface());
+        tick->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        harness().settle();
+        QCOMPARE(textOf(u"invoiceAllocated_ACC-SINV-2024-00101"_s), u"0.00"_s);
+        QCOMPARE(textOf(u"invoiceAllocated_ACC-SINV-2024-00102"_s), u"80.00"_s);
+        QCOMPARE(textOf(u"paymentEntryUnallocated"_s), u"120.00 SAR"_s);
+        pressKey(u"invoiceTick_ACC-SINV-2024-00101"_s, Qt::Key_Enter);
+
+        QVERIFY(isUsable(u"landscapePaymentEntryPrimary"_s));
+        pressKey(u"landscapePaymentEntryPrimary"_s, Qt::Key_Return);
+        QTRY_COMPARE(state().printCounter, 1);
+        harness().settle();
+        const QJsonObject sent = QJsonDocument::fromJson(requestsTo(u"create_payment_entry"_s).first().body).object();
+        QCOMPARE(sent.value(u"customer"_s).toString(), u"CUST-0001"_s);
+        QCOMPARE(sent.value(u"total_amount"_s).toDouble(), 200.0);
+        QCOMPARE(sent.value(u"sales_invoices"_s).toArray(),
+                 (QJsonArray{QJsonObject{{u"id"_s, u"ACC-SINV-2024-00102"_s}, {u"allocated_amount"_s, 80}},
+                             QJsonObject{{u"id"_s, u"ACC-SINV-2024-00101"_s}, {u"allocated_amount"_s, 120}}}));
+        QCOMPARE(m_printer->dialog.documents.size(), 1);
+
+        // Submitted: read-only, the primary button reprints with its count, "new" starts afresh.
+        QCOMPARE(textOf(u"landscapePaymentEntryPrimary"_s), text(u"reprint"_s));
+        QCOMPARE(item(u"landscapePaymentEntryPrimary"_s)->property("counter").toInt(), 1);
+        QVERIFY(!item(u"paymentEntryAmount"_s)->isEnabled());
+        QVERIFY(!item(u"paymentEntryCustomer"_s)->isEnabled());
+        pressKey(u"landscapePaymentEntryPrimary"_s, Qt::Key_Space);
+        QTRY_COMPARE(state().printCounter, 2);
+        QCOMPARE(requestsTo(u"create_payment_entry"_s).size(), 1);
+        pressKey(u"landscapePaymentEntryNew"_s, Qt::Key_Return);
+        QCOMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        QCOMPARE(textOf(u"paymentEntryAmount"_s), QString());
+        QCOMPARE(textOf(u"paymentEntryCustomer"_s), text(u"select_customer"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+
+    void everyControlInTheTabOrderIsNamed()
+    {
+        QVERIFY(openScreen({1280, 800}));
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        chooseCustomer(0, u"CUST-0001"_s);
+        QVERIFY(harness().click(u"paymentEntryModeOfPayment"_s));
+        harness().settle();
+        QTest::keyClick(&harness().window(), Qt::Key_Escape);
+        m_page->cubit()->chooseModeOfPayment(u"Cheque"_s);
+        m_page->cubit()->switchDepositMode();
+        harness().settle();
+
+        QStringList unnamed;
+        QSet<QString> reached;
+        QQuickItem *start = item(u"paymentEntryCustomer"_s);
+        start->forceActiveFocus(Qt::TabFocusReason);
+        QQuickItem *current = start;
+        for (int step = 0; step < 80; ++step) {
+            if (accessibleName(current).trimmed().isEmpty()) {
+                unnamed << QString::fromLatin1(current->metaObject()->className()) + u" "_s + current->objectName();
+            }
+            reached.insert(current->objectName());
+            current = current->nextItemInFocusChain(true);
+            if (!current || current == start) {
+                break;
+            }
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
+        for (const QString &control :
+             {u"paymentEntryCloseShift"_s, u"paymentEntryClearCustomer"_s, u"paymentEntryMode_pay"_s,
+              u"paymentEntryModeOfPayment"_s, u"paymentEntryAmount"_s, u"paymentEntryReferenceNumber"_s,
+              u"paymentEntryReferenceDate"_s, u"paymentEntryDeposit"_s, u"paymentEntryProjectChoice"_s,
+              u"paymentEntryCostCenterChoice"_s, u"landscapePaymentEntryNew"_s}) {
+            QVERIFY2(reached.contains(control), qPrintable(control + u" is not in the Tab order"_s));
+        }
+
+        // The app bar's close-shift button and an invoice's document reach the opener.
+        pressKey(u"paymentEntryCloseShift"_s, Qt::Key_Return);
+        QCOMPARE(m_closeShiftRequests, 1);
+        m_page->cubit()->switchDepositMode();
+        harness().settle();
+        pressKey(u"invoiceDocument_ACC-SINV-2024-00101"_s, Qt::Key_Space);
+        QCOMPARE(m_documentsOpened.size(), 1);
+        QVERIFY(m_documentsOpened.first().startsWith(u"ACC-SINV-2024-00101 /"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+
+    void portraitWithItsBarTheWholeListAndAReference()
+    {
+        QVERIFY(openScreen({400, 800}));
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        harness().settle();
+        QVERIFY(item(u"paymentEntryPortrait"_s));
+        QVERIFY(item(u"paymentEntryBottomBar"_s)->isVisible());
+        QVERIFY(!isUsable(u"portraitPaymentEntryPrimary"_s));
+        QVERIFY(isUsable(u"portraitPaymentEntryNew"_s));
+
+        // A tap under the customer chooser before a customer is chosen says to choose one.
+        ToastTexts toasts(m_environment.toasts());
+        QQuickItem *pay = item(u"paymentEntryMode_pay"_s);
+        const QPointF tap = pay->mapToScene(QPointF(pay->width() / 2, pay->height() / 2));
+        QTest::mouseClick(&harness().window(), Qt::LeftButton, {}, tap.toPoint());
+        harness().settle();
+        QCOMPARE(toasts.texts, QStringList{text(u"select_customer_first"_s)});
+
+        chooseCustomer(1, u"CUST-0002"_s);
+        // Six invoices: five rows and "see_all".
+        QVERIFY(item(u"invoicesSeeAll"_s)->isVisible());
+        QVERIFY(item(u"invoiceTick_ACC-SINV-2024-00205"_s));
+        QVERIFY(!item(u"invoiceTick_ACC-SINV-2024-00206"_s));
+        QVERIFY(item(u"paymentEntryDeposit"_s)->isVisible());
+        QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"10"_s));
+        pressKey(u"invoicesSeeAll"_s, Qt::Key_Return);
+        QTRY_VERIFY(isUsable(u"invoicesSearch"_s));
+        QVERIFY(harness().typeText(u"invoicesSearch"_s, u"nothing"_s));
+        QTRY_VERIFY(item(u"invoicesNoResults"_s)->isVisible());
+        QVERIFY(harness().typeText(u"invoicesSearch"_s, u"00201"_s));
+        harness().settle();
+        QVERIFY(!item(u"invoicesNoResults"_s)->isVisible());
+        QVERIFY(!item(u"fullInvoiceTick_ACC-SINV-2024-00202"_s));
+        // Ticking in the whole list allocates in the card behind it too.
+        pressKey(u"fullInvoiceTick_ACC-SINV-2024-00201"_s, Qt::Key_Space);
+        QCOMPARE(textOf(u"fullInvoiceAllocated_ACC-SINV-2024-00201"_s), u"10.00"_s);
+        QCOMPARE(textOf(u"invoiceAllocated_ACC-SINV-2024-00201"_s), u"10.00"_s);
+        // The header box acts on every loaded invoice, also those the search hides.
+        pressKey(u"fullInvoiceTickAll"_s, Qt::Key_Space);
+        QCOMPARE(state().selectedInvoices.size(), 6);
+        QTest::keyClick(&harness().window(), Qt::Key_Escape);
+        QTRY_VERIFY(!item(u"invoicesSearch"_s)->isVisible());
+
+        // A mode of payment that needs a reference shows its fields; the reference goes out trimmed.
+        m_page->cubit()->chooseModeOfPayment(u"Cheque"_s);
+        harness().settle();
+        QVERIFY(isUsable(u"paymentEntryReferenceNumber"_s));
+        QVERIFY(harness().typeText(u"paymentEntryReferenceNumber"_s, u" CHQ 7 "_s));
+        QCOMPARE(state().enteredReferenceNumber, u"CHQ 7"_s);
+        QVERIFY(harness().typeText(u"paymentEntryReferenceDate"_s, u"2024-13-40"_s));
+        pressKey(u"paymentEntryReferenceDate"_s, Qt::Key_Return);
+        QVERIFY(item(u"paymentEntryReferenceDate"_s)->property("unreadable").toBool());
+        QCOMPARE(state().referenceDate().date(), QDate::currentDate());
+        QVERIFY(harness().typeText(u"paymentEntryReferenceDate"_s, u"2024-05-06"_s));
+        pressKey(u"paymentEntryReferenceDate"_s, Qt::Key_Return);
+        QCOMPARE(state().referenceDate().date(), QDate(2024, 5, 6));
+        QVERIFY(!item(u"paymentEntryReferenceDate"_s)->property("unreadable").toBool());
+
+        // Paying out: no deposit, the invoices reloaded for that direction.
+        pressKey(u"paymentEntryMode_pay"_s, Qt::Key_Space);
+        QTRY_VERIFY(!state().isReceive() && state().hasInvoices() && !state().isLoadingInvoices);
+        harness().settle();
+        QVERIFY(!item(u"paymentEntryDeposit"_s)->isVisible());
+
+        // Turned to landscape, the same entry shows in two panes.
+        harness().window().resize(1280, 800);
+        harness().root()->setSize({1280, 800});
+        harness().settle();
+        QVERIFY(item(u"paymentEntryLandscape"_s));
+        QCOMPARE(textOf(u"paymentEntryAmount"_s), u"10"_s);
+        QCOMPARE(textOf(u"paymentEntryReferenceNumber"_s), u"CHQ 7"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+
+    void arabicMirrorsTheScreen()
+    {
+        QVERIFY(openScreen({1280, 800}));
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        harness().settle();
+        QQuickItem *amount = item(u"paymentEntryAmount"_s);
+        QQuickItem *customer = item(u"paymentEntryCustomer"_s);
+        QVERIFY(amount->mapToScene(QPointF()).x() < customer->mapToScene(QPointF()).x());
+
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        harness().engine().retranslate();
+        harness().settle();
+        QCOMPARE(textOf(u"landscapePaymentEntryPrimary"_s), text(u"submit"_s));
+        QVERIFY(text(u"submit"_s) != u"Submit"_s);
+        QVERIFY2(amount->mapToScene(QPointF()).x() > customer->mapToScene(QPointF()).x(),
+                 "the payment pane did not move to the right-hand side");
+        VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+
+    void anEntryTakenOfflineWaitsToBeSent()
+    {
+        QVERIFY(openScreen({1280, 800}));
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        chooseCustomer(0, u"CUST-0001"_s);
+        ToastTexts toasts(m_environment.toasts());
+        QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"30"_s));
+        pressKey(u"invoiceTickAll"_s, Qt::Key_Space);
+        Q_EMIT m_reachability->statusChanged(false);
+        pressKey(u"landscapePaymentEntryPrimary"_s, Qt::Key_Return);
+        QTRY_VERIFY(state().isStoredOffline);
+        harness().settle();
+        QCOMPARE(toasts.texts, QStringList{text(u"payment_entry_saved_offline"_s)});
+        QVERIFY(!isUsable(u"landscapePaymentEntryPrimary"_s));
+        QVERIFY(requestsTo(u"create_payment_entry"_s).isEmpty());
+        Q_EMIT m_reachability->statusChanged(true);
+        QTRY_COMPARE(m_desk->entries().size(), 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+
+    void aFailedLoadShowsItsMessage()
+    {
+        m_site.script("GET", Api + u"get_payment_entry_master_data"_s,
+                      {FakeResponse::applicationError(417, u"ValidationError"_s, u"No profile"_s)});
+        QVERIFY(openScreen({400, 800}));
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::Error);
+        harness().settle();
+        QCOMPARE(textOf(u"paymentEntryError"_s), u"No profile"_s);
+        QVERIFY(!item(u"paymentEntryBottomBar"_s)->isVisible());
+        QVERIFY(!item(u"paymentEntryPortrait"_s));
+        // Portrait reloads from the keyboard as by pull-to-refresh.
+        harness().root()->forceActiveFocus();
+        QTest::keyClick(&harness().window(), Qt::Key_F5);
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+};
+
+QTEST_MAIN(TestPaymentEntryScreen)
+#include "tst_payment_entry_screen.moc"

@@ -1,0 +1,300 @@
+// The checkout controls over the real sales controller: amounts counted in cents (never "-0.00"), the
+// payment panel's split and short payments that survive a rebuilt view, the pricing summary that the
+// receipt prints, and the approval dialog's tabs per operation mode.
+
+#include "pos_v3/components/approval_dialog.h"
+#include "pos_v3/components/checkout_amounts.h"
+#include "pos_v3/components/payment_amount_panel.h"
+#include "pos_v3/components/payment_method_selector.h"
+#include "pos_v3/components/pricing_summary.h"
+
+#include "sales_screen_fixture.h"
+#include "test_environment.h"
+
+#include "pos_shared/amount_text.h"
+#include "pos_shared/receipt_data.h"
+#include "pos_shared/template_engine.h"
+#include "pos_v3/domain_models/pos_cart.h"
+#include "pos_v3/transactions/sales_transaction_rules.h"
+#include "pos_v3/transactions/sales_transaction_states.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+SalesTax tax(const QString &id, double rate, bool included)
+{
+    return {{id, id, 0}, rate, included};
+}
+
+CartLinePtr lineOf(const QString &code, double rate, double quantity, double discount,
+                   const POSProfileData &profile)
+{
+    POSItem item;
+    item.id = code;
+    item.title = code;
+    item.priceListRate = rate;
+    item.defaultUOM = u"Unit"_s;
+    item.uoms = {{code, u"Unit"_s, 1}};
+    auto line = CartLine::fromItem(SalesTransactionRules::lineTaxesFor(item, profile), profile.currency, item, 0, 0,
+                                   {.uoms = item.uoms});
+    line->setEnteredQuantity(quantity);
+    line->setEnteredDiscountValue(discount);
+    return line;
+}
+
+QString printed(const TemplateMap &receipt, const QString &name)
+{
+    return TextTemplate(u"{{{"_s + name + u"}}}"_s).render(receipt);
+}
+
+PaymentMethodPtr methodNamed(SalesTransactionController &controller, const QString &id)
+{
+    for (const PaymentMethodPtr &method : controller.payments()) {
+        if (method->id == id) {
+            return method;
+        }
+    }
+    return {};
+}
+} // namespace
+
+struct CartSpec {
+    QList<SalesTax> taxes;
+    QList<std::array<double, 3>> lines; // rate, quantity, line discount
+    double discountPercent = 0;
+    std::optional<double> discountAmount;
+};
+Q_DECLARE_METATYPE(CartSpec)
+
+class TestCheckoutControls : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    FakeSite m_site;
+    std::optional<SalesScreenFixture> m_screen;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_screen.emplace(m_site);
+    }
+
+    void cleanup()
+    {
+        m_screen.reset();
+    }
+
+    void amountsAreCents()
+    {
+        QCOMPARE(Cents::of(0.1 + 0.2), 30);
+        QCOMPARE(Cents::of(-0.001), 0);
+        QCOMPARE(Cents::text(Cents::of(-0.001)), u"0.00"_s);
+        QCOMPARE(Cents::text(-5), u"-0.05"_s);
+        QCOMPARE(Cents::text(123456), u"1234.56"_s);
+        QCOMPARE(Cents::of(std::numeric_limits<double>::quiet_NaN()), 0);
+        QCOMPARE(CurrencyAmount::amountText(-0.0001), u"0.00"_s);
+        QCOMPARE(CurrencyAmount::text(5, u"USD"_s), u"5.00 USD"_s);
+        QCOMPARE(CurrencyAmount::text(QVariant(), u"USD"_s), u"USD"_s);
+        QVERIFY(!CurrencyAmount::symbol(u"SAR"_s).isEmpty());
+        QVERIFY(CurrencyAmount::symbol(u"EGP"_s).isEmpty());
+        for (const QString &bad : {u""_s, u"."_s, u"1.2.3"_s, u"-4"_s, u"+4"_s, u"4a"_s, u"1e3"_s}) {
+            QVERIFY2(!Cents::read(bad), qPrintable(bad));
+        }
+        QCOMPARE(Cents::read(u" 12.5 "_s), 12.5);
+        QCOMPARE(Cents::read(u".5"_s), 0.5);
+        QCOMPARE(Cents::read(u"5."_s), 5.0);
+    }
+
+    void paymentRules_data()
+    {
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<qint64>("otherCents");
+        QTest::addColumn<double>("due");
+        QTest::addColumn<bool>("allowShort");
+        QTest::addColumn<QString>("remaining");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("exact payment of an uneven sum") << u"0.3"_s << 0LL << 0.1 + 0.2 << false << u"0.00"_s << QString();
+        QTest::newRow("cash with change") << u"50"_s << 0LL << 43.25 << false << u"6.75"_s << QString();
+        QTest::newRow("split, the rest by card") << u"13.25"_s << 3000LL << 43.25 << false << u"0.00"_s << QString();
+        QTest::newRow("short") << u"10"_s << 0LL << 43.25 << false << u"-33.25"_s << u"short_amount"_s;
+        QTest::newRow("short allowed") << u"10"_s << 0LL << 43.25 << true << u"-33.25"_s << QString();
+        QTest::newRow("a return's negative due") << u"5"_s << 0LL << -5.0 << false << u"0.00"_s << QString();
+        QTest::newRow("zero") << u"0"_s << 0LL << 5.0 << true << u"-5.00"_s << u"invalid_amount"_s;
+        QTest::newRow("letters") << u"five"_s << 0LL << 5.0 << true << u"-5.00"_s << u"invalid_amount"_s;
+        QTest::newRow("a fraction of a cent") << u"0.004"_s << 0LL << 5.0 << true << u"-5.00"_s << u"invalid_amount"_s;
+    }
+
+    void paymentRules()
+    {
+        QFETCH(QString, paid);
+        QFETCH(qint64, otherCents);
+        QFETCH(double, due);
+        QFETCH(bool, allowShort);
+        const auto outcome = PaymentAmountRules::evaluate(
+            {.paidText = paid, .otherMethodsCents = otherCents, .amountDue = due, .allowShortAmount = allowShort});
+        QTEST(Cents::text(outcome.remainingCents), "remaining");
+        QTEST(outcome.errorKey, "error");
+    }
+
+    void aboveTheMaximumIsRefused()
+    {
+        const auto outcome = PaymentAmountRules::evaluate(
+            {.paidText = u"100.01"_s, .amountDue = 10, .allowShortAmount = false, .maxAllowedAmount = 100});
+        QCOMPARE(outcome.errorKey, u"invalid_amount"_s);
+    }
+
+    void summaryIsWhatTheReceiptPrints_data()
+    {
+        QTest::addColumn<CartSpec>("spec");
+        const SalesTax vatIncluded = tax(u"VAT"_s, 15, true);
+        const SalesTax vatExcluded = tax(u"VAT"_s, 15, false);
+        QTest::newRow("excluded tax, line discount") << CartSpec{{vatExcluded}, {{{4.5, 3, 0.5}}}};
+        QTest::newRow("included tax, uneven cents") << CartSpec{{vatIncluded}, {{{0.99, 7, 0.1}}, {{3.35, 3, 0}}}};
+        QTest::newRow("transaction discount percent")
+            << CartSpec{{vatExcluded}, {{{4.5, 3, 0}}, {{99.99, 1, 3}}}, 3.33};
+        QTest::newRow("transaction discount amount") << CartSpec{{vatIncluded}, {{{19.99, 3, 0}}}, 0, 7.005};
+        QTest::newRow("no taxes, half cents") << CartSpec{{}, {{{0.015, 1, 0}}, {{1.005, 1, 0}}}};
+    }
+
+    void summaryIsWhatTheReceiptPrints()
+    {
+        QFETCH(CartSpec, spec);
+        POSProfileData profile = salesProfile();
+        profile.salesTaxes = spec.taxes;
+        POSCart cart;
+        int code = 0;
+        for (const auto &[rate, quantity, discount] : spec.lines) {
+            cart.addLine(lineOf(u"I-"_s + QString::number(++code), rate, quantity, discount, profile), false);
+        }
+        cart.setDiscountPercent(spec.discountPercent);
+        cart.setDiscountAmount(spec.discountAmount);
+
+        PricingSummary summary(cart, true);
+        POSTransaction transaction;
+        transaction.transactionType = TransactionType::Sales;
+        // The stored sale's discount, as the finished sale stores it.
+        transaction.grandTotalDiscountValue = cart.discountValue();
+        const TemplateMap receipt = receiptData(transaction, cart, {}, {u"Sara"_s, u"sales"_s, false, false});
+        QVERIFY(summary.shown());
+        QCOMPARE(summary.netTotal(), printed(receipt, u"net_total"_s));
+        QCOMPARE(summary.taxes(), printed(receipt, u"total_tax"_s));
+        QCOMPARE(summary.grandTotal(), printed(receipt, u"grand_total"_s));
+        QCOMPARE(summary.hasDiscount(), spec.discountPercent > 0 || spec.discountAmount.has_value());
+        if (summary.hasDiscount()) {
+            QCOMPARE(summary.discountAmount(), printed(receipt, u"total_discount_value"_s));
+            QCOMPARE(summary.total(), printed(receipt, u"taxed_total"_s));
+        }
+
+        // A change of the cart shows at once.
+        QSignalSpy changed(&summary, &PricingSummary::changed);
+        cart.lines().first()->setEnteredQuantity(cart.lines().first()->enteredQuantity() + 1);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(summary.grandTotal(), amountText(cart.grandTotal()));
+    }
+
+    void paymentPanelOverTheSalesController()
+    {
+        SalesTransactionController &controller = m_screen->open({salesItem()});
+        POSCart &cart = controller.currentTransaction().cart;
+        cart.addLine(lineOf(u"ITEM-1"_s, 10.1, 2, 0, salesProfile()), false);
+        cart.addLine(lineOf(u"ITEM-2"_s, 0.1, 1, 0, salesProfile()), false);
+        QCOMPARE(amountText(cart.outstandingAmount()), u"20.30"_s);
+
+        auto panel = PaymentAmountPanel::forSales(controller);
+        auto cards = PaymentMethodSelector::forSales(controller);
+        new QAbstractItemModelTester(cards.get(), QAbstractItemModelTester::FailureReportingMode::QtTest, cards.get());
+        QVERIFY(panel->shown());
+        QCOMPARE(cards->rowCount(), 2);
+
+        // Cash, short at first, the rest by card: exactly paid.
+        controller.selectPaymentMethod(methodNamed(controller, u"Cash"_s));
+        panel->edit(u"15"_s);
+        QCOMPARE(panel->remainingText(), u"-5.30"_s);
+        QCOMPARE(panel->messageKey(), u"short_amount"_s);
+        QVERIFY(!panel->valid());
+        controller.selectPaymentMethod(methodNamed(controller, u"Card"_s));
+        QCOMPARE(panel->paidText(), u"0.00"_s);
+        QCOMPARE(panel->messageKey(), QString()); // nothing typed yet on the card
+        panel->edit(u"5.3"_s);
+        QCOMPARE(panel->remainingText(), u"0.00"_s);
+        QVERIFY(panel->valid());
+        QCOMPARE(controller.totalPaymentsAmount(), 20.3);
+        // The cards show each method's amount in the profile's currency.
+        const QModelIndex cash = cards->index(0);
+        QCOMPARE(cards->data(cash, PaymentMethodSelector::AmountRole).toString(), u"15.00 SAR"_s);
+        QVERIFY(cards->data(cards->index(1), PaymentMethodSelector::SelectedRole).toBool());
+
+        // Cash with change.
+        panel->edit(u"10"_s);
+        QCOMPARE(panel->remainingText(), u"4.70"_s);
+        QVERIFY(panel->valid());
+
+        // A rebuilt view (a layout switch) finds the typed amounts where they were.
+        panel.reset();
+        auto rebuilt = PaymentAmountPanel::forSales(controller);
+        QCOMPARE(rebuilt->paidText(), u"10.00"_s);
+        QCOMPARE(rebuilt->remainingText(), u"4.70"_s);
+
+        // Another amount put in from elsewhere shows in the field.
+        controller.selectPaymentMethod(methodNamed(controller, u"Cash"_s));
+        QCOMPARE(rebuilt->paidText(), u"15.00"_s);
+
+        // Leaving the checkout gives every method 0 back.
+        rebuilt->leave();
+        QCOMPARE(controller.totalPaymentsAmount(), 0.0);
+        QCOMPARE(cards->data(cash, PaymentMethodSelector::AmountRole).toString(), u"0.00 SAR"_s);
+    }
+
+    void approvalTabsPerMode_data()
+    {
+        using Mode = PosEnums::SalesOperationMode;
+        using Type = CashierEnums::ApprovalType;
+        using Kind = ApprovalBody::Kind;
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<bool>("flags");
+        QTest::addColumn<QList<Type>>("tabs");
+        QTest::addColumn<QList<Kind>>("bodies");
+        QTest::newRow("cashier, no flags")
+            << Mode::Cashier << false << QList{Type::customerCreditLimit} << QList{Kind::customerCreditLimitInvoices};
+        QTest::newRow("cashier, both flags")
+            << Mode::Cashier << true << QList{Type::overdue, Type::discount, Type::customerCreditLimit}
+            << QList{Kind::overdueInvoices, Kind::discountInvoices, Kind::customerCreditLimitInvoices};
+        QTest::newRow("cashier and sales, both flags")
+            << Mode::CashierAndSales << true
+            << QList{Type::overdue, Type::discount, Type::customerCreditLimit, Type::customerCreditLimitOrder,
+                     Type::creditFacility}
+            << QList{Kind::overdueOrders, Kind::discountOrders, Kind::customerCreditLimitInvoices,
+                     Kind::customerCreditLimitOrders, Kind::creditFacilityOrders};
+        QTest::newRow("sales, no flags") << Mode::Sales << false
+                                         << QList{Type::customerCreditLimit, Type::creditFacility}
+                                         << QList{Kind::customerCreditLimitOrders, Kind::creditFacilityOrders};
+        QTest::newRow("simple POS, both flags")
+            << Mode::SimplePOS << true
+            << QList{Type::overdue, Type::discount, Type::customerCreditLimit, Type::creditFacility}
+            << QList{Kind::overdueOrders, Kind::discountOrders, Kind::customerCreditLimitOrders,
+                     Kind::creditFacilityOrders};
+    }
+
+    void approvalTabsPerMode()
+    {
+        QFETCH(PosEnums::SalesOperationMode, mode);
+        QFETCH(bool, flags);
+        QFETCH(QList<CashierEnums::ApprovalType>, tabs);
+        QFETCH(QList<ApprovalBody::Kind>, bodies);
+        const auto offered = ApprovalDialog::availableApprovals(mode, flags, flags);
+        QCOMPARE(offered, tabs);
+        QList<ApprovalBody::Kind> shown;
+        for (const auto type : offered) {
+            shown << ApprovalDialog::bodyKind(type, mode);
+        }
+        QCOMPARE(shown, bodies);
+    }
+};
+
+QTEST_MAIN(TestCheckoutControls)
+#include "tst_checkout_controls.moc"

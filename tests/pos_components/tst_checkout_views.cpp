@@ -1,0 +1,261 @@
+// The checkout views over the real sales controller, in both orientations and in Arabic, by keyboard
+// only: the payment cards, the paid amount and what remains, the totals, and the held sales.
+
+#include "pos_v3/components/held_transactions_dialog.h"
+#include "pos_v3/components/payment_amount_panel.h"
+#include "pos_v3/components/payment_method_selector.h"
+#include "pos_v3/components/pricing_summary.h"
+
+#include "sales_screen_fixture.h"
+#include "test_environment.h"
+#include "view_harness.h"
+
+#include "pos_v3/managers/pos_transaction_manager.h"
+#include "pos_v3/transactions/held_transaction_cubit.h"
+#include "pos_v3/transactions/sales_transaction_rules.h"
+
+#include <QAccessible>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QByteArray CheckoutSnippet = R"qml(
+import QtQuick
+import QtQuick.Layouts
+import VexaSell.Pos
+ColumnLayout {
+    id: root
+    required property PaymentAmountPanel panel
+    required property PaymentMethodSelector selector
+    required property PricingSummary summary
+    width: parent ? parent.width : 400
+    PricingSummaryView { objectName: "summaryView"; summary: root.summary; currencyId: "SAR"; currencyTitle: "SAR"; Layout.fillWidth: true }
+    PaymentMethodCards { objectName: "cards"; selector: root.selector; Layout.fillWidth: true }
+    PaymentAmountView { objectName: "paymentView"; panel: root.panel; currencyId: "SAR"; currencyTitle: "SAR"; Layout.fillWidth: true }
+})qml";
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+/// An item by its name through the visual tree (a repeater's delegates are not its QObject children).
+QQuickItem *itemNamed(QQuickItem *under, const QString &name)
+{
+    for (QQuickItem *child : under->childItems()) {
+        if (child->objectName() == name) {
+            return child;
+        }
+        if (QQuickItem *found = itemNamed(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void press(QQuickWindow &window, Qt::Key key)
+{
+    QTest::keyClick(&window, key);
+    QTest::qWait(20);
+}
+
+void typeKeys(QQuickWindow &window, const char *text)
+{
+    for (; *text; ++text) {
+        QTest::keyClick(&window, *text);
+    }
+    QTest::qWait(20);
+}
+
+CartLinePtr lineOf(const QString &code, double rate, double quantity)
+{
+    POSItem item = salesItem();
+    item.id = code;
+    item.priceListRate = rate;
+    item.uoms = {{code, u"Unit"_s, 1}};
+    const POSProfileData profile = salesProfile();
+    auto line = CartLine::fromItem(SalesTransactionRules::lineTaxesFor(item, profile), profile.currency, item, 0, 0,
+                                   {.uoms = item.uoms});
+    line->setEnteredQuantity(quantity);
+    return line;
+}
+
+struct NoHeldDialogs : HeldTransactionDialogs {
+    QCoro::Task<> showErrorDialog(QString) override { co_return; }
+};
+} // namespace
+
+class TestCheckoutViews : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    FakeSite m_site;
+    std::optional<SalesScreenFixture> m_screen;
+
+    void useLanguage(const QString &code) { m_environment.localizations().updateLanguageAndReloadApp(code); }
+
+private Q_SLOTS:
+    void init() { m_screen.emplace(m_site); }
+
+    void cleanup()
+    {
+        m_screen.reset();
+        useLanguage(u"en"_s);
+    }
+
+    void payingByKeyboard_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("landscape") << QSize(1280, 800) << u"en"_s;
+        QTest::newRow("portrait") << QSize(400, 800) << u"en"_s;
+        QTest::newRow("landscape, Arabic") << QSize(1280, 800) << u"ar"_s;
+        QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s;
+    }
+
+    void payingByKeyboard()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const bool arabic = language == u"ar"_s;
+        const bool landscape = size.width() > size.height();
+        useLanguage(language);
+        SalesTransactionController &controller = m_screen->open({salesItem()});
+        POSCart &cart = controller.currentTransaction().cart;
+        cart.addLine(lineOf(u"ITEM-1"_s, 10.1, 2), false);
+        cart.addLine(lineOf(u"ITEM-2"_s, 0.1, 1), false);
+
+        auto panel = PaymentAmountPanel::forSales(controller);
+        auto cards = PaymentMethodSelector::forSales(controller);
+        auto summary = PricingSummary::forSales(controller, true);
+        auto rebuiltPanel = PaymentAmountPanel::forSales(controller);
+        QVariantMap inputs{{u"panel"_s, QVariant::fromValue(panel.get())},
+                           {u"selector"_s, QVariant::fromValue(cards.get())},
+                           {u"summary"_s, QVariant::fromValue(summary.get())}};
+        {
+            ViewHarness harness;
+            harness.window().resize(size);
+            QVERIFY2(harness.loadData(CheckoutSnippet, inputs), qPrintable(harness.warnings().join(u"\n"_s)));
+            harness.settle();
+
+            // The totals, named with their amounts; folding exists only in landscape.
+            QQuickItem *grand = harness.find(u"grandTotalRow"_s);
+            QVERIFY(grand);
+            QCOMPARE(accessibleName(grand), (arabic ? u"الإجمالي الكلي"_s : u"Grand total"_s) + u" 20.30 SAR"_s);
+            QCOMPARE(harness.find(u"summaryFold"_s)->isVisible(), landscape);
+            if (landscape) {
+                QVERIFY(harness.find(u"netTotalRow"_s)->isVisible());
+                harness.find(u"summaryFold"_s)->forceActiveFocus();
+                press(harness.window(), Qt::Key_Return);
+                QVERIFY(!harness.find(u"netTotalRow"_s)->isVisible());
+                press(harness.window(), Qt::Key_Space);
+                QVERIFY(harness.find(u"netTotalRow"_s)->isVisible());
+            }
+
+            // The cards: Return chooses, Tab goes on to the next card and then to the paid amount.
+            QQuickItem *cash = itemNamed(harness.window().contentItem(), u"paymentMethod_0"_s);
+            QQuickItem *card = itemNamed(harness.window().contentItem(), u"paymentMethod_1"_s);
+            QVERIFY(cash && card);
+            QCOMPARE(QAccessible::queryAccessibleInterface(cash)->role(), QAccessible::RadioButton);
+            cash->forceActiveFocus();
+            press(harness.window(), Qt::Key_Return);
+            QVERIFY(cash->property("checked").toBool());
+            press(harness.window(), Qt::Key_Tab);
+            QCOMPARE(harness.window().activeFocusItem(), card);
+            press(harness.window(), Qt::Key_Enter);
+            QVERIFY(card->property("checked").toBool());
+            QVERIFY(!cash->property("checked").toBool());
+            // Right to left, the first card sits at the right.
+            const qreal cashX = cash->mapToScene({}).x();
+            const qreal cardX = card->mapToScene({}).x();
+            QVERIFY2(arabic ? cashX > cardX : cashX < cardX, "the payment cards did not follow the text direction");
+
+            press(harness.window(), Qt::Key_Tab);
+            QQuickItem *field = harness.find(u"paidAmountField"_s);
+            QCOMPARE(harness.window().activeFocusItem(), field);
+            QTest::keyClick(&harness.window(), Qt::Key_A, Qt::ControlModifier);
+            typeKeys(harness.window(), "15");
+            harness.settle();
+            QVERIFY(harness.find(u"paidAmountMessage"_s)->isVisible());
+            QCOMPARE(accessibleName(harness.find(u"paidAmountMessage"_s)),
+                     arabic ? u"المبلغ المدفوع أقل من المبلغ المستحق."_s
+                            : u"The paid amount is less than the amount due."_s);
+            typeKeys(harness.window(), ".3");
+            harness.settle();
+            QCOMPARE(panel->remainingText(), u"-5.00"_s);
+            QVERIFY(accessibleName(harness.find(u"remainingAmount"_s)).endsWith(u"-5.00 SAR"_s));
+            QCOMPARE(controller.totalPaymentsAmount(), 15.3);
+            // The rest in cash: nothing remains, and the figure never reads "-0.00".
+            cash->forceActiveFocus();
+            press(harness.window(), Qt::Key_Space);
+            press(harness.window(), Qt::Key_Tab);
+            press(harness.window(), Qt::Key_Tab);
+            QCOMPARE(harness.window().activeFocusItem(), field);
+            QTest::keyClick(&harness.window(), Qt::Key_A, Qt::ControlModifier);
+            typeKeys(harness.window(), "5");
+            harness.settle();
+            QVERIFY(!harness.find(u"paidAmountMessage"_s)->isVisible());
+            QVERIFY(accessibleName(harness.find(u"remainingAmount"_s)).endsWith(u" 0.00 SAR"_s));
+            QVERIFY(!accessibleName(harness.find(u"remainingAmount"_s)).contains(u"-0.00"_s));
+            QVERIFY(panel->valid());
+            // The card shows what was put on the other method.
+            QVERIFY(accessibleName(card).endsWith(u"15.30 SAR"_s));
+            VIEW_HARNESS_VERIFY_CLEAN(harness);
+        }
+
+        // A layout switch makes the views anew: the typed amounts are still there.
+        ViewHarness rebuilt;
+        rebuilt.window().resize(size.transposed());
+        inputs.insert(u"panel"_s, QVariant::fromValue(rebuiltPanel.get()));
+        QVERIFY(rebuilt.loadData(CheckoutSnippet, inputs));
+        rebuilt.settle();
+        QCOMPARE(rebuilt.find(u"paidAmountField"_s)->property("text").toString(), u"5.00"_s);
+        QCOMPARE(controller.totalPaymentsAmount(), 20.3);
+        VIEW_HARNESS_VERIFY_CLEAN(rebuilt);
+    }
+
+    void heldSalesView_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << u"en"_s;
+        QTest::newRow("Arabic") << u"ar"_s;
+    }
+
+    void heldSalesView()
+    {
+        QFETCH(QString, language);
+        useLanguage(language);
+        m_screen->open({salesItem()});
+        POSTransactionManager manager(*m_screen->session, m_screen->user());
+        Observable<QString> notes;
+        NoHeldDialogs dialogs;
+        HeldTransactionCubit cubit(
+            notes, [](POSTransaction) -> QCoro::Task<> { co_return; }, manager, *m_screen->session,
+            TransactionType::Sales, m_screen->user(), dialogs);
+        HeldTransactionsDialog dialog(cubit);
+
+        ViewHarness harness;
+        QQuickItem *root = harness.load(QUrl(u"qrc:/qt/qml/VexaSell/Pos/HeldTransactionsView.qml"_s),
+                                        {{u"dialog"_s, QVariant::fromValue(&dialog)}});
+        QVERIFY(root);
+        QTRY_COMPARE(dialog.content(), HeldTransactionsDialog::Empty);
+        harness.settle();
+        QQuickItem *message = harness.find(u"heldMessage"_s);
+        QVERIFY(message->isVisible());
+        QCOMPARE(accessibleName(message), language == u"ar"_s ? u"لا توجد مبيعات معلقة"_s : u"No held sales"_s);
+        QVERIFY(!harness.find(u"expiredHeldNotice"_s)->isVisible());
+
+        QSignalSpy closing(root, SIGNAL(closeRequested()));
+        harness.find(u"heldClose"_s)->forceActiveFocus();
+        press(harness.window(), Qt::Key_Return);
+        QCOMPARE(closing.size(), 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+};
+
+QTEST_MAIN(TestCheckoutViews)
+#include "tst_checkout_views.moc"

@@ -1,0 +1,394 @@
+// The sales transaction screen: its keyboard map, the guarded operations behind keys and buttons, and
+// its views in both orientations against the real sales controller, cart service and cart.
+
+#include "pos_v3/components/sales_screen_controller.h"
+
+#include "sales_screen.h"
+
+#include "app/app_dialogs.h"
+#include "app/event_bus.h"
+#include "pos_v3/transactions/pos_events.h"
+#include "fake_reachability.h"
+#include "fake_site.h"
+#include "test_environment.h"
+#include "view_harness.h"
+
+#include <QAccessible>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QUrl ScreenUrl(u"qrc:/qt/qml/VexaSell/Pos/SalesTransactionScreen.qml"_s);
+
+POSItem item(const QString &code, double price = 10)
+{
+    POSItem value = salesItem();
+    value.id = code;
+    value.title = u"Item "_s + code;
+    value.priceListRate = price;
+    value.quantity = 100;
+    value.uoms = {{code, u"Unit"_s, 1}};
+    return value;
+}
+
+std::optional<SalesShortcutAction> matched(int key, Qt::KeyboardModifiers modifiers, bool release = true,
+                                           bool autoRepeat = false)
+{
+    const RawKeyEvent event{key, modifiers, release, autoRepeat};
+    for (const auto &[shortcut, action] : salesShortcuts()) {
+        if (match(event, shortcut)) {
+            return action;
+        }
+    }
+    return std::nullopt;
+}
+
+/// Every control that takes Tab focus and is shown, without an accessible name.
+QStringList unnamedControls(QQuickItem *root)
+{
+    QStringList unnamed;
+    const auto items = root->findChildren<QQuickItem *>();
+    for (QQuickItem *child : items) {
+        if (!child->isVisible() || !child->activeFocusOnTab() || !child->isEnabled()) {
+            continue;
+        }
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child);
+        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+            unnamed << (child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className())
+                                                      : child->objectName());
+        }
+    }
+    return unnamed;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<SalesShortcutAction>)
+
+class TestSalesScreen : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    FakeSite m_site;
+    std::unique_ptr<AppOfflineController> m_offline;
+    int m_databaseNumber = 0;
+
+    std::unique_ptr<SalesScreen> makeSales(ProfileUser user = {true, true})
+    {
+        SalesScreenOptions options;
+        options.user = user;
+        options.profile.allowGrandTotalDiscount = true;
+        options.profile.allowOnHoldTransactions = true;
+        options.profile.maximumOnHoldTransactions = 5;
+        options.profile.maximumTransactionHoldingTimeMinutes = 60;
+        options.items = {item(u"A"_s), item(u"B"_s), item(u"C"_s, 12.5)};
+        return std::make_unique<SalesScreen>(m_site.url(), *m_offline, u"screen-%1"_s.arg(++m_databaseNumber), options);
+    }
+
+    static void release(QQuickWindow &window, int key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyPress(&window, Qt::Key(key), modifiers);
+        QTest::keyRelease(&window, Qt::Key(key), modifiers);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        QVERIFY(m_site.start());
+        m_offline = std::make_unique<AppOfflineController>(std::make_unique<ConnectivitySource>(),
+                                                           std::make_unique<FakeReachabilityChecker>(),
+                                                           ReachabilitySettings{}, nullptr);
+    }
+
+    void cleanup() { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); }
+
+    void keyboardMap_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("release");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::addColumn<std::optional<SalesShortcutAction>>("action");
+        using A = SalesShortcutAction;
+        const std::optional<A> none;
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::SelectCustomer);
+        QTest::newRow("Shift+Alt+S needs Shift up") << int(Qt::Key_S) << (Qt::AltModifier | Qt::ShiftModifier) << true << false << none;
+        QTest::newRow("Alt+C") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::Checkout);
+        QTest::newRow("Shift+Alt+C") << int(Qt::Key_C) << (Qt::AltModifier | Qt::ShiftModifier) << true << false << std::optional(A::CreateTransaction);
+        QTest::newRow("Alt+C press") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier) << false << false << none;
+        QTest::newRow("Alt+C repeat") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier) << true << true << none;
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << false << std::optional(A::CreateCustomer);
+        QTest::newRow("Alt+M") << int(Qt::Key_M) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::CreateCustomer);
+        QTest::newRow("Alt+N") << int(Qt::Key_N) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::NewTransaction);
+        QTest::newRow("Ctrl+Alt+N") << int(Qt::Key_N) << (Qt::AltModifier | Qt::ControlModifier) << true << false << none;
+        QTest::newRow("Shift+Alt+L") << int(Qt::Key_L) << (Qt::AltModifier | Qt::ShiftModifier) << true << false << std::optional(A::LogHistory);
+        QTest::newRow("Alt+/") << int(Qt::Key_Slash) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::ShortcutHelp);
+        QTest::newRow("Ctrl+Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << false << std::optional(A::CancelOperation);
+        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << false << std::optional(A::ScrollForward);
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << false << std::optional(A::ToggleListView);
+        QTest::newRow("Alt+V") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::Validate);
+        QTest::newRow("plain V") << int(Qt::Key_V) << Qt::KeyboardModifiers() << true << false << none;
+    }
+
+    void keyboardMap()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, release);
+        QFETCH(bool, autoRepeat);
+        QFETCH(std::optional<SalesShortcutAction>, action);
+        QCOMPARE(matched(key, modifiers, release, autoRepeat), action);
+    }
+
+    void keysRunTheButtonsGuardedOperations()
+    {
+        auto sales = makeSales();
+        SalesScreenController screen;
+        screen.setController(sales->controller.get());
+        QCOMPARE(screen.stateName(), u"loaded"_s);
+        const auto key = [&](int k, Qt::KeyboardModifiers m, bool editing = false) {
+            return screen.handleKey(k, int(m), true, false, editing);
+        };
+
+        // Alt+C with an empty cart does not check out: the checkout button would not either.
+        QVERIFY(!screen.canCheckout());
+        QVERIFY(key(Qt::Key_C, Qt::AltModifier));
+        QCOMPARE(screen.stateName(), u"loaded"_s);
+
+        sales->add(item(u"A"_s));
+        QCOMPARE(screen.lineCount(), 1);
+        // Offline, a ready cart checks out without validation.
+        QVERIFY(screen.canCheckout());
+        QVERIFY(key(Qt::Key_C, Qt::AltModifier));
+        QTRY_COMPARE(screen.stateName(), u"checkout"_s);
+        QCOMPARE(screen.sidePane(), u"checkout"_s);
+        screen.edit();
+        QCOMPARE(screen.stateName(), u"loaded"_s);
+
+        // Ctrl+V switches the catalogue, but not while a text field is being edited (pasting).
+        const bool table = screen.items()->isTableView();
+        QVERIFY(!key(Qt::Key_V, Qt::ControlModifier, true));
+        QCOMPARE(screen.items()->isTableView(), table);
+        QVERIFY(key(Qt::Key_V, Qt::ControlModifier));
+        QCOMPARE(screen.items()->isTableView(), !table);
+
+        // Ctrl+Left focuses the item list in English and the cart in Arabic.
+        QSignalSpy focus(&screen, &SalesScreenController::focusListRequested);
+        QVERIFY(key(Qt::Key_Left, Qt::ControlModifier));
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        QVERIFY(key(Qt::Key_Left, Qt::ControlModifier));
+        QCOMPARE(focus.size(), 2);
+        QCOMPARE(focus.at(0).at(0).toBool(), true);
+        QCOMPARE(focus.at(1).at(0).toBool(), false);
+
+        // The customer keys fire their events, which the customer view's slot hears.
+        QSignalSpy create(&screen, &SalesScreenController::createCustomerRequested);
+        QVERIFY(key(Qt::Key_N, Qt::ControlModifier));
+        QCOMPARE(create.size(), 1);
+        // Shift+Alt+L reaches the screen through the bus, once per event.
+        QSignalSpy logs(&screen, &SalesScreenController::logHistoryRequested);
+        QVERIFY(key(Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier));
+        eventBus().fire(LogHistoryRequestedEvent{});
+        QCOMPARE(logs.size(), 2);
+
+        // Alt+D opens the transaction discount once.
+        QSignalSpy discount(&screen, &SalesScreenController::discountDialogRequested);
+        QVERIFY(key(Qt::Key_D, Qt::AltModifier));
+        QVERIFY(key(Qt::Key_D, Qt::AltModifier));
+        QCOMPARE(discount.size(), 1);
+        screen.discountDialogClosed();
+    }
+
+    void holdAndResumeGoThroughTheButtonsRules()
+    {
+        auto sales = makeSales();
+        SalesScreenController screen;
+        screen.setController(sales->controller.get());
+        AppDialogs &dialogs = m_environment.dialogs();
+        bool answer = false;
+        const auto answering = connect(&dialogs, &AppDialogs::questionDialogRequested, this,
+                                       [&](int id) { dialogs.questionDialogClosed(id, answer); });
+
+        // Ctrl+S on an empty cart holds nothing, as the button cannot.
+        QVERIFY(!screen.canHold());
+        QVERIFY(screen.handleKey(Qt::Key_S, Qt::ControlModifier, true, false, false));
+        QTest::qWait(0);
+        sales->add(item(u"A"_s));
+        QVERIFY(screen.canHold());
+
+        // Declined: the cart stays; accepted: the sale is held and the next one starts empty.
+        waitForTask(screen.holdTransaction());
+        QCOMPARE(sales->cart().lines().size(), 1);
+        answer = true;
+        waitForTask(screen.holdTransaction());
+        QTRY_VERIFY(sales->cart().lines().isEmpty());
+
+        QSignalSpy listed(&screen, &SalesScreenController::heldTransactionsRequested);
+        QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, true, false, false));
+        QTRY_COMPARE(listed.size(), 1);
+        QCOMPARE(screen.heldTransactions().size(), 1);
+        screen.resumeHeld(0);
+        QTRY_COMPARE(sales->cart().lines().size(), 1);
+        QCOMPARE(sales->cart().lines().constFirst()->id(), u"A"_s);
+        disconnect(answering);
+    }
+
+    void cashierCannotCreateCustomers()
+    {
+        auto sales = makeSales({true, false});
+        SalesScreenController screen;
+        screen.setController(sales->controller.get());
+        QCOMPARE(screen.titleKey(), u"cashier"_s);
+        QCOMPARE(screen.clearTextKey(), u"clear"_s);
+        QSignalSpy create(&screen, &SalesScreenController::createCustomerRequested);
+        QVERIFY(screen.handleKey(Qt::Key_N, Qt::ControlModifier, true, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_M, Qt::AltModifier, true, false, false));
+        QTest::qWait(0);
+        QCOMPARE(create.size(), 0);
+    }
+
+    void screenSellsByKeyboardInBothOrientations()
+    {
+        auto sales = makeSales();
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        QVERIFY(screen);
+        QVERIFY(harness.find(u"sidePane"_s)->isVisible());
+        QVERIFY(harness.find(u"itemList"_s));
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+
+        // Enter on an item card adds it; "+" on the cart row adds one more; the totals follow.
+        harness.find(u"itemCard0"_s)->forceActiveFocus();
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(sales->cart().lines().size(), 1);
+        QTRY_VERIFY(harness.find(u"cartLine0"_s));
+        // A priced line: "+" on its row adds one, and the totals on screen follow.
+        const CartLinePtr line = sales->add(item(u"C"_s, 12.5));
+        QTRY_VERIFY(harness.find(u"cartLine1"_s));
+        const QString oneUnit = harness.find(u"grandTotal"_s)->property("text").toString();
+        QVERIFY(oneUnit.endsWith(u" SAR"_s));
+        harness.find(u"cartLine1"_s)->forceActiveFocus();
+        QTest::keyClick(&harness.window(), Qt::Key_Plus);
+        QTRY_COMPARE(line->enteredQuantity(), 2.0);
+        QTRY_VERIFY(harness.find(u"grandTotal"_s)->property("text").toString() != oneUnit);
+        QCOMPARE(harness.find(u"grandTotal"_s)->property("text").toString(), screen->grandTotalText());
+
+        // Enter selects the line: its editor replaces the catalogue.
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.find(u"cartLineEditor"_s));
+        QVERIFY(harness.typeText(u"editorQuantity"_s, u"5"_s));
+        QCOMPARE(line->enteredQuantity(), 2.0); // a working copy until saved
+
+        // Turning the window keeps the sale and the edit: the editor comes back in the sheet.
+        harness.window().resize(500, 900);
+        screenItem->setSize(harness.window().size());
+        harness.settle();
+        QTRY_VERIFY(harness.find(u"portraitPane"_s)->property("active").toBool());
+        QTRY_VERIFY(harness.findObject(u"cartLineSheet"_s));
+        QTRY_COMPARE(harness.findObject(u"cartLineSheet"_s)->property("position").toReal(), 1.0);
+        QTRY_VERIFY(harness.find(u"editorQuantity"_s));
+        QCOMPARE(harness.find(u"editorQuantity"_s)->property("text").toString(), u"5"_s);
+        QVERIFY(harness.click(u"editorSave"_s));
+        QTRY_COMPARE(line->enteredQuantity(), 5.0);
+        QCOMPARE(sales->cart().lines().size(), 2);
+
+        // Back to landscape: the cart is still there, and the help lists the keys.
+        harness.window().resize(1280, 800);
+        screenItem->setSize(harness.window().size());
+        harness.settle();
+        QTRY_VERIFY(harness.find(u"cartLine0"_s));
+        screenItem->forceActiveFocus();
+        release(harness.window(), Qt::Key_Slash, Qt::AltModifier);
+        QTRY_VERIFY(harness.findObject(u"shortcutHelpDialog"_s)->property("opened").toBool());
+        QVERIFY(harness.click(u"shortcutHelpClose"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aSaleIsPaidFromTheCheckoutPane()
+    {
+        auto sales = makeSales();
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+        sales->add(item(u"C"_s, 12.5));
+        QTRY_VERIFY(screen->canCheckout());
+        QVERIFY(harness.click(u"checkoutButton"_s));
+        QTRY_VERIFY(harness.find(u"checkoutPane"_s));
+        QTRY_VERIFY(harness.find(u"paymentMethod_0"_s));
+        QVERIFY(harness.click(u"paymentMethod_0"_s));
+        QVERIFY(harness.typeText(u"paidAmountField"_s, QString::number(sales->cart().grandTotal(), 'f', 2)));
+        QTRY_VERIFY(harness.find(u"payButton"_s)->isEnabled());
+        QVERIFY(harness.click(u"payButton"_s));
+        QTRY_COMPARE(screen->stateName(), u"submitted"_s);
+        QTRY_VERIFY(harness.find(u"reprintButton"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void dialogsOpenFromTheScreenAndLeaveTheSaleAlone()
+    {
+        auto sales = makeSales();
+        sales->add(item(u"C"_s, 12.5));
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+
+        // Alt+D: the transaction discount's fields stay linked; cancel leaves the cart's discount.
+        screenItem->forceActiveFocus();
+        release(harness.window(), Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(harness.find(u"transactionDiscountAmount"_s));
+        QVERIFY(harness.typeText(u"transactionDiscountAmount"_s, u"1"_s));
+        QVERIFY(!harness.find(u"transactionDiscountPercent"_s)->property("text").toString().isEmpty());
+        QVERIFY(harness.click(u"transactionDiscountCancel"_s));
+        QTRY_VERIFY(!harness.findObject(u"transactionDiscountDialog"_s));
+        QCOMPARE(sales->cart().discountPercent(), 0.0);
+
+        // An item's stock, then the advanced search, each closed again.
+        QVERIFY(harness.click(u"itemStock0"_s));
+        QTRY_VERIFY(harness.findObject(u"itemStockDialog"_s));
+        QVERIFY(harness.click(u"itemDialogClose"_s));
+        QTRY_VERIFY(!harness.findObject(u"itemStockDialog"_s));
+        QTRY_VERIFY(harness.find(u"itemAdvancedSearch"_s)->isEnabled());
+        QVERIFY(harness.click(u"itemAdvancedSearch"_s));
+        QTRY_VERIFY(harness.findObject(u"itemAdvancedSearchDialog"_s));
+        QVERIFY(harness.click(u"advancedSearchApply"_s));
+        QTRY_VERIFY(!harness.findObject(u"itemAdvancedSearchDialog"_s));
+        QCOMPARE(sales->cart().lines().size(), 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void screenIsMirroredAndNamedInArabic()
+    {
+        auto sales = makeSales();
+        sales->add(item(u"A"_s));
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"cartLine0"_s));
+        // The side pane stands on the right in a right-to-left screen.
+        QQuickItem *side = harness.find(u"sidePane"_s);
+        QQuickItem *main = harness.find(u"mainPane"_s);
+        QVERIFY(side->mapToScene({0, 0}).x() > main->mapToScene({0, 0}).x());
+        QVERIFY2(unnamedControls(screenItem).isEmpty(), qPrintable(unnamedControls(screenItem).join(u", "_s)));
+
+        harness.window().resize(400, 800);
+        screenItem->setSize(harness.window().size());
+        harness.settle();
+        QTRY_VERIFY(harness.find(u"portraitPane"_s)->property("active").toBool());
+        QVERIFY2(unnamedControls(screenItem).isEmpty(), qPrintable(unnamedControls(screenItem).join(u", "_s)));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+};
+
+QTEST_MAIN(TestSalesScreen)
+#include "tst_sales_screen.moc"

@@ -1,0 +1,240 @@
+// The real client against the fake site, driven by the keyboard as a cashier would: from home a POS
+// module passes the shift gate (the open-shift screen, the master-data loader, the module), opens at
+// once while the shift is open, and the shift closes through the close-shift screens (expected amounts,
+// counted amounts, the nothing-counted question, the server's warning, the report printed), in both
+// orientations and in Arabic.
+
+#include "shift_fixtures.h"
+#include "shift_site.h"
+
+#include "app/app_localizations.h"
+#include "app/app_state.h"
+#include "app/pos_modules.h"
+#include "client_modules.h"
+#include "fake_sync_ledger.h"
+#include "pos_demo_site.h"
+#include "root_window.h"
+#include "test_environment.h"
+
+#include <QQmlProperty>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ShiftFixtures;
+
+namespace
+{
+const QString Password = u"secret"_s;
+}
+
+class TestShiftScreens : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    FakeSite m_site;
+    FakeShiftDesk m_desk;
+    FakeSyncLedger m_ledger;
+    int m_userNumber = 0;
+
+    /// The client as main makes it, signed in as a new user of the site, on the home screen.
+    struct Client {
+        explicit Client(TestEnvironment &environment)
+            : root(environment.application(), nullptr)
+            , modules(environment.application(), root, environment.localizations())
+        {
+        }
+        AppState root;
+        ClientModules modules;
+        RootWindow window;
+    };
+
+    bool signIn(Client &client, const QString &userId)
+    {
+        m_site.addUser(FakeUser::demo(userId, Password));
+        RootWindow &window = client.window;
+        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
+            return false;
+        }
+        // The sign-in screen offers the last site and user: typed over.
+        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
+                                           std::pair{u"passwordField"_s, Password}}) {
+            window.find(field)->setProperty("text", QString());
+            window.type(field, value);
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        const bool home = QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
+        return home;
+    }
+
+    static QString text(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        return item ? item->property("text").toString() : u"<missing %1>"_s.arg(name);
+    }
+
+    static bool mirrored(QQuickItem *item)
+    {
+        return QQmlProperty(item, u"LayoutMirroring.enabled"_s, qmlContext(item)).read().toBool();
+    }
+
+    /// A sale of the shift paid in cash and by card, sent to the server or waiting to be sent; its local id.
+    static QString storeSale(POSSessionManager &manager, const QString &shiftId, bool sent)
+    {
+        auto store = waitForTask(manager.dbController().getPOSTransactionRepository());
+        POSTransaction sold = sale(60, {{u"Cash"_s, 50}, {u"Card"_s, 10}});
+        sold.shiftId = shiftId;
+        sold.userId = manager.userId();
+        const QString id = waitForTask(store.createTransaction(sold));
+        waitForTask(store.markNonDraft(id));
+        if (sent) {
+            waitForTask(store.markSyncedOrSubmitted(id, QDateTime::currentDateTimeUtc()));
+        }
+        return id;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        addPosEndpoints(m_site);
+        m_desk.install(m_site);
+        m_ledger.install(m_site);
+        QVERIFY(m_site.start());
+    }
+
+    void cleanup()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+        m_desk.setCloseWarning(QString());
+    }
+
+    void aPosModuleOpensBehindTheShiftAndTheShiftCloses_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("counts");
+        QTest::addColumn<bool>("saleSent");
+        QTest::newRow("landscape, English, counted") << QSize(1280, 800) << u"en"_s << QString() << true << true;
+        QTest::newRow("portrait, Arabic, nothing counted, a sale waits to be sent, the server warns")
+            << QSize(400, 800) << u"ar"_s << u"Count the drawer again tomorrow"_s << false << false;
+    }
+
+    void aPosModuleOpensBehindTheShiftAndTheShiftCloses()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(QString, warning);
+        QFETCH(bool, counts);
+        QFETCH(bool, saleSent);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        m_desk.setCloseWarning(warning);
+        const int shiftsBefore = m_desk.shifts().size();
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(size);
+        QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
+        QVERIFY(signIn(client, u"screens-%1@example.com"_s.arg(++m_userNumber)));
+
+        // No shift yet: the sales button leads to the open-shift screen first.
+        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
+        QTRY_COMPARE(window.topScreen(), u"openShiftScreen"_s);
+        QCOMPARE(mirrored(window.find(u"openShiftScreen"_s)), language == "ar"_L1);
+        QTRY_VERIFY(window.find(u"profile_Main POS"_s));
+        QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
+        QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
+        QCOMPARE(text(window, u"openingAmount_Cash"_s), u"100.00"_s);
+        QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"150"_s));
+        QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
+
+        // The shift is opened on the server and stored; a new shift loads its master data, then the module.
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"masterDataLoader"_s, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
+        QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
+        QCOMPARE(controllers.size(), 1);
+        QCOMPARE(m_desk.shifts().size(), shiftsBefore + 1);
+        const FakeShiftDesk::Shift opened = m_desk.shifts().constLast();
+        const std::shared_ptr<POSSessionManager> manager = client.root.posSessionManager();
+        QVERIFY(manager);
+        const std::optional<POSOpenShift> stored = storedOpenShift(*manager);
+        QVERIFY(stored);
+        QCOMPARE(stored->id, opened.id);
+        QVERIFY(client.modules.modules.synchroniser());
+
+        // With the shift open the module opens at once.
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
+        QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
+        QCOMPARE(controllers.size(), 2);
+        QCOMPARE(m_desk.shifts().size(), shiftsBefore + 1);
+
+        // The POS page's close-shift entry: every method with what it should hold.
+        const QString saleId = storeSale(*manager, stored->id, saleSent);
+        QVERIFY(window.activateByKeyboard(u"closeShift"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        QTRY_VERIFY(window.find(u"shiftAmount_Cash"_s));
+        QVERIFY(window.find(u"shiftAmount_Card"_s));
+        QVERIFY(window.find(u"mandatoryMark_Cash"_s));
+        QCOMPARE(text(window, u"shiftIdCopy"_s), opened.id);
+        QCOMPARE(text(window, u"expectedGrandTotal"_s), u"210.00"_s);
+        QCOMPARE(text(window, u"grandTotal"_s), u"0.00"_s);
+
+        if (counts) {
+            // The cash counted on its own page, then the card's invoices.
+            QVERIFY(window.activateByKeyboard(u"shiftAmount_Cash"_s));
+            QTRY_COMPARE(window.topScreen(), u"closeShiftAmountsScreen"_s);
+            QCOMPARE(text(window, u"expectedClosingAmount"_s), u"200.00"_s);
+            QCOMPARE(text(window, u"openingAmountValue"_s), u"150.00"_s);
+            QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"200"_s));
+            QTRY_COMPARE(text(window, u"closingDifference"_s), u"0.00"_s);
+            QVERIFY(window.activateByKeyboard(u"closeShiftAmountsBack"_s));
+            QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+            QVERIFY(!window.find(u"mandatoryMark_Cash"_s));
+            QCOMPARE(text(window, u"grandTotal"_s), u"200.00"_s);
+
+            QVERIFY(window.activateByKeyboard(u"shiftAmount_Card"_s));
+            QTRY_COMPARE(window.topScreen(), u"closeShiftAmountsScreen"_s);
+            QCOMPARE(text(window, u"expectedClosingInvoices"_s), u"1"_s);
+            QVERIFY(window.typeByKeyboard(u"totalInvoicesField"_s, u"1"_s));
+            QTRY_COMPARE(text(window, u"closingAmountValue"_s), u"10.00"_s);
+            QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+            QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+            QCOMPARE(text(window, u"grandTotal"_s), u"210.00"_s);
+        }
+
+        // Closed on the server and here, the report printed; the POS page is left with the screen.
+        QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
+        if (!counts) {
+            // Nothing counted: the question comes first.
+            QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+            QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        }
+        if (!warning.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(window.find(u"closeShiftWarningOk"_s), 10000);
+            QCOMPARE(window.window->findChild<QObject *>(u"closeShiftWarning"_s)->property("message").toString(), warning);
+            QVERIFY(window.activateByKeyboard(u"closeShiftWarningOk"_s));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"homeScreen"_s, 10000);
+        QVERIFY(m_desk.shifts().constLast().closing);
+        // A sale still waiting went up before the close, so the server closed the shift with it.
+        QCOMPARE(m_ledger.stored().contains(saleId), !saleSent);
+        QVERIFY(!storedOpenShift(*manager));
+        QCOMPARE(client.modules.printer.dialog.documents.size(), 1);
+        QVERIFY(client.modules.printer.dialog.documents[0].startsWith("%PDF"));
+
+        // Signing out stops the synchroniser.
+        QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
+        QTRY_COMPARE(window.topScreen(), u"sideMenu"_s);
+        QVERIFY(window.activateByKeyboard(u"sideMenuLogOut"_s));
+        QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
+        QVERIFY(!client.modules.modules.synchroniser());
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestShiftScreens)
+#include "tst_shift_screens.moc"

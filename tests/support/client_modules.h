@@ -1,0 +1,32 @@
+#pragma once
+
+// The signed-in part of the composition root as main makes it, over a fake printer and a reachable
+// network: the page navigator, the display hold of long runs and the POS modules.
+
+#include "../sales/printer_fakes.h"
+#include "fake_display_keep_awake.h"
+#include "fake_reachability.h"
+
+#include "app/app_state.h"
+#include "app/application.h"
+#include "app/instance_locator.h"
+#include "app/page_navigator.h"
+#include "app/pos_modules.h"
+#include "configuration/connectivity/app_offline_controller.h"
+
+struct ClientModules {
+    ClientModules(Application &application, AppState &root, const AppLocalizations &localizations)
+        : printer(localizations)
+        , offline(std::make_unique<FakeConnectivitySource>(), std::make_unique<FakeReachabilityChecker>(),
+                  ReachabilitySettings{}, nullptr)
+        , modules({application, root, offline, printer.service, pages}, nullptr)
+    {
+        InstanceLocator::instance().putOver<DisplayKeepAwake>(keepAwake);
+    }
+
+    std::shared_ptr<FakeDisplayKeepAwake> keepAwake = std::make_shared<FakeDisplayKeepAwake>();
+    PageNavigator pages{nullptr};
+    FakePrinter printer;
+    AppOfflineController offline;
+    PosModules modules;
+};

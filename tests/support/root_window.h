@@ -1,0 +1,146 @@
+#pragma once
+
+// The client's root window loaded as at start-up, with the helpers a user's hands need.
+
+#include "app/app_localizations.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+/// The root window of the client, loaded as at start-up, with the helpers a user's hands need.
+class RootWindow
+{
+public:
+    RootWindow()
+    {
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        // As main does.
+        QObject::connect(AppLocalizations::instance(), &AppLocalizations::languageChanged, &engine,
+                         &QQmlEngine::retranslate);
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &errors) {
+            for (const auto &error : errors) {
+                warnings << error.toString();
+            }
+        });
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/VexaSell/App/Main.qml")));
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        if (window) {
+            window->resize(1280, 800);
+            window->show();
+            exposed = QTest::qWaitForWindowExposed(window);
+        }
+    }
+
+    /// The objectName of the screen on top of the navigator, once its page transition has ended.
+    QString topScreen() const
+    {
+        auto *navigator = window->findChild<QQuickItem *>(u"navigator"_s);
+        if (!navigator || navigator->property("busy").toBool()) {
+            return QString();
+        }
+        auto *current = navigator ? navigator->property("currentItem").value<QQuickItem *>() : nullptr;
+        return current ? current->objectName() : QString();
+    }
+
+    /// The first visible item with this objectName, popups included; the items a Repeater made are
+    /// found through the item tree, where the object tree does not reach them.
+    QQuickItem *find(const QString &name) const { return findVisible(window->contentItem(), name); }
+
+    bool click(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        if (!item) {
+            return false;
+        }
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return true;
+    }
+
+    bool type(const QString &name, const QString &text)
+    {
+        QQuickItem *item = find(name);
+        if (!item) {
+            return false;
+        }
+        item->forceActiveFocus();
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, c, Qt::NoModifier);
+        }
+        return true;
+    }
+
+    /// Runs a line of QML in the root's scope (its imports: Routes, AppRoot, …).
+    QVariant evaluate(const QString &expression)
+    {
+        QQmlExpression run(qmlContext(window), window, expression);
+        return run.evaluate();
+    }
+
+    /// Presses Tab until the item with this objectName (or a control inside it) has the keyboard focus;
+    /// false when a round of the Tab order never reaches it.
+    bool tabTo(const QString &name, int limit = 60)
+    {
+        for (int presses = 0; presses < limit; ++presses) {
+            for (QQuickItem *item = window->activeFocusItem(); item; item = item->parentItem()) {
+                if (item->objectName() == name && item->isVisible()) {
+                    return true;
+                }
+            }
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        return false;
+    }
+
+    /// Tabs to the item and presses the key (Return, or Space for a plain button) on it.
+    bool activateByKeyboard(const QString &name, Qt::Key key = Qt::Key_Return)
+    {
+        if (!tabTo(name)) {
+            return false;
+        }
+        QTest::keyClick(window, key);
+        return true;
+    }
+
+    /// Tabs to the text field and types the text in place of what it holds.
+    bool typeByKeyboard(const QString &name, const QString &text)
+    {
+        if (!tabTo(name)) {
+            return false;
+        }
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, c, Qt::NoModifier);
+        }
+        return true;
+    }
+
+    static QQuickItem *findVisible(QQuickItem *item, const QString &name)
+    {
+        if (!item->isVisible()) {
+            return nullptr;
+        }
+        if (item->objectName() == name) {
+            return item;
+        }
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = findVisible(child, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    bool exposed = false;
+    QStringList warnings;
+};
+
