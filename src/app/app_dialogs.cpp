@@ -42,6 +42,15 @@ AppDialogs *AppDialogs::instance()
     return s_dialogs;
 }
 
+QCoro::Task<> AppDialogs::showSharedError(QString message)
+{
+    if (AppDialogs *dialogs = instance()) {
+        co_await dialogs->showErrorDialog(message);
+        co_return;
+    }
+    makeLogger(u"AppDialogs"_s).error(u"No error dialog to show: "_s + message);
+}
+
 AppDialogs *AppDialogs::create(QQmlEngine *, QJSEngine *)
 {
     QJSEngine::setObjectOwnership(s_dialogs, QJSEngine::CppOwnership);

@@ -22,11 +22,6 @@ double money(double amount)
     return std::round(amount * 100) / 100;
 }
 
-QJsonValue optional(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue();
-}
-
 QString lineId(qsizetype index)
 {
     return u"row-"_s + QString::number(index + 1);
@@ -53,7 +48,7 @@ QJsonObject row(const FakeInvoice &invoice)
             {u"pdf"_s, FakeInvoiceDesk::pdfPath(invoice.id)},
             {u"payment_status"_s, invoice.status},
             {u"is_return"_s, isReturnInvoice(invoice)},
-            {u"approval_status"_s, optional(invoice.approvalStatus)}};
+            {u"approval_status"_s, FakeQuery::optionalText(invoice.approvalStatus)}};
 }
 
 QJsonObject lineJson(const FakeInvoiceLine &line, qsizetype index, bool allowPartialReturn)
@@ -101,9 +96,9 @@ QJsonObject details(const FakeInvoice &invoice)
             {u"customer"_s, FakeCustomers::json(invoice.customer)},
             {u"items"_s, lines},
             {u"sales_persons"_s, QJsonArray{}},
-            {u"return_against"_s, optional(invoice.returnAgainst)},
+            {u"return_against"_s, FakeQuery::optionalText(invoice.returnAgainst)},
             {u"applied_offers_count"_s, 0},
-            {u"approval_status"_s, optional(invoice.approvalStatus)},
+            {u"approval_status"_s, FakeQuery::optionalText(invoice.approvalStatus)},
             {u"payments"_s, payments},
             {u"return_reason"_s, QJsonValue()}};
 }

@@ -97,11 +97,6 @@ std::shared_ptr<OrderBook> demoBook()
     return book;
 }
 
-QJsonValue optional(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue();
-}
-
 QString pdfPath(const QString &name)
 {
     return u"/files/"_s + name + u".pdf"_s;
@@ -177,8 +172,8 @@ QJsonObject orderRow(const SalesOrder &order)
             {u"pdf"_s, pdfPath(order.id)},
             {u"billing_status"_s, order.status == "Completed"_L1 ? u"Fully Billed"_s : u"Not Billed"_s},
             {u"transaction_date"_s, order.created.left(10)},
-            {u"approval_status"_s, optional(order.approvalStatus)},
-            {u"prepayment_status"_s, optional(order.prepaymentStatus)},
+            {u"approval_status"_s, FakeQuery::optionalText(order.approvalStatus)},
+            {u"prepayment_status"_s, FakeQuery::optionalText(order.prepaymentStatus)},
             {u"prepayment_details"_s, prepaymentDetails(order)}};
 }
 
@@ -196,7 +191,7 @@ QJsonObject orderDetails(const SalesOrder &order)
             {u"items"_s, linesJson(order.lines)},
             {u"sales_persons"_s, QJsonArray{QJsonObject{{u"id"_s, u"SP-01"_s}, {u"title"_s, u"Sami"_s}}}},
             {u"applied_offers_count"_s, 0},
-            {u"approval_status"_s, optional(order.approvalStatus)},
+            {u"approval_status"_s, FakeQuery::optionalText(order.approvalStatus)},
             {u"prepayment_details"_s, prepaymentDetails(order)},
             {u"is_credit_facility"_s, order.kind == Kind::CreditFacility}};
 }

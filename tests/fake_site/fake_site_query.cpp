@@ -4,6 +4,11 @@ using namespace Qt::StringLiterals;
 
 namespace FakeQuery
 {
+QJsonValue optionalText(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue();
+}
+
 bool matchesSearch(const QString &search, const QString &id, const FakeCustomer &customer)
 {
     return search.isEmpty() || id.contains(search, Qt::CaseInsensitive)

@@ -8,11 +8,15 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 /// What the list endpoints of the fake site read from a query.
 namespace FakeQuery
 {
 /// The rows the "offset" and "count" of the query ask for; none for a malformed pair.
 [[nodiscard]] QJsonArray page(const RecordedRequest &request, const QList<QJsonObject> &rows);
+/// A text the server may leave out: null when it is absent.
+[[nodiscard]] QJsonValue optionalText(const std::optional<QString> &text);
 /// An empty search, or one found in the id, the customer's name or phone.
 [[nodiscard]] bool matchesSearch(const QString &search, const QString &id, const FakeCustomer &customer);
 
