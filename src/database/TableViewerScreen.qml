@@ -80,8 +80,9 @@ AppDirectionalScaffold {
             columnWidthProvider: column => root.viewer.rows.isColumnShown(column) ? Math.min(240, Math.max(80, explicitColumnWidth(column) > 0 ? explicitColumnWidth(column) : implicitColumnWidth(column))) : 0
             Accessible.role: Accessible.Table
             Accessible.name: root.table
+            // The end of rows that fill the view, not of a view still being laid out.
             onAtYEndChanged: {
-                if (atYEnd && root.viewer.canLoadMore)
+                if (atYEnd && contentHeight > height && root.viewer.canLoadMore)
                     root.viewer.loadMoreRows();
             }
             Keys.onDownPressed: contentY = Math.min(contentY + 40, Math.max(0, contentHeight - height))
