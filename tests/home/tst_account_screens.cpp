@@ -12,7 +12,9 @@
 
 #include "account_endpoints.h"
 #include "client_modules.h"
+#include "pos_demo_site.h"
 #include "fake_listings.h"
+#include "fake_shift_desk.h"
 #include "fake_site.h"
 #include "root_window.h"
 #include "test_environment.h"
@@ -39,6 +41,7 @@ class TestAccountScreens : public QObject
     TestEnvironment m_environment;
     FakeSite m_site;
     FakeAccountDesk m_desk{{.token = DemoToken, .reasons = {u"Moving"_s, u"Other"_s}}};
+    FakeShiftDesk m_shiftDesk;
     int m_userNumber = 0;
 
     /// The client as main makes it.
@@ -92,6 +95,13 @@ class TestAccountScreens : public QObject
         return window.activateByKeyboard(entry) && QTest::qWaitFor([&] { return window.topScreen() == screen; });
     }
 
+    static void typeCode(RootWindow &window, const QString &code)
+    {
+        for (const QChar c : code) {
+            QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
+        }
+    }
+
     static bool back(RootWindow &window, const QString &to)
     {
         return window.activateByKeyboard(u"appBarBack"_s) && QTest::qWaitFor([&] { return window.topScreen() == to; });
@@ -129,6 +139,8 @@ private Q_SLOTS:
         setDatabasesPath(m_environment.tempPath());
         m_desk.install(m_site);
         addListingEndpoints(m_site);
+        addPosEndpoints(m_site);
+        m_shiftDesk.install(m_site);
         QVERIFY(m_site.start());
     }
 
@@ -157,6 +169,24 @@ private Q_SLOTS:
         window.window->resize(size);
         QVERIFY(signIn(client, u"account-%1@example.com"_s.arg(++m_userNumber)));
 
+        // The returns ask for a supervisor's code: a wrong one is refused and emptied, the right one
+        // passes on to the shift gate.
+        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Returns"_s));
+        QTRY_VERIFY(window.find(u"oneTimeCodeInput"_s) && window.find(u"oneTimeCodeInput"_s)->hasActiveFocus());
+        const TotpParameters supervisor{u"JBSWY3DPEHPK3PXP"_s, 30};
+        // Not within a second of the period's end, so that the code typed is still the current one.
+        QTRY_VERIFY_WITH_TIMEOUT(TOTPHelper::getElapsedTime(30, QDateTime::currentMSecsSinceEpoch()) < 28000, 5000);
+        QString code = TOTPHelper::generateCode(supervisor, QDateTime::currentMSecsSinceEpoch());
+        QString wrong = code;
+        wrong[5] = QChar(u'0' + (code.at(5).digitValue() + 1) % 10);
+        typeCode(window, wrong);
+        QTRY_COMPARE(text(window, u"oneTimeCodeInput"_s), QString());
+        QVERIFY(window.find(u"oneTimeCodeInput"_s));
+        typeCode(window, code);
+        QTRY_VERIFY(!window.find(u"oneTimeCodeInput"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"openShiftScreen"_s, 10000);
+        QVERIFY(back(window, u"homeScreen"_s));
+
         // The side menu: the profile, the code generator (the user gives out the supervisor's codes).
         QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
         QTRY_COMPARE(window.topScreen(), u"sideMenu"_s);
@@ -166,7 +196,6 @@ private Q_SLOTS:
                  m_environment.localizations().translate(u"delete_account"_s));
         QVERIFY(window.activateByKeyboard(u"sideMenu_code_generator"_s));
         QTRY_COMPARE(window.topScreen(), u"totpListScreen"_s);
-        const TotpParameters supervisor{u"JBSWY3DPEHPK3PXP"_s, 30};
         QTRY_VERIFY(window.find(u"totpCode"_s));
         QTRY_VERIFY(text(window, u"totpCode"_s).size() == 6);
         // The code shown is the one the check dialog accepts in this period.
