@@ -297,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(mirrored(window.find(u"sideMenu"_s)), !arabic);
 
         // Sign-out ends on the sign-in screen with nothing to go back to.
-        QVERIFY(window.activateByKeyboard(u"sideMenu_logout"_s));
+        QVERIFY(window.activateByKeyboard(u"sideMenuLogOut"_s));
         QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
         QCOMPARE(window.evaluate(u"Navigation.canGoBack()"_s).toBool(), false);
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));

@@ -93,7 +93,8 @@ AppDirectionalScaffold {
                     spacing: 0
 
                     CustomListTile {
-                        objectName: "sideMenu_" + (entry.isDeletion ? "deletion" : entry.item.titleKey)
+                        // The sign-out keeps the name the client's tests have known it by.
+                        objectName: entry.item.isLogout ? "sideMenuLogOut" : "sideMenu_" + (entry.isDeletion ? "deletion" : entry.item.titleKey)
                         Layout.fillWidth: true
                         title: entry.isDeletion ? (entry.showsCancel ? qsTr("cancel_delete_account") : qsTr("delete_account"))
                                                 : qsTr(entry.item.titleKey)
