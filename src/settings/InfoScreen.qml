@@ -69,15 +69,15 @@ AppDirectionalScaffold {
                 LayoutMirroring.enabled: false
                 LayoutMirroring.childrenInherit: true
 
-                Label {
+                // An item, not the label itself: Qt Quick reads every text item as a static text.
+                Item {
                     id: version
 
                     objectName: "buildVersion"
+                    readonly property string text: info.versionLine
+
                     width: parent.width
-                    text: info.versionLine
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignLeft
-                    font.bold: true
+                    implicitHeight: versionLabel.implicitHeight
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: text
@@ -87,6 +87,16 @@ AppDirectionalScaffold {
                     Keys.onEnterPressed: _private.openLogs()
                     Keys.onSpacePressed: _private.openLogs()
 
+                    Label {
+                        id: versionLabel
+
+                        width: parent.width
+                        text: version.text
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                        font.bold: true
+                        Accessible.ignored: true
+                    }
                     Rectangle {
                         anchors.fill: parent
                         anchors.margins: -4
