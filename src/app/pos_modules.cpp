@@ -307,7 +307,5 @@ void PosModules::showFeatureNotSupported()
 
 QCoro::Task<> PosModules::showAccountDeleted(QString message)
 {
-    if (AppDialogs *dialogs = AppDialogs::instance()) {
-        co_await dialogs->showErrorDialog(message, std::nullopt, {}, false);
-    }
+    co_await showAccountDeletedDialog(std::move(message));
 }

@@ -1,7 +1,5 @@
 #include "delete_account_menu.h"
 
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
 #include "app/toasts.h"
 
 #include <QDateTime>
@@ -9,8 +7,6 @@
 #include <QMetaMethod>
 
 #include <QCoro/QCoroFuture>
-
-using namespace Qt::StringLiterals;
 
 DeleteAccountMenu::DeleteAccountMenu(QObject *parent)
     : DeleteAccountMenu(UserSessionData::signedIn(), [] { return QDateTime::currentDateTime(); }, parent)
@@ -70,8 +66,5 @@ QCoro::Task<> DeleteAccountMenu::showMessage(QString message)
 
 QCoro::Task<> DeleteAccountMenu::showAccountDeleted(QString message)
 {
-    if (AppDialogs *dialogs = AppDialogs::instance()) {
-        // The user is signed out once it is closed.
-        co_await dialogs->showErrorDialog(message + u"\n\n"_s + localized(u"logged_out_msg"_s), std::nullopt, {}, false);
-    }
+    co_await showAccountDeletedDialog(std::move(message));
 }

@@ -8,6 +8,7 @@
 #include "app/pos_modules.h"
 #include "app/coroutines.h"
 #include "pos_v3/database/pos_database_controller.h"
+#include "identity/user_session_data.h"
 #include "totp/totp_helper.h"
 
 #include "account_endpoints.h"
@@ -69,7 +70,9 @@ class TestAccountScreens : public QObject
             window.type(field, value);
         }
         QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
+        // The menu offers the deletion once the home's check has stored that the server allows it.
+        return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000)
+            && QTest::qWaitFor([] { return UserSessionData::signedIn() && UserSessionData::signedIn()->enableUserDeletionRequest; });
     }
 
     static QString text(RootWindow &window, const QString &name, const char *property = "text")
@@ -301,6 +304,31 @@ private Q_SLOTS:
         QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
         QCOMPARE(window.evaluate(u"Navigation.canGoBack()"_s).toBool(), false);
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+
+    void aDeletionDueAtOnceSignsOutAfterItsNotice()
+    {
+        // A server without a waiting period: the day of deletion has come when the request is answered.
+        FakeAccountDesk immediate({.token = DemoToken, .reasons = {}, .deleteAfterDays = 0});
+        immediate.install(m_site);
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        QVERIFY(signIn(client, u"account-%1@example.com"_s.arg(++m_userNumber)));
+        QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
+        QTRY_COMPARE(window.topScreen(), u"sideMenu"_s);
+        QVERIFY(window.activateByKeyboard(u"sideMenu_deletion"_s));
+        QTRY_VERIFY(window.find(u"deleteAccountContinue"_s));
+        // No reasons: "continue" sends the request at once.
+        QVERIFY(window.activateByKeyboard(u"deleteAccountContinue"_s));
+        QTRY_VERIFY(window.find(u"errorDialogOk"_s));
+        QVERIFY(text(window, u"errorDialogMessage"_s).endsWith(m_environment.localizations().translate(u"logged_out_msg"_s)));
+        QVERIFY(immediate.pendingDeletion().has_value());
+        QVERIFY(window.activateByKeyboard(u"errorDialogOk"_s));
+        QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
+        QVERIFY(!m_environment.application().signedIn());
+        QCOMPARE(window.evaluate(u"Navigation.canGoBack()"_s).toBool(), false);
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+        m_desk.install(m_site);
     }
 };
 
