@@ -44,11 +44,11 @@ AppDirectionalScaffold {
                     tappable: true
                     selected: choice.selectedLanguage === language.modelData
                     onClicked: choice.selectedLanguage = language.modelData
-                    trailing: Image {
+                    trailing: TintedIcon {
                         visible: choice.selectedLanguage === language.modelData
                         source: "qrc:/assets/check.svg"
-                        sourceSize: Qt.size(20, 20)
-                        Accessible.ignored: true
+                        size: 20
+                        color: AppStyle.primaryColor
                     }
                 }
                 Rectangle {

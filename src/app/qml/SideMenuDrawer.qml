@@ -100,10 +100,10 @@ AppDirectionalScaffold {
                                                 : qsTr(entry.item.titleKey)
                         subtitle: entry.showsCancel ? card.deletion.cubit.cancelEntrySubtitle : ""
                         tappable: true
-                        trailing: Image {
+                        trailing: TintedIcon {
                             source: AppDirectionality.isRightToLeft ? "qrc:/assets/left-arrow.svg" : "qrc:/assets/right-arrow.svg"
-                            sourceSize: Qt.size(16, 16)
-                            Accessible.ignored: true
+                            size: 18
+                            color: AppStyle.greyColor
                         }
                         onClicked: card.activated(entry.item, entry.showsCancel)
                     }
