@@ -21,6 +21,8 @@
 #include "test_environment.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QQmlProperty>
 #include <QTest>
@@ -119,6 +121,19 @@ class TestAccountScreens : public QObject
             }
         }
         return found;
+    }
+
+    /// Whether this process holds the file open (its descriptors name it).
+    static bool isOpenHere(const QString &path)
+    {
+        const QString wanted = QFileInfo(path).canonicalFilePath();
+        const QDir descriptors(u"/proc/self/fd"_s);
+        for (const QFileInfo &descriptor : descriptors.entryInfoList(QDir::Files | QDir::System)) {
+            if (descriptor.symLinkTarget() == wanted) {
+                return true;
+            }
+        }
+        return false;
     }
 
     /// A small database with an ordinary table, an empty one and one whose name needs quoting.
@@ -277,9 +292,11 @@ private Q_SLOTS:
         QVERIFY(back(window, u"customerStatementScreen"_s));
         QVERIFY(back(window, u"homeScreen"_s));
 
-        // The database viewer: its tables, one table's rows, back to the list.
-        runDetached(client.modules.modules.openDatabaseViewer(makeDatabase()));
+        // The database viewer: its tables, one table's rows, back to the list; leaving closes the file.
+        const QString database = makeDatabase();
+        runDetached(client.modules.modules.openDatabaseViewer(database));
         QTRY_COMPARE(window.topScreen(), u"databaseViewerScreen"_s);
+        QVERIFY(isOpenHere(database));
         QTRY_VERIFY(window.find(u"table_items"_s));
         QVERIFY(window.find(u"table_odd \"name"_s));
         QVERIFY(window.activateByKeyboard(u"table_items"_s));
@@ -288,6 +305,7 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"tableViewerBack"_s));
         QTRY_COMPARE(window.topScreen(), u"databaseViewerScreen"_s);
         QVERIFY(back(window, u"homeScreen"_s));
+        QTRY_VERIFY(!isOpenHere(database));
 
         // Language: the other language switches and mirrors the whole client at once.
         QVERIFY(openMenuEntry(window, u"sideMenu_language"_s, u"languageScreen"_s));
