@@ -191,10 +191,20 @@ QCoro::Task<> PosModules::openBehindShift(FeatureScreen screen, POSSessionManage
         manager);
 }
 
-QCoro::Task<> PosModules::open(FeatureScreen)
+QCoro::Task<> PosModules::open(FeatureScreen screen)
 {
-    // The screens that need no shift (the customer statement) join the client with their own Parts.
-    co_await pushUnderConstruction();
+    // The customer statement is the one screen that needs no shift.
+    if (screen != FeatureScreen::CustomerStatement) {
+        co_await pushUnderConstruction();
+        co_return;
+    }
+    co_await m_services.pages.push(QUrl(QString::fromLatin1(CustomerStatementPage)), {});
+}
+
+QCoro::Task<> PosModules::openDatabaseViewer(QString databasePath)
+{
+    const QVariantMap properties{{u"databasePath"_s, databasePath}};
+    co_await m_services.pages.push(QUrl(QString::fromLatin1(DatabaseViewerPage)), properties);
 }
 
 QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSession> session)
@@ -290,7 +300,5 @@ void PosModules::showFeatureNotSupported()
 
 QCoro::Task<> PosModules::showAccountDeleted(QString message)
 {
-    if (AppDialogs *dialogs = AppDialogs::instance()) {
-        co_await dialogs->showErrorDialog(message, std::nullopt, {}, false);
-    }
+    co_await showAccountDeletedDialog(std::move(message));
 }

@@ -43,6 +43,8 @@ public:
     static constexpr auto SalesScreenPage = "qrc:/qt/qml/VexaSell/Pos/SalesTransactionScreen.qml";
     static constexpr auto MasterDataLoaderPage = "qrc:/qt/qml/VexaSell/App/MasterDataLoader.qml";
     static constexpr auto UnderConstructionPage = "qrc:/qt/qml/VexaSell/App/UnderConstructionScreen.qml";
+    static constexpr auto CustomerStatementPage = "qrc:/qt/qml/VexaSell/Home/CustomerSOAListScreen.qml";
+    static constexpr auto DatabaseViewerPage = "qrc:/qt/qml/VexaSell/Home/DatabaseViewerScreen.qml";
     /// How often the synchroniser uploads what was sold offline.
     static constexpr std::chrono::seconds SyncInterval{10};
 
@@ -73,6 +75,9 @@ public:
     // FeatureNavigator
     QCoro::Task<> openBehindShift(FeatureScreen screen, POSSessionManager &manager) override;
     QCoro::Task<> open(FeatureScreen screen) override;
+
+    /// The database viewer over a database file (the POS drawer's entry); completes when it closes.
+    QCoro::Task<> openDatabaseViewer(QString databasePath);
 
     // HomeDialogs
     void showSnackbar(QString title, QString message) override;

@@ -1,8 +1,19 @@
 #include "account_deletion_check.h"
 
 #include "api/call_api.h"
+#include "app/app_dialogs.h"
+#include "app/app_localizations.h"
 #include "delete_account/account_deletion_client.h"
 #include "delete_account/account_deletion_dates.h"
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<> showAccountDeletedDialog(QString message)
+{
+    if (AppDialogs *dialogs = AppDialogs::instance()) {
+        co_await dialogs->showErrorDialog(message + u"\n\n"_s + localized(u"logged_out_msg"_s), std::nullopt, {}, false);
+    }
+}
 
 AccountDeletionCheck::AccountDeletionCheck(DeletionClock clock)
     : m_clock(std::move(clock))

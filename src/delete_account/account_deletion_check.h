@@ -19,6 +19,10 @@ public:
     virtual QCoro::Task<> showAccountDeleted(QString message) = 0;
 };
 
+/// The application's account-deleted notice: the message and "logged_out_msg" in the error dialog, which
+/// only its "ok" closes; completes when it is closed.
+[[nodiscard]] QCoro::Task<> showAccountDeletedDialog(QString message);
+
 using DeletionClock = std::function<QDateTime()>;
 
 /**

@@ -26,6 +26,10 @@ private:
     Q_PROPERTY(QString route MEMBER route)
     /// @brief What a tap does: push the route, the deletion entry (request or cancellation), or sign out.
     Q_PROPERTY(Kind kind MEMBER kind)
+    /// @brief The kind, as QML compares it (a value type's enumeration is out of its reach).
+    Q_PROPERTY(bool isRoute READ isRoute)
+    Q_PROPERTY(bool isDeletion READ isDeletion)
+    Q_PROPERTY(bool isLogout READ isLogout)
 
 public:
     QString titleKey;
@@ -33,6 +37,9 @@ public:
     QString route;
     Kind kind = Kind::Route;
 
+    [[nodiscard]] bool isRoute() const { return kind == Kind::Route; }
+    [[nodiscard]] bool isDeletion() const { return kind == Kind::Deletion; }
+    [[nodiscard]] bool isLogout() const { return kind == Kind::Logout; }
     bool operator==(const SideMenuEntry &) const = default;
 };
 

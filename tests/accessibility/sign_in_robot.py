@@ -1,4 +1,4 @@
-"""Signs in, opens the menu and the logs, and signs out by accessible names alone; checks the sign-in
+"""Signs in, opens the menu, the information and its log files, and signs out by accessible names alone; checks the sign-in
 screen's Tab order, the announced banner and that the password never reaches the accessibility bus."""
 
 import pyatspi
@@ -63,14 +63,18 @@ def sign_in_and_out(robot):
     step('opening the menu with the keyboard')
     robot.focus(menu)
     robot.key(RETURN)
-    robot.control('list item', 'Logs')
+    robot.screen('SETTINGS')
 
-    step('opening the logs')
-    robot.press(robot.control('list item', 'Logs'))
-    logs = robot.screen('Logs')
-    robot.wait_for(lambda: [node for node in robot.nodes(logs)
-                            if node.getRoleName() == 'list item' and 'Retrieving user data' in node.name],
-                   'the sign-in in the logs')
+    step('opening the information and its log files')
+    robot.press(robot.control('list item', 'More information'))
+    info = robot.screen('More information')
+    version = robot.wait_for(lambda: [node for node in robot.nodes(info)
+                                      if node.getRoleName() == 'push button' and node.name.startswith('Build Version: ')],
+                             'the version line')[0]
+    robot.press(version)
+    robot.screen('Logs')
+    robot.press(robot.control('push button', 'Back'))
+    robot.screen('More information')
     robot.press(robot.control('push button', 'Back'))
 
     step('signing out')

@@ -8,7 +8,8 @@ AppDirectionalScaffold {
     id: root
 
     objectName: "underConstructionScreen"
-    title: "VexaSell"
+    // The literal title, in every language.
+    title: "Under Construction"
 
     appBar: CustomAppBar {
         title: root.title
