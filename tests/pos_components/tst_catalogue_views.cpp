@@ -259,6 +259,38 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    void cartRowPickingLocationIsSetAndClearedFromItsList()
+    {
+        POSProfileData picking = salesProfile();
+        picking.enableLocationBasedItemPicking = true;
+        m_screen.emplace(m_site, picking);
+        // Picking by location is for sales persons, on an online sale.
+        m_screen->separateCashierFromSalesUser = true;
+        m_screen->open(catalogue(), true);
+        // Put in the cart as an order's line is: an online sale would ask the server to price a line added.
+        m_screen->controller->currentTransaction().cart.addLine(
+            CartLine::fromItem({}, picking.currency, catalogue().at(0), 0, 0));
+        const CartLinePtr line = m_screen->lines().constFirst();
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"cartLinePickingLocation0"_s));
+        QVERIFY(harness.find(u"cartLinePickingLocation0"_s)->isVisible());
+        QCOMPARE(harness.find(u"cartLinePickingLocation0"_s)->property("text").toString(), u"N/A"_s);
+
+        QVERIFY(harness.click(u"cartLinePickingLocation0"_s));
+        QTRY_VERIFY(harness.find(u"pickingLocation1"_s));
+        QVERIFY(harness.click(u"pickingLocation1"_s));
+        QTRY_VERIFY(line->pickingLocation());
+        QTRY_VERIFY(harness.find(u"cartLinePickingLocation0"_s)->property("text").toString() != u"N/A"_s);
+        // The line's own location chosen again leaves it without one.
+        QVERIFY(harness.click(u"pickingLocation1"_s));
+        QTRY_VERIFY(!line->pickingLocation());
+        QVERIFY(harness.click(u"itemDialogClose"_s));
+        QTRY_VERIFY(!harness.findObject(u"pickingLocationsDialog"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void unitCountsBecomeTheLineQuantityOnlyWhenSaved()
     {
         const CartLinePtr line = [&] {
