@@ -128,6 +128,34 @@ private Q_SLOTS:
         QVERIFY(std::all_of(titles.begin(), titles.end(), [](const auto &result) { return !result.matchedFields; }));
     }
 
+    void searchIndexNarrowsOnlyWhatItCan_data()
+    {
+        QTest::addColumn<QList<Filter>>("filters");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("match");
+        QTest::newRow("quick search") << ::quickSearch(u"Para"_s) << u"Standard"_s << u"\"para\""_s;
+        QTest::newRow("quote doubled") << ::quickSearch(u"o\"neil"_s) << u"Standard"_s << u"\"o\"\"neil\""_s;
+        QTest::newRow("two texts") << QList<Filter>{{u"id"_s, u"abc"_s}, {u"title"_s, u"xyz"_s}} << u"Standard"_s
+                                   << u"\"abc\" OR \"xyz\""_s;
+        QTest::newRow("advanced") << ::quickSearch(u"para"_s) << u"Advanced"_s << QString();
+        QTest::newRow("no filters") << QList<Filter>{} << u"Standard"_s << QString();
+        QTest::newRow("two characters") << ::quickSearch(u"pa"_s) << u"Standard"_s << QString();
+        // Four code units, but two characters: a trigram index would match nothing.
+        QTest::newRow("two characters beyond the basic plane")
+            << ::quickSearch(QString::fromUcs4(U"\U0001F600\U0001F600", 2)) << u"Standard"_s << QString();
+        QTest::newRow("percent") << ::quickSearch(u"pa%a"_s) << u"Standard"_s << QString();
+        QTest::newRow("underscore") << ::quickSearch(u"pa_a"_s) << u"Standard"_s << QString();
+        QTest::newRow("column not indexed") << QList<Filter>{{u"brand"_s, u"acme"_s}} << u"Standard"_s << QString();
+    }
+
+    void searchIndexNarrowsOnlyWhatItCan()
+    {
+        QFETCH(QList<Filter>, filters);
+        QFETCH(QString, mode);
+        QFETCH(QString, match);
+        QCOMPARE(ItemSearchIndex::matchExpression(filters, mode).value_or(QString()), match);
+    }
+
     void searchIndexFollowsEveryWrite()
     {
         ItemStoreFixture store;

@@ -18,16 +18,21 @@ const QSet<QString> &indexedFields()
 }
 
 /// One row per item; the several batches, serials and barcodes of an item one per line, so no text
-/// that a search can hold spans two of them.
-QString indexedRows(const QString &itemCondition)
+/// that a search can hold spans two of them. `items` chooses the item codes (a subquery), or all.
+QString indexedRows(const QString &items)
 {
+    const QString chosen = items.isEmpty() ? QString() : u" WHERE itemCode IN ("_s + items + u")"_s;
+    const auto lines = [&chosen](const QString &table, const QString &column) -> QString {
+        return u"(SELECT itemCode, group_concat("_s + column + u", char(10)) AS lines FROM "_s + table + chosen
+            + u" GROUP BY itemCode)"_s;
+    };
     return u"INSERT INTO POSItemSearchIndex (rowid, itemCode, title, itemGroupId, description, batches, serials, "
            "barcodes) SELECT item.rowid, item.itemCode, item.itemTitle, item.itemGroupId, item.description, "
-           "(SELECT group_concat(batchId, char(10)) FROM POSItemBatchEntity WHERE itemCode = item.itemCode), "
-           "(SELECT group_concat(serialNumber, char(10)) FROM POSItemSerialEntity WHERE itemCode = item.itemCode), "
-           "(SELECT group_concat(barcode, char(10)) FROM POSItemBarcodeEntity WHERE itemCode = item.itemCode) "
-           "FROM POSItemEntity item "_s
-        + itemCondition;
+           "batch.lines, serial.lines, barcode.lines FROM POSItemEntity item LEFT JOIN "_s
+        + lines(u"POSItemBatchEntity"_s, u"batchId"_s) + u" batch ON batch.itemCode = item.itemCode LEFT JOIN "_s
+        + lines(u"POSItemSerialEntity"_s, u"serialNumber"_s) + u" serial ON serial.itemCode = item.itemCode LEFT JOIN "_s
+        + lines(u"POSItemBarcodeEntity"_s, u"barcode"_s) + u" barcode ON barcode.itemCode = item.itemCode"_s
+        + (items.isEmpty() ? QString() : u" WHERE item.itemCode IN ("_s + items + u")"_s);
 }
 
 /// Notes the item of a changed row with the row id its index row has: the first one noted that is
@@ -110,7 +115,7 @@ void refresh(SqlConnection &connection)
         connection.execute(u"DELETE FROM POSItemSearchIndex WHERE rowid IN (SELECT itemRowid FROM POSItemSearchPending "
                            "UNION SELECT rowid FROM POSItemEntity WHERE itemCode IN (SELECT itemCode FROM "
                            "POSItemSearchPending))"_s);
-        connection.execute(indexedRows(u"WHERE item.itemCode IN (SELECT itemCode FROM POSItemSearchPending)"_s));
+        connection.execute(indexedRows(u"SELECT itemCode FROM POSItemSearchPending"_s));
         connection.execute(u"DELETE FROM POSItemSearchPending"_s);
     });
 }
