@@ -325,6 +325,41 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    void serialTypedInTheEditorIsCheckedBeforeTheLineTakesIt()
+    {
+        POSItem tracked = catalogueItem(u"ITEM-S"_s, u"Glucometer"_s);
+        tracked.isSerialRequired = true;
+        m_screen.emplace(m_site);
+        m_screen->open(catalogue() << tracked);
+        auto store = waitForTask(m_screen->controller->dbController().getPOSItemRepository());
+        waitForTask(store.saveSerials({{u"SN-1"_s, u"ITEM-S"_s, std::nullopt, u"Active"_s}}));
+        POSCart &cart = m_screen->controller->currentTransaction().cart;
+        cart.addLine(CartLine::fromItem({}, salesProfile().currency, tracked, 0, 0));
+        const CartLinePtr line = m_screen->lines().constFirst();
+        line->markNotNew();
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"cartLine0"_s));
+        QVERIFY(harness.click(u"cartLine0"_s));
+        QTRY_VERIFY(harness.find(u"editorSerial"_s));
+        QVERIFY(harness.find(u"editorSerial"_s)->isVisible());
+        // A serial line's quantity and unit stay as they are.
+        QVERIFY(!harness.find(u"editorIncrease"_s)->isEnabled());
+        QVERIFY(!harness.find(u"editorUnitCounts"_s)->isEnabled());
+
+        QVERIFY(harness.typeText(u"editorSerial"_s, u"SN-404"_s));
+        QVERIFY(harness.click(u"editorSave"_s));
+        QTest::qWait(200);
+        QVERIFY(harness.find(u"cartLineEditor"_s));
+        QVERIFY(!line->values().serialNumber);
+        QVERIFY(harness.typeText(u"editorSerial"_s, u"SN-1"_s));
+        QVERIFY(harness.click(u"editorSave"_s));
+        QTRY_COMPARE(line->values().serialNumber, std::optional(u"SN-1"_s));
+        QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void fanningButtonOpensItsEntriesOnlyOnceOpen()
     {
         ViewHarness harness;
