@@ -1,7 +1,9 @@
 // The cashier's catalogue on 100,000 items (two barcodes each, in one item group, with the store's
 // lookup indexes), driven through the item list of a real sales controller, offline:
 //   search   from the reported search text (the field's 500 ms pause is not counted) to the first
-//            page of results in the list, for a title word and for an item code
+//            page of results in the list, for a title word and for an item code; then the same title
+//            search as a plain scan of every item ("_", LIKE's one-character wildcard, in place of the
+//            blank: the same items, but a text the trigram index leaves to the plain statement)
 //   barcode  from a scanned code to its line in the cart (the look-up, the customer check, the line)
 // Prints p50 and p99 in milliseconds over 100 runs each.
 
@@ -96,6 +98,7 @@ int main(int argc, char **argv)
     };
     print("search, title word", timed([&](int n) { search(u"Product %1"_s.arg(n * 997 % ItemCount)); }));
     print("search, item code", timed([&](int n) { search(code(n * 991 % ItemCount)); }));
+    print("search, plain scan", timed([&](int n) { search(u"Product_%1"_s.arg(n * 997 % ItemCount)); }));
 
     POSCart &cart = controller.currentTransaction().cart;
     print("barcode to cart line", timed([&](int n) {

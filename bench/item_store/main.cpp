@@ -4,7 +4,7 @@
 //   store    the item and transaction repositories, with the lookup indexes they make at open
 //   no index the same repositories on a file whose lookup indexes were dropped
 //   bare     the very statements the repositories run, prepared once on the bare SQLite C API, with the
-//            lookup indexes: the baseline
+//            lookup indexes and without the item search's trigram index: the baseline
 // Operations: saving the catalogue in pages of 1,000; adding an item by barcode (the item and its eight
 // child reads); a search page of 20 by title text and by code text (the page, its items and their child
 // reads); saving 40 item templates of 500 attributes (the last ones among 20,000 stored); storing a
@@ -16,6 +16,8 @@
 #include "pos_v3/database/pos_schema.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
+#include "pos_v3/database/sql_connection.h"
+#include "pos_v3/database/sql_row.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -528,7 +530,18 @@ int main(int argc, char **argv)
         plainDatabase->connection().execute(u"DROP INDEX "_s + statement.section(u'`', 1, 1));
     }
     const QString barePath = dir.filePath(u"bare.db"_s);
-    (void)POSDatabase::open(barePath, posMigrations());
+    {
+        // The bare statements keep no search index, so its triggers go too.
+        SqlConnection &bareConnection = POSDatabase::open(barePath, posMigrations())->connection();
+        QStringList triggers;
+        bareConnection.forEachRow(u"SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'search%'"_s, {},
+                                  {}, [&triggers](const SqlRow &row) { triggers.append(row.text(u"name"_s)); });
+        for (const QString &trigger : std::as_const(triggers)) {
+            bareConnection.execute(u"DROP TRIGGER `"_s + trigger + u"`"_s);
+        }
+        bareConnection.execute(u"DROP TABLE POSItemSearchIndex"_s);
+        bareConnection.execute(u"DROP TABLE POSItemSearchPending"_s);
+    }
     Bare bare(barePath);
     Store store(storeDatabase);
     Store plain(plainDatabase);

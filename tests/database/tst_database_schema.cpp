@@ -251,8 +251,15 @@ private Q_SLOTS:
             expected.append(QString::fromLatin1(table.name));
         }
         QCOMPARE(expected.size(), 57);
-        // This client's own table outside the versions comes last.
+        // This client's own tables outside the versions come last: the payment entries waiting to be
+        // sent, then the item search's trigram index (with the tables SQLite keeps it in) and the list of
+        // items it has still to take.
         expected.append(u"POSPaymentEntryUploadEntity"_s);
+        for (const QString &table : {u"POSItemSearchIndex"_s, u"POSItemSearchIndex_data"_s, u"POSItemSearchIndex_idx"_s,
+                                     u"POSItemSearchIndex_content"_s, u"POSItemSearchIndex_docsize"_s,
+                                     u"POSItemSearchIndex_config"_s, u"POSItemSearchPending"_s}) {
+            expected.append(table);
+        }
         const QStringList actual = stringColumn(
             db(), u"SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid"_s, {},
             u"name"_s);

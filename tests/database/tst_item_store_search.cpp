@@ -5,6 +5,8 @@
 #include "item_store_fixture.h"
 
 #include "pos_v3/database/database_error.h"
+#include "pos_v3/database/item_search_index.h"
+#include "pos_v3/database/sql_connection.h"
 
 #include <QTest>
 
@@ -104,6 +106,9 @@ private Q_SLOTS:
         QTest::newRow("serial part") << u"1234"_s << QStringList{u"I7"_s};
         QTest::newRow("delivered serial") << u"9999"_s << QStringList{};
         QTest::newRow("expired batch") << u"OLD"_s << QStringList{};
+        // Texts the trigram index cannot narrow search every item, with LIKE's own wildcards.
+        QTest::newRow("percent wildcard") << u"i%9"_s << QStringList{u"I9"_s};
+        QTest::newRow("underscore wildcard") << u"b-_9"_s << QStringList{u"I9"_s};
     }
     void quickSearch()
     {
@@ -121,6 +126,78 @@ private Q_SLOTS:
         // Items found by their title carry no batch or serial match.
         const auto titles = search(::quickSearch(u"Item"_s));
         QVERIFY(std::all_of(titles.begin(), titles.end(), [](const auto &result) { return !result.matchedFields; }));
+    }
+
+    void searchIndexNarrowsOnlyWhatItCan_data()
+    {
+        QTest::addColumn<QList<Filter>>("filters");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("match");
+        QTest::newRow("quick search") << ::quickSearch(u"Para"_s) << u"Standard"_s << u"\"para\""_s;
+        QTest::newRow("quote doubled") << ::quickSearch(u"o\"neil"_s) << u"Standard"_s << u"\"o\"\"neil\""_s;
+        QTest::newRow("two texts") << QList<Filter>{{u"id"_s, u"abc"_s}, {u"title"_s, u"xyz"_s}} << u"Standard"_s
+                                   << u"\"abc\" OR \"xyz\""_s;
+        QTest::newRow("advanced") << ::quickSearch(u"para"_s) << u"Advanced"_s << QString();
+        QTest::newRow("no filters") << QList<Filter>{} << u"Standard"_s << QString();
+        QTest::newRow("two characters") << ::quickSearch(u"pa"_s) << u"Standard"_s << QString();
+        // Four code units, but two characters: a trigram index would match nothing.
+        QTest::newRow("two characters beyond the basic plane")
+            << ::quickSearch(QString::fromUcs4(U"\U0001F600\U0001F600", 2)) << u"Standard"_s << QString();
+        QTest::newRow("percent") << ::quickSearch(u"pa%a"_s) << u"Standard"_s << QString();
+        QTest::newRow("underscore") << ::quickSearch(u"pa_a"_s) << u"Standard"_s << QString();
+        QTest::newRow("column not indexed") << QList<Filter>{{u"brand"_s, u"acme"_s}} << u"Standard"_s << QString();
+    }
+
+    void searchIndexNarrowsOnlyWhatItCan()
+    {
+        QFETCH(QList<Filter>, filters);
+        QFETCH(QString, mode);
+        QFETCH(QString, match);
+        QCOMPARE(ItemSearchIndex::matchExpression(filters, mode).value_or(QString()), match);
+    }
+
+    void searchIndexFollowsEveryWrite()
+    {
+        ItemStoreFixture store;
+        const auto find = [&store](const QString &text) {
+            return codes(waitForTask(store.repository.searchItems(20, ::quickSearch(text), false, 0, Groups, u"Std"_s,
+                                                                  u"Standard"_s)));
+        };
+        POSItem aspirin = sampleItem(u"A"_s);
+        aspirin.title = u"Aspirin"_s;
+        POSItem bandage = sampleItem(u"B"_s);
+        bandage.title = u"Bandage"_s;
+        waitForTask(store.repository.saveItems({aspirin, bandage}));
+        QCOMPARE(find(u"aspi"_s), QStringList{u"A"_s});
+
+        // Saved again under another title, with the other item's barcode (which it takes away).
+        aspirin.title = u"Paracetamol"_s;
+        aspirin.barcodes = {u"B-B"_s};
+        waitForTask(store.repository.saveItems({aspirin}));
+        QCOMPARE(find(u"aspi"_s), QStringList());
+        QCOMPARE(find(u"parac"_s), QStringList{u"A"_s});
+        QCOMPARE(find(u"b-b"_s), QStringList{u"A"_s});
+
+        // Rows written outside the item store (a returned serial, a removed item) count at the next search.
+        SqlConnection &connection = store.database->connection();
+        connection.execute(u"INSERT INTO POSItemSerialEntity (serialNumber, itemCode, batchNumber, status) "
+                           "VALUES ('SN-777', 'B', NULL, 'Active')"_s);
+        QCOMPARE(find(u"sn-777"_s), QStringList{u"B"_s});
+        connection.execute(u"DELETE FROM POSItemEntity WHERE itemCode = 'B'"_s);
+        QCOMPARE(find(u"band"_s), QStringList());
+        QCOMPARE(find(u"sn-777"_s), QStringList());
+    }
+
+    void aFileWithoutTheSearchIndexGetsItWhole()
+    {
+        ItemStoreFixture store;
+        waitForTask(store.repository.saveItems({sampleItem(u"X1"_s), sampleItem(u"X2"_s)}));
+        SqlConnection &connection = store.database->connection();
+        connection.execute(u"DROP TABLE POSItemSearchIndex"_s);
+        ItemSearchIndex::create(connection);
+        QCOMPARE(codes(waitForTask(store.repository.searchItems(20, ::quickSearch(u"item x"_s), false, 0, Groups,
+                                                                u"Std"_s, u"Standard"_s))),
+                 (QStringList{u"X1"_s, u"X2"_s}));
     }
 
     void advancedSearch()

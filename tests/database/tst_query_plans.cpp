@@ -213,10 +213,19 @@ private Q_SLOTS:
         if (operation.startsWith(u"templates"_s)) {
             allowed.append(u"SCAN TemplateEntity"_s);
         }
+        // The item search index's list of items still to take holds only what changed and is read
+        // whole; the trigram index answers a MATCH or a row id itself, and its candidates are counted
+        // up to a limit.
+        const auto searchIndexScan = [](const QString &scan, const QString &sql) {
+            return scan.startsWith(u"SCAN POSItemSearchPending"_s) || scan.startsWith(u"SCAN pending"_s)
+                || scan.startsWith(u"SCAN POSItemSearchIndex VIRTUAL TABLE INDEX 0:M"_s)
+                || scan == u"SCAN POSItemSearchIndex VIRTUAL TABLE INDEX 0:="_s
+                || (scan.startsWith(u"SCAN (subquery-"_s) && sql.contains(u"FROM POSItemSearchIndex WHERE"_s));
+        };
         SQLite::Database file(connection.path().toStdString(), SQLite::OPEN_READONLY);
         for (const QString &sql : std::as_const(statements)) {
             for (const QString &scan : scansOf(file, sql)) {
-                QVERIFY2(allowed.contains(scan), qPrintable(scan + u" in: "_s + sql));
+                QVERIFY2(allowed.contains(scan) || searchIndexScan(scan, sql), qPrintable(scan + u" in: "_s + sql));
             }
         }
     }

@@ -85,6 +85,7 @@ public:
         POSOpenShift shift{QStringLiteral("SHIFT-1"), {}, {}};
         shift.profile.id = m_profile.posProfileId;
         shift.profile.user = ProfileUser{true, true};
+        shift.profile.separateCashierFromSalesUser = separateCashierFromSalesUser;
         auto database = std::make_shared<POSDatabaseController>(QStringLiteral("catalogue-%1").arg(++number));
         session = std::make_shared<POSSession>(shift, POSProfileData{}, database);
         auto profiles = waitForTask(database->getPOSProfileRepository());
@@ -112,6 +113,8 @@ public:
         return ids;
     }
 
+    /// Set before `open`: the profile's user is then a cashier and sales person (CashierAndSales).
+    bool separateCashierFromSalesUser = false;
     std::unique_ptr<AppOfflineController> offline;
     std::unique_ptr<FakePrinter> printer;
     RecordingCartDialogs cartDialogs;

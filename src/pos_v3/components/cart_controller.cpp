@@ -95,6 +95,37 @@ CartLinePtr CartController::actionableLine(int row) const
     return line;
 }
 
+void CartController::openPickingLocations(int row)
+{
+    if (const CartLinePtr line = actionableLine(row)) {
+        showPickingLocations(line);
+    }
+}
+
+void CartController::openEditorPickingLocations()
+{
+    if (m_editor) {
+        showPickingLocations(m_editor->line());
+    }
+}
+
+void CartController::showPickingLocations(const CartLinePtr &line)
+{
+    const POSProfileData &profile = m_sales.profileData();
+    const bool manualPicking = !profile.disableManualPicking;
+    const UserSessionData &user = m_sales.userSession();
+    auto *list = new PickingLocationSelection(
+        line, POSClient(user.site, user.token), profile.posProfileId,
+        [line, manualPicking](const LocationsOut &location) {
+            if (manualPicking) {
+                line->updatePickingLocation({location.id, location.title});
+            }
+        },
+        this, PickingLocationSelection::Source::ItemLocations);
+    Q_EMIT pickingLocationsRequested(list);
+    list->load();
+}
+
 void CartController::select(int row)
 {
     if (const CartLinePtr line = actionableLine(row)) {

@@ -4,6 +4,7 @@
 #include "cart_lines_model.h"
 
 #include "controls/keyboard_shortcut.h"
+#include "pos_v3/material_request/widgets/picking_location_selection.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -86,6 +87,12 @@ public:
     Q_INVOKABLE void remove(int row);
     /// A key event of the focused row; true when it was taken.
     Q_INVOKABLE bool handleRowKey(int row, int key, int modifiers, bool release, bool autoRepeat);
+    /// The picking locations of the row's item (the picking-location cell), asked for with
+    /// `pickingLocationsRequested`; a location chosen there becomes the line's, or leaves it when it was
+    /// the line's already. With the profile's manual picking turned off the list is only shown.
+    Q_INVOKABLE void openPickingLocations(int row);
+    /// The same for the line open in the editor.
+    Q_INVOKABLE void openEditorPickingLocations();
 
     /// The quantity buttons' steps, awaited by tests; `showMessage` for buttons, not for keys.
     QCoro::Task<> increaseLine(CartLinePtr line, bool showMessage);
@@ -97,12 +104,14 @@ Q_SIGNALS:
     void readOnlyChanged();
     void editorChanged();
     void toastRequested(const QString &message);
+    void pickingLocationsRequested(PickingLocationSelection *list);
 
 private:
     /// The row's line when the row may be acted on.
     [[nodiscard]] CartLinePtr actionableLine(int row) const;
     void followCart();
     void followSelection();
+    void showPickingLocations(const CartLinePtr &line);
 
     SalesTransactionController &m_sales;
     CartLinesModel *m_lines;

@@ -60,6 +60,8 @@ CartLineDetailsController::CartLineDetailsController(CartLinePtr line, CartLineE
         showRateFromDiscount();
     });
     m_unitCounts = new LineUnitsModel(m_line->item().uoms, m_lineUOMsWithQty, this);
+    // The picking location is the line's own, set from the picking-location list outside the edit.
+    connect(m_line.get(), &CartLine::pickingLocationChanged, this, &CartLineDetailsController::pickingLocationChanged);
     m_rateText = DecimalText::fixed(m_unitRate - m_discount->amount());
 }
 
@@ -232,6 +234,22 @@ void CartLineDetailsController::setExpiryText(const QString &text)
     markEdited();
     m_expiryText = text;
     Q_EMIT expiryTextChanged();
+}
+
+void CartLineDetailsController::setSerialText(const QString &text)
+{
+    if (!serialEditable() || text == m_serialText) {
+        return;
+    }
+    markEdited();
+    m_serialText = text;
+    Q_EMIT serialTextChanged();
+}
+
+QString CartLineDetailsController::pickingLocation() const
+{
+    const auto &location = m_line->pickingLocation();
+    return location ? location->title : QString();
 }
 
 void CartLineDetailsController::searchBatches(const QString &text)

@@ -107,6 +107,12 @@ class CartLineDetailsController : public QObject
     Q_PROPERTY(QStringList batchOptions READ batchOptions NOTIFY batchOptionsChanged)
     Q_PROPERTY(QStringList expiryOptions READ expiryOptions NOTIFY expiryOptionsChanged)
     Q_PROPERTY(bool batchEditable READ batchEditable CONSTANT)
+    /// @brief The serial number, checked against the store when saved.
+    Q_PROPERTY(QString serialText READ serialText WRITE setSerialText NOTIFY serialTextChanged)
+    /// @brief A serial-tracked item on a sale: the serial field shows.
+    Q_PROPERTY(bool serialEditable READ serialEditable CONSTANT)
+    /// @brief The line's picking location's title; empty while none.
+    Q_PROPERTY(QString pickingLocation READ pickingLocation NOTIFY pickingLocationChanged)
     /// @brief The batch and expiry fields show their "required" mark.
     Q_PROPERTY(bool batchMissing READ batchMissing NOTIFY batchTextChanged)
 
@@ -153,6 +159,10 @@ public:
     [[nodiscard]] QStringList batchOptions() const { return m_batchOptions; }
     [[nodiscard]] QStringList expiryOptions() const { return m_expiryOptions; }
     [[nodiscard]] bool batchEditable() const { return isSale() && m_line->item().isBatchRequired; }
+    [[nodiscard]] QString serialText() const { return m_serialText; }
+    void setSerialText(const QString &text);
+    [[nodiscard]] bool serialEditable() const { return isSale() && m_line->item().isSerialRequired; }
+    [[nodiscard]] QString pickingLocation() const;
     [[nodiscard]] bool batchMissing() const { return m_line->item().isBatchRequired && m_batchText.isEmpty(); }
 
     [[nodiscard]] bool isEdited() const { return m_isEdited; }
@@ -198,6 +208,8 @@ Q_SIGNALS:
     void unitCountsChanged();
     void batchTextChanged();
     void expiryTextChanged();
+    void serialTextChanged();
+    void pickingLocationChanged();
     void batchOptionsChanged();
     void expiryOptionsChanged();
     void isEditedChanged();

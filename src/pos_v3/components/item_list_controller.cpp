@@ -1,5 +1,6 @@
 #include "item_list_controller.h"
 
+#include "app/app_dialogs.h"
 #include "app/app_localizations.h"
 #include "app/coroutines.h"
 #include "item_advanced_search_form.h"
@@ -373,6 +374,9 @@ void ItemListController::openScanner()
     const bool online = m_config.isOnline && m_config.isOnline();
     if (!online && m_config.forceOnlineMode) {
         Q_EMIT noInternetRequested();
+        if (AppDialogs *dialogs = AppDialogs::instance()) {
+            dialogs->showNoInternetConnectionPopup();
+        }
         return;
     }
     if (m_config.onBeforeScan) {

@@ -36,6 +36,17 @@ QStringList LossOfSalesForm::reasonTitles() const
     return titles;
 }
 
+bool LossOfSalesForm::loadingReasons() const
+{
+    const RequestStatus status = m_cubit.state().getLossOfSalesReasons;
+    return status == RequestStatus::initial || status == RequestStatus::loading;
+}
+
+QString LossOfSalesForm::reasonsError() const
+{
+    return m_cubit.state().getLossOfSalesReasons == RequestStatus::error ? m_cubit.state().reasonsErrorText() : QString();
+}
+
 void LossOfSalesForm::load()
 {
     m_cubit.loadReasons();

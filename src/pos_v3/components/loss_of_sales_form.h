@@ -31,6 +31,14 @@ class LossOfSalesForm : public QObject
     Q_PROPERTY(QString itemImageUrl READ itemImageUrl CONSTANT)
     /// @brief The titles of the loaded reasons, the reason field's options.
     Q_PROPERTY(QStringList reasonTitles READ reasonTitles NOTIFY reasonsChanged)
+    /// @brief The reasons are being read: the form waits.
+    Q_PROPERTY(bool loadingReasons READ loadingReasons NOTIFY reasonsChanged)
+    /// @brief Why the reasons could not be read; the form shows only this.
+    Q_PROPERTY(QString reasonsError READ reasonsError NOTIFY reasonsChanged)
+    /// @brief A reason is chosen: the submit button acts.
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY reasonsChanged)
+    /// @brief The record is being sent.
+    Q_PROPERTY(bool submitting READ submitting NOTIFY reasonsChanged)
 
 public:
     LossOfSalesForm(const UserSessionData &user, std::optional<POSItem> item, QObject *parent = nullptr);
@@ -41,6 +49,10 @@ public:
     [[nodiscard]] QString itemTitle() const { return m_item ? m_item->title : QString(); }
     [[nodiscard]] QString itemImageUrl() const { return m_item ? m_item->imageUrl.value_or(QString()) : QString(); }
     [[nodiscard]] QStringList reasonTitles() const;
+    [[nodiscard]] bool loadingReasons() const;
+    [[nodiscard]] QString reasonsError() const;
+    [[nodiscard]] bool canSubmit() const { return m_cubit.state().canSubmit(); }
+    [[nodiscard]] bool submitting() const { return m_cubit.state().submitLossOfSaleStatus == RequestStatus::loading; }
 
     /// Loads the reasons (the dialog opening).
     void load();

@@ -69,3 +69,8 @@ QDate PosControls::firstSelectableDate(QDate today)
 {
     return QDate(today.year() - 1, 1, 1);
 }
+
+QString PosControls::plainNumber(double value)
+{
+    return DecimalText::plain(value);
+}

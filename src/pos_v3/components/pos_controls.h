@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE [[nodiscard]] static QString fieldError(const QString &text);
     /// The decimal input filter: the whole text is digits with at most one point.
     Q_INVOKABLE [[nodiscard]] static bool isDecimalText(const QString &text);
+    /// A quantity in plain number form: 4 shows as "4.0", 2.5 as "2.5".
+    Q_INVOKABLE [[nodiscard]] static QString plainNumber(double value);
     Q_INVOKABLE [[nodiscard]] static SelectorOutcome selectorOutcome(const QString &selectedId, bool hasSelection,
                                                                      const QStringList &returnedIds);
     /// The date chooser reaches back to 1 January of the year before `today`, and not past `today`.

@@ -127,6 +127,7 @@ void SalesScreenController::setController(SalesTransactionController *controller
     connect(&controller->session(), &POSSession::currentTransactionChanged, this, &SalesScreenController::followState);
     connect(&controller->validated, &ObservableBase::changed, this, notify);
     connect(&controller->cartService().selectedCartLine, &ObservableBase::changed, this, notify);
+    connect(&controller->itemService().selectedItem, &ObservableBase::changed, this, &SalesScreenController::followSelectedItem);
     connect(&controller->itemService().selectedItem, &ObservableBase::changed, this, notify);
     connect(&controller->syncController(), &POSSyncTransactionController::unsyncedCountChanged, this, notify);
     connect(&controller->session().profileDataObservable(), &ObservableBase::changed, this, notify);
@@ -512,6 +513,21 @@ void SalesScreenController::closeItemDetails()
     if (m_controller) {
         m_controller->itemService().selectedItem.setValue(std::nullopt);
     }
+}
+
+void SalesScreenController::followSelectedItem()
+{
+    if (m_itemDetails) {
+        m_itemDetails->deleteLater();
+    }
+    const auto &selected = m_controller->itemService().selectedItem.value();
+    m_itemDetails = selected ? new ItemDetails(*m_controller, selected->item, [this] { addSelectedItem(); }, this) : nullptr;
+    Q_EMIT itemDetailsChanged();
+}
+
+bool SalesScreenController::showPickingLocation() const
+{
+    return m_controller && m_controller->allowPickingLocation();
 }
 
 void SalesScreenController::addSelectedItem()

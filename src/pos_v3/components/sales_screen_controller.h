@@ -5,6 +5,7 @@
 #include "payment_amount_panel.h"
 #include "payment_method_selector.h"
 #include "pricing_summary.h"
+#include "item_details.h"
 #include "item_list_controller.h"
 #include "pos_discount_details_controller.h"
 
@@ -96,6 +97,10 @@ class SalesScreenController : public QObject
     Q_PROPERTY(QString sidePane READ sidePane NOTIFY changed)
     /// @brief The opened catalogue item's title (side pane "details").
     Q_PROPERTY(QString selectedItemTitle READ selectedItemTitle NOTIFY changed)
+    /// @brief The opened catalogue item's details and actions; null while no item is opened.
+    Q_PROPERTY(ItemDetails *itemDetails READ itemDetails NOTIFY itemDetailsChanged)
+    /// @brief The cart shows each line's picking location (location-based picking, online).
+    Q_PROPERTY(bool showPickingLocation READ showPickingLocation NOTIFY changed)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY changed)
     Q_PROPERTY(QString netTotalText READ netTotalText NOTIFY changed)
     Q_PROPERTY(QString taxText READ taxText NOTIFY changed)
@@ -142,6 +147,8 @@ public:
     [[nodiscard]] bool validated() const;
     [[nodiscard]] QString sidePane() const;
     [[nodiscard]] QString selectedItemTitle() const;
+    [[nodiscard]] ItemDetails *itemDetails() const { return m_itemDetails; }
+    [[nodiscard]] bool showPickingLocation() const;
     [[nodiscard]] int lineCount() const;
     [[nodiscard]] QString netTotalText() const;
     [[nodiscard]] QString taxText() const;
@@ -203,6 +210,7 @@ Q_SIGNALS:
     void controllerChanged();
     void changed();
     void heldTransactionsChanged();
+    void itemDetailsChanged();
     void heldTransactionsRequested();
     void discountDialogRequested(POSDiscountDetailsController *dialog);
     void shortcutHelpRequested();
@@ -220,6 +228,7 @@ Q_SIGNALS:
 
 private:
     void followState();
+    void followSelectedItem();
     [[nodiscard]] bool readyToAct() const;
     [[nodiscard]] bool isRightToLeft() const;
     QCoro::Task<> leave();
@@ -243,6 +252,7 @@ private:
     std::unique_ptr<PricingSummary> m_pricingSummary;
     std::unique_ptr<ItemListController> m_items;
     QPointer<POSDiscountDetailsController> m_discountDialog;
+    QPointer<ItemDetails> m_itemDetails;
     std::vector<EventSubscription> m_subscriptions;
     /// Connections to the current state's and view model's observables, replaced with them.
     QList<QMetaObject::Connection> m_stateConnections;

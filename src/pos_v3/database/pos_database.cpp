@@ -1,5 +1,7 @@
 #include "pos_database.h"
 
+#include "item_search_index.h"
+
 #include "database_error.h"
 #include "pos_schema.h"
 
@@ -199,6 +201,7 @@ std::shared_ptr<POSDatabase> POSDatabase::open(const QString &path, const std::v
         createOrUpgrade(*connection, steps);
         POSSchema::createLookupIndexes(*connection);
         POSSchema::createUnversionedTables(*connection);
+        ItemSearchIndex::create(*connection);
         open = connections.emplace(key, std::move(connection)).first;
     }
     return std::shared_ptr<POSDatabase>(new POSDatabase(open->second));

@@ -4,12 +4,17 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The editor of the selected cart line: quantity, unit, rate, discount and batch on a working copy
-/// that only "save" hands to the line. Landscape shows it beside the cart, portrait in a sheet.
+/// The editor of the selected cart line: quantity, unit (one unit, or counts of several in the unit
+/// dialog, landscape), rate, discount, batch, expiry date and serial on a working copy that only "save"
+/// hands to the line. The picking location is the line's own and changes at once. Landscape shows the
+/// editor beside the cart, portrait in a sheet.
 Pane {
     id: root
 
     required property CartLineDetailsController editor
+    /// The screen's cart, for the line's picking locations.
+    property CartController cart: null
+    property bool showPickingLocation: false
 
     objectName: "cartLineEditor"
     padding: 12
@@ -21,6 +26,72 @@ Pane {
         target: root.editor
         function onRateSelectAllRequested() {
             rateField.selectAll();
+        }
+        function onToastRequested(message: string) {
+            Toasts.showToast(message);
+        }
+        function onWarningRequested(message: string) {
+            Toasts.top(Toasts.Error, message);
+        }
+        function onNoticeRequested(message: string) {
+            Toasts.top(Toasts.Neutral, message);
+        }
+    }
+    Component {
+        id: unitsDialog
+
+        ItemDialog {
+            id: dialog
+
+            objectName: "lineUnitsDialog"
+            title: qsTr("item_uoms")
+
+            Repeater {
+                model: root.editor.unitCounts
+                delegate: RowLayout {
+                    id: unitRow
+
+                    required property int index
+                    required property string unitName
+                    required property string countText
+                    required property string error
+                    Layout.fillWidth: true
+
+                    Label {
+                        Layout.preferredWidth: 120
+                        text: unitRow.unitName
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    TextField {
+                        objectName: "lineUnitCount" + unitRow.index
+                        Layout.fillWidth: true
+                        text: unitRow.countText
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        horizontalAlignment: Text.AlignLeft
+                        Accessible.name: unitRow.unitName
+                        onTextEdited: root.editor.unitCounts.setCountText(unitRow.index, text)
+                    }
+                    Label {
+                        visible: unitRow.error.length > 0
+                        text: unitRow.error
+                        color: AppStyle.errorColor
+                        Accessible.role: Accessible.Notification
+                        Accessible.name: text
+                    }
+                }
+            }
+            AppFlatButton {
+                objectName: "lineUnitsSave"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 200
+                enabled: root.editor.unitCounts.valid
+                text: qsTr("save")
+                onClicked: {
+                    if (root.editor.saveUnitCounts())
+                        dialog.close();
+                }
+            }
         }
     }
 
@@ -87,14 +158,27 @@ Pane {
                 textFormat: Text.PlainText
                 color: AppStyle.errorColor
             }
-            ComboBox {
-                objectName: "editorUnit"
+            RowLayout {
                 Layout.fillWidth: true
-                enabled: root.editor.unitEditable && root.editor.units.length > 0
-                model: root.editor.units
-                displayText: root.editor.unitText
-                Accessible.name: qsTr("unit")
-                onActivated: index => root.editor.selectUnit(index)
+
+                ComboBox {
+                    objectName: "editorUnit"
+                    Layout.fillWidth: true
+                    enabled: root.editor.unitEditable && root.editor.units.length > 0
+                    model: root.editor.units
+                    displayText: root.editor.unitText
+                    Accessible.name: qsTr("unit")
+                    onActivated: index => root.editor.selectUnit(index)
+                }
+                AppFlatButton {
+                    objectName: "editorUnitCounts"
+                    // The counts of several units at once belong to the landscape editor.
+                    visible: ContextExtensions.isLandscape && root.editor.unitCounts.rowCount() > 0
+                    enabled: root.editor.unitEditable
+                    text: "\u2696"
+                    Accessible.name: qsTr("item_uoms")
+                    onClicked: unitsDialog.createObject(root)
+                }
             }
             TextField {
                 id: rateField
@@ -135,17 +219,78 @@ Pane {
                     onTextEdited: root.editor.discount.editPercent(text)
                 }
             }
-            TextField {
-                objectName: "editorBatch"
+            RowLayout {
                 Layout.fillWidth: true
                 visible: root.editor.batchEditable
-                text: root.editor.batchText
-                placeholderText: qsTr("batch")
+
+                ComboBox {
+                    objectName: "editorExpiryDate"
+                    Layout.fillWidth: true
+                    editable: true
+                    model: root.editor.expiryOptions
+                    editText: root.editor.expiryText
+                    Accessible.name: qsTr("expiry_date")
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            root.editor.loadExpiryDates();
+                    }
+                    onActivated: index => root.editor.chooseExpiryDate(index)
+                    onAccepted: root.editor.expiryText = editText
+                }
+                ComboBox {
+                    objectName: "editorBatch"
+                    Layout.fillWidth: true
+                    editable: true
+                    model: root.editor.batchOptions
+                    editText: root.editor.batchText
+                    Accessible.name: qsTr("batch")
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            root.editor.searchBatches(editText);
+                    }
+                    onEditTextChanged: {
+                        if (activeFocus && editText !== root.editor.batchText) {
+                            root.editor.batchText = editText;
+                            root.editor.searchBatches(editText);
+                        }
+                    }
+                    onActivated: index => root.editor.chooseBatch(index)
+                }
+            }
+            Label {
+                objectName: "editorBatchRequired"
+                visible: root.editor.batchEditable && root.editor.batchMissing
+                text: qsTr("This field required")
+                textFormat: Text.PlainText
+                color: AppStyle.errorColor
+                Accessible.role: Accessible.Notification
+                Accessible.name: text
+            }
+            TextField {
+                objectName: "editorSerial"
+                Layout.fillWidth: true
+                visible: root.editor.serialEditable
+                text: root.editor.serialText
+                placeholderText: qsTr("serial_no")
                 horizontalAlignment: Text.AlignLeft
-                Accessible.name: qsTr("batch")
-                onTextEdited: {
-                    root.editor.batchText = text;
-                    root.editor.searchBatches(text);
+                Accessible.name: qsTr("serial_no")
+                onTextEdited: root.editor.serialText = text
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                visible: root.showPickingLocation && root.cart !== null
+
+                Label {
+                    Layout.fillWidth: true
+                    text: qsTr("picking_location") + ": " + (root.editor.pickingLocation.length > 0 ? root.editor.pickingLocation : qsTr("NA"))
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
+                }
+                AppFlatButton {
+                    objectName: "editorPickingLocation"
+                    text: qsTr("picking_location")
+                    onClicked: root.cart.openEditorPickingLocations()
                 }
             }
             RowLayout {

@@ -21,8 +21,10 @@ ItemDelegate {
     required property string lineTotal
     required property bool freeLine
     required property bool quantityLocked
+    required property string pickingLocation
     /// The portrait list shows two lines of text per row.
     property bool compact: false
+    property bool showPickingLocation: false
 
     objectName: "cartLine" + index
     focusPolicy: Qt.StrongFocus
@@ -46,7 +48,7 @@ ItemDelegate {
     }
 
     contentItem: GridLayout {
-        columns: root.compact ? 3 : 6
+        columns: root.compact ? 3 : (root.showPickingLocation ? 8 : 7)
         columnSpacing: 8
 
         Label {
@@ -92,6 +94,13 @@ ItemDelegate {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             Accessible.ignored: true
+        }
+        AppFlatButton {
+            objectName: "cartLinePickingLocation" + root.index
+            visible: root.showPickingLocation
+            text: root.pickingLocation.length > 0 ? root.pickingLocation : qsTr("NA")
+            Accessible.name: qsTr("picking_location") + " " + text
+            onClicked: root.cart.openPickingLocations(root.index)
         }
         AppFlatButton {
             objectName: "cartLineRemove" + root.index

@@ -11,6 +11,8 @@ ColumnLayout {
 
     required property CartController cart
     property bool portrait: false
+    /// Each row shows its line's picking location, which opens the item's picking locations.
+    property bool showPickingLocation: false
     readonly property alias list: lines
 
     spacing: 4
@@ -38,6 +40,7 @@ ColumnLayout {
             width: ListView.view.width
             cart: root.cart
             compact: root.portrait
+            showPickingLocation: root.showPickingLocation
         }
 
         Label {
@@ -46,6 +49,17 @@ ColumnLayout {
             text: qsTr("no_items_in_cart")
             color: AppStyle.dimmedTextColor
         }
+    }
+    Connections {
+        target: root.cart
+        function onPickingLocationsRequested(list) {
+            pickingLocationsDialog.createObject(root, { list: list });
+        }
+    }
+    Component {
+        id: pickingLocationsDialog
+
+        PickingLocationsDialog {}
     }
     AppFlatButton {
         objectName: "cartToggle"

@@ -5,18 +5,20 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// Opens the dialogs the item list asks for: stock in other warehouses, offers, variants, alternatives
-/// and the advanced search. Each dialog's holder ends with its `close()` when the pop-up closes, so an
+/// Opens the dialogs the item list (or the item details) asks for: stock in other warehouses, offers,
+/// variants, alternatives and the advanced search. Each dialog's holder ends with its `close()` when the pop-up closes, so an
 /// answer that arrives later changes nothing.
 Item {
     id: root
 
-    required property ItemListController items
+    /// The ItemListController or ItemDetails whose requests open the dialogs.
+    required property QtObject items
     /// Where the pop-ups open.
     required property Item host
 
     Connections {
         target: root.items
+        ignoreUnknownSignals: true
         function onStockRequested(table: ItemStockTable) {
             stockDialog.createObject(root.host, { table: table });
         }

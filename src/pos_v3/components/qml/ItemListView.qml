@@ -58,14 +58,23 @@ ColumnLayout {
         }
         AppFlatButton {
             objectName: "itemViewToggle"
-            visible: root.items.showViewToggle
+            // Switching the view is offered in landscape only; portrait shows the view chosen there.
+            visible: root.items.showViewToggle && ContextExtensions.isLandscape
             text: root.items.isTableView ? "\u25a6" : "\u2630"
             Accessible.name: qsTr("toggle_list_view")
             onClicked: root.items.isTableView = !root.items.isTableView
         }
+        AppFlatButton {
+            objectName: "itemScanner"
+            // The handheld scanner serves the portrait layout.
+            visible: root.items.enableScanner && !ContextExtensions.isLandscape
+            text: "\u2398"
+            Accessible.name: qsTr("scan_item_barcode")
+            onClicked: root.items.openScanner()
+        }
         Switch {
             objectName: "itemAutoAdd"
-            visible: root.items.showAutoAddToCart
+            visible: root.items.showAutoAddToCart && ContextExtensions.isLandscape
             enabled: root.items.autoAddToCartEditable
             checked: root.items.autoAddToCart
             text: qsTr("auto_add_to_cart")
@@ -203,5 +212,37 @@ ColumnLayout {
     ItemDialogs {
         items: root.items
         host: root
+    }
+
+    Connections {
+        target: root.items
+        function onScannerRequested() {
+            scannerSheet.createObject(root);
+        }
+        function onNotificationRequested(success: bool, message: string) {
+            Toasts.top(success ? Toasts.Success : Toasts.Error, message);
+        }
+    }
+    Component {
+        id: scannerSheet
+
+        ItemDialog {
+            id: sheet
+
+            objectName: "barcodeScannerSheet"
+            title: qsTr("scan_item_barcode")
+            onOpened: tile.forceActiveFocus()
+
+            BarcodeScannerTile {
+                id: tile
+
+                Layout.fillWidth: true
+                Layout.preferredHeight: width / 2
+                onScanned: code => root.items.scan(code)
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+        }
     }
 }

@@ -45,6 +45,7 @@ Pane {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 cart: root.sales.cart
+                showPickingLocation: root.sales.showPickingLocation
             }
             SalesTotals {
                 Layout.fillWidth: true

@@ -83,6 +83,7 @@ Pane {
                 width: parent.width
                 portrait: true
                 cart: root.sales.cart
+                showPickingLocation: root.sales.showPickingLocation
             }
         }
         SalesTotals {
@@ -93,6 +94,19 @@ Pane {
             Layout.fillWidth: true
             sales: root.sales
         }
+    }
+
+    // The secondary actions of a sale.
+    ExpandableFab {
+        anchors.fill: parent
+        z: 1
+        visible: root.sales.showHold
+        entries: [
+            { objectName: "fabHeldTransactions", labelKey: "show_hold_transactions", glyph: "\u23f8",
+              enabled: true, run: () => root.sales.openHeldTransactions() },
+            { objectName: "fabItemVariants", labelKey: "item_variants", glyph: "\u2726", enabled: true,
+              run: () => root.sales.items.openVariants() }
+        ]
     }
 
     Drawer {
@@ -114,6 +128,8 @@ Pane {
             active: root.sales.cart.editor !== null
             sourceComponent: CartLineEditor {
                 editor: root.sales.cart.editor
+                cart: root.sales.cart
+                showPickingLocation: root.sales.showPickingLocation
             }
         }
     }

@@ -16,6 +16,19 @@ Pane {
 
     padding: 10
 
+    // The editor the pane shows: the selected line's, kept while the pane turns back to the catalogue
+    // so that the leaving editor view never binds to nothing.
+    property CartLineDetailsController shownEditor
+
+    Component.onCompleted: shownEditor = root.sales.cart.editor
+    Connections {
+        target: root.sales.cart
+        function onEditorChanged() {
+            if (root.sales.cart.editor)
+                root.shownEditor = root.sales.cart.editor;
+        }
+    }
+
     Loader {
         id: paneLoader
 
@@ -45,7 +58,9 @@ Pane {
         id: editor
 
         CartLineEditor {
-            editor: root.sales.cart.editor
+            editor: root.shownEditor
+            cart: root.sales.cart
+            showPickingLocation: root.sales.showPickingLocation
         }
     }
     Component {

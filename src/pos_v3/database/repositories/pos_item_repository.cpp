@@ -13,6 +13,7 @@
 #include "../daos/pos_item_unit_of_measurement_dao.h"
 #include "../daos/pos_item_variant_attribute_dao.h"
 #include "../daos/template_dao.h"
+#include "../item_search_index.h"
 
 #include <QElapsedTimer>
 
@@ -83,7 +84,12 @@ QCoro::Task<> POSItemRepository::saveItems(QList<POSItem> items)
 {
     QElapsedTimer stopwatch;
     stopwatch.start();
-    m_database->connection().inTransaction([&] { writeItems(items); });
+    SqlConnection &connection = m_database->connection();
+    // The page's items are indexed for the search with the page, in bulk.
+    connection.inTransaction([&] {
+        writeItems(items);
+        ItemSearchIndex::refresh(connection);
+    });
     m_logger.info(u"Saved "_s + QString::number(items.size()) + u" items in "_s + elapsedText(stopwatch.nsecsElapsed()));
     co_return;
 }
@@ -200,6 +206,7 @@ QCoro::Task<> POSItemRepository::saveSerials(QList<POSSerial> serials)
         rows.push_back(POSItemSerialEntity::fromDomainModel(serial));
     }
     m_database->dao<POSItemSerialDAO>().saveEntities(std::move(rows));
+    ItemSearchIndex::refresh(m_database->connection());
     co_return;
 }
 

@@ -12,6 +12,7 @@
 #include "../daos/pos_item_unit_of_measurement_dao.h"
 #include "../daos/pos_item_variant_attribute_dao.h"
 #include "../database_error.h"
+#include "../item_search_index.h"
 #include "../entities/pos_item_view.h"
 
 using namespace Qt::StringLiterals;
@@ -163,7 +164,18 @@ QCoro::Task<QList<SearchItemResult>> POSItemRepository::searchItems(int limit, Q
                                                                     QString searchMode)
 {
     SqlParams params{limit, offset};
-    const QString sql = buildSearchQuery(filters, onlyAvailable, searchMode, params);
+    QString sql = buildSearchQuery(filters, onlyAvailable, searchMode, params);
+    SqlConnection &connection = m_database->connection();
+    if (const auto match = ItemSearchIndex::matchExpression(filters, searchMode)) {
+        ItemSearchIndex::refresh(connection);
+        if (ItemSearchIndex::candidateCount(connection, *match) <= ItemSearchIndex::CandidateLimit) {
+            // Only the items holding a searched text anywhere: the statement's own conditions still decide.
+            params.push_back(*match);
+            sql.replace(u" GROUP BY id"_s, u" AND id IN (SELECT item.itemCode FROM POSItemEntity item WHERE item.rowid IN "
+                                           "(SELECT rowid FROM POSItemSearchIndex WHERE POSItemSearchIndex MATCH ?"_s
+                                               + QString::number(params.size()) + u")) GROUP BY id"_s);
+        }
+    }
     SqlParams groups;
     for (const TitledItem &group : itemGroups) {
         groups.push_back(group.id);
@@ -171,7 +183,7 @@ QCoro::Task<QList<SearchItemResult>> POSItemRepository::searchItems(int limit, Q
     if (groups.empty()) {
         groups.push_back(QString());
     }
-    const auto rows = m_database->connection().queryList<POSItemView>(sql, params, groups);
+    const auto rows = connection.queryList<POSItemView>(sql, params, groups);
     m_logger.info(QString::number(rows.size()) + u" record(s) from query: "_s + sql);
 
     QStringList codes;

@@ -16,7 +16,11 @@ PickingLocationSelection::PickingLocationSelection(CartLinePtr line, POSClient c
     connect(&m_cubit,
             m_source == Source::ProfileSearch ? &PickingLocationsCubit::searchPickingLocationsChanged
                                               : &PickingLocationsCubit::pickingLocationsChanged,
-            this, [this] { replaceRows(pages().items()); });
+            this, [this] {
+                replaceRows(pages().items());
+                // Whether the list is empty follows its rows too.
+                Q_EMIT statusChanged();
+            });
     connect(&m_cubit, &PickingLocationsCubit::stateChanged, this, &PickingLocationSelection::statusChanged);
     connect(m_line.get(), &CartLine::pickingLocationChanged, this, [this] {
         if (!rows().isEmpty()) {
@@ -87,6 +91,11 @@ void PickingLocationSelection::search(const QString &text)
 void PickingLocationSelection::retry()
 {
     load();
+}
+
+void PickingLocationSelection::close()
+{
+    deleteLater();
 }
 
 void PickingLocationSelection::choose(int row)

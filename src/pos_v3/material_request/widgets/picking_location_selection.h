@@ -54,6 +54,8 @@ public:
     Q_INVOKABLE void retry();
     /// Hands the location at that row to the caller.
     Q_INVOKABLE void choose(int row);
+    /// The list's view has gone: the list goes too.
+    Q_INVOKABLE void close();
 
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;

@@ -1,0 +1,413 @@
+// The catalogue's views on the sales screen over the real sales controller, cart service and store:
+// a scanned barcode (the scan tile, and a keyboard scanner typing into the search field) adds its item
+// once; the item details record a loss of sale and show the item's picking locations; the line editor
+// counts several units, takes a serial number; the portrait screen's fanning button.
+
+#include "pos_v3/components/barcode_scanner.h"
+#include "pos_v3/components/sales_screen_controller.h"
+
+#include "sales_screen_fixture.h"
+#include "test_environment.h"
+#include "view_harness.h"
+
+#include "app/instance_locator.h"
+#include "periphery_endpoints.h"
+
+#include <QAccessible>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace
+{
+const QUrl ScreenUrl(u"qrc:/qt/qml/VexaSell/Pos/SalesTransactionScreen.qml"_s);
+const QString LocationsPath = u"/api/method/vexa_pos.api.get_item_picking_locations"_s;
+const QString LossOfSalePath = u"/api/method/vexa_pos.api.create_loss_of_sale"_s;
+
+/// The handheld scanner of these tests: it records starts and stops, and the test reads codes with it.
+class FakeScanner : public BarcodeScanner
+{
+public:
+    explicit FakeScanner(QStringList &log)
+        : m_log(log)
+    {
+    }
+    ~FakeScanner() override { m_log << u"gone"_s; }
+    void startScanning() override { m_log << u"start"_s; }
+    void stopScanning() override { m_log << u"stop"_s; }
+    void read(const std::optional<QString> &code) { Q_EMIT scanned(code); }
+
+private:
+    QStringList &m_log;
+};
+
+class FakeScannerFactory : public BarcodeScannerFactory
+{
+public:
+    std::unique_ptr<BarcodeScanner> create() const override
+    {
+        auto scanner = std::make_unique<FakeScanner>(log);
+        made = scanner.get();
+        return scanner;
+    }
+    mutable QStringList log;
+    mutable QPointer<BarcodeScanner> made;
+};
+
+/// Every control that takes Tab focus and is shown, without an accessible name.
+QStringList unnamedControls(QQuickItem *root)
+{
+    QStringList unnamed;
+    const auto items = root->findChildren<QQuickItem *>();
+    for (QQuickItem *child : items) {
+        if (!child->isVisible() || !child->activeFocusOnTab() || !child->isEnabled()) {
+            continue;
+        }
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child);
+        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+            unnamed << (child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className())
+                                                      : child->objectName());
+        }
+    }
+    return unnamed;
+}
+
+POSItem boxedItem()
+{
+    POSItem item = catalogueItem(u"ITEM-B"_s, u"Gauze"_s);
+    item.uoms = {{u"ITEM-B"_s, u"Unit"_s, 1}, {u"ITEM-B"_s, u"Box"_s, 10}};
+    return item;
+}
+} // namespace
+
+class TestCatalogueViews : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    FakeSite m_site;
+    std::optional<SalesScreenFixture> m_screen;
+    std::shared_ptr<FakeScannerFactory> m_scanners = std::make_shared<FakeScannerFactory>();
+
+    QList<POSItem> catalogue() const
+    {
+        return {catalogueItem(u"ITEM-1"_s, u"Paracetamol 500"_s), catalogueItem(u"ITEM-2"_s, u"Adol"_s), boxedItem()};
+    }
+
+    QQuickItem *loadScreen(ViewHarness &harness, QSize size = {1280, 800})
+    {
+        harness.window().resize(size);
+        QQuickItem *screen = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(m_screen->controller.get())}});
+        if (screen) {
+            screen->setSize(size);
+            harness.settle();
+        }
+        return screen;
+    }
+
+    static void pressAndRelease(QQuickWindow &window, Qt::Key key)
+    {
+        QTest::keyPress(&window, key);
+        QTest::keyRelease(&window, key);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        m_environment.closeErrorDialogsWhenShown();
+        addPeripheryEndpoints(m_site);
+        QVERIFY(m_site.start());
+        InstanceLocator::instance().putOver<BarcodeScannerFactory>(m_scanners);
+    }
+
+    void init()
+    {
+        m_site.reset();
+        m_scanners->log.clear();
+        m_screen.emplace(m_site);
+        m_screen->open(catalogue());
+    }
+
+    void cleanup()
+    {
+        m_screen.reset();
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+    }
+
+    void scannedCodesAddTheirItemOnceWhileTheTileIsHeld()
+    {
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness, {400, 800});
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"itemScanner"_s));
+        QVERIFY(harness.click(u"itemScanner"_s));
+        QTRY_VERIFY(harness.find(u"barcodeScannerTile"_s));
+        QTRY_VERIFY(harness.find(u"barcodeScannerTile"_s)->hasActiveFocus());
+        auto *scanner = static_cast<FakeScanner *>(m_scanners->made.data());
+        QVERIFY(scanner);
+
+        // Holding Space scans; a read without a code adds nothing, a code with blanks its item, once.
+        QTest::keyPress(&harness.window(), Qt::Key_Space);
+        QCOMPARE(m_scanners->log, QStringList{u"start"_s});
+        scanner->read(std::nullopt);
+        scanner->read(u"  B-ITEM-2 "_s);
+        QTRY_COMPARE(m_screen->lineIds(), QStringList{u"ITEM-2 x1"_s});
+        QTest::keyRelease(&harness.window(), Qt::Key_Space);
+        QCOMPARE(m_scanners->log, (QStringList{u"start"_s, u"stop"_s}));
+        // A code the catalogue lacks adds nothing and the sheet stays for the next scan.
+        scanner->read(u"UNKNOWN"_s);
+        QTest::qWait(100);
+        QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-2 x1"_s});
+        QVERIFY(harness.findObject(u"barcodeScannerSheet"_s));
+        QVERIFY2(unnamedControls(harness.find(u"barcodeScannerTile"_s)->parentItem()).isEmpty(),
+                 qPrintable(unnamedControls(harness.find(u"barcodeScannerTile"_s)->parentItem()).join(u", "_s)));
+
+        // Closing the sheet lets its scanner go; opening it again makes a new one.
+        QVERIFY(harness.click(u"itemDialogClose"_s));
+        QTRY_VERIFY(!harness.findObject(u"barcodeScannerSheet"_s));
+        QTRY_VERIFY(m_scanners->made.isNull());
+        QCOMPARE(m_scanners->log.constLast(), u"gone"_s);
+        QVERIFY(harness.click(u"itemScanner"_s));
+        QTRY_VERIFY(m_scanners->made);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void keyboardScannerCodeInTheSearchFieldAddsItsItemOnce()
+    {
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+        // A keyboard scanner types fast and ends with Enter; neither the search of the typed text nor
+        // the auto-add of a single hit may add the item a second time.
+        m_screen->controller->autoAddSingleResult.setValue(true);
+        QVERIFY(harness.typeText(u"itemSearchField"_s, u"B-ITEM-1"_s));
+        pressAndRelease(harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(m_screen->lineIds(), QStringList{u"ITEM-1 x1"_s});
+        QTest::qWait(1000);
+        QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-1 x1"_s});
+        QTRY_COMPARE(harness.find(u"itemSearchField"_s)->property("text").toString(), QString());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void lossOfSaleIsRecordedFromTheItemDetails()
+    {
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+        QVERIFY(harness.click(u"itemCard0"_s));
+        QTRY_VERIFY(harness.find(u"itemDetailsLossOfSales"_s));
+        QVERIFY(harness.click(u"itemDetailsLossOfSales"_s));
+        QTRY_VERIFY(harness.find(u"lossOfSalesReason"_s));
+        QTRY_VERIFY(harness.find(u"lossOfSalesReason"_s)->isVisible());
+        QVERIFY(!harness.find(u"lossOfSalesSubmit"_s)->isEnabled());
+
+        // A title that is not a reason chooses nothing; the reason's own title does.
+        QVERIFY(harness.typeText(u"lossOfSalesReason"_s, u"Weather"_s));
+        pressAndRelease(harness.window(), Qt::Key_Return);
+        QVERIFY(!harness.find(u"lossOfSalesSubmit"_s)->isEnabled());
+        QVERIFY(harness.typeText(u"lossOfSalesReason"_s, u"Price too high"_s));
+        pressAndRelease(harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.find(u"lossOfSalesSubmit"_s)->isEnabled());
+
+        // The quantity is refused at 0 and written with two decimals when the field is left.
+        QVERIFY(harness.typeText(u"lossOfSalesQuantity"_s, u"0"_s));
+        QTRY_VERIFY(harness.find(u"lossOfSalesQuantityError"_s)->isVisible());
+        QVERIFY(harness.typeText(u"lossOfSalesQuantity"_s, u"2.5"_s));
+        QVERIFY(harness.typeText(u"lossOfSalesDescription"_s, u"Asked twice"_s));
+        QCOMPARE(harness.find(u"lossOfSalesQuantity"_s)->property("text").toString(), u"2.50"_s);
+        QVERIFY2(unnamedControls(harness.find(u"lossOfSalesReason"_s)->parentItem()->parentItem()).isEmpty(),
+                 qPrintable(unnamedControls(harness.find(u"lossOfSalesReason"_s)->parentItem()->parentItem()).join(u", "_s)));
+
+        QVERIFY(harness.click(u"lossOfSalesSubmit"_s));
+        QTRY_VERIFY(!harness.findObject(u"lossOfSalesDialog"_s));
+        const QList<RecordedRequest> requests = m_site.requests();
+        const auto sent = std::ranges::find(requests, LossOfSalePath, &RecordedRequest::path);
+        QVERIFY(sent != requests.end());
+        QCOMPARE(sent->body, R"({"item":"ITEM-1","qty":2.5,"reason":"Price Too High","description":"Asked twice"})");
+        QVERIFY(m_screen->lines().isEmpty());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void pickingLocationsShowAFailureAsAFailureAndMarkTheChoice()
+    {
+        m_site.script("GET", LocationsPath, {FakeResponse::applicationError(417, u"LocationError"_s, u"Shelves are offline"_s)});
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness, {400, 800});
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+        QVERIFY(harness.click(u"itemCard0"_s));
+        QTRY_VERIFY(harness.find(u"itemDetailsPickingLocations"_s));
+        QVERIFY(harness.click(u"itemDetailsPickingLocations"_s));
+        QTRY_VERIFY(harness.find(u"pickingLocationsRetry"_s) && harness.find(u"pickingLocationsRetry"_s)->isVisible());
+        QCOMPARE(harness.find(u"pickingLocationsMessage"_s)->property("text").toString(), u"Shelves are offline"_s);
+
+        QVERIFY(harness.click(u"pickingLocationsRetry"_s));
+        QTRY_VERIFY(harness.find(u"pickingLocation2"_s));
+        QVERIFY(!harness.find(u"pickingLocationsMessage"_s)->isVisible());
+        QVERIFY(harness.click(u"pickingLocation2"_s));
+        QTRY_VERIFY(harness.find(u"pickingLocation2"_s)->property("highlighted").toBool());
+        QVERIFY(!harness.find(u"pickingLocation1"_s)->property("highlighted").toBool());
+        QVERIFY(harness.click(u"itemDialogClose"_s));
+        QTRY_VERIFY(!harness.findObject(u"pickingLocationsDialog"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void cartRowPickingLocationIsSetAndClearedFromItsList()
+    {
+        POSProfileData picking = salesProfile();
+        picking.enableLocationBasedItemPicking = true;
+        m_screen.emplace(m_site, picking);
+        // Picking by location is for sales persons, on an online sale.
+        m_screen->separateCashierFromSalesUser = true;
+        m_screen->open(catalogue(), true);
+        // Put in the cart as an order's line is: an online sale would ask the server to price a line added.
+        m_screen->controller->currentTransaction().cart.addLine(
+            CartLine::fromItem({}, picking.currency, catalogue().at(0), 0, 0));
+        const CartLinePtr line = m_screen->lines().constFirst();
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"cartLinePickingLocation0"_s));
+        QVERIFY(harness.find(u"cartLinePickingLocation0"_s)->isVisible());
+        QCOMPARE(harness.find(u"cartLinePickingLocation0"_s)->property("text").toString(), u"N/A"_s);
+
+        QVERIFY(harness.click(u"cartLinePickingLocation0"_s));
+        QTRY_VERIFY(harness.find(u"pickingLocation1"_s));
+        QVERIFY(harness.click(u"pickingLocation1"_s));
+        QTRY_VERIFY(line->pickingLocation());
+        QTRY_VERIFY(harness.find(u"cartLinePickingLocation0"_s)->property("text").toString() != u"N/A"_s);
+        // The line's own location chosen again leaves it without one.
+        QVERIFY(harness.click(u"pickingLocation1"_s));
+        QTRY_VERIFY(!line->pickingLocation());
+        QVERIFY(harness.click(u"itemDialogClose"_s));
+        QTRY_VERIFY(!harness.findObject(u"pickingLocationsDialog"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void unitCountsBecomeTheLineQuantityOnlyWhenSaved()
+    {
+        const CartLinePtr line = [&] {
+            waitForTask(m_screen->controller->addItemToCart({boxedItem(), std::nullopt}));
+            return m_screen->lines().constLast();
+        }();
+        line->markNotNew();
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"cartLine0"_s));
+        QVERIFY(harness.click(u"cartLine0"_s));
+        QTRY_VERIFY(harness.find(u"editorUnitCounts"_s));
+        QVERIFY(harness.click(u"editorUnitCounts"_s));
+        QTRY_VERIFY(harness.find(u"lineUnitCount1"_s));
+
+        // The largest unit first; a count that is not whole refuses the save until corrected.
+        QVERIFY(harness.typeText(u"lineUnitCount0"_s, u"-1"_s));
+        QVERIFY(!harness.find(u"lineUnitsSave"_s)->isEnabled());
+        QVERIFY(harness.typeText(u"lineUnitCount0"_s, u"2"_s));
+        QVERIFY(harness.typeText(u"lineUnitCount1"_s, u"3"_s));
+        QVERIFY(harness.find(u"lineUnitsSave"_s)->isEnabled());
+        QVERIFY(harness.click(u"lineUnitsSave"_s));
+        QTRY_VERIFY(!harness.findObject(u"lineUnitsDialog"_s));
+        QTRY_COMPARE(harness.find(u"editorQuantity"_s)->property("text").toString(), u"23.0"_s);
+        QCOMPARE(line->enteredQuantity(), 1.0);
+
+        QVERIFY(harness.click(u"editorSave"_s));
+        QTRY_COMPARE(line->enteredQuantity(), 23.0);
+        QCOMPARE(line->selectedUOM(), u"Unit"_s);
+        QCOMPARE(line->values().lineUOMsWithQty, (QMap<QString, int>{{u"Box"_s, 2}, {u"Unit"_s, 3}}));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void serialTypedInTheEditorIsCheckedBeforeTheLineTakesIt()
+    {
+        POSItem tracked = catalogueItem(u"ITEM-S"_s, u"Glucometer"_s);
+        tracked.isSerialRequired = true;
+        m_screen.emplace(m_site);
+        m_screen->open(catalogue() << tracked);
+        auto store = waitForTask(m_screen->controller->dbController().getPOSItemRepository());
+        waitForTask(store.saveSerials({{u"SN-1"_s, u"ITEM-S"_s, std::nullopt, u"Active"_s}}));
+        POSCart &cart = m_screen->controller->currentTransaction().cart;
+        cart.addLine(CartLine::fromItem({}, salesProfile().currency, tracked, 0, 0));
+        const CartLinePtr line = m_screen->lines().constFirst();
+        line->markNotNew();
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"cartLine0"_s));
+        QVERIFY(harness.click(u"cartLine0"_s));
+        QTRY_VERIFY(harness.find(u"editorSerial"_s));
+        QVERIFY(harness.find(u"editorSerial"_s)->isVisible());
+        // A serial line's quantity and unit stay as they are.
+        QVERIFY(!harness.find(u"editorIncrease"_s)->isEnabled());
+        QVERIFY(!harness.find(u"editorUnitCounts"_s)->isEnabled());
+
+        QVERIFY(harness.typeText(u"editorSerial"_s, u"SN-404"_s));
+        QVERIFY(harness.click(u"editorSave"_s));
+        QTest::qWait(200);
+        QVERIFY(harness.find(u"cartLineEditor"_s));
+        QVERIFY(!line->values().serialNumber);
+        QVERIFY(harness.typeText(u"editorSerial"_s, u"SN-1"_s));
+        QVERIFY(harness.click(u"editorSave"_s));
+        QTRY_COMPARE(line->values().serialNumber, std::optional(u"SN-1"_s));
+        QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void fanningButtonOpensItsEntriesOnlyOnceOpen()
+    {
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness, {400, 800});
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"expandableFabOpen"_s));
+        QVERIFY(!harness.find(u"fabItemVariants"_s)->isVisible());
+
+        // A press while it opens is ignored; the entries take presses once it stands open.
+        harness.find(u"expandableFabOpen"_s)->forceActiveFocus();
+        pressAndRelease(harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.find(u"fabItemVariants"_s)->isVisible());
+        QVERIFY(!harness.find(u"fabItemVariants"_s)->isEnabled());
+        pressAndRelease(harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.find(u"fabItemVariants"_s)->isEnabled());
+        QTRY_VERIFY(harness.find(u"fabHeldTransactions"_s)->hasActiveFocus());
+        QVERIFY2(unnamedControls(screen).isEmpty(), qPrintable(unnamedControls(screen).join(u", "_s)));
+        // The entries stand straight above the button, the first one nearest.
+        QQuickItem *first = harness.find(u"fabHeldTransactions"_s);
+        QQuickItem *second = harness.find(u"fabItemVariants"_s);
+        QCOMPARE(first->mapToScene({first->width(), 0}).x(), second->mapToScene({second->width(), 0}).x());
+        QCOMPARE(first->y() - second->y(), 75.0);
+
+        // Escape folds it; the entry's action runs after folding.
+        pressAndRelease(harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!harness.find(u"fabItemVariants"_s)->isVisible());
+        harness.find(u"expandableFabOpen"_s)->forceActiveFocus();
+        pressAndRelease(harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.find(u"fabItemVariants"_s)->isEnabled());
+        QVERIFY(harness.click(u"fabItemVariants"_s));
+        QTRY_VERIFY(harness.findObject(u"itemVariantsDialog"_s));
+        QTRY_VERIFY(!harness.find(u"fabItemVariants"_s)->isVisible());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void arabicMirrorsTheFanningButton()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness, {400, 800});
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"expandableFabOpen"_s));
+        QQuickItem *button = harness.find(u"expandableFabOpen"_s);
+        QVERIFY(button->mapToScene({0, 0}).x() < 200);
+        QVERIFY2(unnamedControls(screen).isEmpty(), qPrintable(unnamedControls(screen).join(u", "_s)));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+};
+
+QTEST_MAIN(TestCatalogueViews)
+#include "tst_catalogue_views.moc"
