@@ -1,11 +1,14 @@
 #pragma once
 
 // The signed-in part of the composition root as main makes it, over a fake printer and a reachable
-// network: the page navigator, the display hold of long runs and the POS modules.
+// network: the page navigator, the display hold of long runs and the POS modules. The session goes to a
+// secure store in memory (the test's own, when it made one): the system keyring is shared by every test
+// that runs at the same time.
 
 #include "../sales/printer_fakes.h"
 #include "fake_display_keep_awake.h"
 #include "fake_reachability.h"
+#include "memory_secure_store.h"
 
 #include "app/app_state.h"
 #include "app/application.h"
@@ -13,6 +16,8 @@
 #include "app/page_navigator.h"
 #include "app/pos_modules.h"
 #include "configuration/connectivity/app_offline_controller.h"
+
+#include <optional>
 
 struct ClientModules {
     ClientModules(Application &application, AppState &root, const AppLocalizations &localizations)
@@ -22,8 +27,12 @@ struct ClientModules {
         , modules({application, root, offline, printer.service, pages}, nullptr)
     {
         InstanceLocator::instance().putOver<DisplayKeepAwake>(keepAwake);
+        if (!MemorySecureStore::current()) {
+            secureStore.emplace();
+        }
     }
 
+    std::optional<MemorySecureStore> secureStore;
     std::shared_ptr<FakeDisplayKeepAwake> keepAwake = std::make_shared<FakeDisplayKeepAwake>();
     PageNavigator pages{nullptr};
     FakePrinter printer;

@@ -6,13 +6,28 @@
 
 /**
  * @class MemorySecureStore
- * A secure store in memory for tests; installs itself for the process while it lives.
+ * A secure store in memory for tests; installs itself for the process while it lives, then gives the
+ * place back to the store it replaced.
  */
 class MemorySecureStore : public SecureStore
 {
 public:
-    MemorySecureStore() { SecureStore::install(this); }
-    ~MemorySecureStore() override { SecureStore::install(nullptr); }
+    MemorySecureStore()
+        : m_outer(s_current)
+    {
+        s_current = this;
+        SecureStore::install(this);
+    }
+    ~MemorySecureStore() override
+    {
+        s_current = m_outer;
+        SecureStore::install(m_outer);
+    }
+    MemorySecureStore(const MemorySecureStore &) = delete;
+    MemorySecureStore &operator=(const MemorySecureStore &) = delete;
+
+    /// The innermost store a test installed, if any.
+    [[nodiscard]] static MemorySecureStore *current() { return s_current; }
 
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
@@ -31,4 +46,8 @@ public:
     }
 
     QMap<QString, QString> values;
+
+private:
+    static inline MemorySecureStore *s_current = nullptr;
+    MemorySecureStore *m_outer;
 };
