@@ -36,7 +36,7 @@ const std::map<QString, QString> &routeTable()
         {u"/pos"_s, UnderConstructionScreen},
         {u"/totp"_s, UnderConstructionScreen},
         {u"/material-request"_s, UnderConstructionScreen},
-        {u"/quotation"_s, UnderConstructionScreen},
+        {u"/quotation"_s, u"QuotationHomeScreen.qml"_s},
     };
     return table;
 }
