@@ -13,6 +13,7 @@
 #include "fake_site.h"
 #include "file/file_dialogs.h"
 #include "pos_demo_site.h"
+#include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/quotation/screens/csv_file_dialog.h"
 #include "root_window.h"
 #include "test_environment.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QQmlProperty>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -91,7 +93,15 @@ class TestQuotationScreens : public QObject
     {
         m_site.addUser(FakeUser::demo(userId, Password));
         RootWindow &window = client.window;
-        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
+        if (!window.exposed
+            || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1 || window.topScreen() == "homeScreen"_L1; })) {
+            return false;
+        }
+        // The previous test's user is signed out first.
+        if (window.topScreen() == "homeScreen"_L1
+            && (!press(window, u"openSideMenu"_s) || !QTest::qWaitFor([&window] { return window.find(u"sideMenuLogOut"_s) != nullptr; })
+                || !press(window, u"sideMenuLogOut"_s)
+                || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; }))) {
             return false;
         }
         for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
@@ -106,7 +116,7 @@ class TestQuotationScreens : public QObject
     /// From home through the shift gate (a new shift loads its master data) to the page of the feature.
     static bool openBehindShift(RootWindow &window, const QString &feature, const QString &screen)
     {
-        if (!window.activateByKeyboard(feature)) {
+        if (!press(window, feature)) {
             return false;
         }
         if (!QTest::qWaitFor([&] { return window.topScreen() == "openShiftScreen"_L1 || window.topScreen() == screen; })) {
@@ -114,15 +124,26 @@ class TestQuotationScreens : public QObject
         }
         if (window.topScreen() == "openShiftScreen"_L1) {
             if (!QTest::qWaitFor([&] { return window.find(u"profile_Main POS"_s) != nullptr; })
-                || !window.activateByKeyboard(u"profile_Main POS"_s)
+                || !press(window, u"profile_Main POS"_s)
                 || !QTest::qWaitFor([&] { return window.find(u"start_shift_button"_s) != nullptr; })
-                || !window.activateByKeyboard(u"start_shift_button"_s)
+                || !press(window, u"start_shift_button"_s)
                 || !QTest::qWaitFor([&] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 40000)
-                || !window.activateByKeyboard(u"master_data_loader_ok_button"_s)) {
+                || !press(window, u"master_data_loader_ok_button"_s)) {
                 return false;
             }
         }
         return QTest::qWaitFor([&] { return window.topScreen() == screen; }, 10000);
+    }
+
+    /// Tabs to the control (past a whole catalogue page if need be) and presses the key on it.
+    static bool press(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Return)
+    {
+        if (!window.tabTo(name, 300)) {
+            qWarning() << "Not reached by Tab:" << name << window.find(name);
+            return false;
+        }
+        QTest::keyClick(window.window, key);
+        return true;
     }
 
     static bool enabled(RootWindow &window, const QString &name)
@@ -146,12 +167,22 @@ class TestQuotationScreens : public QObject
     static bool chooseCustomer(RootWindow &window, const QString &customerId)
     {
         const QString tile = window.find(u"customerSelectorTile"_s) ? u"customerSelectorTile"_s : u"selectedCustomerTile"_s;
-        if (!window.activateByKeyboard(tile)) {
+        if (!press(window, tile)) {
+            QQuickItem *found = window.find(tile);
+            qWarning() << "The customer box takes no focus" << found << (found ? found->isEnabled() : false)
+                       << window.find(u"quotationActions"_s)->isEnabled() << window.window->activeFocusItem();
             return false;
         }
         const QString row = u"customerRow_"_s + customerId;
-        return QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000) && window.activateByKeyboard(row)
-            && QTest::qWaitFor([&] { return window.find(u"selectedCustomerTile"_s) != nullptr; });
+        if (!QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
+            qWarning("No customer row");
+            return false;
+        }
+        if (!press(window, row)) {
+            qWarning("The customer row takes no focus");
+            return false;
+        }
+        return QTest::qWaitFor([&] { return text(window, u"selectedCustomerTile"_s).contains(u"2"_s) || !window.find(row); });
     }
 
     /// Adds the demo item from the catalogue, by keyboard: its code searched, its card's Return.
@@ -168,7 +199,7 @@ class TestQuotationScreens : public QObject
             return false;
         }
         const int lines = window.find(u"cartList"_s) ? window.find(u"cartList"_s)->property("count").toInt() : 0;
-        return window.activateByKeyboard(u"itemCard0"_s) && QTest::qWaitFor([&] {
+        return press(window, u"itemCard0"_s) && QTest::qWaitFor([&] {
                    QQuickItem *cart = window.find(u"cartList"_s);
                    return cart && cart->property("count").toInt() > lines;
                });
@@ -177,7 +208,7 @@ class TestQuotationScreens : public QObject
     static bool answerQuestion(RootWindow &window, bool accept)
     {
         const QString button = accept ? u"questionDialogAccept"_s : u"questionDialogReject"_s;
-        return QTest::qWaitFor([&] { return window.find(button) != nullptr; }) && window.activateByKeyboard(button);
+        return QTest::qWaitFor([&] { return window.find(button) != nullptr; }) && press(window, button);
     }
 
     static QString readFile(const QString &path)
@@ -226,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(signIn(client, u"quotations-%1@example.com"_s.arg(++m_userNumber)));
 
         // The module's home lists its one button, which opens the page behind the shift.
-        QVERIFY(window.activateByKeyboard(u"moduleHeader_VexaPOSQuotation"_s));
+        QVERIFY(press(window, u"moduleHeader_VexaPOSQuotation"_s));
         QTRY_COMPARE(window.topScreen(), u"quotationHomeScreen"_s);
         QVERIFY(openBehindShift(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s));
         QCOMPARE(mirrored(window.find(u"quotationScreen"_s)), language == "ar"_L1);
@@ -245,24 +276,24 @@ private Q_SLOTS:
 
         // Validated by the server: its totals stand, submission opens and validation closes.
         const QString totalBefore = text(window, u"grandTotal"_s);
-        QVERIFY(window.activateByKeyboard(u"quotationValidate"_s));
+        QVERIFY(press(window, u"quotationValidate"_s));
         QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"quotationSubmit"_s), 10000);
         QVERIFY(!enabled(window, u"quotationValidate"_s));
         QVERIFY(!totalBefore.isEmpty());
         QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 2);
 
         // Exported in each format through the save dialog, under the draft's id.
-        for (const QString format : {u"pdf"_s, u"excel"_s}) {
+        for (const QString &format : {u"pdf"_s, u"excel"_s}) {
             if (landscape && !window.find(u"quotationDownload"_s)) {
-                QVERIFY(window.activateByKeyboard(u"quotationExport"_s));
+                QVERIFY(press(window, u"quotationExport"_s));
                 QTRY_VERIFY(window.find(u"quotationDownload"_s));
                 QVERIFY(!enabled(window, u"quotationDownload"_s) || format == "excel"_L1);
             }
-            QVERIFY(window.activateByKeyboard(u"downloadMethod_"_s + format, Qt::Key_Space));
+            QVERIFY(press(window, u"downloadMethod_"_s + format, Qt::Key_Space));
             const QString download = landscape ? u"quotationDownload"_s : u"quotationExport"_s;
             QTRY_VERIFY(enabled(window, download));
             const int saved = m_fileDialogs->suggested.size();
-            QVERIFY(window.activateByKeyboard(download));
+            QVERIFY(press(window, download));
             QTRY_COMPARE(m_fileDialogs->suggested.size(), saved + 1);
             const QString name = m_fileDialogs->suggested.constLast();
             QVERIFY2(name.endsWith(format == "pdf"_L1 ? u".pdf"_s : u".xlsx"_s), qPrintable(name));
@@ -270,17 +301,17 @@ private Q_SLOTS:
         }
 
         // Submitted once: the button closes, and another press sends nothing.
-        QVERIFY(window.activateByKeyboard(u"quotationSubmit"_s));
+        QVERIFY(press(window, u"quotationSubmit"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, u"quotationSubmit"_s), 10000);
         QTest::keyClick(window.window, Qt::Key_Return);
         QTest::qWait(200);
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
 
         // "new" asks before the quotation goes; "cancel" keeps it.
-        QVERIFY(window.activateByKeyboard(landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
+        QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
         QVERIFY(answerQuestion(window, false));
         QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), 2);
-        QVERIFY(window.activateByKeyboard(landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
+        QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
         QVERIFY(answerQuestion(window, true));
         QTRY_VERIFY(!window.find(u"cartList"_s) || window.find(u"cartList"_s)->property("count").toInt() == 0);
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
@@ -295,20 +326,21 @@ private Q_SLOTS:
         QFile csv(csvPath);
         QVERIFY(csv.open(QIODevice::WriteOnly));
         const int item = plainItem(5);
-        csv.write(("item_code,qty\n" + demoItemCode(item) + ",3\n").toUtf8());
+        csv.write((u"item_code,qty\n"_s + demoItemCode(item) + u",3\n"_s).toUtf8());
         csv.close();
         m_csvFile->path = csvPath;
         Client client(m_environment);
         RootWindow &window = client.window;
         QVERIFY(signIn(client, u"quotations-%1@example.com"_s.arg(++m_userNumber)));
-        QVERIFY(window.activateByKeyboard(u"moduleHeader_VexaPOSQuotation"_s));
+        QVERIFY(press(window, u"moduleHeader_VexaPOSQuotation"_s));
         QTRY_COMPARE(window.topScreen(), u"quotationHomeScreen"_s);
         QVERIFY(openBehindShift(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s));
         QTRY_VERIFY(window.find(u"quotationActions"_s));
 
         // The template is saved under the server's name.
-        QVERIFY(window.activateByKeyboard(u"quotationDownloadTemplate"_s));
-        QTRY_COMPARE(m_fileDialogs->suggested.size() > 0, true);
+        const int offered = int(m_fileDialogs->suggested.size());
+        QVERIFY(press(window, u"quotationDownloadTemplate"_s));
+        QTRY_COMPARE(m_fileDialogs->suggested.size(), offered + 1);
         QTRY_COMPARE(readFile(folder.filePath(m_fileDialogs->suggested.constLast())),
                      QString::fromUtf8(FakeQuotations::templateCsv()));
 
@@ -316,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(!enabled(window, u"quotationUploadCsv"_s));
         QVERIFY(chooseCustomer(window, u"CUST-00003"_s));
         QTRY_VERIFY(enabled(window, u"quotationUploadCsv"_s));
-        QVERIFY(window.activateByKeyboard(u"quotationUploadCsv"_s));
+        QVERIFY(press(window, u"quotationUploadCsv"_s));
         QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s) ? window.find(u"cartList"_s)->property("count").toInt() : 0, 1, 10000);
         QTRY_VERIFY(enabled(window, u"quotationSubmit"_s));
         QCOMPARE(text(window, u"quotationPieces"_s), localized(u"items_pieces"_s) + u" : 1 / 3.0"_s);
@@ -326,7 +358,7 @@ private Q_SLOTS:
         QVERIFY(large.open(QIODevice::WriteOnly));
         large.write(QByteArray(2 * 1024 * 1024, 'a'));
         large.close();
-        QVERIFY(window.activateByKeyboard(u"quotationUploadCsv"_s));
+        QVERIFY(press(window, u"quotationUploadCsv"_s));
         if (QTest::qWaitFor([&] { return window.find(u"questionDialogAccept"_s) != nullptr; }, 2000)) {
             QVERIFY(answerQuestion(window, true));
         }
@@ -357,18 +389,18 @@ private Q_SLOTS:
 
         // The sale holds a line: loading a quotation asks first, and "cancel" keeps the sale.
         QVERIFY(addItem(window, plainItem(30)));
-        QVERIFY(window.activateByKeyboard(u"showQuotations"_s));
+        QVERIFY(press(window, u"showQuotations"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationCard_QTN-0002"_s), 10000);
         QVERIFY(window.find(u"quotationCard_QTN-0001"_s));
-        QVERIFY(window.activateByKeyboard(u"quotationCard_QTN-0002"_s));
+        QVERIFY(press(window, u"quotationCard_QTN-0002"_s));
         QVERIFY(answerQuestion(window, false));
         QTest::qWait(200);
         QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 1);
 
         // "proceed": the sale becomes the quotation's two lines.
-        QVERIFY(window.activateByKeyboard(u"showQuotations"_s));
+        QVERIFY(press(window, u"showQuotations"_s));
         QTRY_VERIFY(window.find(u"quotationCard_QTN-0002"_s));
-        QVERIFY(window.activateByKeyboard(u"quotationCard_QTN-0002"_s));
+        QVERIFY(press(window, u"quotationCard_QTN-0002"_s));
         QVERIFY(answerQuestion(window, true));
         QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s)->property("count").toInt(), 2, 10000);
         QVERIFY(!window.find(u"quotationListDialog"_s));

@@ -56,18 +56,35 @@ QObject *QuotationDesk::salesObject() const
 void QuotationDesk::setSales(QObject *sales)
 {
     auto *screen = qobject_cast<SalesScreenController *>(sales);
-    auto *controller = screen ? qobject_cast<SalesTransactionController *>(screen->controllerObject()) : nullptr;
-    if (m_sales || !controller) {
+    if (m_sales || !screen) {
         return;
     }
-    const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
     m_sales = screen;
-    m_cubit = std::make_unique<QuotationCubit>(controller->sharedSession(), user ? *user : controller->userSession(),
-                                               QuotationCubit::Services{*controller, *this, *this});
+    // The screen's holder may receive its controller after this desk.
+    connect(screen, &SalesScreenController::controllerChanged, this, &QuotationDesk::start);
+    connect(screen, &SalesScreenController::changed, this, &QuotationDesk::changed);
+    start();
+}
+
+void QuotationDesk::start()
+{
+    SalesTransactionController *salesController = controller();
+    if (m_cubit || !salesController) {
+        return;
+    }
+    // A quotation's customer is searched, added, shown and cleared in its box.
+    CustomerSelectorController *customers = m_sales->customers();
+    customers->setSelectEnabled(true);
+    customers->setAddEnabled(true);
+    customers->setDetailsEnabled(true);
+    customers->setClearEnabled(true);
+    connect(customers, &CustomerSelectorController::customerChanged, this, &QuotationDesk::changed);
+    const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
+    m_cubit = std::make_unique<QuotationCubit>(salesController->sharedSession(),
+                                               user ? *user : salesController->userSession(),
+                                               QuotationCubit::Services{*salesController, *this, *this});
     connect(m_cubit.get(), &QuotationCubit::stateChanged, this, &QuotationDesk::changed);
     connect(m_cubit.get(), &QuotationCubit::searchTextChanged, this, &QuotationDesk::changed);
-    connect(screen, &SalesScreenController::changed, this, &QuotationDesk::changed);
-    connect(screen->customers(), &CustomerSelectorController::customerChanged, this, &QuotationDesk::changed);
     Q_EMIT salesChanged();
     Q_EMIT changed();
 }

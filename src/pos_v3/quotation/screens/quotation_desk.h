@@ -142,6 +142,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    /// Makes the cubit once the screen's holder has its controller.
+    void start();
     [[nodiscard]] SalesTransactionController *controller() const;
 
     Logger m_logger;
