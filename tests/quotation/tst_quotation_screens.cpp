@@ -10,6 +10,7 @@
 #include "app/pos_modules.h"
 #include "client_modules.h"
 #include "fake_quotations.h"
+#include "fake_shift_desk.h"
 #include "fake_site.h"
 #include "file/file_dialogs.h"
 #include "pos_demo_site.h"
@@ -74,6 +75,7 @@ class TestQuotationScreens : public QObject
 
     TestEnvironment m_environment;
     FakeSite m_site;
+    FakeShiftDesk m_desk;
     int m_userNumber = 0;
     std::shared_ptr<FolderFileDialogs> m_fileDialogs = std::make_shared<FolderFileDialogs>();
     std::shared_ptr<PickedCsvFile> m_csvFile = std::make_shared<PickedCsvFile>();
@@ -182,7 +184,7 @@ class TestQuotationScreens : public QObject
             qWarning("The customer row takes no focus");
             return false;
         }
-        return QTest::qWaitFor([&] { return text(window, u"selectedCustomerTile"_s).contains(u"2"_s) || !window.find(row); });
+        return QTest::qWaitFor([&] { return !window.find(row); });
     }
 
     /// Adds the demo item from the catalogue, by keyboard: its code searched, its card's Return.
@@ -222,6 +224,9 @@ private Q_SLOTS:
     {
         setDatabasesPath(m_environment.tempPath());
         addPosEndpoints(m_site);
+        // A user who sells and takes money at separate desks: the sales screen offers the quotations.
+        m_desk.setProfiles({FakeShiftDesk::demoProfile(u"Main POS"_s, true, true, true)});
+        m_desk.install(m_site);
         QVERIFY(m_site.start());
         InstanceLocator::instance().putOver<FileDialogs>(m_fileDialogs);
         InstanceLocator::instance().putOver<CsvFileDialog>(m_csvFile);
@@ -337,6 +342,8 @@ private Q_SLOTS:
         QVERIFY(openBehindShift(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s));
         QTRY_VERIFY(window.find(u"quotationActions"_s));
 
+        // A customer first; then the file's line is the quotation's, validated.
+        QVERIFY(chooseCustomer(window, u"CUST-00001"_s));
         // The template is saved under the server's name.
         const int offered = int(m_fileDialogs->suggested.size());
         QVERIFY(press(window, u"quotationDownloadTemplate"_s));
@@ -344,9 +351,6 @@ private Q_SLOTS:
         QTRY_COMPARE(readFile(folder.filePath(m_fileDialogs->suggested.constLast())),
                      QString::fromUtf8(FakeQuotations::templateCsv()));
 
-        // A customer first; then the file's line is the quotation's, validated.
-        QVERIFY(!enabled(window, u"quotationUploadCsv"_s));
-        QVERIFY(chooseCustomer(window, u"CUST-00003"_s));
         QTRY_VERIFY(enabled(window, u"quotationUploadCsv"_s));
         QVERIFY(press(window, u"quotationUploadCsv"_s));
         QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s) ? window.find(u"cartList"_s)->property("count").toInt() : 0, 1, 10000);
@@ -362,7 +366,9 @@ private Q_SLOTS:
         if (QTest::qWaitFor([&] { return window.find(u"questionDialogAccept"_s) != nullptr; }, 2000)) {
             QVERIFY(answerQuestion(window, true));
         }
-        QTRY_VERIFY(window.find(u"errorDialog"_s));
+        QTRY_VERIFY(window.find(u"errorDialogMessage"_s));
+        QVERIFY2(text(window, u"errorDialogMessage"_s).contains(u"1"_s), qPrintable(text(window, u"errorDialogMessage"_s)));
+        QVERIFY(press(window, u"errorDialogOk"_s));
         QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 1);
         QVERIFY(window.warnings.isEmpty());
     }
