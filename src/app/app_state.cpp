@@ -36,7 +36,7 @@ const std::map<QString, QString> &routeTable()
         {u"/pos"_s, UnderConstructionScreen},
         {u"/totp"_s, u"qrc:/qt/qml/VexaSell/Home/TOTPListScreen.qml"_s},
         {u"/material-request"_s, UnderConstructionScreen},
-        {u"/quotation"_s, UnderConstructionScreen},
+        {u"/quotation"_s, u"QuotationHomeScreen.qml"_s},
     };
     return table;
 }

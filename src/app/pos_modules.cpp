@@ -214,7 +214,7 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
         co_await pushPaymentEntry(std::move(session));
         co_return;
     }
-    if (screen != FeatureScreen::Sales && screen != FeatureScreen::Returns) {
+    if (screen != FeatureScreen::Sales && screen != FeatureScreen::Returns && screen != FeatureScreen::Quotation) {
         co_await pushUnderConstruction();
         co_return;
     }
@@ -222,7 +222,9 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
     if (!user) {
         co_return;
     }
-    const TransactionType type = screen == FeatureScreen::Returns ? TransactionType::Returns : TransactionType::Sales;
+    const TransactionType type = screen == FeatureScreen::Returns ? TransactionType::Returns
+        : screen == FeatureScreen::Quotation                      ? TransactionType::Quotation
+                                                                  : TransactionType::Sales;
     std::unique_ptr<SalesTransactionController> controller;
     try {
         controller = PageNavigator::keptFromView(std::make_unique<SalesTransactionController>(
@@ -239,8 +241,12 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
         co_return;
     }
     Q_EMIT salesControllerMade(controller.get());
-    const QVariantMap properties{{u"controller"_s, QVariant::fromValue(controller.get())}};
-    co_await m_services.pages.push(QUrl(QString::fromLatin1(SalesScreenPage)), properties);
+    QVariantMap properties{{u"controller"_s, QVariant::fromValue(controller.get())}};
+    if (type == TransactionType::Sales) {
+        properties.insert(u"quotationListEntry"_s, QUrl(QString::fromLatin1(QuotationListEntry)));
+    }
+    const char *page = type == TransactionType::Quotation ? QuotationScreenPage : SalesScreenPage;
+    co_await m_services.pages.push(QUrl(QString::fromLatin1(page)), properties);
 }
 
 QCoro::Task<> PosModules::pushPaymentEntry(std::shared_ptr<POSSession> session)

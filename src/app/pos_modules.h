@@ -41,6 +41,9 @@ class PosModules : public QObject, public FeatureNavigator, public HomeDialogs
 
 public:
     static constexpr auto SalesScreenPage = "qrc:/qt/qml/VexaSell/Pos/SalesTransactionScreen.qml";
+    static constexpr auto QuotationScreenPage = "qrc:/qt/qml/VexaSell/Quotation/QuotationScreen.qml";
+    /// The sales screen's entry to the stored quotations.
+    static constexpr auto QuotationListEntry = "qrc:/qt/qml/VexaSell/Quotation/QuotationListEntry.qml";
     static constexpr auto MasterDataLoaderPage = "qrc:/qt/qml/VexaSell/App/MasterDataLoader.qml";
     static constexpr auto UnderConstructionPage = "qrc:/qt/qml/VexaSell/App/UnderConstructionScreen.qml";
     static constexpr auto CustomerStatementPage = "qrc:/qt/qml/VexaSell/Home/CustomerSOAListScreen.qml";
@@ -66,6 +69,8 @@ public:
     /// The home screen's controller for the signed-in user, registered in the instance locator; null
     /// while nobody is signed in. The home screen calls closeHome with it when it goes.
     Q_INVOKABLE HomeScreenController *openHome();
+    /// The current home screen's controller (the quotation module's home lists its buttons), or null.
+    Q_INVOKABLE HomeScreenController *home() const { return m_home.get(); }
     /// Lets the controller go when it is the current one (a newer home screen may have replaced it).
     Q_INVOKABLE void closeHome(HomeScreenController *controller);
     /// The POS modules' "close shift" entry: the close-shift screen, then the calling page is left when

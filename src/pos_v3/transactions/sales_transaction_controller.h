@@ -205,6 +205,7 @@ public:
     [[nodiscard]] QString userId() const override { return m_userSession.userId; }
     [[nodiscard]] QString token() const override { return m_userSession.token; }
     [[nodiscard]] POSSession &session() const { return *m_session; }
+    [[nodiscard]] std::shared_ptr<POSSession> sharedSession() const { return m_session; }
     [[nodiscard]] POSCart &cart() override;
     [[nodiscard]] std::optional<POSCustomer> customer() const override;
     [[nodiscard]] std::optional<QString> invoiceId() const override;

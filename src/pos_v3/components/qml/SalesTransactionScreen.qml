@@ -20,6 +20,8 @@ AppDirectionalScaffold {
     required property QtObject controller
     property Component customerView: null
     property Component checkoutView: null
+    /// The stored quotations' entry: a button given `sales` (the screen's SalesScreenController).
+    property url quotationListEntry
     readonly property bool landscape: width > height
     readonly property SalesScreenController sales: screen
 
@@ -83,6 +85,13 @@ AppDirectionalScaffold {
             font.bold: true
             Accessible.role: Accessible.StaticText
             Accessible.name: screen.unsyncedCount < 1 ? qsTr("synced") : text
+        }
+        Loader {
+            objectName: "quotationListSlot"
+            anchors.verticalCenter: parent.verticalCenter
+            active: root.quotationListEntry.toString().length > 0
+            source: root.quotationListEntry
+            onLoaded: item.sales = screen
         }
         AppBarButton {
             objectName: "reloadMasterData"

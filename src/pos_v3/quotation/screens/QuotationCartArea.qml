@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+import VexaSell.Quotation
+
+/// The quotation's cart, its count of items and pieces and its totals; a picture while it is empty. It
+/// is inert until a customer is chosen (a tap or a key then asks for one).
+WidgetDisabler {
+    id: root
+
+    required property QuotationDesk desk
+    required property SalesScreenController sales
+    property bool portrait: false
+    readonly property alias cartList: cartView.list
+
+    objectName: "quotationCartArea"
+    disabled: !root.desk.hasCustomer
+    tappableWhileDisabled: true
+    accessibleName: qsTr("select_customer_first")
+    onDisabledTapped: root.desk.askForCustomer(root.portrait)
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+
+        width: root.width
+        height: root.portrait ? implicitHeight : root.height
+        spacing: 8
+
+        Image {
+            objectName: "quotationEmptyCart"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredHeight: 220
+            Layout.preferredWidth: 220
+            visible: !root.portrait && root.sales.lineCount === 0
+            source: "qrc:/assets/no_requests_image.svg"
+            sourceSize.height: 220
+            fillMode: Image.PreserveAspectFit
+            Accessible.ignored: true
+        }
+        CartView {
+            id: cartView
+
+            Layout.fillWidth: true
+            Layout.fillHeight: !root.portrait
+            visible: root.sales.lineCount > 0
+            portrait: root.portrait
+            cart: root.sales.cart
+        }
+        Label {
+            objectName: "quotationPieces"
+            Layout.fillWidth: true
+            visible: root.sales.lineCount > 0
+            text: root.desk.piecesText
+            color: AppStyle.dimmedTextColor
+            horizontalAlignment: Text.AlignLeft
+        }
+        SalesTotals {
+            Layout.fillWidth: true
+            visible: root.sales.lineCount > 0
+            sales: root.sales
+        }
+        Item {
+            Layout.fillHeight: !root.portrait
+            visible: !root.portrait
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import VexaSell.Widgets
+import VexaSell.Pos
+import VexaSell.Quotation
+
+/// The sales screen's "show_quotations" button and the list it opens (a dialog in landscape, a sheet in
+/// portrait); a chosen quotation closes the list and is loaded into the sale. Its holder lives with the
+/// screen, so reopening the list keeps the pages read.
+AppFlatButton {
+    id: root
+
+    /// The sales screen's SalesScreenController.
+    property SalesScreenController sales: null
+
+    objectName: "showQuotations"
+    visible: desk.listOffered
+    text: qsTr("show_quotations")
+    onClicked: dialog.open()
+
+    QuotationDesk {
+        id: desk
+
+        sales: root.sales
+    }
+
+    AdaptiveDialog {
+        id: dialog
+
+        objectName: "quotationListDialog"
+        scrollControlled: false
+        maxHeightRatio: 0.8
+        expand: true
+        dialogWidth: Math.min(windowWidth - 64, 720)
+        dialogHeight: windowHeight * 0.8
+
+        QuotationList {
+            anchors.fill: parent
+            desk: desk
+            onChosen: quotationId => {
+                dialog.close();
+                desk.loadQuotation(quotationId);
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+import VexaSell.Quotation
+
+/// The landscape main pane: the customer box with the offers and template buttons, the cart area and the
+/// action row. A submitted quotation takes no change until the page is cleared.
+Pane {
+    id: root
+
+    required property SalesScreenController sales
+    required property QuotationDesk desk
+
+    padding: 16
+    background: Rectangle {
+        color: "#EDECEC"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 10
+
+        WidgetDisabler {
+            id: content
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            disabled: root.desk.submitted
+
+            ColumnLayout {
+                width: content.width
+                height: content.height
+                spacing: 10
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    CustomerSelectorBox {
+                        Layout.preferredWidth: Math.max(root.width * 0.3, 280)
+                        controller: root.sales.customers
+                    }
+                    AppFlatButton {
+                        objectName: "quotationShowOffers"
+                        enabled: root.desk.online
+                        text: qsTr("show_offers")
+                        onClicked: root.desk.toggleOffers()
+                    }
+                    AppFlatButton {
+                        objectName: "quotationDownloadTemplate"
+                        text: qsTr("download_template")
+                        onClicked: root.desk.downloadTemplate()
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                }
+                QuotationCartArea {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    desk: root.desk
+                    sales: root.sales
+                }
+            }
+        }
+        QuotationActionBar {
+            Layout.fillWidth: true
+            desk: root.desk
+            sales: root.sales
+        }
+    }
+}

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+import VexaSell.Quotation
+
+/// The portrait quotation: customer, catalogue, cart, totals and the export format in one scrolling
+/// column; the selected line's editor opens in a bottom sheet. Catalogue and cart wait for a customer.
+Pane {
+    id: root
+
+    required property SalesScreenController sales
+    required property QuotationDesk desk
+
+    padding: 8
+
+    ScrollView {
+        id: scroll
+
+        anchors.fill: parent
+        clip: true
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: scroll.availableWidth
+            spacing: 8
+
+            CustomerSelectorBox {
+                Layout.fillWidth: true
+                controller: root.sales.customers
+            }
+            WidgetDisabler {
+                id: catalogueArea
+
+                objectName: "quotationCatalogueArea"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(320, root.height * 0.45)
+                disabled: !root.desk.hasCustomer
+                tappableWhileDisabled: true
+                accessibleName: qsTr("select_customer_first")
+                onDisabledTapped: root.desk.askForCustomer(true)
+
+                Loader {
+                    width: catalogueArea.width
+                    height: catalogueArea.height
+                    sourceComponent: root.sales.sidePane === "details" ? details : catalogue
+                }
+            }
+            QuotationCartArea {
+                Layout.fillWidth: true
+                desk: root.desk
+                sales: root.sales
+                portrait: true
+            }
+            DownloadMethodSelector {
+                Layout.fillWidth: true
+                Layout.topMargin: 5
+                Layout.bottomMargin: 5
+                visible: root.sales.lineCount > 0
+                desk: root.desk
+                compact: true
+            }
+        }
+    }
+
+    Component {
+        id: catalogue
+
+        ItemListView {
+            items: root.sales.items
+        }
+    }
+    Component {
+        id: details
+
+        ItemDetailsPane {
+            sales: root.sales
+        }
+    }
+
+    Drawer {
+        id: sheet
+
+        objectName: "quotationLineSheet"
+        edge: Qt.BottomEdge
+        width: root.width
+        height: Math.min(root.height * 0.8, 560)
+        modal: true
+        visible: root.sales.cart.editor !== null
+        onClosed: {
+            if (root.sales.cart.editor)
+                root.sales.cart.editor.dismiss();
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: root.sales.cart.editor !== null
+            sourceComponent: CartLineEditor {
+                editor: root.sales.cart.editor
+            }
+        }
+    }
+}

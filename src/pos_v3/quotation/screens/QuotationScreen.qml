@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+import VexaSell.Quotation
+
+/// The page on which one quotation is built, validated, submitted and exported. Landscape (wider than
+/// tall): the side pane (catalogue, line editor, item, offers or export choice) beside the main pane
+/// (customer, cart, totals, actions); portrait: one column with the actions in the bottom bar. Both
+/// layouts bind the same holders, so turning the window keeps the quotation and its progress.
+AppDirectionalScaffold {
+    id: root
+
+    /// The quotation's SalesTransactionController, made and owned by the composition root.
+    required property QtObject controller
+    readonly property bool landscape: width > height
+
+    objectName: "quotationScreen"
+    title: qsTr("create_quotation")
+    Component.onCompleted: screen.load()
+
+    SalesScreenController {
+        id: screen
+
+        controller: root.controller
+    }
+    QuotationDesk {
+        id: desk
+
+        sales: screen
+    }
+
+    appBar: CustomAppBar {
+        title: root.title
+
+        AppBarButton {
+            objectName: "quotationAppBarClear"
+            visible: !root.landscape
+            text: qsTr(screen.clearTextKey)
+            display: AbstractButton.TextOnly
+            onClicked: desk.clearAndReload()
+        }
+    }
+    bottomNavigationBar: QuotationActionBar {
+        visible: !root.landscape && screen.stateName !== "loading"
+        desk: desk
+        sales: screen
+        portrait: true
+    }
+
+    Item {
+        anchors.fill: parent
+
+        CustomLoadingIndicator {
+            objectName: "quotationLoading"
+            anchors.centerIn: parent
+            visible: screen.stateName === "loading" && screen.loadingError.length === 0
+        }
+        Label {
+            objectName: "quotationLoadingError"
+            anchors.centerIn: parent
+            visible: screen.loadingError.length > 0
+            text: screen.loadingError
+            textFormat: Text.PlainText
+            color: AppStyle.errorColor
+            Accessible.role: Accessible.Notification
+            Accessible.name: text
+        }
+
+        WidgetDisabler {
+            id: body
+
+            anchors.fill: parent
+            visible: screen.stateName !== "loading"
+            disabled: desk.busy
+            disabledOpacity: root.landscape ? 0.4 : 0.5
+
+            RowLayout {
+                width: body.width
+                height: body.height
+                visible: root.landscape
+                spacing: 0
+
+                Loader {
+                    objectName: "quotationSidePane"
+                    Layout.preferredWidth: Math.max(360, root.width * 0.3)
+                    Layout.fillHeight: true
+                    active: root.landscape && body.visible
+                    sourceComponent: QuotationSidePane {
+                        sales: screen
+                        desk: desk
+                    }
+                }
+                Loader {
+                    objectName: "quotationMainPane"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    active: root.landscape && body.visible
+                    sourceComponent: QuotationMainPane {
+                        sales: screen
+                        desk: desk
+                    }
+                }
+            }
+            Loader {
+                objectName: "quotationPortraitPane"
+                width: body.width
+                height: body.height
+                active: !root.landscape && body.visible
+                sourceComponent: QuotationPortraitPane {
+                    sales: screen
+                    desk: desk
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+import VexaSell.Quotation
+
+/// The landscape side pane: the selected line's editor, else the opened item, else the offers, else the
+/// export choice while it is shown, else the catalogue (inert once the quotation was submitted).
+Pane {
+    id: root
+
+    required property SalesScreenController sales
+    required property QuotationDesk desk
+
+    padding: 10
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: {
+            if (root.sales.sidePane === "editor")
+                return editor;
+            if (root.sales.sidePane === "details")
+                return details;
+            if (root.desk.offersShown)
+                return offers;
+            return root.desk.exportShown ? exportChoice : catalogue;
+        }
+    }
+
+    Component {
+        id: catalogue
+
+        WidgetDisabler {
+            disabled: root.desk.submitted
+
+            ItemListView {
+                width: parent.width
+                height: parent.height
+                items: root.sales.items
+            }
+        }
+    }
+    Component {
+        id: editor
+
+        CartLineEditor {
+            editor: root.sales.cart.editor
+        }
+    }
+    Component {
+        id: details
+
+        ItemDetailsPane {
+            sales: root.sales
+        }
+    }
+    Component {
+        id: offers
+
+        QuotationOffersPane {
+            desk: root.desk
+        }
+    }
+    Component {
+        id: exportChoice
+
+        ColumnLayout {
+            spacing: 16
+
+            DownloadMethodSelector {
+                Layout.fillWidth: true
+                Layout.leftMargin: 50
+                Layout.rightMargin: 50
+                desk: root.desk
+            }
+            AppFlatButton {
+                objectName: "quotationDownload"
+                Layout.alignment: Qt.AlignHCenter
+                enabled: root.desk.exportShown && root.desk.canDownload
+                text: qsTr("download")
+                onClicked: root.desk.download()
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+        }
+    }
+}

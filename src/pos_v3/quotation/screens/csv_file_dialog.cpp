@@ -1,0 +1,23 @@
+#include "csv_file_dialog.h"
+
+#include "app/completion.h"
+
+#include <QFileDialog>
+#include <QStandardPaths>
+
+QCoro::Task<std::optional<QString>> SystemCsvFileDialog::openCsvFile(QString title)
+{
+    QFileDialog dialog(nullptr, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       QStringLiteral("CSV (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const Completion<int> closed;
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [closed](int result) { closed.succeed(result); });
+    dialog.open();
+    const int result = co_await closed.future();
+    const QStringList chosen = dialog.selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return chosen.first();
+}

@@ -1,0 +1,418 @@
+// The real client against the fake site, driven by the keyboard: the quotation module's home opens the
+// quotation page behind the shift; a quotation is built from the catalogue and a customer, validated,
+// submitted once and exported as PDF and spreadsheet through the save dialog; a CSV file of lines fills
+// it and the CSV template is saved; the sales screen lists the stored quotations and loads one back,
+// asking before the sale being built is given up. In both orientations and in Arabic.
+
+#include "app/app_localizations.h"
+#include "app/app_state.h"
+#include "app/instance_locator.h"
+#include "app/pos_modules.h"
+#include "client_modules.h"
+#include "fake_quotations.h"
+#include "fake_shift_desk.h"
+#include "fake_site.h"
+#include "file/file_dialogs.h"
+#include "pos_demo_site.h"
+#include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/quotation/screens/csv_file_dialog.h"
+#include "root_window.h"
+#include "test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlProperty>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Password = u"secret"_s;
+
+/// The save dialog: the chosen path is the suggested name in the test's folder (none: cancelled).
+class FolderFileDialogs : public FileDialogs
+{
+public:
+    QCoro::Task<std::optional<QString>> saveFilePath(QString suggestedName) override
+    {
+        suggested << suggestedName;
+        if (folder.isEmpty()) {
+            co_return std::nullopt;
+        }
+        co_return std::optional<QString>(folder + u'/' + suggestedName);
+    }
+    QCoro::Task<std::optional<QString>> directoryPath() override { co_return std::nullopt; }
+
+    QString folder;
+    QStringList suggested;
+};
+
+class PickedCsvFile : public CsvFileDialog
+{
+public:
+    QCoro::Task<std::optional<QString>> openCsvFile(QString) override { co_return std::optional<QString>(path); }
+
+    QString path;
+};
+
+/// A demo item neither batch- nor serial-tracked, so that adding it asks nothing.
+int plainItem(int from)
+{
+    int index = from;
+    while (index % 10 == 0 || demoItemHasSerials(index)) {
+        ++index;
+    }
+    return index;
+}
+} // namespace
+
+class TestQuotationScreens : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    FakeSite m_site;
+    FakeShiftDesk m_desk;
+    int m_userNumber = 0;
+    std::shared_ptr<FolderFileDialogs> m_fileDialogs = std::make_shared<FolderFileDialogs>();
+    std::shared_ptr<PickedCsvFile> m_csvFile = std::make_shared<PickedCsvFile>();
+
+    struct Client {
+        explicit Client(TestEnvironment &environment)
+            : root(environment.application(), nullptr)
+            , modules(environment.application(), root, environment.localizations())
+        {
+        }
+        AppState root;
+        ClientModules modules;
+        RootWindow window;
+    };
+
+    bool signIn(Client &client, const QString &userId)
+    {
+        m_site.addUser(FakeUser::demo(userId, Password));
+        RootWindow &window = client.window;
+        if (!window.exposed
+            || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1 || window.topScreen() == "homeScreen"_L1; })) {
+            return false;
+        }
+        // The previous test's user is signed out first.
+        if (window.topScreen() == "homeScreen"_L1
+            && (!press(window, u"openSideMenu"_s) || !QTest::qWaitFor([&window] { return window.find(u"sideMenuLogOut"_s) != nullptr; })
+                || !press(window, u"sideMenuLogOut"_s)
+                || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; }))) {
+            return false;
+        }
+        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
+                                           std::pair{u"passwordField"_s, Password}}) {
+            window.find(field)->setProperty("text", QString());
+            window.type(field, value);
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
+    }
+
+    /// From home through the shift gate (a new shift loads its master data) to the page of the feature.
+    static bool openBehindShift(RootWindow &window, const QString &feature, const QString &screen)
+    {
+        if (!press(window, feature)) {
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return window.topScreen() == "openShiftScreen"_L1 || window.topScreen() == screen; })) {
+            return false;
+        }
+        if (window.topScreen() == "openShiftScreen"_L1) {
+            if (!QTest::qWaitFor([&] { return window.find(u"profile_Main POS"_s) != nullptr; })
+                || !press(window, u"profile_Main POS"_s)
+                || !QTest::qWaitFor([&] { return window.find(u"start_shift_button"_s) != nullptr; })
+                || !press(window, u"start_shift_button"_s)
+                || !QTest::qWaitFor([&] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 40000)
+                || !press(window, u"master_data_loader_ok_button"_s)) {
+                return false;
+            }
+        }
+        return QTest::qWaitFor([&] { return window.topScreen() == screen; }, 10000);
+    }
+
+    /// Tabs to the control (past a whole catalogue page if need be) and presses the key on it.
+    static bool press(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Return)
+    {
+        if (!window.tabTo(name, 300)) {
+            qWarning() << "Not reached by Tab:" << name << window.find(name);
+            return false;
+        }
+        QTest::keyClick(window.window, key);
+        return true;
+    }
+
+    static bool enabled(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        return item && item->isEnabled();
+    }
+
+    static QString text(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        return item ? item->property("text").toString() : u"<missing %1>"_s.arg(name);
+    }
+
+    static bool mirrored(QQuickItem *item)
+    {
+        return QQmlProperty(item, u"LayoutMirroring.enabled"_s, qmlContext(item)).read().toBool();
+    }
+
+    /// Chooses the customer in the search dialog, by keyboard.
+    static bool chooseCustomer(RootWindow &window, const QString &customerId)
+    {
+        const QString tile = window.find(u"customerSelectorTile"_s) ? u"customerSelectorTile"_s : u"selectedCustomerTile"_s;
+        if (!press(window, tile)) {
+            QQuickItem *found = window.find(tile);
+            qWarning() << "The customer box takes no focus" << found << (found ? found->isEnabled() : false)
+                       << window.find(u"quotationActions"_s)->isEnabled() << window.window->activeFocusItem();
+            return false;
+        }
+        const QString row = u"customerRow_"_s + customerId;
+        if (!QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
+            qWarning("No customer row");
+            return false;
+        }
+        if (!press(window, row)) {
+            qWarning("The customer row takes no focus");
+            return false;
+        }
+        return QTest::qWaitFor([&] { return !window.find(row); });
+    }
+
+    /// Adds the demo item from the catalogue, by keyboard: its code searched, its card's Return.
+    static bool addItem(RootWindow &window, int index)
+    {
+        if (!window.typeByKeyboard(u"itemSearchField"_s, demoItemCode(index))) {
+            return false;
+        }
+        const auto card = [&] {
+            QQuickItem *item = window.find(u"itemCard0"_s);
+            return item && item->property("itemId").toString() == demoItemCode(index);
+        };
+        if (!QTest::qWaitFor(card, 10000)) {
+            return false;
+        }
+        const int lines = window.find(u"cartList"_s) ? window.find(u"cartList"_s)->property("count").toInt() : 0;
+        return press(window, u"itemCard0"_s) && QTest::qWaitFor([&] {
+                   QQuickItem *cart = window.find(u"cartList"_s);
+                   return cart && cart->property("count").toInt() > lines;
+               });
+    }
+
+    static bool answerQuestion(RootWindow &window, bool accept)
+    {
+        const QString button = accept ? u"questionDialogAccept"_s : u"questionDialogReject"_s;
+        return QTest::qWaitFor([&] { return window.find(button) != nullptr; }) && press(window, button);
+    }
+
+    static QString readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        addPosEndpoints(m_site);
+        // A user who sells and takes money at separate desks: the sales screen offers the quotations.
+        m_desk.setProfiles({FakeShiftDesk::demoProfile(u"Main POS"_s, true, true, true)});
+        m_desk.install(m_site);
+        QVERIFY(m_site.start());
+        InstanceLocator::instance().putOver<FileDialogs>(m_fileDialogs);
+        InstanceLocator::instance().putOver<CsvFileDialog>(m_csvFile);
+    }
+
+    void cleanupTestCase()
+    {
+        InstanceLocator::instance().remove<FileDialogs>(m_fileDialogs);
+        InstanceLocator::instance().remove<CsvFileDialog>(m_csvFile);
+    }
+
+    void cleanup() { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); }
+
+    void aQuotationIsBuiltValidatedSubmittedAndExported_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("landscape, English") << QSize(1280, 800) << u"en"_s;
+        QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s;
+    }
+
+    void aQuotationIsBuiltValidatedSubmittedAndExported()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const bool landscape = size.width() > size.height();
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        QTemporaryDir folder;
+        m_fileDialogs->folder = folder.path();
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(size);
+        QVERIFY(signIn(client, u"quotations-%1@example.com"_s.arg(++m_userNumber)));
+
+        // The module's home lists its one button, which opens the page behind the shift.
+        QVERIFY(press(window, u"moduleHeader_VexaPOSQuotation"_s));
+        QTRY_COMPARE(window.topScreen(), u"quotationHomeScreen"_s);
+        QVERIFY(openBehindShift(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s));
+        QCOMPARE(mirrored(window.find(u"quotationScreen"_s)), language == "ar"_L1);
+        QTRY_VERIFY(window.find(u"quotationActions"_s));
+
+        // Nothing to validate before a customer and a line.
+        QVERIFY(!enabled(window, u"quotationValidate"_s));
+        QVERIFY(!enabled(window, u"quotationSubmit"_s));
+        QVERIFY(chooseCustomer(window, u"CUST-00002"_s));
+        const int first = plainItem(1);
+        const int second = plainItem(first + 1);
+        QVERIFY(addItem(window, first));
+        QVERIFY(addItem(window, second));
+        QTRY_VERIFY(enabled(window, u"quotationValidate"_s));
+        QVERIFY(!enabled(window, u"quotationSubmit"_s));
+
+        // Validated by the server: its totals stand, submission opens and validation closes.
+        const QString totalBefore = text(window, u"grandTotal"_s);
+        QVERIFY(press(window, u"quotationValidate"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"quotationSubmit"_s), 10000);
+        QVERIFY(!enabled(window, u"quotationValidate"_s));
+        QVERIFY(!totalBefore.isEmpty());
+        QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 2);
+
+        // Exported in each format through the save dialog, under the draft's id.
+        for (const QString &format : {u"pdf"_s, u"excel"_s}) {
+            if (landscape && !window.find(u"quotationDownload"_s)) {
+                QVERIFY(press(window, u"quotationExport"_s));
+                QTRY_VERIFY(window.find(u"quotationDownload"_s));
+                QVERIFY(!enabled(window, u"quotationDownload"_s) || format == "excel"_L1);
+            }
+            QVERIFY(press(window, u"downloadMethod_"_s + format, Qt::Key_Space));
+            const QString download = landscape ? u"quotationDownload"_s : u"quotationExport"_s;
+            QTRY_VERIFY(enabled(window, download));
+            const int saved = m_fileDialogs->suggested.size();
+            QVERIFY(press(window, download));
+            QTRY_COMPARE(m_fileDialogs->suggested.size(), saved + 1);
+            const QString name = m_fileDialogs->suggested.constLast();
+            QVERIFY2(name.endsWith(format == "pdf"_L1 ? u".pdf"_s : u".xlsx"_s), qPrintable(name));
+            QTRY_VERIFY(QFile::exists(folder.filePath(name)));
+        }
+
+        // Submitted once: the button closes, and another press sends nothing.
+        QVERIFY(press(window, u"quotationSubmit"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, u"quotationSubmit"_s), 10000);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTest::qWait(200);
+        QVERIFY(!enabled(window, u"quotationSubmit"_s));
+
+        // "new" asks before the quotation goes; "cancel" keeps it.
+        QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
+        QVERIFY(answerQuestion(window, false));
+        QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), 2);
+        QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
+        QVERIFY(answerQuestion(window, true));
+        QTRY_VERIFY(!window.find(u"cartList"_s) || window.find(u"cartList"_s)->property("count").toInt() == 0);
+        QVERIFY(!enabled(window, u"quotationSubmit"_s));
+        QVERIFY(window.warnings.isEmpty());
+    }
+
+    void aCsvFileFillsTheQuotationAndTheTemplateIsSaved()
+    {
+        QTemporaryDir folder;
+        m_fileDialogs->folder = folder.path();
+        const QString csvPath = folder.filePath(u"lines.csv"_s);
+        QFile csv(csvPath);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        const int item = plainItem(5);
+        csv.write((u"item_code,qty\n"_s + demoItemCode(item) + u",3\n"_s).toUtf8());
+        csv.close();
+        m_csvFile->path = csvPath;
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        QVERIFY(signIn(client, u"quotations-%1@example.com"_s.arg(++m_userNumber)));
+        QVERIFY(press(window, u"moduleHeader_VexaPOSQuotation"_s));
+        QTRY_COMPARE(window.topScreen(), u"quotationHomeScreen"_s);
+        QVERIFY(openBehindShift(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s));
+        QTRY_VERIFY(window.find(u"quotationActions"_s));
+
+        // A customer first; then the file's line is the quotation's, validated.
+        QVERIFY(chooseCustomer(window, u"CUST-00001"_s));
+        // The template is saved under the server's name.
+        const int offered = int(m_fileDialogs->suggested.size());
+        QVERIFY(press(window, u"quotationDownloadTemplate"_s));
+        QTRY_COMPARE(m_fileDialogs->suggested.size(), offered + 1);
+        QTRY_COMPARE(readFile(folder.filePath(m_fileDialogs->suggested.constLast())),
+                     QString::fromUtf8(FakeQuotations::templateCsv()));
+
+        QTRY_VERIFY(enabled(window, u"quotationUploadCsv"_s));
+        QVERIFY(press(window, u"quotationUploadCsv"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s) ? window.find(u"cartList"_s)->property("count").toInt() : 0, 1, 10000);
+        QTRY_VERIFY(enabled(window, u"quotationSubmit"_s));
+        QCOMPARE(text(window, u"quotationPieces"_s), localized(u"items_pieces"_s) + u" : 1 / 3.0"_s);
+
+        // A file above the cap is refused with its message and sends nothing.
+        QFile large(csvPath);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        large.write(QByteArray(2 * 1024 * 1024, 'a'));
+        large.close();
+        QVERIFY(press(window, u"quotationUploadCsv"_s));
+        if (QTest::qWaitFor([&] { return window.find(u"questionDialogAccept"_s) != nullptr; }, 2000)) {
+            QVERIFY(answerQuestion(window, true));
+        }
+        QTRY_VERIFY(window.find(u"errorDialogMessage"_s));
+        QVERIFY2(text(window, u"errorDialogMessage"_s).contains(u"1"_s), qPrintable(text(window, u"errorDialogMessage"_s)));
+        QVERIFY(press(window, u"errorDialogOk"_s));
+        QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 1);
+        QVERIFY(window.warnings.isEmpty());
+    }
+
+    void theSalesScreenLoadsAStoredQuotationBack_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("landscape, English") << QSize(1280, 800) << u"en"_s;
+        QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s;
+    }
+
+    void theSalesScreenLoadsAStoredQuotationBack()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(size);
+        QVERIFY(signIn(client, u"quotations-%1@example.com"_s.arg(++m_userNumber)));
+        QVERIFY(openBehindShift(window, u"feature_VexaPOS_Sales"_s, u"salesTransactionScreen"_s));
+        QTRY_VERIFY(window.find(u"itemSearchField"_s));
+
+        // The sale holds a line: loading a quotation asks first, and "cancel" keeps the sale.
+        QVERIFY(addItem(window, plainItem(30)));
+        QVERIFY(press(window, u"showQuotations"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationCard_QTN-0002"_s), 10000);
+        QVERIFY(window.find(u"quotationCard_QTN-0001"_s));
+        QVERIFY(press(window, u"quotationCard_QTN-0002"_s));
+        QVERIFY(answerQuestion(window, false));
+        QTest::qWait(200);
+        QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 1);
+
+        // "proceed": the sale becomes the quotation's two lines.
+        QVERIFY(press(window, u"showQuotations"_s));
+        QTRY_VERIFY(window.find(u"quotationCard_QTN-0002"_s));
+        QVERIFY(press(window, u"quotationCard_QTN-0002"_s));
+        QVERIFY(answerQuestion(window, true));
+        QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s)->property("count").toInt(), 2, 10000);
+        QVERIFY(!window.find(u"quotationListDialog"_s));
+        QVERIFY(window.warnings.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestQuotationScreens)
+#include "tst_quotation_screens.moc"
