@@ -76,6 +76,7 @@ SalesScreenController::~SalesScreenController()
         m_held->close();
     }
     m_held.reset();
+    m_cashierSide.reset();
     m_items.reset();
     m_pricingSummary.reset();
     m_paymentAmount.reset();
@@ -122,6 +123,9 @@ void SalesScreenController::setController(SalesTransactionController *controller
                                                     controller->userSession(), m_heldDialogs);
     connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::heldTransactionsChanged);
     m_items = ItemListController::forSales(*controller, m_filterFields, true, true);
+    m_cashierSide = std::make_unique<SalesCashierSide>(
+        *controller, SalesCashierSide::Screen{.readyAndValidated = [this] { return readyToAct() && validated(); }});
+    connect(this, &SalesScreenController::changed, m_cashierSide.get(), &SalesCashierSide::recheck);
     auto notify = [this] { Q_EMIT changed(); };
     connect(controller, &StateControllerBase::stateChanged, this, &SalesScreenController::followState);
     connect(&controller->session(), &POSSession::currentTransactionChanged, this, &SalesScreenController::followState);
@@ -227,6 +231,11 @@ bool SalesScreenController::forceOnlineMode() const
 int SalesScreenController::unsyncedCount() const
 {
     return m_controller ? m_controller->syncController().unsyncedCount() : 0;
+}
+
+QString SalesScreenController::deviceName() const
+{
+    return m_controller ? m_controller->session().profileData().deviceName.value_or(QString()) : QString();
 }
 
 bool SalesScreenController::validated() const
@@ -345,6 +354,11 @@ bool SalesScreenController::canHold() const
 {
     return showHold() && m_controller->session().profileData().allowOnHoldTransactions && !busy() && readyToAct()
         && stateName() == u"loaded";
+}
+
+bool SalesScreenController::holdingAllowed() const
+{
+    return m_controller && m_controller->session().profileData().allowOnHoldTransactions;
 }
 
 QStringList SalesScreenController::heldTransactions() const

@@ -62,6 +62,9 @@ QCoro::Task<bool> SalesTransactionController::validateTransaction(std::shared_pt
     input.hasCustomer = transaction.selectedCustomer.value().has_value();
     for (const auto &method : *loaded->paymentMethods) {
         input.paymentAmounts.append(method->amount);
+        if (method->id == u"Cash") {
+            input.cashPaid += method->amount;
+        }
     }
     input.companyCreditLimit = loaded->customerBalance->value().companyCreditLimit;
     input.maxDiscount = computeMaxDiscount();

@@ -13,6 +13,7 @@ Pane {
     required property QtObject controller
     required property Component customerView
     required property Component checkoutView
+    required property SalesCashierDialogs cashierDialogs
     readonly property var catalogue: root.sales.sidePane === "items" ? catalogueLoader.item : null
     readonly property alias cartList: cartView.list
 
@@ -22,11 +23,20 @@ Pane {
         anchors.fill: parent
         spacing: 8
 
+        SalesStatusBar {
+            Layout.fillWidth: true
+            sales: root.sales
+        }
         CustomerSlot {
             Layout.fillWidth: true
             sales: root.sales
             controller: root.controller
             view: root.customerView
+        }
+        SalesCashierRow {
+            Layout.fillWidth: true
+            sales: root.sales
+            dialogs: root.cashierDialogs
         }
         Loader {
             id: catalogueLoader
@@ -92,7 +102,13 @@ Pane {
         SalesActionBar {
             Layout.fillWidth: true
             sales: root.sales
+            cashierDialogs: root.cashierDialogs
         }
+    }
+
+    SalesFloatingActions {
+        sales: root.sales
+        cashierDialogs: root.cashierDialogs
     }
 
     Drawer {

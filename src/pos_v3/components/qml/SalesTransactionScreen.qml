@@ -179,6 +179,7 @@ AppDirectionalScaffold {
                         sales: screen
                         customerView: root.customerView
                         controller: root.controller
+                        cashierDialogs: cashierDialogHost
                     }
                 }
             }
@@ -193,6 +194,7 @@ AppDirectionalScaffold {
                     customerView: root.customerView
                     checkoutView: root.checkoutView
                     controller: root.controller
+                    cashierDialogs: cashierDialogHost
                 }
             }
         }
@@ -202,6 +204,12 @@ AppDirectionalScaffold {
             visible: screen.busy
             running: visible
         }
+    }
+
+    SalesCashierDialogs {
+        id: cashierDialogHost
+
+        side: screen.cashierSide
     }
 
     Component {
