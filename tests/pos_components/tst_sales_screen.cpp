@@ -389,6 +389,7 @@ private Q_SLOTS:
         QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
         QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
         QTRY_VERIFY(shown(u"cartLine0"_s));
+        QVERIFY(shown(u"customerSelector"_s));
         QQuickItem *typeSwitch = harness.find(u"transactionTypeSwitch"_s);
         QVERIFY(typeSwitch);
         QCOMPARE(typeSwitch->property("text").toString(), u"Transaction type \u25be"_s);

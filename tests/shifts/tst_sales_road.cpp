@@ -12,6 +12,7 @@
 #include "client_modules.h"
 #include "fake_sync_ledger.h"
 #include "pdf/headless_browser.h"
+#include "pos_v3/components/sales_screen_controller.h"
 #include "pos_demo_site.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/pos_session.h"
@@ -65,29 +66,60 @@ class TestSalesRoad : public QObject
         return item ? item->property("text").toString() : u"<missing %1>"_s.arg(name);
     }
 
-    /// Alt, Ctrl or Shift with a key, as the keyboard map hears it (on release).
-    static void chord(RootWindow &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    /// Alt, Ctrl or Shift with a key, as the keyboard map hears it (on release); false when the keyboard
+    /// focus is not on the sales screen.
+    static bool chord(RootWindow &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
+        QQuickItem *screen = window.find(u"salesTransactionScreen"_s);
+        if (!QTest::qWaitFor([&] { return screen->isAncestorOf(window.window->activeFocusItem()); })) {
+            return false;
+        }
         QTest::keyClick(window.window, key, modifiers);
+        return true;
     }
 
-    /// The scanner types the code and Enter into the focused search field.
-    static void scan(RootWindow &window, const QString &code)
+    /// Focuses the control and presses Return on it.
+    static bool press(RootWindow &window, const QString &name)
     {
+        QQuickItem *item = window.find(name);
+        if (!item) {
+            return false;
+        }
+        item->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return true;
+    }
+
+    /// The search emptied by its end button (by keyboard), then the scanner types the code and Enter into the field.
+    static bool scan(RootWindow &window, const QString &code)
+    {
+        if (!text(window, u"itemSearchField"_s).isEmpty()
+            && (!window.activateByKeyboard(u"itemSearchEnd"_s)
+                || !QTest::qWaitFor([&window] { return text(window, u"itemSearchField"_s).isEmpty(); }))) {
+            return false;
+        }
         window.find(u"itemSearchField"_s)->forceActiveFocus();
         for (const QChar c : code) {
             QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
         }
         QTest::keyClick(window.window, Qt::Key_Return);
+        return true;
     }
 
-    /// Chooses the demo customer of this number through the customer box's search, by pointer.
+    /// Chooses the demo customer of this number: the customer box opened by pointer, the name typed into
+    /// the search, the row taken by keyboard.
     static bool chooseCustomer(RootWindow &window, int number)
     {
         const QString tile = window.find(u"selectedCustomerTile"_s) ? u"selectedCustomerTile"_s : u"customerSelectorTile"_s;
         const QString row = u"customerRow_CUST-%1"_s.arg(number, 5, 10, QChar(u'0'));
-        return window.click(tile) && QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)
-            && window.click(row) && QTest::qWaitFor([&] { return !window.find(u"customerSearchDialog"_s); });
+        if (!window.click(tile) || !QTest::qWaitFor([&] { return window.find(u"customerSearchField"_s) != nullptr; })
+            || !window.typeByKeyboard(u"customerSearchField"_s, u"Demo customer %1"_s.arg(number))
+            || !QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
+                return false;
+        }
+        window.find(row)->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return !window.find(u"customerSearchDialog"_s); });
     }
 
     bool signIn(Client &client, const QString &userId)
@@ -138,20 +170,25 @@ private Q_SLOTS:
         auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
         QVERIFY(sales);
         const auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
+        auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
+        QVERIFY(screen);
+        // The screen takes no input while the server validates a change.
+        const auto idle = [screen] { return QTest::qWaitFor([screen] { return !screen->busy(); }, 10000); };
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
 
         // By search: the name typed, Enter on the card found; by a scanned code: the code and Enter.
-        QVERIFY(window.typeByKeyboard(u"itemSearchField"_s, u"Demo item 3"_s));
+        QVERIFY(window.typeByKeyboard(u"itemSearchField"_s, u"Demo item 99"_s));
         QTRY_VERIFY(window.find(u"itemCard0"_s) && !window.find(u"itemCard1"_s));
         window.find(u"itemCard0"_s)->forceActiveFocus();
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE(cart().lines().size(), 1);
-        scan(window, u"629000000002"_s);
+        QVERIFY(scan(window, u"629000000002"_s));
         QTRY_COMPARE(cart().lines().size(), 2);
         QCOMPARE(cart().lines().at(1)->item().id, demoItemCode(2));
 
         // The second line's quantity and discount in its editor.
         QTRY_VERIFY(window.find(u"cartLine1"_s));
+        QVERIFY(idle());
         window.find(u"cartLine1"_s)->forceActiveFocus();
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(window.find(u"cartLineEditor"_s));
@@ -163,14 +200,16 @@ private Q_SLOTS:
         QVERIFY(cart().lines().at(1)->enteredDiscountValue() > 0);
 
         // A customer, then the server's validation (Alt+V).
+        QVERIFY(idle());
         QVERIFY(chooseCustomer(window, 2));
         QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 2"_s);
-        chord(window, Qt::Key_V, Qt::AltModifier);
+        QVERIFY(idle());
+        QVERIFY(chord(window, Qt::Key_V, Qt::AltModifier));
         QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
 
         // Checkout: 10 by card, the rest plus 5 in cash, which comes back as change.
         QTRY_VERIFY(window.find(u"checkoutButton"_s) && window.find(u"checkoutButton"_s)->isEnabled());
-        QVERIFY(window.activateByKeyboard(u"checkoutButton"_s));
+        QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"paymentMethod_1"_s));
         const double due = cart().grandTotal();
         QVERIFY(window.click(u"paymentMethod_1"_s));
@@ -178,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(window.click(u"paymentMethod_0"_s));
         QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, QString::number(due - 10 + 5, 'f', 2)));
         QTRY_COMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
-        QVERIFY(window.activateByKeyboard(u"payButton"_s));
+        QVERIFY(press(window, u"payButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
         const auto submitted = submittedSale(*sales);
         QVERIFY(submitted);
@@ -188,32 +227,45 @@ private Q_SLOTS:
         QVERIFY(documents.constLast().startsWith("%PDF"));
 
         // The next sale, then a sale held and resumed from the held list.
-        QVERIFY(window.activateByKeyboard(u"clearButton"_s));
+        QVERIFY(idle());
+        QVERIFY(chord(window, Qt::Key_N, Qt::AltModifier));
         QTRY_COMPARE(cart().lines().size(), 0);
-        scan(window, u"629000000001"_s);
+        QVERIFY(scan(window, u"629000000001"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
+        QVERIFY(idle());
         QVERIFY(chooseCustomer(window, 3));
         QTRY_VERIFY(window.find(u"holdButton"_s)->isEnabled());
-        QVERIFY(window.activateByKeyboard(u"holdButton"_s));
+        QVERIFY(chord(window, Qt::Key_S, Qt::ControlModifier));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(cart().lines().size(), 0);
-        QVERIFY(window.activateByKeyboard(u"heldTransactions"_s));
+        QVERIFY(chord(window, Qt::Key_H, Qt::ControlModifier));
         QTRY_VERIFY(window.find(u"heldTransaction0"_s));
-        QVERIFY(window.activateByKeyboard(u"heldTransaction0"_s));
+        QVERIFY(press(window, u"heldTransaction0"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
         QCOMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 3"_s);
 
-        // The network goes: the resumed sale is stored offline and its receipt made from the template.
+        // The network goes. The cashier switches the till offline (the resumed sale goes after the
+        // question) and makes the same sale there: it is stored, and its receipt made from the profile's
+        // template through the browser.
         const int printedOnline = documents.size();
         client.modules.reachability->reachable = false;
         client.modules.reachability->report(false);
+        QVERIFY(press(window, u"onlineToggle"_s));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"validateButton"_s));
-        chord(window, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(cart().lines().size(), 0);
+        QVERIFY(idle());
+        QVERIFY(scan(window, u"629000000001"_s));
+        QTRY_COMPARE(cart().lines().size(), 1);
+        QVERIFY(chooseCustomer(window, 3));
+        QVERIFY(idle());
+        QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
         QVERIFY(window.click(u"paymentMethod_0"_s));
         QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"50"_s));
-        QVERIFY(window.activateByKeyboard(u"payButton"_s));
+        QVERIFY(press(window, u"payButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
         const auto offline = submittedSale(*sales);
         QVERIFY(offline && offline->posTransactionId);
@@ -230,9 +282,9 @@ private Q_SLOTS:
         QCOMPARE(m_ledger.uploadCounts().value(offlineId), 1);
 
         // The shift closes from the sales screen.
-        QVERIFY(window.activateByKeyboard(u"clearButton"_s));
+        QVERIFY(press(window, u"clearButton"_s));
         QTRY_COMPARE(cart().lines().size(), 0);
-        QVERIFY(window.activateByKeyboard(u"closeShift"_s));
+        QVERIFY(press(window, u"closeShift"_s));
         QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
         QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));

@@ -59,6 +59,7 @@ SalesCashierSide::SalesCashierSide(SalesTransactionController &controller, Scree
     m_creditFacility = std::make_unique<SubmitCreditFacilityButton>(controller, *m_cashier);
     m_salesPersons = std::make_unique<SalesPersonPicker>(controller);
     connect(m_cashier.get(), &CashierCubit::stateChanged, this, &SalesCashierSide::changed);
+    connect(m_approvals.get(), &CreditApprovalTransactionCubit::stateChanged, this, &SalesCashierSide::changed);
     connect(m_sendToCashier.get(), &SendToCashierButton::errorRequested, this,
             [this](const QString &message) { runDetached(showErrorDialog(message)); });
     connect(m_sendToCashier.get(), &SendToCashierButton::toastRequested, this,
@@ -117,6 +118,11 @@ bool SalesCashierSide::showPickSlip() const
 bool SalesCashierSide::orderLoaded() const
 {
     return m_cashier->state().orderDetails.has_value();
+}
+
+bool SalesCashierSide::readOnlyCart() const
+{
+    return m_cashier->state().isReadOnlyCart || m_approvals->state().isReadOnlyCart;
 }
 
 void SalesCashierSide::recheck()

@@ -71,6 +71,8 @@ public:
     [[nodiscard]] bool showApprovals() const;
     [[nodiscard]] bool showPickSlip() const;
     [[nodiscard]] bool orderLoaded() const;
+    /// A prepaid order or a credit-approval invoice was loaded read-only.
+    [[nodiscard]] bool readOnlyCart() const;
 
     /// The approval dialog with its tabs for this user; the view closes it with `closeApprovals`.
     Q_INVOKABLE ApprovalDialog *openApprovals();

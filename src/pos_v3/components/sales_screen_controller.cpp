@@ -126,6 +126,9 @@ void SalesScreenController::setController(SalesTransactionController *controller
     m_cashierSide = std::make_unique<SalesCashierSide>(
         *controller, SalesCashierSide::Screen{.readyAndValidated = [this] { return readyToAct() && validated(); }});
     connect(this, &SalesScreenController::changed, m_cashierSide.get(), &SalesCashierSide::recheck);
+    connect(this, &SalesScreenController::changed, this, &SalesScreenController::updateCustomerActions);
+    connect(m_cashierSide.get(), &SalesCashierSide::changed, this, &SalesScreenController::updateCustomerActions);
+    connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::updateCustomerActions);
     auto notify = [this] { Q_EMIT changed(); };
     connect(controller, &StateControllerBase::stateChanged, this, &SalesScreenController::followState);
     connect(&controller->session(), &POSSession::currentTransactionChanged, this, &SalesScreenController::followState);
@@ -169,6 +172,18 @@ void SalesScreenController::followState()
                            << connect(state->errorMessage.get(), &ObservableBase::changed, this, notify);
     }
     Q_EMIT changed();
+}
+
+void SalesScreenController::updateCustomerActions()
+{
+    const auto &held = m_held->state().selectedTransaction;
+    const bool readOnly = (held && held->isReadyOnly) || m_cashierSide->readOnlyCart();
+    const QString state = stateName();
+    const bool editable = !readOnly && !m_controller->isCashier() && (state == u"loaded" || state == u"checkout");
+    m_customers->setSelectEnabled(editable);
+    m_customers->setAddEnabled(editable);
+    m_customers->setClearEnabled(editable);
+    m_customers->setDetailsEnabled(true);
 }
 
 QString SalesScreenController::stateName() const

@@ -230,6 +230,8 @@ Q_SIGNALS:
 
 private:
     void followState();
+    /// The customer box acts unless the cart is read-only; a cashier only looks.
+    void updateCustomerActions();
     [[nodiscard]] bool readyToAct() const;
     [[nodiscard]] bool isRightToLeft() const;
     QCoro::Task<> leave();

@@ -45,7 +45,12 @@ Pane {
         id: editor
 
         CartLineEditor {
-            editor: root.sales.cart.editor
+            // The cart lets the editor go before the pane turns back to the catalogue: until then the
+            // pane keeps the one it opened with.
+            property CartLineDetailsController opened: null
+
+            editor: root.sales.cart.editor ? root.sales.cart.editor : opened
+            Component.onCompleted: opened = editor
         }
     }
     Component {
