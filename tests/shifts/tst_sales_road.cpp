@@ -94,8 +94,8 @@ class TestSalesRoad : public QObject
     static bool scan(RootWindow &window, const QString &code)
     {
         if (!text(window, u"itemSearchField"_s).isEmpty()
-            && (!window.activateByKeyboard(u"itemSearchEnd"_s)
-                || !QTest::qWaitFor([&window] { return text(window, u"itemSearchField"_s).isEmpty(); }))) {
+            && (!press(window, u"itemSearchEnd"_s)
+                || !QTest::qWaitFor([&window] { return text(window, u"itemSearchField"_s).isEmpty(); }, 10000))) {
             return false;
         }
         window.find(u"itemSearchField"_s)->forceActiveFocus();
@@ -182,6 +182,7 @@ private Q_SLOTS:
         window.find(u"itemCard0"_s)->forceActiveFocus();
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE(cart().lines().size(), 1);
+        QVERIFY(idle());
         QVERIFY(scan(window, u"629000000002"_s));
         QTRY_COMPARE(cart().lines().size(), 2);
         QCOMPARE(cart().lines().at(1)->item().id, demoItemCode(2));
@@ -230,6 +231,7 @@ private Q_SLOTS:
         QVERIFY(idle());
         QVERIFY(chord(window, Qt::Key_N, Qt::AltModifier));
         QTRY_COMPARE(cart().lines().size(), 0);
+        QVERIFY(idle());
         QVERIFY(scan(window, u"629000000001"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
         QVERIFY(idle());
@@ -259,6 +261,7 @@ private Q_SLOTS:
         QVERIFY(idle());
         QVERIFY(scan(window, u"629000000001"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
+        QVERIFY(idle());
         QVERIFY(chooseCustomer(window, 3));
         QVERIFY(idle());
         QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
