@@ -8,6 +8,7 @@
 
 #include "app/app_localizations.h"
 #include "app/app_state.h"
+#include "app/toasts.h"
 #include "app/pos_modules.h"
 #include "client_modules.h"
 #include "fake_sync_ledger.h"
@@ -78,6 +79,12 @@ class TestSalesRoad : public QObject
         return true;
     }
 
+    /// Clicks the control once no notice lies over the screen (a tap on a notice closes the notice).
+    static bool clickWhenClear(RootWindow &window, const QString &name)
+    {
+        return QTest::qWaitFor([] { return Toasts::instance()->rowCount() == 0; }, 10000) && window.click(name);
+    }
+
     /// Focuses the control and presses Return on it.
     static bool press(RootWindow &window, const QString &name)
     {
@@ -106,16 +113,19 @@ class TestSalesRoad : public QObject
         return true;
     }
 
-    /// Chooses the demo customer of this number: the customer box opened by pointer, the name typed into
-    /// the search, the row taken by keyboard.
-    static bool chooseCustomer(RootWindow &window, int number)
+    /// Chooses the demo customer of this number: the customer box opened by pointer or by Alt+S, the name typed into the search, the row
+    /// taken by keyboard.
+    static bool chooseCustomer(RootWindow &window, int number, bool byPointer)
     {
         const QString tile = window.find(u"selectedCustomerTile"_s) ? u"selectedCustomerTile"_s : u"customerSelectorTile"_s;
         const QString row = u"customerRow_CUST-%1"_s.arg(number, 5, 10, QChar(u'0'));
-        if (!window.click(tile) || !QTest::qWaitFor([&] { return window.find(u"customerSearchField"_s) != nullptr; })
+        const bool opened = byPointer
+            ? clickWhenClear(window, tile)
+            : chord(window, Qt::Key_S, Qt::AltModifier);
+        if (!opened || !QTest::qWaitFor([&] { return window.find(u"customerSearchField"_s) != nullptr; })
             || !window.typeByKeyboard(u"customerSearchField"_s, u"Demo customer %1"_s.arg(number))
             || !QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
-                return false;
+            return false;
         }
         window.find(row)->forceActiveFocus();
         QTest::keyClick(window.window, Qt::Key_Return);
@@ -202,7 +212,7 @@ private Q_SLOTS:
 
         // A customer, then the server's validation (Alt+V).
         QVERIFY(idle());
-        QVERIFY(chooseCustomer(window, 2));
+        QVERIFY(chooseCustomer(window, 2, true));
         QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 2"_s);
         QVERIFY(idle());
         QVERIFY(chord(window, Qt::Key_V, Qt::AltModifier));
@@ -213,9 +223,9 @@ private Q_SLOTS:
         QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"paymentMethod_1"_s));
         const double due = cart().grandTotal();
-        QVERIFY(window.click(u"paymentMethod_1"_s));
+        QVERIFY(clickWhenClear(window, u"paymentMethod_1"_s));
         QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"10"_s));
-        QVERIFY(window.click(u"paymentMethod_0"_s));
+        QVERIFY(clickWhenClear(window, u"paymentMethod_0"_s));
         QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, QString::number(due - 10 + 5, 'f', 2)));
         QTRY_COMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
         QVERIFY(press(window, u"payButton"_s));
@@ -235,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(scan(window, u"629000000001"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
         QVERIFY(idle());
-        QVERIFY(chooseCustomer(window, 3));
+        QVERIFY(chooseCustomer(window, 3, false));
         QTRY_VERIFY(window.find(u"holdButton"_s)->isEnabled());
         QVERIFY(chord(window, Qt::Key_S, Qt::ControlModifier));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
@@ -262,11 +272,11 @@ private Q_SLOTS:
         QVERIFY(scan(window, u"629000000001"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
         QVERIFY(idle());
-        QVERIFY(chooseCustomer(window, 3));
+        QVERIFY(chooseCustomer(window, 3, false));
         QVERIFY(idle());
         QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
-        QVERIFY(window.click(u"paymentMethod_0"_s));
+        QVERIFY(clickWhenClear(window, u"paymentMethod_0"_s));
         QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"50"_s));
         QVERIFY(press(window, u"payButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
