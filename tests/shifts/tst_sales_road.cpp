@@ -228,6 +228,14 @@ private Q_SLOTS:
         QVERIFY(clickWhenClear(window, u"paymentMethod_0"_s));
         QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, QString::number(due - 10 + 5, 'f', 2)));
         QTRY_COMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
+        // Turned to portrait and back, the window keeps the sale, its payments and what was typed.
+        for (const QSize size : {QSize(400, 800), QSize(1280, 800)}) {
+            window.window->resize(size);
+            QTRY_COMPARE(window.find(u"portraitPane"_s)->property("active").toBool(), size.width() < size.height());
+            QTRY_VERIFY(window.find(u"remainingAmount"_s));
+            QCOMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
+            QCOMPARE(cart().lines().size(), 2);
+        }
         QVERIFY(press(window, u"payButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
         const auto submitted = submittedSale(*sales);

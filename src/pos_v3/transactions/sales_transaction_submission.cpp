@@ -353,7 +353,11 @@ QCoro::Task<bool> SalesTransactionController::clearCurrentTransactionAndReload(b
     if (warn && showAlterDialog) {
         Q_EMIT focusRequested(false);
         const bool switching = isOnline && *isOnline != currentTransaction().isOnline();
-        const QString message = translated(switching ? "toggle_transaction_online_status" : "clear_transaction");
+        // A stored sale whose submission has not gone through is deleted with the drafts: say so.
+        const bool stored = std::dynamic_pointer_cast<TransactionCreatedState>(state()) != nullptr;
+        const QString message = translated(stored        ? "discard_stored_transaction"
+                                           : switching ? "toggle_transaction_online_status"
+                                                       : "clear_transaction");
         if (!co_await m_dialogs.confirm(message, translated("proceed"), translated("cancel"))) {
             co_return false;
         }
