@@ -8,14 +8,46 @@
 #include "pos_v3/models/payment_entry_models.h"
 
 #include <QDateTime>
+#include <QPair>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <QCoro/QCoroTimer>
 
 #include <exception>
+#include <optional>
 
 using namespace Qt::StringLiterals;
+
+
+namespace
+{
+/// The batches uploading now, by store and batch class: the synchronisers of one store (the open
+/// module's and the client's) never send the same sales at the same time.
+QSet<QPair<const void *, int>> &uploadingBatches()
+{
+    static QSet<QPair<const void *, int>> batches;
+    return batches;
+}
+
+/// Holds a batch class of a store as uploading until it goes, however the upload ends.
+class UploadingBatch
+{
+public:
+    explicit UploadingBatch(QPair<const void *, int> key)
+        : m_key(key)
+    {
+        uploadingBatches().insert(m_key);
+    }
+    ~UploadingBatch() { uploadingBatches().remove(m_key); }
+    UploadingBatch(const UploadingBatch &) = delete;
+    UploadingBatch &operator=(const UploadingBatch &) = delete;
+
+private:
+    QPair<const void *, int> m_key;
+};
+} // namespace
 
 POSSyncTransactionController::POSSyncTransactionController(std::shared_ptr<POSSession> session,
                                                            Milliseconds syncInterval, const UserSessionData &user,
@@ -60,6 +92,12 @@ QCoro::Task<> POSSyncTransactionController::refresh()
     }
 }
 
+bool POSSyncTransactionController::batchRunning(BatchClass batchClass) const
+{
+    return uploadingBatches().contains(
+        qMakePair(static_cast<const void *>(&m_session->dbController()), static_cast<int>(batchClass)));
+}
+
 void POSSyncTransactionController::dispose()
 {
     m_syncTimer.stop();
@@ -76,7 +114,7 @@ QCoro::Task<> POSSyncTransactionController::syncNow()
         // round takes others: as many rounds as batches reach every waiting row once.
         for (int round = 0; round * BatchSize < waiting; ++round) {
             // A tick's batch may be uploading: it settles its rows first.
-            while (self && m_batchRunning[batchClass]) {
+            while (self && batchRunning(batchClass)) {
                 co_await QCoro::sleepFor(std::chrono::milliseconds(50));
             }
             if (!self || !m_offlineController || !m_offlineController->online()) {
@@ -139,12 +177,13 @@ void POSSyncTransactionController::toggleBackgroundSync(bool on)
 QCoro::Task<bool> POSSyncTransactionController::syncBatch(BatchClass batchClass)
 {
     m_logger.info(u"Sync tick"_s);
-    if (m_batchRunning[batchClass]) {
+    if (batchRunning(batchClass)) {
         m_logger.info(u"The previous batch is still uploading; tick skipped"_s);
         Q_EMIT batchFinished();
         co_return false;
     }
-    m_batchRunning[batchClass] = true;
+    std::optional<UploadingBatch> running(std::in_place, qMakePair(static_cast<const void *>(&m_session->dbController()),
+                                                                   static_cast<int>(batchClass)));
     QPointer<POSSyncTransactionController> self(this);
     bool answered = false;
     std::exception_ptr error;
@@ -162,6 +201,8 @@ QCoro::Task<bool> POSSyncTransactionController::syncBatch(BatchClass batchClass)
             m_logger.info(batchClass == Failed ? u"All synced. Stopping failed sync timer"_s
                                                : u"All synced. Stopping sync timer"_s);
             timer.stop();
+            // Another synchroniser of the store may have sent what this one counted.
+            co_await updateUnsyncedCount();
         } else if (self) {
             answered = true;
             if (!batch.empty()) {
@@ -174,10 +215,10 @@ QCoro::Task<bool> POSSyncTransactionController::syncBatch(BatchClass batchClass)
     } catch (...) {
         error = std::current_exception();
     }
+    running.reset();
     if (!self) {
         co_return false;
     }
-    m_batchRunning[batchClass] = false;
     Q_EMIT batchFinished();
     if (error) {
         std::rethrow_exception(error);

@@ -13,7 +13,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <array>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -98,6 +97,8 @@ private:
     void toggleBackgroundSync(bool on);
     /// True when a batch was sent and answered (stored or rejected).
     QCoro::Task<bool> syncBatch(BatchClass batchClass);
+    /// A batch of this class of the store is uploading, by this synchroniser or another.
+    [[nodiscard]] bool batchRunning(BatchClass batchClass) const;
     /// False when the server did not answer.
     QCoro::Task<bool> uploadBatch(std::vector<POSTransaction> batch);
     QCoro::Task<Upload> upload(QList<SyncTransactionsIn> transactions, QString *failureMessage);
@@ -117,6 +118,5 @@ private:
     int m_unsyncedCount = 0;
     QTimer m_syncTimer;
     QTimer m_failedSyncTimer;
-    std::array<bool, 2> m_batchRunning{false, false};
     QMetaObject::Connection m_onlineConnection;
 };

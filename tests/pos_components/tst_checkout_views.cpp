@@ -2,6 +2,7 @@
 // only: the payment cards, the paid amount and what remains, the totals, and the held sales.
 
 #include "pos_v3/components/held_transactions_dialog.h"
+#include "pos_v3/components/order_hand_over.h"
 #include "pos_v3/components/payment_amount_panel.h"
 #include "pos_v3/components/payment_method_selector.h"
 #include "pos_v3/components/pricing_summary.h"
@@ -54,6 +55,13 @@ QQuickItem *itemNamed(QQuickItem *under, const QString &name)
         }
     }
     return nullptr;
+}
+
+/// Whether an item of that name stands on screen (the harness also finds hidden ones).
+bool shown(const ViewHarness &harness, const QString &name)
+{
+    QQuickItem *item = harness.find(name);
+    return item && item->isVisible();
 }
 
 void press(QQuickWindow &window, Qt::Key key)
@@ -216,6 +224,61 @@ private Q_SLOTS:
         QCOMPARE(rebuilt.find(u"paidAmountField"_s)->property("text").toString(), u"5.00"_s);
         QCOMPARE(controller.totalPaymentsAmount(), 20.3);
         VIEW_HARNESS_VERIFY_CLEAN(rebuilt);
+    }
+
+    void pickSlipPreviewView_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("English, landscape") << u"en"_s << QSize(1000, 600);
+        QTest::newRow("Arabic, portrait") << u"ar"_s << QSize(400, 800);
+    }
+
+    void pickSlipPreviewView()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        useLanguage(language);
+        const QUrl url(u"qrc:/qt/qml/VexaSell/Pos/PickSlipPreviewView.qml"_s);
+        const CartLinePtr shelf = lineOf(u"ITEM-1"_s, 10, 2);
+        shelf->updatePickingLocation(TitledItem{u"A-01"_s, u"Shelf A-01"_s});
+        const CartLinePtr unplaced = lineOf(u"ITEM-2"_s, 5, 1.5);
+
+        // Without a print callback: the rows and no print button; a line without a location reads "NA".
+        {
+            PickSlipPreview preview({shelf, unplaced}, {});
+            ViewHarness harness;
+            harness.window().resize(size);
+            QQuickItem *root = harness.load(url, {{u"preview"_s, QVariant::fromValue(&preview)}});
+            QVERIFY(root);
+            QTRY_VERIFY(harness.find(u"pickSlipRow_1"_s));
+            QCOMPARE(accessibleName(harness.find(u"pickSlipRow_0"_s)), u"ITEM-1, Paracetamol 500, 2.0, Shelf A-01"_s);
+            QCOMPARE(accessibleName(harness.find(u"pickSlipRow_1"_s)), u"ITEM-2, Paracetamol 500, 1.5, NA"_s);
+            QVERIFY(!shown(harness, u"printPickSlip"_s));
+            QVERIFY(!shown(harness, u"pickSlipEmpty"_s));
+            VIEW_HARNESS_VERIFY_CLEAN(harness);
+        }
+        // With one: the button prints by keyboard, and only while printing is enabled.
+        int printed = 0;
+        for (const bool enabled : {false, true}) {
+            PickSlipPreview preview({shelf}, {.isPrintPickSlipEnabled = enabled, .onPrintPickSlip = [&printed] { ++printed; }});
+            ViewHarness harness;
+            harness.window().resize(size);
+            QVERIFY(harness.load(url, {{u"preview"_s, QVariant::fromValue(&preview)}}));
+            QTRY_VERIFY(harness.find(u"printPickSlip"_s));
+            QCOMPARE(harness.find(u"printPickSlip"_s)->isEnabled(), enabled);
+            harness.find(u"printPickSlip"_s)->forceActiveFocus();
+            press(harness.window(), Qt::Key_Return);
+            QCOMPARE(printed, enabled ? 1 : 0);
+            VIEW_HARNESS_VERIFY_CLEAN(harness);
+        }
+        // No lines: "no_items".
+        PickSlipPreview empty({}, {});
+        ViewHarness harness;
+        QVERIFY(harness.load(url, {{u"preview"_s, QVariant::fromValue(&empty)}}));
+        QTRY_VERIFY(shown(harness, u"pickSlipEmpty"_s));
+        QVERIFY(!shown(harness, u"pickSlipRow_0"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
     void heldSalesView_data()

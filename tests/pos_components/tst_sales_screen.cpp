@@ -77,10 +77,14 @@ class TestSalesScreen : public QObject
     std::unique_ptr<AppOfflineController> m_offline;
     int m_databaseNumber = 0;
 
-    std::unique_ptr<SalesScreen> makeSales(ProfileUser user = {true, true})
+    std::unique_ptr<SalesScreen> makeSales(ProfileUser user = {true, true},
+                                           const std::function<void(POSProfileData &)> &adjust = {})
     {
         SalesScreenOptions options;
         options.user = user;
+        if (adjust) {
+            adjust(options.profile);
+        }
         options.profile.allowGrandTotalDiscount = true;
         options.profile.allowOnHoldTransactions = true;
         options.profile.maximumOnHoldTransactions = 5;
@@ -363,6 +367,99 @@ private Q_SLOTS:
         QVERIFY(harness.click(u"advancedSearchApply"_s));
         QTRY_VERIFY(!harness.findObject(u"itemAdvancedSearchDialog"_s));
         QCOMPARE(sales->cart().lines().size(), 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aSellerChoosesThePaymentKindAndTheSalesPerson()
+    {
+        // A seller (Sales mode) of a profile whose cash customer is the sale's.
+        auto sales = makeSales({false, true}, [](POSProfileData &profile) {
+            profile.defaultCustomer = salesCustomer();
+            profile.allowUserToAddSalesPersonOnTransaction = true;
+        });
+        sales->add(item(u"A"_s));
+        int changes = 0;
+        const EventSubscription changed =
+            eventBus().subscribe<TransactionChangedEvent>([&changes](const TransactionChangedEvent &) { ++changes; });
+        ViewHarness harness;
+        const auto shown = [&harness](const QString &name) {
+            QQuickItem *item = harness.find(name);
+            return item && item->isVisible();
+        };
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(shown(u"cartLine0"_s));
+        QVERIFY(shown(u"customerSelector"_s));
+        QQuickItem *typeSwitch = harness.find(u"transactionTypeSwitch"_s);
+        QVERIFY(typeSwitch);
+        QCOMPARE(typeSwitch->property("text").toString(), u"Transaction type \u25be"_s);
+        QVERIFY(shown(u"sendToCashierButton"_s));
+        QVERIFY(!shown(u"creditFacilityButton"_s));
+        QVERIFY(!shown(u"checkoutButton"_s));
+
+        // By keyboard: the menu's prepayment box is ticked; the sale changed once.
+        const auto choose = [&](int index) {
+            typeSwitch->forceActiveFocus();
+            QTest::keyClick(&harness.window(), Qt::Key_Return);
+            QTRY_VERIFY(harness.find(u"transactionType_%1"_s.arg(index)));
+            harness.find(u"transactionType_%1"_s.arg(index))->forceActiveFocus();
+            QTest::keyClick(&harness.window(), Qt::Key_Space);
+            QTRY_VERIFY(!harness.findObject(u"transactionTypeMenu"_s)->property("visible").toBool());
+        };
+        choose(1);
+        QTRY_COMPARE(typeSwitch->property("text").toString(), u"Prepayment \u25be"_s);
+        QCOMPARE(changes, 1);
+        // Credit facility is refused for the cash customer: nothing changes and nothing is announced.
+        choose(2);
+        QCOMPARE(typeSwitch->property("text").toString(), u"Prepayment \u25be"_s);
+        QCOMPARE(changes, 1);
+        QVERIFY(!shown(u"creditFacilityButton"_s));
+        // Ticking the chosen kind again clears the choice.
+        choose(1);
+        QTRY_COMPARE(typeSwitch->property("text").toString(), u"Transaction type \u25be"_s);
+        QCOMPARE(changes, 2);
+
+        // The sales person: none offered, then two, one chosen by typing and Enter, then cleared.
+        QVERIFY(shown(u"noSalesPersons"_s));
+        sales->controller->salesPersons.setValue({TitledItem{u"SP-1"_s, u"Sara"_s}, TitledItem{u"SP-2"_s, u"Omar"_s}});
+        QTRY_VERIFY(shown(u"salesPersonField"_s));
+        QVERIFY(!shown(u"salesPersonClear"_s));
+        harness.find(u"salesPersonField"_s)->forceActiveFocus();
+        for (const char c : QByteArrayView("Omar")) {
+            QTest::keyClick(&harness.window(), c);
+        }
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(sales->controller->selectedSalesPerson().value_or(TitledItem{}).id, u"SP-2"_s);
+        QTRY_VERIFY(shown(u"salesPersonClear"_s));
+        harness.find(u"salesPersonClear"_s)->forceActiveFocus();
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(!sales->controller->selectedSalesPerson());
+
+        // The sales waiting for approval: a seller's two tabs; closed again.
+        harness.find(u"pendingForApproval"_s)->forceActiveFocus();
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(shown(u"approvalTab_1"_s));
+        QVERIFY(!shown(u"approvalTab_2"_s));
+        QVERIFY(harness.click(u"approvalClose"_s));
+        QTRY_VERIFY(!shown(u"approvalTabs"_s));
+
+        // Portrait: the status bar and the floating actions, whose approvals open the same dialog.
+        harness.window().resize(400, 800);
+        screenItem->setSize(harness.window().size());
+        harness.settle();
+        QTRY_VERIFY(shown(u"salesStatusBar"_s));
+        QVERIFY(shown(u"transactionTypeSwitch"_s));
+        QVERIFY(!shown(u"floatingAction_pending_for_approval"_s));
+        harness.find(u"expandableFabOpen"_s)->forceActiveFocus();
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(shown(u"floatingAction_pending_for_approval"_s));
+        QTRY_VERIFY(harness.find(u"floatingAction_pending_for_approval"_s)->isEnabled());
+        harness.find(u"floatingAction_pending_for_approval"_s)->forceActiveFocus();
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(shown(u"approvalTab_0"_s));
+        QVERIFY(harness.click(u"approvalClose"_s));
+        QTRY_VERIFY(!shown(u"approvalTabs"_s));
+        QTRY_VERIFY(!shown(u"floatingAction_pending_for_approval"_s));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

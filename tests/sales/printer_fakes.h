@@ -17,8 +17,10 @@ class FakePrinterSession : public PrinterSession
 {
 public:
     QString userFullName() const override { return QStringLiteral("Sara Cashier"); }
-    QString browserExecPath() const override { return QStringLiteral("/usr/bin/true"); }
+    QString browserExecPath() const override { return browser; }
     QCoro::Task<> updateBrowserExecPath(QString) override { co_return; }
+
+    QString browser = QStringLiteral("/usr/bin/true");
 };
 
 /// Keeps each rendered page and writes it as the "PDF".
@@ -58,10 +60,10 @@ public:
     bool accept = true;
 };
 
-/// The printer service over the fakes above.
+/// The printer service over the fakes above; with a browser, pages become real PDFs through it.
 struct FakePrinter {
-    explicit FakePrinter(const AppLocalizations &localizations)
-        : service({session, renderer, dialog, localizations, network}, {})
+    explicit FakePrinter(const AppLocalizations &localizations, HtmlToPdfRenderer *browser = nullptr)
+        : service({session, browser ? *browser : renderer, dialog, localizations, network}, {})
     {
     }
 

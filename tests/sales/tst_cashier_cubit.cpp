@@ -457,6 +457,19 @@ private Q_SLOTS:
         QCOMPARE(picking ? state.printingSalesOrderStatus : state.printingPickSlipStatus, Status::initial);
     }
 
+    void aPickSlipWithNothingToPrintFromEndsInError()
+    {
+        // The preview's print button: an answer without a pick-slip PDF and a profile without a template.
+        m_sale->profile.pickSlipPrintFormatMobile.reset();
+        m_sale->cart().addLine(std::make_shared<CartLine>(m_sale->catalogue.first(), 10, CartLineValues{}));
+        DraftInvoiceOut answer = validated(u"SO-0001"_s);
+        answer.pickSlipPrintFormat.reset();
+        waitForTask(m_cubit->printPickSlip(answer));
+        QVERIFY(m_sale->printer.dialog.documents.isEmpty());
+        QCOMPARE(m_cubit->state().printingPickSlipStatus, Status::error);
+        QVERIFY(!m_cubit->state().isPrinting());
+    }
+
     void aFailedDownloadIsReportedAndNothingPrints()
     {
         m_sale->cart().addLine(std::make_shared<CartLine>(m_sale->catalogue.first(), 10, CartLineValues{}));

@@ -151,6 +151,24 @@ private Q_SLOTS:
         QCOMPARE(storedUnsynced(), 0);
     }
 
+    void twoSynchronisersOfOneStoreSendEachSaleOnce()
+    {
+        // The open sales screen's synchroniser and the client's, both woken by the network coming back.
+        setOnline(false);
+        const QStringList ids = storeOfflineSales(3);
+        m_ledger->delayNextAnswer(300ms);
+        auto screens = makeSync();
+        auto clients = makeSync();
+        setOnline(true);
+        QTRY_COMPARE(m_ledger->stored().size(), 3);
+        QTRY_COMPARE(screens->unsyncedCount(), 0);
+        QTRY_COMPARE(clients->unsyncedCount(), 0);
+        QVERIFY(m_ledger->overlappingUploads().isEmpty());
+        for (const QString &id : ids) {
+            QCOMPARE(m_ledger->uploadCounts().value(id), 1);
+        }
+    }
+
     void aServerFailingMidBatchStillGetsEachSaleOnce()
     {
         m_ledger->failNextUploadAfter(2);

@@ -344,6 +344,14 @@ private Q_SLOTS:
         QCOMPARE(controller.state()->typeName(), u"TransactionCreatedState"_s);
         QVERIFY(!controller.state()->validating->value());
 
+        // "new" names the stored sale it would delete; cancelled, the sale stays as it is.
+        m_dialogs.confirmAnswer = false;
+        QVERIFY(!waitForTask(controller.clearCurrentTransactionAndReload(false)));
+        QCOMPARE(m_dialogs.confirmations.constLast(),
+                 AppLocalizations::instance()->translate(u"discard_stored_transaction"_s));
+        QCOMPARE(controller.state()->typeName(), u"TransactionCreatedState"_s);
+        QCOMPARE(storedSales().size(), size_t(1));
+
         // Submitted again from the screen: the same stored row, no second one.
         m_invoices->setApprovalWarning(std::nullopt);
         waitForTask(controller.submitTransaction());

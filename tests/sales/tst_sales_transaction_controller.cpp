@@ -400,7 +400,9 @@ private Q_SLOTS:
         auto controller = loadedController();
         SalesTransactionViewModel &transaction = controller->currentTransaction();
         transaction.cart.addLine(line());
-        controller->payments().at(0)->amount = 10.01;
+        // A card never pays more than is due (cash would give the cent back as change).
+        QCOMPARE(controller->payments().at(1)->id, u"Card"_s);
+        controller->payments().at(1)->amount = 10.01;
         waitForTask(controller->createTransaction());
         QCOMPARE(m_dialogs.errors, QStringList{AppLocalizations::instance()->translate(u"invalid_amount"_s)});
         QCOMPARE(controller->state()->typeName(), u"LoadedState"_s);

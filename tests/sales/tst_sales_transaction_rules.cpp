@@ -132,7 +132,21 @@ private Q_SLOTS:
         QTest::newRow("a negative payment, sum right") << input << failure(u"invalid_amount"_s);
         input = sale;
         input.paymentAmounts = {60, 40.01};
-        QTest::newRow("one cent above") << input << failure(u"invalid_amount"_s);
+        QTest::newRow("one cent above, none in cash") << input << failure(u"invalid_amount"_s);
+        // Cash paid over the amount due is given back as change, up to what was paid in cash.
+        input.paymentAmounts = {200};
+        input.cashPaid = 200;
+        QTest::newRow("cash with change") << input << SaleCheckOutcome{};
+        input.paymentAmounts = {50, 70};
+        input.cashPaid = 50;
+        QTest::newRow("card and cash, change within the cash") << input << SaleCheckOutcome{};
+        input.paymentAmounts = {10, 120};
+        input.cashPaid = 10;
+        QTest::newRow("card above the amount due, more than the cash") << input << failure(u"invalid_amount"_s);
+        input.type = TransactionType::Returns;
+        input.paymentAmounts = {150};
+        input.cashPaid = 150;
+        QTest::newRow("a refund never pays out change") << input << failure(u"invalid_amount"_s);
         input = sale;
         input.paymentAmounts = {60, 0};
         QTest::newRow("short paid, no partial payment") << input << failure(u"short_paid_amount"_s);

@@ -20,10 +20,28 @@
 #include <optional>
 
 struct ClientModules {
-    ClientModules(Application &application, AppState &root, const AppLocalizations &localizations)
-        : printer(localizations)
-        , offline(std::make_unique<FakeConnectivitySource>(), std::make_unique<FakeReachabilityChecker>(),
-                  ReachabilitySettings{}, nullptr)
+    /// With a browser the printer makes real PDFs through it.
+    ClientModules(Application &application, AppState &root, const AppLocalizations &localizations,
+                  HtmlToPdfRenderer *browser = nullptr)
+        : ClientModules(application, root, localizations, browser, std::make_unique<FakeReachabilityChecker>())
+    {
+    }
+
+    std::optional<MemorySecureStore> secureStore;
+    std::shared_ptr<FakeDisplayKeepAwake> keepAwake = std::make_shared<FakeDisplayKeepAwake>();
+    PageNavigator pages{nullptr};
+    /// The network as the client sees it: `report(false)` cuts it.
+    FakeReachabilityChecker *reachability;
+    FakePrinter printer;
+    AppOfflineController offline;
+    PosModules modules;
+
+private:
+    ClientModules(Application &application, AppState &root, const AppLocalizations &localizations,
+                  HtmlToPdfRenderer *browser, std::unique_ptr<FakeReachabilityChecker> checker)
+        : reachability(checker.get())
+        , printer(localizations, browser)
+        , offline(std::make_unique<FakeConnectivitySource>(), std::move(checker), ReachabilitySettings{}, nullptr)
         , modules({application, root, offline, printer.service, pages}, nullptr)
     {
         InstanceLocator::instance().putOver<DisplayKeepAwake>(keepAwake);
@@ -31,11 +49,4 @@ struct ClientModules {
             secureStore.emplace();
         }
     }
-
-    std::optional<MemorySecureStore> secureStore;
-    std::shared_ptr<FakeDisplayKeepAwake> keepAwake = std::make_shared<FakeDisplayKeepAwake>();
-    PageNavigator pages{nullptr};
-    FakePrinter printer;
-    AppOfflineController offline;
-    PosModules modules;
 };

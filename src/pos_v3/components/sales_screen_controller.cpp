@@ -76,6 +76,7 @@ SalesScreenController::~SalesScreenController()
         m_held->close();
     }
     m_held.reset();
+    m_cashierSide.reset();
     m_items.reset();
     m_pricingSummary.reset();
     m_paymentAmount.reset();
@@ -122,6 +123,12 @@ void SalesScreenController::setController(SalesTransactionController *controller
                                                     controller->userSession(), m_heldDialogs);
     connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::heldTransactionsChanged);
     m_items = ItemListController::forSales(*controller, m_filterFields, true, true);
+    m_cashierSide = std::make_unique<SalesCashierSide>(
+        *controller, SalesCashierSide::Screen{.readyAndValidated = [this] { return readyToAct() && validated(); }});
+    connect(this, &SalesScreenController::changed, m_cashierSide.get(), &SalesCashierSide::recheck);
+    connect(this, &SalesScreenController::changed, this, &SalesScreenController::updateCustomerActions);
+    connect(m_cashierSide.get(), &SalesCashierSide::changed, this, &SalesScreenController::updateCustomerActions);
+    connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::updateCustomerActions);
     auto notify = [this] { Q_EMIT changed(); };
     connect(controller, &StateControllerBase::stateChanged, this, &SalesScreenController::followState);
     connect(&controller->session(), &POSSession::currentTransactionChanged, this, &SalesScreenController::followState);
@@ -166,6 +173,18 @@ void SalesScreenController::followState()
                            << connect(state->errorMessage.get(), &ObservableBase::changed, this, notify);
     }
     Q_EMIT changed();
+}
+
+void SalesScreenController::updateCustomerActions()
+{
+    const auto &held = m_held->state().selectedTransaction;
+    const bool readOnly = (held && held->isReadyOnly) || m_cashierSide->readOnlyCart();
+    const QString state = stateName();
+    const bool editable = !readOnly && !m_controller->isCashier() && (state == u"loaded" || state == u"checkout");
+    m_customers->setSelectEnabled(editable);
+    m_customers->setAddEnabled(editable);
+    m_customers->setClearEnabled(editable);
+    m_customers->setDetailsEnabled(true);
 }
 
 QString SalesScreenController::stateName() const
@@ -228,6 +247,11 @@ bool SalesScreenController::forceOnlineMode() const
 int SalesScreenController::unsyncedCount() const
 {
     return m_controller ? m_controller->syncController().unsyncedCount() : 0;
+}
+
+QString SalesScreenController::deviceName() const
+{
+    return m_controller ? m_controller->session().profileData().deviceName.value_or(QString()) : QString();
 }
 
 bool SalesScreenController::validated() const
@@ -346,6 +370,11 @@ bool SalesScreenController::canHold() const
 {
     return showHold() && m_controller->session().profileData().allowOnHoldTransactions && !busy() && readyToAct()
         && stateName() == u"loaded";
+}
+
+bool SalesScreenController::holdingAllowed() const
+{
+    return m_controller && m_controller->session().profileData().allowOnHoldTransactions;
 }
 
 QStringList SalesScreenController::heldTransactions() const

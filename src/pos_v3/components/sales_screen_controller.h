@@ -6,6 +6,7 @@
 #include "payment_method_selector.h"
 #include "pricing_summary.h"
 #include "item_details.h"
+#include "sales_cashier_side.h"
 #include "item_list_controller.h"
 #include "pos_discount_details_controller.h"
 
@@ -81,6 +82,8 @@ class SalesScreenController : public QObject
     Q_PROPERTY(PaymentAmountPanel *paymentAmount READ paymentAmount NOTIFY controllerChanged)
     Q_PROPERTY(PricingSummary *pricingSummary READ pricingSummary NOTIFY controllerChanged)
     Q_PROPERTY(ItemListController *items READ items NOTIFY controllerChanged)
+    /// @brief The cashier workflow's controls: payment kind, hand-over, sales person, approvals, pick slip.
+    Q_PROPERTY(SalesCashierSide *cashierSide READ cashierSide NOTIFY controllerChanged)
     /// @brief "loading", "loaded", "checkout", "created" or "submitted".
     Q_PROPERTY(QString stateName READ stateName NOTIFY changed)
     /// @brief A long operation runs: the panes are dimmed and take no input.
@@ -92,6 +95,8 @@ class SalesScreenController : public QObject
     Q_PROPERTY(bool online READ online NOTIFY changed)
     Q_PROPERTY(bool forceOnlineMode READ forceOnlineMode NOTIFY changed)
     Q_PROPERTY(int unsyncedCount READ unsyncedCount NOTIFY changed)
+    /// @brief The POS profile's device name ("" without one).
+    Q_PROPERTY(QString deviceName READ deviceName NOTIFY changed)
     Q_PROPERTY(bool validated READ validated NOTIFY changed)
     /// @brief "items", "editor", "checkout" or "details": what the side pane (landscape) shows.
     Q_PROPERTY(QString sidePane READ sidePane NOTIFY changed)
@@ -117,6 +122,8 @@ class SalesScreenController : public QObject
     /// @brief The hold button stands: a sale.
     Q_PROPERTY(bool showHold READ showHold NOTIFY controllerChanged)
     Q_PROPERTY(bool canHold READ canHold NOTIFY changed)
+    /// @brief The profile allows holding sales (the held list is offered).
+    Q_PROPERTY(bool holdingAllowed READ holdingAllowed NOTIFY changed)
     /// @brief The held transactions' rows: customer and grand total.
     Q_PROPERTY(QStringList heldTransactions READ heldTransactions NOTIFY heldTransactionsChanged)
     /// @brief "clear" for a cashier, else "new".
@@ -137,6 +144,7 @@ public:
     [[nodiscard]] PaymentAmountPanel *paymentAmount() const { return m_paymentAmount.get(); }
     [[nodiscard]] PricingSummary *pricingSummary() const { return m_pricingSummary.get(); }
     [[nodiscard]] ItemListController *items() const { return m_items.get(); }
+    [[nodiscard]] SalesCashierSide *cashierSide() const { return m_cashierSide.get(); }
     [[nodiscard]] QString stateName() const;
     [[nodiscard]] bool busy() const;
     [[nodiscard]] QString loadingError() const;
@@ -144,6 +152,7 @@ public:
     [[nodiscard]] bool online() const;
     [[nodiscard]] bool forceOnlineMode() const;
     [[nodiscard]] int unsyncedCount() const;
+    [[nodiscard]] QString deviceName() const;
     [[nodiscard]] bool validated() const;
     [[nodiscard]] QString sidePane() const;
     [[nodiscard]] QString selectedItemTitle() const;
@@ -164,6 +173,7 @@ public:
     [[nodiscard]] QString clearTextKey() const;
     [[nodiscard]] bool showHold() const;
     [[nodiscard]] bool canHold() const;
+    [[nodiscard]] bool holdingAllowed() const;
     [[nodiscard]] QStringList heldTransactions() const;
 
     /// Starts the controller's load; the screen does not wait for it.
@@ -229,6 +239,8 @@ Q_SIGNALS:
 private:
     void followState();
     void followSelectedItem();
+    /// The customer box acts unless the cart is read-only; a cashier only looks.
+    void updateCustomerActions();
     [[nodiscard]] bool readyToAct() const;
     [[nodiscard]] bool isRightToLeft() const;
     QCoro::Task<> leave();
@@ -251,6 +263,7 @@ private:
     std::unique_ptr<PaymentAmountPanel> m_paymentAmount;
     std::unique_ptr<PricingSummary> m_pricingSummary;
     std::unique_ptr<ItemListController> m_items;
+    std::unique_ptr<SalesCashierSide> m_cashierSide;
     QPointer<POSDiscountDetailsController> m_discountDialog;
     QPointer<ItemDetails> m_itemDetails;
     std::vector<EventSubscription> m_subscriptions;

@@ -40,7 +40,12 @@ SaleCheckOutcome checkSale(const SaleCheckInput &input)
     }
     const double paid = std::accumulate(input.paymentAmounts.cbegin(), input.paymentAmounts.cend(), 0.0);
     const double outstanding = std::abs(input.outstanding);
-    if (paid < 0 || Money::round(paid) > Money::round(outstanding)) {
+    // A sale may be paid over in cash, the excess given back as change; a card or a refund never pays
+    // more than is due.
+    const auto cents = [](double amount) { return std::llround(amount * 100); };
+    const qint64 excess = cents(Money::round(paid)) - cents(Money::round(outstanding));
+    const qint64 change = input.type == TransactionType::Sales ? cents(Money::round(input.cashPaid)) : 0;
+    if (paid < 0 || excess > change) {
         return fail(QStringLiteral(QT_TR_NOOP("invalid_amount")));
     }
     const double remaining = Money::round(paid - outstanding);

@@ -38,6 +38,8 @@ struct SaleCheckInput {
     TransactionType type = TransactionType::Sales;
     bool hasCustomer = false;
     QList<double> paymentAmounts;
+    /// What of the payments was paid in cash (the method "Cash"): change is given from it.
+    double cashPaid = 0;
     /// The cart's outstanding amount.
     double outstanding = 0;
     bool allowPartialPayment = false;

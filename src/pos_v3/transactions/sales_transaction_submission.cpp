@@ -57,6 +57,9 @@ QCoro::Task<bool> SalesTransactionController::validateTransaction(std::shared_pt
     input.hasCustomer = transaction.selectedCustomer.value().has_value();
     for (const auto &method : *loaded->paymentMethods) {
         input.paymentAmounts.append(method->amount);
+        if (method->id == u"Cash") {
+            input.cashPaid += method->amount;
+        }
     }
     input.companyCreditLimit = loaded->customerBalance->value().companyCreditLimit;
     input.maxDiscount = computeMaxDiscount();
@@ -350,7 +353,11 @@ QCoro::Task<bool> SalesTransactionController::clearCurrentTransactionAndReload(b
     if (warn && showAlterDialog) {
         Q_EMIT focusRequested(false);
         const bool switching = isOnline && *isOnline != currentTransaction().isOnline();
-        const QString message = translated(switching ? "toggle_transaction_online_status" : "clear_transaction");
+        // A stored sale whose submission has not gone through is deleted with the drafts: say so.
+        const bool stored = std::dynamic_pointer_cast<TransactionCreatedState>(state()) != nullptr;
+        const QString message = translated(stored        ? "discard_stored_transaction"
+                                           : switching ? "toggle_transaction_online_status"
+                                                       : "clear_transaction");
         const bool confirmed = co_await m_dialogs.confirm(message, translated("proceed"), translated("cancel"));
         if (!confirmed) {
             co_return false;

@@ -62,7 +62,8 @@ ItemDelegate {
         }
         GridLayout {
             visible: !root.invoices
-            columns: 2
+            // Three cells a row in landscape or on a tablet, else two.
+            columns: root.Window.width > root.Window.height || root.Window.width >= 600 ? 3 : 2
             Layout.fillWidth: true
 
             Repeater {

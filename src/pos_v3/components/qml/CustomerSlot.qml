@@ -13,9 +13,9 @@ Loader {
     required property Component view
 
     objectName: "customerSlot"
-    sourceComponent: view ?? customerBox
+    sourceComponent: root.view ? root.view : customerBox
     onLoaded: {
-        if (view) {
+        if (root.view) {
             item.sales = root.sales;
             item.controller = root.controller;
         }

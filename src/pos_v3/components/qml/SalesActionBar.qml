@@ -4,26 +4,47 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The buttons that move the transaction along: validate (online), checkout, edit (in the checkout) and
-/// new/clear, and hold for a sale.
-RowLayout {
+/// The buttons that move the transaction along: validate (online), the seller's hand-over to the
+/// cashier or credit-facility submission, checkout, edit (in the checkout) and new/clear, hold for a
+/// sale, and the pick-slip preview where picking is by location.
+Flow {
     id: root
 
     required property SalesScreenController sales
+    required property SalesCashierDialogs cashierDialogs
+    readonly property SalesCashierSide side: root.sales.cashierSide
+    readonly property bool loadedRow: root.sales.stateName === "loaded" || root.sales.stateName === "submitted"
+    readonly property real buttonWidth: Math.max(110, (root.width - 4 * root.spacing) / 5)
 
     spacing: 8
 
     AppFlatButton {
         objectName: "validateButton"
-        Layout.fillWidth: true
+        width: root.buttonWidth
         visible: root.sales.showValidate
         enabled: root.sales.canValidateNow
         text: qsTr("validate")
         onClicked: root.sales.validate()
     }
     AppFlatButton {
+        objectName: "sendToCashierButton"
+        width: root.buttonWidth
+        visible: root.loadedRow && root.side.showSendToCashier
+        enabled: root.sales.stateName === "loaded" && root.side.sendToCashier.enabled
+        text: root.side.sendToCashier.loading ? qsTr("loading") : qsTr("send_to_cashier")
+        onClicked: root.side.sendToCashier.press()
+    }
+    AppFlatButton {
+        objectName: "creditFacilityButton"
+        width: root.buttonWidth
+        visible: root.loadedRow && root.side.showCreditFacility
+        enabled: root.side.creditFacility.enabled
+        text: root.side.creditFacility.loading ? qsTr("loading") : qsTr("submit")
+        onClicked: root.side.creditFacility.press()
+    }
+    AppFlatButton {
         objectName: "checkoutButton"
-        Layout.fillWidth: true
+        width: root.buttonWidth
         visible: root.sales.showCheckout
         enabled: root.sales.canCheckout
         text: qsTr("pos_checkout_landscape")
@@ -31,23 +52,31 @@ RowLayout {
     }
     AppFlatButton {
         objectName: "editButton"
-        Layout.fillWidth: true
+        width: root.buttonWidth
         visible: root.sales.showEdit
         text: qsTr("edit")
         onClicked: root.sales.edit()
     }
     AppFlatButton {
         objectName: "clearButton"
-        Layout.fillWidth: true
+        width: root.buttonWidth
         text: qsTr(root.sales.clearTextKey)
         onClicked: root.sales.clearAndReload()
     }
     AppFlatButton {
         objectName: "holdButton"
-        Layout.fillWidth: true
+        width: root.buttonWidth
         visible: root.sales.showHold && root.sales.stateName !== "checkout" && root.sales.stateName !== "created"
-        enabled: root.sales.canHold
+        enabled: root.sales.canHold && !root.side.orderLoaded
         text: qsTr("hold")
         onClicked: root.sales.hold()
+    }
+    AppFlatButton {
+        objectName: "previewPickSlipButton"
+        width: root.buttonWidth
+        visible: root.loadedRow && root.side.showPickSlip
+        enabled: root.sales.lineCount > 0 && !root.side.orderLoaded
+        text: qsTr("preview_pick_slip")
+        onClicked: root.cashierDialogs.openPickSlip()
     }
 }

@@ -12,6 +12,7 @@ Pane {
     required property SalesScreenController sales
     required property QtObject controller
     required property Component customerView
+    required property SalesCashierDialogs cashierDialogs
     readonly property alias cartList: cartView.list
 
     padding: 16
@@ -35,6 +36,11 @@ Pane {
                 controller: root.controller
                 view: root.customerView
             }
+            SalesCashierRow {
+                Layout.fillWidth: true
+                sales: root.sales
+                dialogs: root.cashierDialogs
+            }
             Label {
                 objectName: "cartCount"
                 text: qsTr("items") + ": " + root.sales.lineCount
@@ -55,6 +61,7 @@ Pane {
         SalesActionBar {
             Layout.fillWidth: true
             sales: root.sales
+            cashierDialogs: root.cashierDialogs
         }
     }
 }

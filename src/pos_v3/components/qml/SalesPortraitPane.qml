@@ -13,6 +13,7 @@ Pane {
     required property QtObject controller
     required property Component customerView
     required property Component checkoutView
+    required property SalesCashierDialogs cashierDialogs
     readonly property var catalogue: root.sales.sidePane === "items" ? catalogueLoader.item : null
     readonly property alias cartList: cartView.list
 
@@ -22,11 +23,20 @@ Pane {
         anchors.fill: parent
         spacing: 8
 
+        SalesStatusBar {
+            Layout.fillWidth: true
+            sales: root.sales
+        }
         CustomerSlot {
             Layout.fillWidth: true
             sales: root.sales
             controller: root.controller
             view: root.customerView
+        }
+        SalesCashierRow {
+            Layout.fillWidth: true
+            sales: root.sales
+            dialogs: root.cashierDialogs
         }
         Loader {
             id: catalogueLoader
@@ -93,20 +103,27 @@ Pane {
         SalesActionBar {
             Layout.fillWidth: true
             sales: root.sales
+            cashierDialogs: root.cashierDialogs
         }
     }
 
     // The secondary actions of a sale.
     ExpandableFab {
+        readonly property SalesCashierSide side: root.sales.cashierSide
+
         anchors.fill: parent
         z: 1
         visible: root.sales.showHold
         entries: [
-            { objectName: "fabHeldTransactions", labelKey: "show_hold_transactions", glyph: "\u23f8",
-              enabled: true, run: () => root.sales.openHeldTransactions() },
-            { objectName: "fabItemVariants", labelKey: "item_variants", glyph: "\u2726", enabled: true,
-              run: () => root.sales.items.openVariants() }
-        ]
+            { objectName: "floatingAction_preview_pick_slip", labelKey: "preview_pick_slip", glyph: "\u2630",
+              shown: side.showPickSlip, enabled: root.sales.lineCount > 0, run: () => root.cashierDialogs.openPickSlip() },
+            { objectName: "floatingAction_pending_for_approval", labelKey: "pending_for_approval", glyph: "\u2713",
+              shown: side.showApprovals, enabled: true, run: () => root.cashierDialogs.openApprovals() },
+            { objectName: "fabHeldTransactions", labelKey: "all_held_transactions", glyph: "\u23f8",
+              shown: true, enabled: root.sales.holdingAllowed, run: () => root.sales.openHeldTransactions() },
+            { objectName: "fabItemVariants", labelKey: "item_variants", glyph: "\u2726", shown: true,
+              enabled: true, run: () => root.sales.items.openVariants() }
+        ].filter(entry => entry.shown)
     }
 
     Drawer {

@@ -37,6 +37,17 @@ AppDirectionalScaffold {
         event.accepted = screen.handleKey(event.key, event.modifiers, true, event.isAutoRepeat, editing);
     }
 
+    // A dialog that closes leaves the focus nowhere: it comes back to the screen, so that its keys work.
+    Connections {
+        target: root.Window.window
+
+        function onActiveFocusItemChanged() {
+            const window = root.Window.window;
+            if (window && _private.focusNowhere(window))
+                Qt.callLater(_private.refocus);
+        }
+    }
+
     SalesScreenController {
         id: screen
 
@@ -64,6 +75,16 @@ AppDirectionalScaffold {
 
     QtObject {
         id: _private
+
+        /// No item has the focus but the window's root.
+        function focusNowhere(window: var): bool {
+            return window.activeFocusItem === null || window.activeFocusItem.parent === null;
+        }
+        function refocus(): void {
+            const window = root.Window.window;
+            if (window && root.StackView.status === StackView.Active && focusNowhere(window))
+                root.forceActiveFocus();
+        }
 
         function catalogue(): var {
             return root.landscape ? (sideLoader.item?.catalogue ?? null) : (portraitLoader.item?.catalogue ?? null);
@@ -188,6 +209,7 @@ AppDirectionalScaffold {
                         sales: screen
                         customerView: root.customerView
                         controller: root.controller
+                        cashierDialogs: cashierDialogHost
                     }
                 }
             }
@@ -202,6 +224,7 @@ AppDirectionalScaffold {
                     customerView: root.customerView
                     checkoutView: root.checkoutView
                     controller: root.controller
+                    cashierDialogs: cashierDialogHost
                 }
             }
         }
@@ -211,6 +234,12 @@ AppDirectionalScaffold {
             visible: screen.busy
             running: visible
         }
+    }
+
+    SalesCashierDialogs {
+        id: cashierDialogHost
+
+        side: screen.cashierSide
     }
 
     Component {

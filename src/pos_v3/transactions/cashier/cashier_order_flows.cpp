@@ -436,6 +436,8 @@ QCoro::Task<> CashierCubit::printPickSlip(DraftInvoiceOut answer)
     } else {
         const auto &templateText = sale.profileData().pickSlipPrintFormatMobile;
         if (!templateText) {
+            // Nothing to print from: the slip's button must not stay busy.
+            update([](CashierState &state) { state.printingPickSlipStatus = Status::error; });
             co_return;
         }
         const auto customer = sale.customer();

@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+
+/// The dialogs of the sales screen's cashier side, in either layout: the approvals, the pick-slip
+/// preview and the printing options after an order was handed over.
+Item {
+    id: root
+
+    required property SalesCashierSide side
+
+    function openApprovals(): void {
+        approvals.dialog = root.side.openApprovals();
+        approvals.open();
+    }
+    function openPickSlip(): void {
+        pickSlip.preview = root.side.openPickSlip();
+        pickSlip.open();
+    }
+
+    Connections {
+        target: root.side
+
+        function onPrintingOptionsRequested(title, message) {
+            printing.title = title;
+            printing.message = message;
+            printing.answered = false;
+            printing.open();
+        }
+        function onPrintingOptionsFinished() {
+            // Open until the printing they started has ended.
+            printing.close();
+        }
+    }
+
+    AdaptiveDialog {
+        id: approvals
+
+        property ApprovalDialog dialog: null
+
+        objectName: "approvalDialog"
+        expand: true
+        onFinished: {
+            dialog = null;
+            root.side.closeApprovals();
+        }
+
+        Loader {
+            anchors.fill: parent
+            anchors.margins: 16
+            active: approvals.dialog !== null
+            sourceComponent: ApprovalDialogView {
+                dialog: approvals.dialog
+                onCloseRequested: approvals.close()
+            }
+        }
+    }
+    AdaptiveDialog {
+        id: pickSlip
+
+        property PickSlipPreview preview: null
+
+        objectName: "pickSlipDialog"
+        onFinished: {
+            preview = null;
+            root.side.closePickSlip();
+        }
+
+        Loader {
+            anchors.fill: parent
+            anchors.margins: 16
+            active: pickSlip.preview !== null
+            sourceComponent: PickSlipPreviewView {
+                preview: pickSlip.preview
+            }
+        }
+    }
+    AdaptiveDialog {
+        id: printing
+
+        property string message
+        property bool answered: false
+
+        objectName: "printingOptionsDialog"
+        dismissible: false
+        onFinished: {
+            if (!answered)
+                root.side.printingOptionsAnswered(false);
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 12
+            LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+            LayoutMirroring.childrenInherit: true
+            Accessible.role: Accessible.Dialog
+            Accessible.name: printing.title
+
+            Label {
+                Layout.fillWidth: true
+                text: printing.title
+                textFormat: Text.PlainText
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Label {
+                Layout.fillWidth: true
+                text: printing.message
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            RowLayout {
+                Layout.fillWidth: true
+
+                AppFlatButton {
+                    objectName: "printingOptionsPrint"
+                    Layout.fillWidth: true
+                    enabled: !printing.answered
+                    text: qsTr("print")
+                    onClicked: {
+                        printing.answered = true;
+                        root.side.printingOptionsAnswered(true);
+                    }
+                }
+                AppFlatButton {
+                    objectName: "printingOptionsNo"
+                    Layout.fillWidth: true
+                    enabled: !printing.answered
+                    text: qsTr("no")
+                    onClicked: {
+                        printing.answered = true;
+                        root.side.printingOptionsAnswered(false);
+                    }
+                }
+            }
+            BusyIndicator {
+                Layout.alignment: Qt.AlignHCenter
+                visible: printing.answered
+                running: visible
+            }
+        }
+    }
+}

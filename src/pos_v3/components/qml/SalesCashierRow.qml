@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+
+/// The cashier workflow's controls above the cart: how the order is to be paid (a seller's), the link
+/// to the sales waiting for approval, and the sales person.
+Flow {
+    id: root
+
+    required property SalesScreenController sales
+    required property SalesCashierDialogs dialogs
+    readonly property SalesCashierSide side: root.sales.cashierSide
+
+    spacing: 12
+
+    TransactionTypeSwitchView {
+        visible: root.side.showTransactionType
+        typeSwitch: root.side.transactionType
+    }
+    AppLink {
+        objectName: "pendingForApproval"
+        visible: root.side.showApprovals
+        text: qsTr("pending_for_approval")
+        color: "#F9AD42"
+        onActivated: root.dialogs.openApprovals()
+    }
+    SalesPersonPickerView {
+        visible: root.side.showSalesPerson
+        width: Math.max(200, root.width * 0.3)
+        enabled: root.sales.stateName === "loaded" || root.sales.stateName === "checkout"
+        picker: root.side.salesPersons
+    }
+}

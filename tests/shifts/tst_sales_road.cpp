@@ -1,0 +1,319 @@
+// The main road of a cashier in the real client window against the fake site, by keyboard and pointer:
+// sign in, open the sales module behind a new shift, find items by search and by a scanned code, change
+// a quantity and a discount, choose a customer, validate, pay by card and in cash with change, print the
+// receipt, start the next sale, hold one and resume it; then a sale with the network cut is stored,
+// printed as a real PDF and reaches the server once when the network is back; the shift closes.
+
+#include "shift_site.h"
+
+#include "app/app_localizations.h"
+#include "app/app_state.h"
+#include "app/toasts.h"
+#include "app/pos_modules.h"
+#include "client_modules.h"
+#include "fake_sync_ledger.h"
+#include "pdf/headless_browser.h"
+#include "pos_v3/components/sales_screen_controller.h"
+#include "pos_demo_site.h"
+#include "pos_v3/domain_models/pos_cart.h"
+#include "pos_v3/pos_session.h"
+#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_controller.h"
+#include "pos_v3/transactions/sales_transaction_states.h"
+#include "root_window.h"
+#include "test_environment.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Password = u"secret"_s;
+
+/// The sale that reached the server or the offline queue.
+std::optional<POSTransaction> submittedSale(SalesTransactionController &sales)
+{
+    auto state = std::dynamic_pointer_cast<TransactionSubmittedState>(sales.currentTransaction().state.value());
+    return state ? std::optional(state->transaction) : std::nullopt;
+}
+}
+
+class TestSalesRoad : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    FakeSite m_site;
+    FakeSyncLedger m_ledger;
+    HeadlessBrowser m_browser;
+
+    struct Client {
+        Client(TestEnvironment &environment, HtmlToPdfRenderer &browser)
+            : root(environment.application(), nullptr)
+            , modules(environment.application(), root, environment.localizations(), &browser)
+        {
+            modules.printer.session.browser = PrinterService::findSystemBrowser();
+        }
+        AppState root;
+        ClientModules modules;
+        RootWindow window;
+    };
+
+    static QString text(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        return item ? item->property("text").toString() : u"<missing %1>"_s.arg(name);
+    }
+
+    /// Alt, Ctrl or Shift with a key, as the keyboard map hears it (on release); false when the keyboard
+    /// focus is not on the sales screen.
+    static bool chord(RootWindow &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QQuickItem *screen = window.find(u"salesTransactionScreen"_s);
+        if (!QTest::qWaitFor([&] { return screen->isAncestorOf(window.window->activeFocusItem()); })) {
+            return false;
+        }
+        QTest::keyClick(window.window, key, modifiers);
+        return true;
+    }
+
+    /// Clicks the control once no notice lies over the screen (a tap on a notice closes the notice).
+    static bool clickWhenClear(RootWindow &window, const QString &name)
+    {
+        return QTest::qWaitFor([] { return Toasts::instance()->rowCount() == 0; }, 10000) && window.click(name);
+    }
+
+    /// Focuses the control and presses Return on it.
+    static bool press(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        if (!item) {
+            return false;
+        }
+        item->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return true;
+    }
+
+    /// The search emptied by its end button (by keyboard), then the scanner types the code and Enter into the field.
+    static bool scan(RootWindow &window, const QString &code)
+    {
+        if (!text(window, u"itemSearchField"_s).isEmpty()
+            && (!press(window, u"itemSearchEnd"_s)
+                || !QTest::qWaitFor([&window] { return text(window, u"itemSearchField"_s).isEmpty(); }, 10000))) {
+            return false;
+        }
+        window.find(u"itemSearchField"_s)->forceActiveFocus();
+        for (const QChar c : code) {
+            QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return true;
+    }
+
+    /// Chooses the demo customer of this number: the customer box opened by pointer or by Alt+S, the name typed into the search, the row
+    /// taken by keyboard.
+    static bool chooseCustomer(RootWindow &window, int number, bool byPointer)
+    {
+        const QString tile = window.find(u"selectedCustomerTile"_s) ? u"selectedCustomerTile"_s : u"customerSelectorTile"_s;
+        const QString row = u"customerRow_CUST-%1"_s.arg(number, 5, 10, QChar(u'0'));
+        const bool opened = byPointer
+            ? clickWhenClear(window, tile)
+            : chord(window, Qt::Key_S, Qt::AltModifier);
+        if (!opened || !QTest::qWaitFor([&] { return window.find(u"customerSearchField"_s) != nullptr; })
+            || !window.typeByKeyboard(u"customerSearchField"_s, u"Demo customer %1"_s.arg(number))
+            || !QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
+            return false;
+        }
+        window.find(row)->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return !window.find(u"customerSearchDialog"_s); });
+    }
+
+    bool signIn(Client &client, const QString &userId)
+    {
+        m_site.addUser(FakeUser::demo(userId, Password));
+        RootWindow &window = client.window;
+        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
+            return false;
+        }
+        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
+                                           std::pair{u"passwordField"_s, Password}}) {
+            window.find(field)->setProperty("text", QString());
+            window.type(field, value);
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!PrinterService::findSystemBrowser().isEmpty(), "chromium is missing: run scripts/setup");
+        setDatabasesPath(m_environment.tempPath());
+        addPosEndpoints(m_site);
+        m_ledger.install(m_site);
+        QVERIFY(m_site.start());
+    }
+
+    void aCashierSellsHoldsSellsOfflineAndClosesTheShift()
+    {
+        Client client(m_environment, m_browser);
+        RootWindow &window = client.window;
+        QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
+        const auto &documents = client.modules.printer.dialog.documents;
+        QVERIFY(signIn(client, u"road@example.com"_s));
+
+        // The sales module behind a new shift.
+        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
+        QTRY_COMPARE(window.topScreen(), u"openShiftScreen"_s);
+        QTRY_VERIFY(window.find(u"profile_Main POS"_s));
+        QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
+        QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
+        QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
+        QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
+        QCOMPARE(controllers.size(), 1);
+        auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
+        QVERIFY(sales);
+        const auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
+        auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
+        QVERIFY(screen);
+        // The screen takes no input while the server validates a change.
+        const auto idle = [screen] { return QTest::qWaitFor([screen] { return !screen->busy(); }, 10000); };
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
+
+        // By search: the name typed, Enter on the card found; by a scanned code: the code and Enter.
+        QVERIFY(window.typeByKeyboard(u"itemSearchField"_s, u"Demo item 99"_s));
+        QTRY_VERIFY(window.find(u"itemCard0"_s) && !window.find(u"itemCard1"_s));
+        window.find(u"itemCard0"_s)->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(cart().lines().size(), 1);
+        QVERIFY(idle());
+        QVERIFY(scan(window, u"629000000002"_s));
+        QTRY_COMPARE(cart().lines().size(), 2);
+        QCOMPARE(cart().lines().at(1)->item().id, demoItemCode(2));
+
+        // The second line's quantity and discount in its editor.
+        QTRY_VERIFY(window.find(u"cartLine1"_s));
+        QVERIFY(idle());
+        window.find(u"cartLine1"_s)->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(window.find(u"cartLineEditor"_s));
+        QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, u"3"_s));
+        QVERIFY(window.typeByKeyboard(u"editorDiscountPercent"_s, u"10"_s));
+        QVERIFY(window.activateByKeyboard(u"editorSave"_s));
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QCOMPARE(cart().lines().at(1)->enteredQuantity(), 3.0);
+        QVERIFY(cart().lines().at(1)->enteredDiscountValue() > 0);
+
+        // A customer, then the server's validation (Alt+V).
+        QVERIFY(idle());
+        QVERIFY(chooseCustomer(window, 2, true));
+        QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 2"_s);
+        QVERIFY(idle());
+        QVERIFY(chord(window, Qt::Key_V, Qt::AltModifier));
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+
+        // Checkout: 10 by card, the rest plus 5 in cash, which comes back as change.
+        QTRY_VERIFY(window.find(u"checkoutButton"_s) && window.find(u"checkoutButton"_s)->isEnabled());
+        QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
+        QTRY_VERIFY(window.find(u"paymentMethod_1"_s));
+        const double due = cart().grandTotal();
+        QVERIFY(clickWhenClear(window, u"paymentMethod_1"_s));
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"10"_s));
+        QVERIFY(clickWhenClear(window, u"paymentMethod_0"_s));
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, QString::number(due - 10 + 5, 'f', 2)));
+        QTRY_COMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
+        // Turned to portrait and back, the window keeps the sale, its payments and what was typed.
+        for (const QSize size : {QSize(400, 800), QSize(1280, 800)}) {
+            window.window->resize(size);
+            QTRY_COMPARE(window.find(u"portraitPane"_s)->property("active").toBool(), size.width() < size.height());
+            QTRY_VERIFY(window.find(u"remainingAmount"_s));
+            QCOMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
+            QCOMPARE(cart().lines().size(), 2);
+        }
+        QVERIFY(press(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+        const auto submitted = submittedSale(*sales);
+        QVERIFY(submitted);
+        QCOMPARE(submitted->changeAmount, 5.0);
+        // The server's invoice printed as its PDF.
+        QTRY_VERIFY(!documents.isEmpty());
+        QVERIFY(documents.constLast().startsWith("%PDF"));
+
+        // The next sale, then a sale held and resumed from the held list.
+        QVERIFY(idle());
+        QVERIFY(chord(window, Qt::Key_N, Qt::AltModifier));
+        QTRY_COMPARE(cart().lines().size(), 0);
+        QVERIFY(idle());
+        QVERIFY(scan(window, u"629000000001"_s));
+        QTRY_COMPARE(cart().lines().size(), 1);
+        QVERIFY(idle());
+        QVERIFY(chooseCustomer(window, 3, false));
+        QTRY_VERIFY(window.find(u"holdButton"_s)->isEnabled());
+        QVERIFY(chord(window, Qt::Key_S, Qt::ControlModifier));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_COMPARE(cart().lines().size(), 0);
+        QVERIFY(chord(window, Qt::Key_H, Qt::ControlModifier));
+        QTRY_VERIFY(window.find(u"heldTransaction0"_s));
+        QVERIFY(press(window, u"heldTransaction0"_s));
+        QTRY_COMPARE(cart().lines().size(), 1);
+        QCOMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 3"_s);
+
+        // The network goes. The cashier switches the till offline (the resumed sale goes after the
+        // question) and makes the same sale there: it is stored, and its receipt made from the profile's
+        // template through the browser.
+        const int printedOnline = documents.size();
+        client.modules.reachability->reachable = false;
+        client.modules.reachability->report(false);
+        QVERIFY(press(window, u"onlineToggle"_s));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"validateButton"_s));
+        QTRY_COMPARE(cart().lines().size(), 0);
+        QVERIFY(idle());
+        QVERIFY(scan(window, u"629000000001"_s));
+        QTRY_COMPARE(cart().lines().size(), 1);
+        QVERIFY(idle());
+        QVERIFY(chooseCustomer(window, 3, false));
+        QVERIFY(idle());
+        QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
+        QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
+        QVERIFY(clickWhenClear(window, u"paymentMethod_0"_s));
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"50"_s));
+        QVERIFY(press(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+        const auto offline = submittedSale(*sales);
+        QVERIFY(offline && offline->posTransactionId);
+        const QString offlineId = *offline->posTransactionId;
+        QTRY_VERIFY_WITH_TIMEOUT(documents.size() > printedOnline, 30000);
+        QVERIFY(documents.constLast().startsWith("%PDF"));
+        QVERIFY(!m_ledger.stored().contains(offlineId));
+
+        // Back online: it goes up once.
+        client.modules.reachability->reachable = true;
+        client.modules.reachability->report(true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ledger.stored().contains(offlineId), 15000);
+        QTest::qWait(500);
+        QCOMPARE(m_ledger.uploadCounts().value(offlineId), 1);
+
+        // The shift closes from the sales screen.
+        QVERIFY(press(window, u"clearButton"_s));
+        QTRY_COMPARE(cart().lines().size(), 0);
+        QVERIFY(press(window, u"closeShift"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"homeScreen"_s, 10000);
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestSalesRoad)
+#include "tst_sales_road.moc"
