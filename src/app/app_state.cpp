@@ -35,7 +35,7 @@ const std::map<QString, QString> &routeTable()
         {u"/contactUs"_s, UnderConstructionScreen},
         {u"/pos"_s, UnderConstructionScreen},
         {u"/totp"_s, UnderConstructionScreen},
-        {u"/material-request"_s, UnderConstructionScreen},
+        {u"/material-request"_s, u"MaterialRequestHomeScreen.qml"_s},
         {u"/quotation"_s, UnderConstructionScreen},
     };
     return table;

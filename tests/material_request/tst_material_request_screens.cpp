@@ -1,0 +1,326 @@
+// The material-request screens in the real client against the fake site, driven by the keyboard: the
+// module home, the inward and outward lists with their search, date and warehouse filters, a request
+// opened into its lines, a picking location chosen, validated, its transit ended or its transfer
+// submitted with the document printed, a request stopped after the question, and a new request made
+// with a warehouse, a date and an item; in both orientations and in Arabic.
+
+#include "app/app_localizations.h"
+#include "app/app_state.h"
+#include "app/pos_modules.h"
+#include "client_modules.h"
+#include "pos_demo_site.h"
+#include "pos_v3/database/pos_database_controller.h"
+#include "root_window.h"
+#include "test_environment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlProperty>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Password = u"secret"_s;
+}
+
+class TestMaterialRequestScreens : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    FakeSite m_site;
+    int m_userNumber = 0;
+
+    /// The client as main makes it.
+    struct Client {
+        explicit Client(TestEnvironment &environment)
+            : root(environment.application(), nullptr)
+            , modules(environment.application(), root, environment.localizations())
+        {
+        }
+        AppState root;
+        ClientModules modules;
+        RootWindow window;
+    };
+
+    bool signIn(Client &client, const QString &userId)
+    {
+        m_site.addUser(FakeUser::demo(userId, Password));
+        RootWindow &window = client.window;
+        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
+            return false;
+        }
+        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
+                                           std::pair{u"passwordField"_s, Password}}) {
+            window.find(field)->setProperty("text", QString());
+            window.type(field, value);
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&window] { return window.find(u"moduleHeader_VexaMaterialRequest"_s) != nullptr; }, 10000);
+    }
+
+    static QString text(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        return item ? item->property("text").toString() : u"<missing %1>"_s.arg(name);
+    }
+
+    static bool mirrored(QQuickItem *item)
+    {
+        return QQmlProperty(item, u"LayoutMirroring.enabled"_s, qmlContext(item)).read().toBool();
+    }
+
+    /// The requests that reached the server's endpoint since the last clear.
+    QList<RecordedRequest> sent(const QString &endpoint) const
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : m_site.requests()) {
+            if (request.path == posEndpointPath(endpoint)) {
+                found << request;
+            }
+        }
+        return found;
+    }
+
+    static QString queryValue(const RecordedRequest &request, const QString &key)
+    {
+        for (const auto &[name, value] : request.query) {
+            if (name == key) {
+                return value;
+            }
+        }
+        return QString();
+    }
+
+    static QJsonObject body(const RecordedRequest &request)
+    {
+        return QJsonDocument::fromJson(request.body).object();
+    }
+
+    /// From home through the module home to a feature; the first opens the shift on the way.
+    static bool openFeature(RootWindow &window, const QString &code, const QString &screen, bool opensShift)
+    {
+        if (!window.activateByKeyboard(u"moduleHeader_VexaMaterialRequest"_s)) {
+            return false;
+        }
+        if (!QTest::qWaitFor([&window] { return window.topScreen() == "materialRequestHomeScreen"_L1; })
+            || !window.activateByKeyboard(u"feature_"_s + code)) {
+            return false;
+        }
+        if (opensShift) {
+            if (!QTest::qWaitFor([&window] { return window.find(u"profile_Main POS"_s) != nullptr; }, 10000)
+                || !window.activateByKeyboard(u"profile_Main POS"_s)
+                || !QTest::qWaitFor([&window] { return window.find(u"start_shift_button"_s) != nullptr; })
+                || !window.activateByKeyboard(u"start_shift_button"_s)
+                || !QTest::qWaitFor([&window] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 30000)
+                || !window.activateByKeyboard(u"master_data_loader_ok_button"_s)) {
+                return false;
+            }
+        }
+        return QTest::qWaitFor([&window, screen] { return window.topScreen() == screen; }, 10000);
+    }
+
+    /// Back to the home screen from a page above the module home.
+    static bool backHome(RootWindow &window)
+    {
+        while (window.topScreen() != "homeScreen"_L1) {
+            const QString top = window.topScreen();
+            const QString button = top == "materialRequestHomeScreen"_L1 ? u"appBarHome"_s : u"appBarBack"_s;
+            if (top.isEmpty() || !window.activateByKeyboard(button)
+                || !QTest::qWaitFor([&window, top] { return !window.topScreen().isEmpty() && window.topScreen() != top; })) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// Searches the list for one request and waits for its card alone.
+    bool findRequest(RootWindow &window, const QString &id)
+    {
+        m_site.clearRequests();
+        if (!window.typeByKeyboard(u"materialRequestSearch"_s, id)) {
+            return false;
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return window.find(u"materialRequestCard_"_s + id) != nullptr
+                                            && !sent(u"get_material_requests"_s).isEmpty(); }, 5000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        addPosEndpoints(m_site);
+        QVERIFY(m_site.start());
+    }
+
+    void cleanup()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+    }
+
+    void requestsAreListedOpenedWorkedAndCreated_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("landscape, English") << QSize(1280, 800) << u"en"_s;
+        QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s;
+    }
+
+    void requestsAreListedOpenedWorkedAndCreated()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const bool landscape = size.width() > size.height();
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(size);
+        QVERIFY(signIn(client, u"requests-%1@example.com"_s.arg(++m_userNumber)));
+
+        // The module home offers the three features; the inward list opens behind the shift.
+        QVERIFY(window.activateByKeyboard(u"moduleHeader_VexaMaterialRequest"_s));
+        QTRY_COMPARE(window.topScreen(), u"materialRequestHomeScreen"_s);
+        QCOMPARE(mirrored(window.find(u"materialRequestHomeScreen"_s)), language == "ar"_L1);
+        for (const QString &code : {u"VexaPOS_Material_Requests_Inward"_s, u"VexaPOS_Material_Requests_Outward"_s,
+                                    u"VexaPOS_Create_Material_Requests"_s}) {
+            QVERIFY2(window.find(u"feature_"_s + code), qPrintable(code));
+        }
+        QVERIFY(window.activateByKeyboard(u"appBarHome"_s));
+        QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
+        QVERIFY(openFeature(window, u"VexaPOS_Material_Requests_Inward"_s, u"materialRequestScreen"_s, true));
+        QCOMPARE(mirrored(window.find(u"materialRequestScreen"_s)), language == "ar"_L1);
+        QTRY_VERIFY(window.find(u"materialRequestCard_MR-0001"_s));
+        QVERIFY(!window.find(u"materialRequestCard_MR-0025"_s)); // outward
+
+        // Filters: a warehouse, then today's date (no request is due today), then all cleared at once.
+        m_site.clearRequests();
+        QVERIFY(window.typeByKeyboard(u"warehouseField"_s, u"north"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(sent(u"get_material_requests"_s).size(), 1);
+        QCOMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"warehouse"_s), u"North Branch"_s);
+        QTRY_VERIFY(window.find(u"warehouseClear"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestDateFilter"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"materialDatePickerOk"_s));
+        QVERIFY(window.activateByKeyboard(u"materialDatePickerOk"_s, Qt::Key_Space));
+        QTRY_COMPARE(sent(u"get_material_requests"_s).size(), 2);
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"schedule_date"_s), today);
+        QTRY_VERIFY(window.find(u"materialRequestNoItems"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestClearFilters"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"materialRequestCard_MR-0001"_s));
+        QVERIFY(!window.find(u"warehouseClear"_s));
+        const RecordedRequest cleared = sent(u"get_material_requests"_s).constLast();
+        QVERIFY(queryValue(cleared, u"warehouse"_s).isEmpty());
+        QVERIFY(queryValue(cleared, u"schedule_date"_s).isEmpty());
+
+        // An inward request in transit: its lines, a picking location, validated, the transit ended and
+        // the document printed.
+        QVERIFY(findRequest(window, u"MR-0006"_s));
+        QCOMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"search"_s), u"MR-0006"_s);
+        QVERIFY(window.activateByKeyboard(u"materialRequestCard_MR-0006"_s));
+        QTRY_COMPARE(window.topScreen(), u"materialRequestDetailsScreen"_s);
+        QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
+        QVERIFY(!window.find(u"materialRequestLineRemove0"_s)); // inward lines are locked
+        QVERIFY(!window.find(u"materialRequestSubmit"_s));
+        QVERIFY(!window.find(u"materialRequestEndTransit"_s)->isEnabled());
+        if (landscape) {
+            QVERIFY(window.activateByKeyboard(u"materialRequestLineLocation0"_s, Qt::Key_Space));
+        } else {
+            QVERIFY(window.activateByKeyboard(u"materialRequestPickSlip"_s, Qt::Key_Space));
+            QTRY_VERIFY(window.find(u"pickSlipRow0"_s));
+            QVERIFY(window.activateByKeyboard(u"pickSlipRow0"_s));
+        }
+        QTRY_VERIFY(window.find(u"pickingLocation_A-01"_s));
+        QVERIFY(window.activateByKeyboard(u"pickingLocation_A-01"_s));
+        QTRY_VERIFY(window.find(u"pickingLocation_A-01"_s)->property("checked").toBool());
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        if (!landscape) {
+            QTest::keyClick(window.window, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!window.find(u"pickingLocationList"_s));
+        m_site.clearRequests();
+        QVERIFY(window.activateByKeyboard(u"materialRequestValidate"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"materialRequestEndTransit"_s)->isEnabled());
+        const QJsonObject validated = body(sent(u"validate_material_transfer"_s).constFirst());
+        QCOMPARE(validated.value(u"items"_s).toArray().at(0).toObject().value(u"picking_location"_s).toString(), u"A-01"_s);
+        QVERIFY(window.activateByKeyboard(u"materialRequestEndTransit"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrint"_s), 10000);
+        QVERIFY(window.activateByKeyboard(u"materialRequestPrint"_s, Qt::Key_Space));
+        QTRY_COMPARE_WITH_TIMEOUT(client.modules.printer.dialog.documents.size(), 1, 10000);
+        QVERIFY(client.modules.printer.dialog.documents[0].startsWith("%PDF"));
+        // Read again: the request has arrived, so it offers nothing more.
+        QTRY_VERIFY(!window.find(u"materialRequestValidate"_s));
+        QVERIFY(!window.find(u"materialRequestEndTransit"_s));
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"materialRequestScreen"_s);
+
+        // Stopping from a card asks first.
+        QVERIFY(findRequest(window, u"MR-0007"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestCardCancel_MR-0007"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(sent(u"stop_material_request"_s).isEmpty());
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_COMPARE(sent(u"stop_material_request"_s).size(), 1);
+        QTRY_VERIFY(!window.find(u"materialRequestCardCancel_MR-0007"_s));
+
+        // An outward request: a quantity stepped, validated, the transfer submitted, not printed.
+        QVERIFY(backHome(window));
+        QVERIFY(openFeature(window, u"VexaPOS_Material_Requests_Outward"_s, u"materialRequestScreen"_s, false));
+        QVERIFY(findRequest(window, u"MR-0025"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestCard_MR-0025"_s));
+        QTRY_COMPARE(window.topScreen(), u"materialRequestDetailsScreen"_s);
+        QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
+        QVERIFY(window.find(u"materialRequestLineRemove0"_s));
+        const QString quantity = text(window, u"materialRequestLineQuantity0"_s);
+        QVERIFY(window.tabTo(u"materialRequestLine0"_s));
+        QTest::keyClick(window.window, Qt::Key_Minus);
+        QTRY_VERIFY(text(window, u"materialRequestLineQuantity0"_s) != quantity);
+        QVERIFY(!window.find(u"materialRequestSubmit"_s)->isEnabled());
+        m_site.clearRequests();
+        QVERIFY(window.activateByKeyboard(u"materialRequestValidate"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"materialRequestSubmit"_s)->isEnabled());
+        QVERIFY(window.activateByKeyboard(u"materialRequestSubmit"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrintNo"_s), 10000);
+        QVERIFY(window.activateByKeyboard(u"materialRequestPrintNo"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"materialRequestSubmit"_s));
+        QCOMPARE(sent(u"submit_material_transfer"_s).size(), 1);
+        QCOMPARE(client.modules.printer.dialog.documents.size(), 1);
+
+        // A new request: a warehouse, a date and an item, sent once.
+        QVERIFY(backHome(window));
+        QVERIFY(openFeature(window, u"VexaPOS_Create_Material_Requests"_s, u"createMaterialRequestScreen"_s, false));
+        QVERIFY(mirrored(window.find(u"createMaterialRequestScreen"_s)) == (language == "ar"_L1));
+        QTRY_VERIFY(window.find(u"itemCard0"_s));
+        QVERIFY(window.activateByKeyboard(u"itemCard0"_s));
+        QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
+        QVERIFY(window.typeByKeyboard(u"warehouseField"_s, u"central"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(window.find(u"warehouseClear"_s));
+        QVERIFY(window.activateByKeyboard(u"createMaterialRequestDate"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"materialDatePickerOk"_s));
+        QVERIFY(window.activateByKeyboard(u"materialDatePickerOk"_s, Qt::Key_Space));
+        QTRY_COMPARE(text(window, u"createMaterialRequestDate"_s), today);
+        m_site.clearRequests();
+        QVERIFY(window.activateByKeyboard(u"createMaterialRequest"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestNumberOk"_s), 10000);
+        QVERIFY(text(window, u"materialRequestNumber"_s).contains(u"MR-10"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestNumberOk"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"materialRequestLine0"_s));
+        QVERIFY(!window.find(u"warehouseClear"_s));
+        QCOMPARE(sent(u"create_material_request"_s).size(), 1);
+        const QJsonObject created = body(sent(u"create_material_request"_s).constFirst());
+        QCOMPARE(created.value(u"default_source_warehouse"_s).toString(), u"Central Store"_s);
+        QCOMPARE(created.value(u"schedule_date"_s).toString(), today);
+        QCOMPARE(created.value(u"items"_s).toArray().size(), 1);
+
+        QVERIFY(backHome(window));
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestMaterialRequestScreens)
+#include "tst_material_request_screens.moc"
