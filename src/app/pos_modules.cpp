@@ -27,6 +27,8 @@
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QJSEngine>
 
 #include <stdexcept>
@@ -266,9 +268,12 @@ QCoro::Task<> PosModules::pushMaterialRequests(FeatureScreen screen, std::shared
         co_return;
     }
     CartServiceDialogs &cartDialogs = m_salesDialogs.cartDialogs();
+    // The catalogue's pages are sized once, for the window as the screen opens.
+    const QWindow *window = QGuiApplication::focusWindow();
+    const ItemListMode mode = PosEnums::itemListModeOf(window ? QSizeF(window->size()) : QSizeF());
     if (screen == FeatureScreen::CreateMaterialRequest) {
         const auto page = PageNavigator::keptFromView(
-            std::make_unique<NewMaterialRequestPage>(std::move(session), *user, cartDialogs));
+            std::make_unique<NewMaterialRequestPage>(std::move(session), *user, mode, cartDialogs));
         const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
         co_await m_services.pages.push(NewMaterialRequestPage::screenUrl(), properties);
         co_return;
@@ -276,7 +281,7 @@ QCoro::Task<> PosModules::pushMaterialRequests(FeatureScreen screen, std::shared
     const MaterialRequestType type = screen == FeatureScreen::MaterialRequestsInward ? MaterialRequestType::Inward
                                                                                      : MaterialRequestType::Outward;
     const auto page = PageNavigator::keptFromView(std::make_unique<MaterialRequestListPage>(
-        type, std::move(session), *user, MaterialRequestListPage::Services{cartDialogs, m_services.printer}));
+        type, std::move(session), *user, mode, MaterialRequestListPage::Services{cartDialogs, m_services.printer}));
     const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
     co_await m_services.pages.push(MaterialRequestListPage::screenUrl(), properties);
 }

@@ -68,6 +68,12 @@ class TestMaterialRequestScreens : public QObject
         return item ? item->property("text").toString() : u"<missing %1>"_s.arg(name);
     }
 
+    static bool isEnabled(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        return item && item->isEnabled();
+    }
+
     static bool mirrored(QQuickItem *item)
     {
         return QQmlProperty(item, u"LayoutMirroring.enabled"_s, qmlContext(item)).read().toBool();
@@ -137,6 +143,26 @@ class TestMaterialRequestScreens : public QObject
         return true;
     }
 
+    /// Focuses the control by Tab, past the catalogue's many stops.
+    static bool reach(RootWindow &window, const QString &name)
+    {
+        return window.tabTo(name, 250);
+    }
+
+    static bool press(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Space)
+    {
+        if (!reach(window, name)) {
+            return false;
+        }
+        QTest::keyClick(window.window, key);
+        return true;
+    }
+
+    static bool typeInto(RootWindow &window, const QString &name, const QString &text)
+    {
+        return reach(window, name) && window.typeByKeyboard(name, text);
+    }
+
     /// Searches the list for one request and waits for its card alone.
     bool findRequest(RootWindow &window, const QString &id)
     {
@@ -166,14 +192,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("language");
-        QTest::newRow("landscape, English") << QSize(1280, 800) << u"en"_s;
-        QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s;
+        // The site keeps what each row did: every row works on requests of its own.
+        QTest::addColumn<QString>("inTransit");
+        QTest::addColumn<QString>("stoppable");
+        QTest::addColumn<QString>("outward");
+        QTest::newRow("landscape, English") << QSize(1280, 800) << u"en"_s << u"MR-0006"_s << u"MR-0007"_s << u"MR-0025"_s;
+        QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s << u"MR-0012"_s << u"MR-0013"_s << u"MR-0031"_s;
     }
 
     void requestsAreListedOpenedWorkedAndCreated()
     {
         QFETCH(QSize, size);
         QFETCH(QString, language);
+        QFETCH(QString, inTransit);
+        QFETCH(QString, stoppable);
+        QFETCH(QString, outward);
         const bool landscape = size.width() > size.height();
         m_environment.localizations().updateLanguageAndReloadApp(language);
         Client client(m_environment);
@@ -206,9 +239,9 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"materialRequestDateFilter"_s, Qt::Key_Space));
         QTRY_VERIFY(window.find(u"materialDatePickerOk"_s));
         QVERIFY(window.activateByKeyboard(u"materialDatePickerOk"_s, Qt::Key_Space));
-        QTRY_COMPARE(sent(u"get_material_requests"_s).size(), 2);
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QCOMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"schedule_date"_s), today);
+        QTRY_COMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"schedule_date"_s), today);
+        QCOMPARE(sent(u"get_material_requests"_s).size(), 2);
         QTRY_VERIFY(window.find(u"materialRequestNoItems"_s));
         QVERIFY(window.activateByKeyboard(u"materialRequestClearFilters"_s, Qt::Key_Space));
         QTRY_VERIFY(window.find(u"materialRequestCard_MR-0001"_s));
@@ -219,14 +252,15 @@ private Q_SLOTS:
 
         // An inward request in transit: its lines, a picking location, validated, the transit ended and
         // the document printed.
-        QVERIFY(findRequest(window, u"MR-0006"_s));
-        QCOMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"search"_s), u"MR-0006"_s);
-        QVERIFY(window.activateByKeyboard(u"materialRequestCard_MR-0006"_s));
+        QVERIFY(findRequest(window, inTransit));
+        QCOMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"search"_s), inTransit);
+        QVERIFY(window.activateByKeyboard(u"materialRequestCard_"_s + inTransit));
         QTRY_COMPARE(window.topScreen(), u"materialRequestDetailsScreen"_s);
         QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
         QVERIFY(!window.find(u"materialRequestLineRemove0"_s)); // inward lines are locked
         QVERIFY(!window.find(u"materialRequestSubmit"_s));
-        QVERIFY(!window.find(u"materialRequestEndTransit"_s)->isEnabled());
+        QTRY_VERIFY(window.find(u"materialRequestEndTransit"_s));
+        QVERIFY(!isEnabled(window, u"materialRequestEndTransit"_s));
         if (landscape) {
             QVERIFY(window.activateByKeyboard(u"materialRequestLineLocation0"_s, Qt::Key_Space));
         } else {
@@ -236,15 +270,12 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(window.find(u"pickingLocation_A-01"_s));
         QVERIFY(window.activateByKeyboard(u"pickingLocation_A-01"_s));
-        QTRY_VERIFY(window.find(u"pickingLocation_A-01"_s)->property("checked").toBool());
+        QTRY_VERIFY(window.find(u"pickingLocation_A-01"_s) && window.find(u"pickingLocation_A-01"_s)->property("checked").toBool());
         QTest::keyClick(window.window, Qt::Key_Escape);
-        if (!landscape) {
-            QTest::keyClick(window.window, Qt::Key_Escape);
-        }
         QTRY_VERIFY(!window.find(u"pickingLocationList"_s));
         m_site.clearRequests();
         QVERIFY(window.activateByKeyboard(u"materialRequestValidate"_s, Qt::Key_Space));
-        QTRY_VERIFY(window.find(u"materialRequestEndTransit"_s)->isEnabled());
+        QTRY_VERIFY(isEnabled(window, u"materialRequestEndTransit"_s));
         const QJsonObject validated = body(sent(u"validate_material_transfer"_s).constFirst());
         QCOMPARE(validated.value(u"items"_s).toArray().at(0).toObject().value(u"picking_location"_s).toString(), u"A-01"_s);
         QVERIFY(window.activateByKeyboard(u"materialRequestEndTransit"_s, Qt::Key_Space));
@@ -259,31 +290,32 @@ private Q_SLOTS:
         QTRY_COMPARE(window.topScreen(), u"materialRequestScreen"_s);
 
         // Stopping from a card asks first.
-        QVERIFY(findRequest(window, u"MR-0007"_s));
-        QVERIFY(window.activateByKeyboard(u"materialRequestCardCancel_MR-0007"_s, Qt::Key_Space));
+        QVERIFY(findRequest(window, stoppable));
+        QVERIFY(window.activateByKeyboard(u"materialRequestCardCancel_"_s + stoppable, Qt::Key_Space));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(sent(u"stop_material_request"_s).isEmpty());
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(sent(u"stop_material_request"_s).size(), 1);
-        QTRY_VERIFY(!window.find(u"materialRequestCardCancel_MR-0007"_s));
+        QTRY_VERIFY(!window.find(u"materialRequestCardCancel_"_s + stoppable));
 
         // An outward request: a quantity stepped, validated, the transfer submitted, not printed.
         QVERIFY(backHome(window));
         QVERIFY(openFeature(window, u"VexaPOS_Material_Requests_Outward"_s, u"materialRequestScreen"_s, false));
-        QVERIFY(findRequest(window, u"MR-0025"_s));
-        QVERIFY(window.activateByKeyboard(u"materialRequestCard_MR-0025"_s));
+        QVERIFY(findRequest(window, outward));
+        QVERIFY(window.activateByKeyboard(u"materialRequestCard_"_s + outward));
         QTRY_COMPARE(window.topScreen(), u"materialRequestDetailsScreen"_s);
         QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
         QVERIFY(window.find(u"materialRequestLineRemove0"_s));
         const QString quantity = text(window, u"materialRequestLineQuantity0"_s);
-        QVERIFY(window.tabTo(u"materialRequestLine0"_s));
+        QVERIFY(reach(window, u"materialRequestLine0"_s));
         QTest::keyClick(window.window, Qt::Key_Minus);
         QTRY_VERIFY(text(window, u"materialRequestLineQuantity0"_s) != quantity);
-        QVERIFY(!window.find(u"materialRequestSubmit"_s)->isEnabled());
+        QTRY_VERIFY(window.find(u"materialRequestSubmit"_s));
+        QVERIFY(!isEnabled(window, u"materialRequestSubmit"_s));
         m_site.clearRequests();
-        QVERIFY(window.activateByKeyboard(u"materialRequestValidate"_s, Qt::Key_Space));
-        QTRY_VERIFY(window.find(u"materialRequestSubmit"_s)->isEnabled());
-        QVERIFY(window.activateByKeyboard(u"materialRequestSubmit"_s, Qt::Key_Space));
+        QVERIFY(press(window, u"materialRequestValidate"_s));
+        QTRY_VERIFY(isEnabled(window, u"materialRequestSubmit"_s));
+        QVERIFY(press(window, u"materialRequestSubmit"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrintNo"_s), 10000);
         QVERIFY(window.activateByKeyboard(u"materialRequestPrintNo"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"materialRequestSubmit"_s));
@@ -294,18 +326,27 @@ private Q_SLOTS:
         QVERIFY(backHome(window));
         QVERIFY(openFeature(window, u"VexaPOS_Create_Material_Requests"_s, u"createMaterialRequestScreen"_s, false));
         QVERIFY(mirrored(window.find(u"createMaterialRequestScreen"_s)) == (language == "ar"_L1));
-        QTRY_VERIFY(window.find(u"itemCard0"_s));
-        QVERIFY(window.activateByKeyboard(u"itemCard0"_s));
+        // The second demo item has neither batches nor serials.
+        QTRY_VERIFY(window.find(u"itemCard1"_s));
+        QVERIFY(window.activateByKeyboard(u"itemCard1"_s));
+        // The line opens in the line editor (beside the form, or in a sheet): two of it, saved.
         QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
-        QVERIFY(window.typeByKeyboard(u"warehouseField"_s, u"central"_s));
+        QVERIFY(press(window, u"materialRequestLine0"_s, Qt::Key_Return));
+        QTRY_VERIFY(window.find(u"cartLineEditor"_s));
+        QVERIFY(press(window, u"editorIncrease"_s));
+        QTRY_VERIFY(isEnabled(window, u"editorSave"_s));
+        QVERIFY(press(window, u"editorSave"_s));
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
+        QVERIFY(typeInto(window, u"warehouseField"_s, u"central"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(window.find(u"warehouseClear"_s));
-        QVERIFY(window.activateByKeyboard(u"createMaterialRequestDate"_s, Qt::Key_Space));
+        QVERIFY(press(window, u"createMaterialRequestDate"_s));
         QTRY_VERIFY(window.find(u"materialDatePickerOk"_s));
         QVERIFY(window.activateByKeyboard(u"materialDatePickerOk"_s, Qt::Key_Space));
         QTRY_COMPARE(text(window, u"createMaterialRequestDate"_s), today);
         m_site.clearRequests();
-        QVERIFY(window.activateByKeyboard(u"createMaterialRequest"_s, Qt::Key_Space));
+        QVERIFY(press(window, u"createMaterialRequest"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestNumberOk"_s), 10000);
         QVERIFY(text(window, u"materialRequestNumber"_s).contains(u"MR-10"_s));
         QVERIFY(window.activateByKeyboard(u"materialRequestNumberOk"_s, Qt::Key_Space));
@@ -315,9 +356,15 @@ private Q_SLOTS:
         const QJsonObject created = body(sent(u"create_material_request"_s).constFirst());
         QCOMPARE(created.value(u"default_source_warehouse"_s).toString(), u"Central Store"_s);
         QCOMPARE(created.value(u"schedule_date"_s).toString(), today);
-        QCOMPARE(created.value(u"items"_s).toArray().size(), 1);
+        const QJsonArray items = created.value(u"items"_s).toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.at(0).toObject().value(u"qty"_s).toDouble(), 2.0);
 
         QVERIFY(backHome(window));
+        QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
+        QTRY_COMPARE(window.topScreen(), u"sideMenu"_s);
+        QVERIFY(window.activateByKeyboard(u"sideMenuLogOut"_s));
+        QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 };

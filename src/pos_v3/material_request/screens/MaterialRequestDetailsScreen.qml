@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -44,7 +43,9 @@ AppDirectionalScaffold {
     Connections {
         target: root.page
 
+        // The pick slip shows the locations as they were: it gives way to the list.
         function onPickingLocationRequested(row: int) {
+            pickSlip.close();
             root.chooseLocation(row);
         }
     }

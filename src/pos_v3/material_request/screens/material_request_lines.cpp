@@ -14,7 +14,8 @@ QCoro::Task<> takeEditedLine(CartService *service, CartLinePtr line)
 } // namespace
 
 MaterialRequestLines::MaterialRequestLines(std::shared_ptr<POSSession> session, const UserSessionData &user,
-                                           MaterialRequestCart &cart, AddItem addItem, QObject *parent)
+                                           MaterialRequestCart &cart, ItemListMode mode, AddItem addItem,
+                                           QObject *parent)
     : QObject(parent)
     , m_session(std::move(session))
     , m_user(user)
@@ -29,7 +30,7 @@ MaterialRequestLines::MaterialRequestLines(std::shared_ptr<POSSession> session, 
         .priceList = profile.priceList,
         .posProfileId = profile.posProfileId,
         .user = m_user,
-        .itemListMode = ItemListMode::full,
+        .itemListMode = mode,
         .isOnline = [current] { return current->currentTransaction().isOnline(); },
         .onAddToCart = addItem,
         .onItemTap = [items](SearchItemResult result) { items->selectedItem.setValue(std::move(result)); },

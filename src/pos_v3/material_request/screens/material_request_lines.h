@@ -38,8 +38,9 @@ public:
     /// Hands a catalogue item to the holder, which decides whether the request takes it.
     using AddItem = std::function<QCoro::Task<>(SearchItemResult)>;
 
+    /// The catalogue is one page with a full view apart in the limited mode (portrait), else paged.
     MaterialRequestLines(std::shared_ptr<POSSession> session, const UserSessionData &user, MaterialRequestCart &cart,
-                         AddItem addItem, QObject *parent = nullptr);
+                         ItemListMode mode, AddItem addItem, QObject *parent = nullptr);
     ~MaterialRequestLines() override;
 
     [[nodiscard]] ItemListController *catalogue() const { return m_catalogue.get(); }

@@ -42,18 +42,19 @@ QColor statusColor(const QString &text)
 } // namespace MaterialRequestCards
 
 MaterialRequestListPage::MaterialRequestListPage(MaterialRequestType type, std::shared_ptr<POSSession> session,
-                                                 const UserSessionData &user, Services services, QObject *parent)
+                                                 const UserSessionData &user, ItemListMode mode, Services services,
+                                                 QObject *parent)
     : QObject(parent)
     , m_type(type)
     , m_requests(std::make_unique<GetMaterialRequestsCubit>(
-          ItemListMode::full, type, session, user,
+          mode, type, session, user,
           GetMaterialRequestsCubit::Services{services.cartDialogs, m_dialogs, services.printer}))
     , m_warehouses(std::make_unique<CreateNewItemRequestCubit>(
           session, user, ItemListMode::full, CreateNewItemRequestCubit::Services{services.cartDialogs, m_dialogs}))
 {
     GetMaterialRequestsCubit *requests = m_requests.get();
     m_lines = std::make_unique<MaterialRequestLines>(
-        std::move(session), user, m_requests->requestCart(),
+        std::move(session), user, m_requests->requestCart(), mode,
         [requests](SearchItemResult item) { return requests->addItemToCart(std::move(item)); });
     connect(requests, &GetMaterialRequestsCubit::cartChanged, m_lines.get(),
             [this] { m_lines->followCart(m_requests->cart()); });
@@ -89,7 +90,10 @@ void MaterialRequestListPage::search(const QString &text)
 
 void MaterialRequestListPage::filterByWarehouse(const QString &name)
 {
-    m_requests->selectedWarehouse(name, m_type);
+    // The field reports its choice on Enter and again as it loses the focus: one reading of the list.
+    if (name != m_requests->state().warehouseText()) {
+        m_requests->selectedWarehouse(name, m_type);
+    }
 }
 
 void MaterialRequestListPage::selectFilterDate(const QVariant &picked)
@@ -134,14 +138,14 @@ void MaterialRequestListPage::close()
 }
 
 NewMaterialRequestPage::NewMaterialRequestPage(std::shared_ptr<POSSession> session, const UserSessionData &user,
-                                               CartServiceDialogs &cartDialogs, QObject *parent)
+                                               ItemListMode mode, CartServiceDialogs &cartDialogs, QObject *parent)
     : QObject(parent)
-    , m_cubit(std::make_unique<CreateNewItemRequestCubit>(session, user, ItemListMode::full,
+    , m_cubit(std::make_unique<CreateNewItemRequestCubit>(session, user, mode,
                                                           CreateNewItemRequestCubit::Services{cartDialogs, m_dialogs}))
 {
     CreateNewItemRequestCubit *cubit = m_cubit.get();
     m_lines = std::make_unique<MaterialRequestLines>(
-        std::move(session), user, m_cubit->requestCart(),
+        std::move(session), user, m_cubit->requestCart(), mode,
         [cubit](SearchItemResult item) { return cubit->addItemToCart(std::move(item)); });
     connect(cubit, &CreateNewItemRequestCubit::cartChanged, m_lines.get(), [this] { m_lines->followCart(m_cubit->cart()); });
     m_cubit->loadWarehouses();

@@ -64,8 +64,9 @@ public:
         PrinterService &printer;
     };
 
+    /// `mode` is the catalogue's: limited for a portrait window (one page of 6), else full.
     MaterialRequestListPage(MaterialRequestType type, std::shared_ptr<POSSession> session, const UserSessionData &user,
-                            Services services, QObject *parent = nullptr);
+                            ItemListMode mode, Services services, QObject *parent = nullptr);
     ~MaterialRequestListPage() override;
 
     /// "qrc:/qt/qml/VexaSell/MaterialRequest/MaterialRequestScreen.qml".
@@ -84,7 +85,7 @@ public:
     Q_INVOKABLE QColor statusColor(const QString &status, const QString &transferStatus) const;
     // The filter of the screen's list; each reads the list again.
     Q_INVOKABLE void search(const QString &text);
-    /// An empty name clears the warehouse filter.
+    /// An empty name clears the warehouse filter; the warehouse already filtered by changes nothing.
     Q_INVOKABLE void filterByWarehouse(const QString &name);
     /// The filter's date picker closed: a picked date filters, anything else (dismissed) clears the filter.
     Q_INVOKABLE void selectFilterDate(const QVariant &picked);
@@ -127,7 +128,7 @@ class NewMaterialRequestPage : public QObject
     Q_PROPERTY(MaterialRequestPageDialogs *dialogs READ dialogs CONSTANT)
 
 public:
-    NewMaterialRequestPage(std::shared_ptr<POSSession> session, const UserSessionData &user,
+    NewMaterialRequestPage(std::shared_ptr<POSSession> session, const UserSessionData &user, ItemListMode mode,
                            CartServiceDialogs &cartDialogs, QObject *parent = nullptr);
     ~NewMaterialRequestPage() override;
 
