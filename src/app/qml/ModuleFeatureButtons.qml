@@ -22,7 +22,8 @@ Flow {
             id: featureButton
 
             required property int index
-            readonly property var modelData: root.features[index]
+            // The features may have shrunk before the Repeater's count follows.
+            readonly property var modelData: index < root.features.length ? root.features[index] : ({ code: "", titleKey: "" })
 
             objectName: "feature_" + modelData.code
             width: 120
