@@ -6,10 +6,12 @@
 
 #include "app/app_localizations.h"
 #include "app/app_state.h"
+#include "api/json/json_model.h"
 #include "app/pos_modules.h"
 #include "client_modules.h"
 #include "pos_demo_site.h"
 #include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/material_request/models/material_request_models.h"
 #include "root_window.h"
 #include "test_environment.h"
 
@@ -359,6 +361,51 @@ private Q_SLOTS:
         const QJsonArray items = created.value(u"items"_s).toArray();
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.at(0).toObject().value(u"qty"_s).toDouble(), 2.0);
+
+        QVERIFY(backHome(window));
+        QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
+        QTRY_COMPARE(window.topScreen(), u"sideMenu"_s);
+        QVERIFY(window.activateByKeyboard(u"sideMenuLogOut"_s));
+        QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+    void failuresAreShownAndLeaveNothingHalfDone()
+    {
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        QVERIFY(signIn(client, u"requests-%1@example.com"_s.arg(++m_userNumber)));
+
+        // A failed page shows the server's message with a retry, never an empty list.
+        m_site.script("GET", posEndpointPath(u"get_material_requests"_s),
+                      {FakeResponse::applicationError(417, u"ValidationError"_s, u"The requests are being counted"_s)});
+        QVERIFY(openFeature(window, u"VexaPOS_Material_Requests_Inward"_s, u"materialRequestScreen"_s, true));
+        QTRY_VERIFY(window.find(u"materialRequestListError"_s));
+        QVERIFY(text(window, u"materialRequestListError"_s).contains(u"The requests are being counted"_s));
+        QVERIFY(!window.find(u"materialRequestNoItems"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestListRetry"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"materialRequestCard_MR-0001"_s));
+
+        // A request with an item this device does not hold is not opened as if it were whole.
+        MaterialRequestDetailsOut unknown{.id = u"MR-0001"_s, .status = u"Pending"_s, .scheduleDate = u"2024-05-02"_s};
+        unknown.items.append(MaterialRequestDetailsItemOut{.itemCode = u"NOT-ON-DEVICE"_s, .itemName = u"Elsewhere"_s, .qty = 1});
+        m_site.script("GET", posEndpointPath(u"get_material_request_details"_s),
+                      {FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(unknown).toJson()).object())});
+        QVERIFY(window.activateByKeyboard(u"materialRequestCard_MR-0001"_s));
+        QTRY_COMPARE(window.topScreen(), u"materialRequestDetailsScreen"_s);
+        QTRY_VERIFY(window.find(u"errorDialogOk"_s));
+        QVERIFY(window.activateByKeyboard(u"errorDialogOk"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"materialRequestDetailsError"_s));
+        QVERIFY(text(window, u"materialRequestDetailsError"_s).contains(u"NOT-ON-DEVICE"_s));
+        QVERIFY(!window.find(u"materialRequestLine0"_s));
+        QVERIFY(!window.find(u"materialRequestValidate"_s));
+
+        // The new-request screen without its warehouses shows only why.
+        QVERIFY(backHome(window));
+        m_site.script("GET", posEndpointPath(u"get_warehouses"_s),
+                      {FakeResponse::applicationError(417, u"ValidationError"_s, u"No Warehouse For This Profile"_s)});
+        QVERIFY(openFeature(window, u"VexaPOS_Create_Material_Requests"_s, u"createMaterialRequestScreen"_s, false));
+        QTRY_COMPARE(text(window, u"createMaterialRequestError"_s), u"no warehouse for this profile"_s);
+        QVERIFY(!window.find(u"createMaterialRequest"_s));
 
         QVERIFY(backHome(window));
         QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
