@@ -51,8 +51,10 @@ AppDirectionalScaffold {
     }
 
     CustomLoadingIndicator {
+        objectName: "materialRequestDetailsLoading"
         anchors.centerIn: parent
-        visible: root.state.detailsLoading
+        // Also while a transfer's document is downloaded and printed.
+        visible: root.state.detailsLoading || root.state.isPrinting
     }
     Label {
         objectName: "materialRequestDetailsError"
