@@ -35,7 +35,7 @@ const std::map<QString, QString> &routeTable()
         {u"/contactUs"_s, u"qrc:/qt/qml/VexaSell/Home/ContactUsScreen.qml"_s},
         {u"/pos"_s, UnderConstructionScreen},
         {u"/totp"_s, u"qrc:/qt/qml/VexaSell/Home/TOTPListScreen.qml"_s},
-        {u"/material-request"_s, UnderConstructionScreen},
+        {u"/material-request"_s, u"MaterialRequestHomeScreen.qml"_s},
         {u"/quotation"_s, u"QuotationHomeScreen.qml"_s},
     };
     return table;

@@ -18,6 +18,7 @@
 #include "pos_v3/managers/pos_session_manager.h"
 #include "pos_v3/master_data/master_data_cubit.h"
 #include "pos_v3/master_data/pos_cache_client.h"
+#include "pos_v3/material_request/screens/material_request_pages.h"
 #include "pos_v3/payment_entry/payment_entry_page.h"
 #include "pos_v3/pos_client.h"
 #include "pos_v3/pos_session.h"
@@ -26,6 +27,8 @@
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QJSEngine>
 
 #include <stdexcept>
@@ -214,6 +217,11 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
         co_await pushPaymentEntry(std::move(session));
         co_return;
     }
+    if (screen == FeatureScreen::MaterialRequestsInward || screen == FeatureScreen::MaterialRequestsOutward
+        || screen == FeatureScreen::CreateMaterialRequest) {
+        co_await pushMaterialRequests(screen, std::move(session));
+        co_return;
+    }
     if (screen != FeatureScreen::Sales && screen != FeatureScreen::Returns && screen != FeatureScreen::Quotation) {
         co_await pushUnderConstruction();
         co_return;
@@ -260,6 +268,31 @@ QCoro::Task<> PosModules::pushPaymentEntry(std::shared_ptr<POSSession> session)
         PaymentEntryPage::Services{m_services.printer, m_services.offline, [this] { closeShift(); }, {}}));
     const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
     co_await m_services.pages.push(PaymentEntryPage::screenUrl(), properties);
+}
+
+QCoro::Task<> PosModules::pushMaterialRequests(FeatureScreen screen, std::shared_ptr<POSSession> session)
+{
+    const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
+    if (!user) {
+        co_return;
+    }
+    CartServiceDialogs &cartDialogs = m_salesDialogs.cartDialogs();
+    // The catalogue's pages are sized once, for the window as the screen opens.
+    const QWindow *window = QGuiApplication::focusWindow();
+    const ItemListMode mode = PosEnums::itemListModeOf(window ? QSizeF(window->size()) : QSizeF());
+    if (screen == FeatureScreen::CreateMaterialRequest) {
+        const auto page = PageNavigator::keptFromView(
+            std::make_unique<NewMaterialRequestPage>(std::move(session), *user, mode, cartDialogs));
+        const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
+        co_await m_services.pages.push(NewMaterialRequestPage::screenUrl(), properties);
+        co_return;
+    }
+    const MaterialRequestType type = screen == FeatureScreen::MaterialRequestsInward ? MaterialRequestType::Inward
+                                                                                     : MaterialRequestType::Outward;
+    const auto page = PageNavigator::keptFromView(std::make_unique<MaterialRequestListPage>(
+        type, std::move(session), *user, mode, MaterialRequestListPage::Services{cartDialogs, m_services.printer}));
+    const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
+    co_await m_services.pages.push(MaterialRequestListPage::screenUrl(), properties);
 }
 
 QCoro::Task<> PosModules::pushUnderConstruction()

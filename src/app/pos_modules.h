@@ -73,6 +73,8 @@ public:
     Q_INVOKABLE HomeScreenController *home() const { return m_home.get(); }
     /// Lets the controller go when it is the current one (a newer home screen may have replaced it).
     Q_INVOKABLE void closeHome(HomeScreenController *controller);
+    /// The controller of the home screen below the module homes; null while nobody is signed in.
+    Q_INVOKABLE HomeScreenController *currentHome() const { return m_home.get(); }
     /// The POS modules' "close shift" entry: the close-shift screen, then the calling page is left when
     /// the shift was closed (through its navigator's goBack).
     Q_INVOKABLE void closeShift();
@@ -114,6 +116,7 @@ private:
     QCoro::Task<> sendWaitingSales();
     QCoro::Task<> pushModule(FeatureScreen screen, std::shared_ptr<POSSession> session);
     QCoro::Task<> pushPaymentEntry(std::shared_ptr<POSSession> session);
+    QCoro::Task<> pushMaterialRequests(FeatureScreen screen, std::shared_ptr<POSSession> session);
     QCoro::Task<> pushUnderConstruction();
 
     Logger m_logger;

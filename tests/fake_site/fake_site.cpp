@@ -169,6 +169,7 @@ FakeUser FakeUser::demo(const QString &userId, const QString &password)
                                            feature(u"VexaPOS_Quotation"_s, u"Quotation"_s),
                                            feature(u"VexaPOS_Material_Requests_Inward"_s, u"Inward Material Requests"_s),
                                            feature(u"VexaPOS_Material_Requests_Outward"_s, u"Outward Material Requests"_s),
+                                           feature(u"VexaPOS_Create_Material_Requests"_s, u"Create Material Requests"_s),
                                            supervisor},
                     .companies = {u"Demo Pharmacy"_s}};
 }

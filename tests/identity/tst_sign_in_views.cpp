@@ -252,8 +252,8 @@ private Q_SLOTS:
             {u"/contactUs"_s, u"contactUsScreen"_s},
             {u"/pos"_s, u"underConstructionScreen"_s},
             {u"/totp"_s, u"totpListScreen"_s},
-            {u"/material-request"_s, u"underConstructionScreen"_s},
-            {u"/quotation"_s, u"underConstructionScreen"_s},
+            {u"/material-request"_s, u"materialRequestHomeScreen"_s},
+            {u"/quotation"_s, u"quotationHomeScreen"_s},
             {u"/no-such-route"_s, u"underConstructionScreen"_s},
             {u"/"_s, u"homeScreen"_s},
         };

@@ -205,45 +205,11 @@ AppDirectionalScaffold {
                                 }
                             }
 
-                            Flow {
+                            ModuleFeatureButtons {
                                 Layout.fillWidth: true
                                 Layout.margins: 8
-                                spacing: 8
-
-                                Repeater {
-                                    model: moduleCard.modelData.features.length
-
-                                    delegate: AppFlatButton {
-                                        id: featureButton
-
-                                        required property int index
-                                        readonly property var modelData: moduleCard.modelData.features[index]
-
-                                        objectName: "feature_" + modelData.code
-                                        width: 120
-                                        text: qsTr(modelData.titleKey)
-                                        onClicked: root.controller.activate(modelData.code)
-
-                                        contentItem: Label {
-                                            text: featureButton.text
-                                            textFormat: Text.PlainText
-                                            horizontalAlignment: Text.AlignHCenter
-                                            verticalAlignment: Text.AlignVCenter
-                                            wrapMode: Text.Wrap
-                                            maximumLineCount: 3
-                                            elide: Text.ElideRight
-                                            Accessible.ignored: true
-                                        }
-                                        background: Rectangle {
-                                            implicitHeight: 72
-                                            radius: 8
-                                            color: Qt.rgba(AppStyle.primaryColor.r, AppStyle.primaryColor.g,
-                                                           AppStyle.primaryColor.b, 0.1)
-                                            border.width: featureButton.visualFocus ? 2 : 0
-                                            border.color: AppStyle.primaryColor
-                                        }
-                                    }
-                                }
+                                controller: root.controller
+                                features: moduleCard.modelData.features
                             }
                         }
                     }

@@ -29,6 +29,10 @@ struct CreateNewItemRequestState {
     Q_PROPERTY(QString selectedDate MEMBER selectedDate)
     Q_PROPERTY(MaterialRequestEnums::MaterialRequestState createMaterialRequestStatus MEMBER createMaterialRequestStatus)
     Q_PROPERTY(QString createMaterialRequestErrorMessage READ createErrorText)
+    /// @brief The request is being sent: the form takes no input.
+    Q_PROPERTY(bool isCreating READ isCreating)
+    /// @brief The warehouses could not be read: the screen shows only the message.
+    Q_PROPERTY(bool warehousesFailed READ warehousesFailed)
 
 public:
     bool enableAutoAddToCart = false;
@@ -43,6 +47,8 @@ public:
     [[nodiscard]] QString warehousesErrorText() const { return getAllWarehousesErrorMessage.value_or(QString()); }
     [[nodiscard]] QStringList warehouseNames() const { return warehouses ? warehouses->warehouses : QStringList(); }
     [[nodiscard]] bool hasSelectedWarehouse() const { return !selectedWarehouse.isEmpty(); }
+    [[nodiscard]] bool isCreating() const { return createMaterialRequestStatus == MaterialRequestState::loading; }
+    [[nodiscard]] bool warehousesFailed() const { return getAllWarehouses == MaterialRequestState::failure; }
     [[nodiscard]] QString createErrorText() const { return createMaterialRequestErrorMessage.value_or(QString()); }
 
     bool operator==(const CreateNewItemRequestState &) const = default;

@@ -22,6 +22,8 @@ struct GetMaterialRequestsState {
     Q_PROPERTY(MaterialRequestEnums::MaterialRequestState requestStatus MEMBER requestStatus)
     Q_PROPERTY(QString requestErrorMessage READ requestErrorText)
     Q_PROPERTY(MaterialRequestEnums::MaterialRequestType materialRequestType READ type)
+    /// @brief The opened request's lines are in the cart.
+    Q_PROPERTY(bool isRequestLoaded READ isRequestLoaded)
     /// @brief A request was opened (also while its lines are loading or failed).
     Q_PROPERTY(bool hasMaterialRequestDetails READ hasMaterialRequestDetails)
     Q_PROPERTY(MaterialRequestDetails materialRequestDetails READ details)
@@ -53,6 +55,11 @@ struct GetMaterialRequestsState {
     Q_PROPERTY(bool hasWarehouseFilter READ hasWarehouseFilter)
     /// @brief The lists' schedule-date filter, "yyyy-MM-dd" ("" without one).
     Q_PROPERTY(QString scheduleDate READ scheduleDateText)
+    /// @brief A request is being stopped: the list screen takes no input.
+    Q_PROPERTY(bool isStopping READ isStopping)
+    /// @brief The opened request is being read (or not yet asked for).
+    Q_PROPERTY(bool detailsLoading READ detailsLoading)
+    Q_PROPERTY(bool detailsFailed READ detailsFailed)
     /// @brief The opened request's lines may be added, changed, removed or edited.
     Q_PROPERTY(bool canEditLines READ canEditLines)
     /// @brief The opened request's lines take picking locations (inward requests).
@@ -89,6 +96,13 @@ public:
     {
         return materialRequestDetails && getMaterialRequestDetailsStatus == MaterialRequestState::success;
     }
+    [[nodiscard]] bool isStopping() const { return stopMaterialRequestStatus == MaterialRequestState::loading; }
+    [[nodiscard]] bool detailsLoading() const
+    {
+        return getMaterialRequestDetailsStatus == MaterialRequestState::initial
+            || getMaterialRequestDetailsStatus == MaterialRequestState::loading;
+    }
+    [[nodiscard]] bool detailsFailed() const { return getMaterialRequestDetailsStatus == MaterialRequestState::failure; }
     [[nodiscard]] bool canEditLines() const;
     [[nodiscard]] bool canChoosePickingLocation() const;
     /// The actions of the request `id` with these statuses, as far as the operations are.

@@ -1,0 +1,256 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import VexaSell.Widgets
+import VexaSell.Pos
+import VexaSell.MaterialRequest
+
+/// A new material request: the source warehouse, the schedule date (today to 30 days ahead) and items
+/// from the local catalogue with their quantities, sent with "create". Landscape shows the catalogue (or
+/// the selected line's editor) beside the form, portrait one scrolling column with the editor in a
+/// sheet. A failed warehouse load shows its message alone. While the request is sent the form takes no
+/// input. A created request names its number and leaves the form empty for the next one.
+///
+/// The opener pushes this page with `page`, the screen's C++ half (NewMaterialRequestPage), and deletes
+/// it once the page has closed it.
+AppDirectionalScaffold {
+    id: root
+
+    required property NewMaterialRequestPage page
+    readonly property CreateNewItemRequestCubit cubit: page.cubit
+    readonly property var state: cubit.state
+    readonly property bool landscape: width > height
+    readonly property bool sending: state.isCreating
+    readonly property bool warehousesFailed: state.warehousesFailed
+    readonly property CartLineDetailsController editor: page.lines.editor
+
+    objectName: "createMaterialRequestScreen"
+    title: qsTr("create_new_material_in_request")
+
+    Component.onDestruction: root.page.close()
+
+    appBar: CustomAppBar {
+        title: root.warehousesFailed ? "" : root.title
+    }
+
+    MaterialRequestDialogsHost {
+        dialogs: root.page.dialogs
+    }
+
+    Label {
+        objectName: "createMaterialRequestError"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        visible: root.warehousesFailed
+        text: root.state.getAllWarehousesErrorMessage.toLowerCase()
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: AppStyle.primaryColor
+        Accessible.role: Accessible.Notification
+        Accessible.name: text
+    }
+
+    Component {
+        id: form
+
+        ColumnLayout {
+            spacing: 12
+
+            SelectSourceWarehouse {
+                objectName: "createMaterialRequestWarehouse"
+                Layout.fillWidth: true
+                names: root.state.warehouseNames
+                storedText: root.cubit.warehouseText
+                canClear: root.state.hasSelectedWarehouse
+                onChosen: name => root.cubit.selectWarehouse(name)
+                onCleared: root.cubit.clearWarehouse()
+            }
+            SelectDateBox {
+                objectName: "createMaterialRequestDate"
+                Layout.fillWidth: true
+                dateText: root.state.selectedDate
+                first: root.cubit.firstScheduleDate
+                last: root.cubit.lastScheduleDate
+                onClosed: picked => root.page.selectDate(picked)
+            }
+        }
+    }
+
+    Component {
+        id: requestLines
+
+        MaterialRequestLinesView {
+            model: root.page.lines.rows
+            editable: true
+            stepButtons: root.landscape
+            onSelected: row => root.cubit.selectLine(row)
+            onIncreased: row => root.cubit.increaseLine(row)
+            onDecreased: row => root.cubit.decreaseLine(row)
+            onRemoved: row => root.cubit.removeLine(row)
+        }
+    }
+
+    Component {
+        id: createButton
+
+        Item {
+            implicitHeight: button.implicitHeight
+
+            AppButton2 {
+                id: button
+
+                objectName: "createMaterialRequest"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: root.landscape ? 200 : parent.width
+                shape: AppButton2.Loading
+                color: AppStyle.primaryColor
+                isLoading: root.sending
+                text: qsTr("create")
+                onClicked: root.cubit.create()
+            }
+        }
+    }
+
+    Component {
+        id: catalogue
+
+        ItemListView {
+            items: root.page.lines.catalogue
+        }
+    }
+
+    Component {
+        id: editorPane
+
+        CartLineEditor {
+            editor: root.editor
+        }
+    }
+
+    WidgetDisabler {
+        anchors.fill: parent
+        visible: !root.warehousesFailed
+        disabled: root.sending
+
+        RowLayout {
+            objectName: "createMaterialRequestLandscape"
+            anchors.fill: parent
+            anchors.margins: 12
+            visible: root.landscape
+            spacing: 12
+
+            Loader {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                Layout.minimumWidth: 300
+                active: root.landscape
+                sourceComponent: root.editor !== null ? editorPane : catalogue
+            }
+            Pane {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 2
+                background: Rectangle {
+                    radius: 10
+                    color: "#F2F2F2"
+                }
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 12
+
+                    Loader {
+                        Layout.fillWidth: true
+                        active: root.landscape
+                        sourceComponent: form
+                    }
+                    ScrollView {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+
+                        Loader {
+                            width: parent ? parent.width : 0
+                            active: root.landscape
+                            sourceComponent: requestLines
+                        }
+                    }
+                    Loader {
+                        Layout.fillWidth: true
+                        Layout.bottomMargin: 24
+                        active: root.landscape
+                        sourceComponent: createButton
+                    }
+                }
+            }
+        }
+
+        Flickable {
+            id: portrait
+
+            objectName: "createMaterialRequestPortrait"
+            anchors.fill: parent
+            visible: !root.landscape
+            contentHeight: portraitColumn.implicitHeight + 24
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            ColumnLayout {
+                id: portraitColumn
+
+                x: 12
+                y: 12
+                width: portrait.width - 24
+                spacing: 12
+
+                Loader {
+                    Layout.fillWidth: true
+                    active: !root.landscape
+                    sourceComponent: form
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 360
+                    active: !root.landscape
+                    sourceComponent: catalogue
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    active: !root.landscape
+                    sourceComponent: requestLines
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 10
+                    active: !root.landscape
+                    sourceComponent: createButton
+                }
+            }
+        }
+    }
+
+    CustomLoadingIndicator {
+        anchors.centerIn: parent
+        visible: root.sending
+    }
+
+    Drawer {
+        objectName: "createMaterialRequestLineSheet"
+        edge: Qt.BottomEdge
+        width: root.width
+        height: Math.min(root.height * 0.8, 560)
+        modal: true
+        visible: !root.landscape && root.editor !== null
+        onClosed: {
+            if (root.editor)
+                root.editor.dismiss();
+        }
+
+        Loader {
+            anchors.fill: parent
+            active: root.editor !== null
+            sourceComponent: editorPane
+        }
+    }
+}

@@ -1,0 +1,420 @@
+// The material-request screens in the real client against the fake site, driven by the keyboard: the
+// module home, the inward and outward lists with their search, date and warehouse filters, a request
+// opened into its lines, a picking location chosen, validated, its transit ended or its transfer
+// submitted with the document printed, a request stopped after the question, and a new request made
+// with a warehouse, a date and an item; in both orientations and in Arabic.
+
+#include "app/app_localizations.h"
+#include "app/app_state.h"
+#include "api/json/json_model.h"
+#include "app/pos_modules.h"
+#include "client_modules.h"
+#include "pos_demo_site.h"
+#include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/material_request/models/material_request_models.h"
+#include "root_window.h"
+#include "test_environment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlProperty>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Password = u"secret"_s;
+}
+
+class TestMaterialRequestScreens : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    FakeSite m_site;
+    int m_userNumber = 0;
+
+    /// The client as main makes it.
+    struct Client {
+        explicit Client(TestEnvironment &environment)
+            : root(environment.application(), nullptr)
+            , modules(environment.application(), root, environment.localizations())
+        {
+        }
+        AppState root;
+        ClientModules modules;
+        RootWindow window;
+    };
+
+    bool signIn(Client &client, const QString &userId)
+    {
+        m_site.addUser(FakeUser::demo(userId, Password));
+        RootWindow &window = client.window;
+        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
+            return false;
+        }
+        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
+                                           std::pair{u"passwordField"_s, Password}}) {
+            window.find(field)->setProperty("text", QString());
+            window.type(field, value);
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&window] { return window.find(u"moduleHeader_VexaMaterialRequest"_s) != nullptr; }, 10000);
+    }
+
+    static QString text(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        return item ? item->property("text").toString() : u"<missing %1>"_s.arg(name);
+    }
+
+    static bool isEnabled(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        return item && item->isEnabled();
+    }
+
+    static bool mirrored(QQuickItem *item)
+    {
+        return QQmlProperty(item, u"LayoutMirroring.enabled"_s, qmlContext(item)).read().toBool();
+    }
+
+    /// The requests that reached the server's endpoint since the last clear.
+    QList<RecordedRequest> sent(const QString &endpoint) const
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : m_site.requests()) {
+            if (request.path == posEndpointPath(endpoint)) {
+                found << request;
+            }
+        }
+        return found;
+    }
+
+    static QString queryValue(const RecordedRequest &request, const QString &key)
+    {
+        for (const auto &[name, value] : request.query) {
+            if (name == key) {
+                return value;
+            }
+        }
+        return QString();
+    }
+
+    static QJsonObject body(const RecordedRequest &request)
+    {
+        return QJsonDocument::fromJson(request.body).object();
+    }
+
+    /// From home through the module home to a feature; the first opens the shift on the way.
+    static bool openFeature(RootWindow &window, const QString &code, const QString &screen, bool opensShift)
+    {
+        if (!window.activateByKeyboard(u"moduleHeader_VexaMaterialRequest"_s)) {
+            return false;
+        }
+        if (!QTest::qWaitFor([&window] { return window.topScreen() == "materialRequestHomeScreen"_L1; })
+            || !window.activateByKeyboard(u"feature_"_s + code)) {
+            return false;
+        }
+        if (opensShift) {
+            if (!QTest::qWaitFor([&window] { return window.find(u"profile_Main POS"_s) != nullptr; }, 10000)
+                || !window.activateByKeyboard(u"profile_Main POS"_s)
+                || !QTest::qWaitFor([&window] { return window.find(u"start_shift_button"_s) != nullptr; })
+                || !window.activateByKeyboard(u"start_shift_button"_s)
+                || !QTest::qWaitFor([&window] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 30000)
+                || !window.activateByKeyboard(u"master_data_loader_ok_button"_s)) {
+                return false;
+            }
+        }
+        return QTest::qWaitFor([&window, screen] { return window.topScreen() == screen; }, 10000);
+    }
+
+    /// Back to the home screen from a page above the module home.
+    static bool backHome(RootWindow &window)
+    {
+        while (window.topScreen() != "homeScreen"_L1) {
+            const QString top = window.topScreen();
+            const QString button = top == "materialRequestHomeScreen"_L1 ? u"appBarHome"_s : u"appBarBack"_s;
+            if (top.isEmpty() || !window.activateByKeyboard(button)
+                || !QTest::qWaitFor([&window, top] { return !window.topScreen().isEmpty() && window.topScreen() != top; })) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// Focuses the control by Tab, past the catalogue's many stops.
+    static bool reach(RootWindow &window, const QString &name)
+    {
+        return window.tabTo(name, 250);
+    }
+
+    static bool press(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Space)
+    {
+        if (!reach(window, name)) {
+            return false;
+        }
+        QTest::keyClick(window.window, key);
+        return true;
+    }
+
+    static bool typeInto(RootWindow &window, const QString &name, const QString &text)
+    {
+        return reach(window, name) && window.typeByKeyboard(name, text);
+    }
+
+    /// Searches the list for one request and waits for its card alone.
+    bool findRequest(RootWindow &window, const QString &id)
+    {
+        m_site.clearRequests();
+        if (!window.typeByKeyboard(u"materialRequestSearch"_s, id)) {
+            return false;
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return window.find(u"materialRequestCard_"_s + id) != nullptr
+                                            && !sent(u"get_material_requests"_s).isEmpty(); }, 5000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        addPosEndpoints(m_site);
+        QVERIFY(m_site.start());
+    }
+
+    void cleanup()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+    }
+
+    void requestsAreListedOpenedWorkedAndCreated_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        // The site keeps what each row did: every row works on requests of its own.
+        QTest::addColumn<QString>("inTransit");
+        QTest::addColumn<QString>("stoppable");
+        QTest::addColumn<QString>("outward");
+        QTest::newRow("landscape, English") << QSize(1280, 800) << u"en"_s << u"MR-0006"_s << u"MR-0007"_s << u"MR-0025"_s;
+        QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s << u"MR-0012"_s << u"MR-0013"_s << u"MR-0031"_s;
+    }
+
+    void requestsAreListedOpenedWorkedAndCreated()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(QString, inTransit);
+        QFETCH(QString, stoppable);
+        QFETCH(QString, outward);
+        const bool landscape = size.width() > size.height();
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(size);
+        QVERIFY(signIn(client, u"requests-%1@example.com"_s.arg(++m_userNumber)));
+
+        // The module home offers the three features; the inward list opens behind the shift.
+        QVERIFY(window.activateByKeyboard(u"moduleHeader_VexaMaterialRequest"_s));
+        QTRY_COMPARE(window.topScreen(), u"materialRequestHomeScreen"_s);
+        QCOMPARE(mirrored(window.find(u"materialRequestHomeScreen"_s)), language == "ar"_L1);
+        for (const QString &code : {u"VexaPOS_Material_Requests_Inward"_s, u"VexaPOS_Material_Requests_Outward"_s,
+                                    u"VexaPOS_Create_Material_Requests"_s}) {
+            QVERIFY2(window.find(u"feature_"_s + code), qPrintable(code));
+        }
+        QVERIFY(window.activateByKeyboard(u"appBarHome"_s));
+        QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
+        QVERIFY(openFeature(window, u"VexaPOS_Material_Requests_Inward"_s, u"materialRequestScreen"_s, true));
+        QCOMPARE(mirrored(window.find(u"materialRequestScreen"_s)), language == "ar"_L1);
+        QTRY_VERIFY(window.find(u"materialRequestCard_MR-0001"_s));
+        QVERIFY(!window.find(u"materialRequestCard_MR-0025"_s)); // outward
+
+        // Filters: a warehouse, then today's date (no request is due today), then all cleared at once.
+        m_site.clearRequests();
+        QVERIFY(window.typeByKeyboard(u"warehouseField"_s, u"north"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(sent(u"get_material_requests"_s).size(), 1);
+        QCOMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"warehouse"_s), u"North Branch"_s);
+        QTRY_VERIFY(window.find(u"warehouseClear"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestDateFilter"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"materialDatePickerOk"_s));
+        QVERIFY(window.activateByKeyboard(u"materialDatePickerOk"_s, Qt::Key_Space));
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QTRY_COMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"schedule_date"_s), today);
+        QCOMPARE(sent(u"get_material_requests"_s).size(), 2);
+        QTRY_VERIFY(window.find(u"materialRequestNoItems"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestClearFilters"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"materialRequestCard_MR-0001"_s));
+        QVERIFY(!window.find(u"warehouseClear"_s));
+        const RecordedRequest cleared = sent(u"get_material_requests"_s).constLast();
+        QVERIFY(queryValue(cleared, u"warehouse"_s).isEmpty());
+        QVERIFY(queryValue(cleared, u"schedule_date"_s).isEmpty());
+
+        // An inward request in transit: its lines, a picking location, validated, the transit ended and
+        // the document printed.
+        QVERIFY(findRequest(window, inTransit));
+        QCOMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"search"_s), inTransit);
+        QVERIFY(window.activateByKeyboard(u"materialRequestCard_"_s + inTransit));
+        QTRY_COMPARE(window.topScreen(), u"materialRequestDetailsScreen"_s);
+        QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
+        QVERIFY(!window.find(u"materialRequestLineRemove0"_s)); // inward lines are locked
+        QVERIFY(!window.find(u"materialRequestSubmit"_s));
+        QTRY_VERIFY(window.find(u"materialRequestEndTransit"_s));
+        QVERIFY(!isEnabled(window, u"materialRequestEndTransit"_s));
+        if (landscape) {
+            QVERIFY(window.activateByKeyboard(u"materialRequestLineLocation0"_s, Qt::Key_Space));
+        } else {
+            QVERIFY(window.activateByKeyboard(u"materialRequestPickSlip"_s, Qt::Key_Space));
+            QTRY_VERIFY(window.find(u"pickSlipRow0"_s));
+            QVERIFY(window.activateByKeyboard(u"pickSlipRow0"_s));
+        }
+        QTRY_VERIFY(window.find(u"pickingLocation_A-01"_s));
+        QVERIFY(window.activateByKeyboard(u"pickingLocation_A-01"_s));
+        QTRY_VERIFY(window.find(u"pickingLocation_A-01"_s) && window.find(u"pickingLocation_A-01"_s)->property("checked").toBool());
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(!window.find(u"pickingLocationList"_s));
+        m_site.clearRequests();
+        QVERIFY(window.activateByKeyboard(u"materialRequestValidate"_s, Qt::Key_Space));
+        QTRY_VERIFY(isEnabled(window, u"materialRequestEndTransit"_s));
+        const QJsonObject validated = body(sent(u"validate_material_transfer"_s).constFirst());
+        QCOMPARE(validated.value(u"items"_s).toArray().at(0).toObject().value(u"picking_location"_s).toString(), u"A-01"_s);
+        QVERIFY(window.activateByKeyboard(u"materialRequestEndTransit"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrint"_s), 10000);
+        QVERIFY(window.activateByKeyboard(u"materialRequestPrint"_s, Qt::Key_Space));
+        QTRY_COMPARE_WITH_TIMEOUT(client.modules.printer.dialog.documents.size(), 1, 10000);
+        QVERIFY(client.modules.printer.dialog.documents[0].startsWith("%PDF"));
+        // Read again: the request has arrived, so it offers nothing more.
+        QTRY_VERIFY(!window.find(u"materialRequestValidate"_s));
+        QVERIFY(!window.find(u"materialRequestEndTransit"_s));
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"materialRequestScreen"_s);
+
+        // Stopping from a card asks first.
+        QVERIFY(findRequest(window, stoppable));
+        QVERIFY(window.activateByKeyboard(u"materialRequestCardCancel_"_s + stoppable, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(sent(u"stop_material_request"_s).isEmpty());
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_COMPARE(sent(u"stop_material_request"_s).size(), 1);
+        QTRY_VERIFY(!window.find(u"materialRequestCardCancel_"_s + stoppable));
+
+        // An outward request: a quantity stepped, validated, the transfer submitted, not printed.
+        QVERIFY(backHome(window));
+        QVERIFY(openFeature(window, u"VexaPOS_Material_Requests_Outward"_s, u"materialRequestScreen"_s, false));
+        QVERIFY(findRequest(window, outward));
+        QVERIFY(window.activateByKeyboard(u"materialRequestCard_"_s + outward));
+        QTRY_COMPARE(window.topScreen(), u"materialRequestDetailsScreen"_s);
+        QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
+        QVERIFY(window.find(u"materialRequestLineRemove0"_s));
+        const QString quantity = text(window, u"materialRequestLineQuantity0"_s);
+        QVERIFY(reach(window, u"materialRequestLine0"_s));
+        QTest::keyClick(window.window, Qt::Key_Minus);
+        QTRY_VERIFY(text(window, u"materialRequestLineQuantity0"_s) != quantity);
+        QTRY_VERIFY(window.find(u"materialRequestSubmit"_s));
+        QVERIFY(!isEnabled(window, u"materialRequestSubmit"_s));
+        m_site.clearRequests();
+        QVERIFY(press(window, u"materialRequestValidate"_s));
+        QTRY_VERIFY(isEnabled(window, u"materialRequestSubmit"_s));
+        QVERIFY(press(window, u"materialRequestSubmit"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrintNo"_s), 10000);
+        QVERIFY(window.activateByKeyboard(u"materialRequestPrintNo"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"materialRequestSubmit"_s));
+        QCOMPARE(sent(u"submit_material_transfer"_s).size(), 1);
+        QCOMPARE(client.modules.printer.dialog.documents.size(), 1);
+
+        // A new request: a warehouse, a date and an item, sent once.
+        QVERIFY(backHome(window));
+        QVERIFY(openFeature(window, u"VexaPOS_Create_Material_Requests"_s, u"createMaterialRequestScreen"_s, false));
+        QVERIFY(mirrored(window.find(u"createMaterialRequestScreen"_s)) == (language == "ar"_L1));
+        // The second demo item has neither batches nor serials.
+        QTRY_VERIFY(window.find(u"itemCard1"_s));
+        QVERIFY(window.activateByKeyboard(u"itemCard1"_s));
+        // The line opens in the line editor (beside the form, or in a sheet): two of it, saved.
+        QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
+        QVERIFY(press(window, u"materialRequestLine0"_s, Qt::Key_Return));
+        QTRY_VERIFY(window.find(u"cartLineEditor"_s));
+        QVERIFY(press(window, u"editorIncrease"_s));
+        QTRY_VERIFY(isEnabled(window, u"editorSave"_s));
+        QVERIFY(press(window, u"editorSave"_s));
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
+        QVERIFY(typeInto(window, u"warehouseField"_s, u"central"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(window.find(u"warehouseClear"_s));
+        QVERIFY(press(window, u"createMaterialRequestDate"_s));
+        QTRY_VERIFY(window.find(u"materialDatePickerOk"_s));
+        QVERIFY(window.activateByKeyboard(u"materialDatePickerOk"_s, Qt::Key_Space));
+        QTRY_COMPARE(text(window, u"createMaterialRequestDate"_s), today);
+        m_site.clearRequests();
+        QVERIFY(press(window, u"createMaterialRequest"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestNumberOk"_s), 10000);
+        QVERIFY(text(window, u"materialRequestNumber"_s).contains(u"MR-10"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestNumberOk"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"materialRequestLine0"_s));
+        QVERIFY(!window.find(u"warehouseClear"_s));
+        QCOMPARE(sent(u"create_material_request"_s).size(), 1);
+        const QJsonObject created = body(sent(u"create_material_request"_s).constFirst());
+        QCOMPARE(created.value(u"default_source_warehouse"_s).toString(), u"Central Store"_s);
+        QCOMPARE(created.value(u"schedule_date"_s).toString(), today);
+        const QJsonArray items = created.value(u"items"_s).toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.at(0).toObject().value(u"qty"_s).toDouble(), 2.0);
+
+        QVERIFY(backHome(window));
+        QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
+        QTRY_COMPARE(window.topScreen(), u"sideMenu"_s);
+        QVERIFY(window.activateByKeyboard(u"sideMenuLogOut"_s));
+        QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+    void failuresAreShownAndLeaveNothingHalfDone()
+    {
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        QVERIFY(signIn(client, u"requests-%1@example.com"_s.arg(++m_userNumber)));
+
+        // A failed page shows the server's message with a retry, never an empty list.
+        m_site.script("GET", posEndpointPath(u"get_material_requests"_s),
+                      {FakeResponse::applicationError(417, u"ValidationError"_s, u"The requests are being counted"_s)});
+        QVERIFY(openFeature(window, u"VexaPOS_Material_Requests_Inward"_s, u"materialRequestScreen"_s, true));
+        QTRY_VERIFY(window.find(u"materialRequestListError"_s));
+        QVERIFY(text(window, u"materialRequestListError"_s).contains(u"The requests are being counted"_s));
+        QVERIFY(!window.find(u"materialRequestNoItems"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestListRetry"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"materialRequestCard_MR-0001"_s));
+
+        // A request with an item this device does not hold is not opened as if it were whole.
+        MaterialRequestDetailsOut unknown{.id = u"MR-0001"_s, .status = u"Pending"_s, .scheduleDate = u"2024-05-02"_s};
+        unknown.items.append(MaterialRequestDetailsItemOut{.itemCode = u"NOT-ON-DEVICE"_s, .itemName = u"Elsewhere"_s, .qty = 1});
+        m_site.script("GET", posEndpointPath(u"get_material_request_details"_s),
+                      {FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(unknown).toJson()).object())});
+        QVERIFY(window.activateByKeyboard(u"materialRequestCard_MR-0001"_s));
+        QTRY_COMPARE(window.topScreen(), u"materialRequestDetailsScreen"_s);
+        QTRY_VERIFY(window.find(u"errorDialogOk"_s));
+        QVERIFY(window.activateByKeyboard(u"errorDialogOk"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"materialRequestDetailsError"_s));
+        QVERIFY(text(window, u"materialRequestDetailsError"_s).contains(u"NOT-ON-DEVICE"_s));
+        QVERIFY(!window.find(u"materialRequestLine0"_s));
+        QVERIFY(!window.find(u"materialRequestValidate"_s));
+
+        // The new-request screen without its warehouses shows only why.
+        QVERIFY(backHome(window));
+        m_site.script("GET", posEndpointPath(u"get_warehouses"_s),
+                      {FakeResponse::applicationError(417, u"ValidationError"_s, u"No Warehouse For This Profile"_s)});
+        QVERIFY(openFeature(window, u"VexaPOS_Create_Material_Requests"_s, u"createMaterialRequestScreen"_s, false));
+        QTRY_COMPARE(text(window, u"createMaterialRequestError"_s), u"no warehouse for this profile"_s);
+        QVERIFY(!window.find(u"createMaterialRequest"_s));
+
+        QVERIFY(backHome(window));
+        QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
+        QTRY_COMPARE(window.topScreen(), u"sideMenu"_s);
+        QVERIFY(window.activateByKeyboard(u"sideMenuLogOut"_s));
+        QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestMaterialRequestScreens)
+#include "tst_material_request_screens.moc"
