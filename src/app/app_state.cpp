@@ -33,7 +33,7 @@ const std::map<QString, QString> &routeTable()
         {u"/about/info"_s, UnderConstructionScreen},
         {u"/settings"_s, UnderConstructionScreen},
         {u"/contactUs"_s, UnderConstructionScreen},
-        {u"/pos"_s, UnderConstructionScreen},
+        {u"/pos"_s, u"PosHomeScreen.qml"_s},
         {u"/totp"_s, UnderConstructionScreen},
         {u"/material-request"_s, UnderConstructionScreen},
         {u"/quotation"_s, UnderConstructionScreen},
