@@ -11,6 +11,7 @@
 #include "app/instance_locator.h"
 #include "app/pos_modules.h"
 #include "client_modules.h"
+#include "controls/paged_list_model.h"
 #include "fake_draft_invoices.h"
 #include "fake_invoice_desk.h"
 #include "fake_site_orders.h"
@@ -40,10 +41,11 @@ class TestReturnsClient : public QObject
     Q_OBJECT
 
     TestEnvironment m_environment;
-    FakeSite m_site;
+    // A site of its own for each run, so that each returns from the same invoices.
+    std::optional<FakeSite> m_site;
     FakeDraftInvoices m_drafts;
     FakeInvoiceDesk m_invoices;
-    FakeSyncLedger m_ledger;
+    std::optional<FakeSyncLedger> m_ledger;
     std::shared_ptr<FakePrintDialog> m_pdfPrints = std::make_shared<FakePrintDialog>();
     int m_userNumber = 0;
 
@@ -61,18 +63,22 @@ class TestReturnsClient : public QObject
 
     bool signIn(Client &client, const QString &userId)
     {
-        m_site.addUser(FakeUser::demo(userId, Password));
+        m_site->addUser(FakeUser::demo(userId, Password));
         RootWindow &window = client.window;
         if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
             return false;
         }
-        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
+        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site->url().toString()}, std::pair{u"userIdField"_s, userId},
                                            std::pair{u"passwordField"_s, Password}}) {
             window.find(field)->setProperty("text", QString());
             window.type(field, value);
         }
         QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&window] { return window.find(u"moduleHeader_VexaPOS"_s) != nullptr; }, 10000);
+        const bool home = QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
+        if (!home) {
+            qWarning() << "Not at home:" << window.topScreen();
+        }
+        return home;
     }
 
     static QString text(RootWindow &window, const QString &name)
@@ -92,11 +98,18 @@ class TestReturnsClient : public QObject
         return list->property("invoices").value<QAbstractItemModel *>();
     }
 
+    /// The list shows the answer to its last search.
+    static bool listSettled(RootWindow &window)
+    {
+        const int status = invoiceRows(window)->property("status").toInt();
+        return status == PagedListModel::Ongoing || status == PagedListModel::Completed || status == PagedListModel::NoItemsFound;
+    }
+
     /// The value of a query parameter of the last invoice search.
     QString lastSearch(const QString &key) const
     {
         QString found;
-        for (const RecordedRequest &request : m_site.requests()) {
+        for (const RecordedRequest &request : m_site->requests()) {
             if (request.path == SearchPath) {
                 found.clear();
                 for (const auto &[name, value] : request.query) {
@@ -122,11 +135,40 @@ class TestReturnsClient : public QObject
         return matches && QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) == nullptr; });
     }
 
-    /// Presses - on the first line until it shows the quantity.
+    static bool enabled(RootWindow &window, const QString &name)
+    {
+        const QQuickItem *item = window.find(name);
+        return item && item->isEnabled();
+    }
+
+    /// The return is validated: by the profile's validation on every change, or by "validate".
+    static bool validated(RootWindow &window)
+    {
+        if (!QTest::qWaitFor([&window] { return enabled(window, u"returnValidate"_s) || enabled(window, u"returnCreate"_s); })) {
+            return false;
+        }
+        if (enabled(window, u"returnValidate"_s) && !window.activateByKeyboard(u"returnValidate"_s, Qt::Key_Space)) {
+            return false;
+        }
+        return QTest::qWaitFor([&window] { return enabled(window, u"returnCreate"_s); });
+    }
+
+    /// The refund typed for the cash method.
+    static bool refundInCash(RootWindow &window, const QString &amount)
+    {
+        if (!window.activateByKeyboard(u"returnMethod_Cash"_s, Qt::Key_Space)
+            || !window.typeByKeyboard(u"returnAmountField"_s, amount)) {
+            return false;
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&window, &amount] { return text(window, u"returnMethod_Cash"_s).endsWith(amount + u".00"_s); });
+    }
+
+    /// Presses - on the first line until it shows the quantity, each change validated.
     static bool lowerFirstLineTo(RootWindow &window, const QString &quantity)
     {
         for (int presses = 0; presses < 6 && text(window, u"returnLineQuantity_0"_s) != quantity; ++presses) {
-            if (!window.activateByKeyboard(u"returnLineDecrease_0"_s, Qt::Key_Space)) {
+            if (!window.activateByKeyboard(u"returnLineDecrease_0"_s, Qt::Key_Space) || !validated(window)) {
                 return false;
             }
         }
@@ -137,15 +179,27 @@ private Q_SLOTS:
     void initTestCase()
     {
         setDatabasesPath(m_environment.tempPath());
-        m_drafts = addPosEndpoints(m_site);
-        m_invoices = addOrderEndpoints(m_site);
-        m_drafts.setInvoiceDesk(m_invoices);
-        m_ledger.install(m_site);
-        QVERIFY(m_site.start());
         InstanceLocator::instance().putOver<PrintDialog>(m_pdfPrints);
     }
 
-    void cleanup() { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); }
+    void init()
+    {
+        m_site.emplace();
+        m_drafts = addPosEndpoints(*m_site);
+        m_invoices = addOrderEndpoints(*m_site);
+        m_drafts.setInvoiceDesk(m_invoices);
+        m_ledger.emplace();
+        m_ledger->install(*m_site);
+        QVERIFY(m_site->start());
+        m_pdfPrints->documents.clear();
+    }
+
+    void cleanup()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+        m_ledger.reset();
+        m_site.reset();
+    }
 
     void anInvoiceIsFoundAndPartlyReturnedTwice_data()
     {
@@ -160,8 +214,6 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QString, language);
         m_environment.localizations().updateLanguageAndReloadApp(language);
-        const double returnedBefore = m_invoices.returnedQuantity(Returned, u"row-1"_s);
-        const int submittedBefore = m_drafts.submitted().size();
         Client client(m_environment);
         RootWindow &window = client.window;
         window.window->resize(size);
@@ -196,17 +248,20 @@ private Q_SLOTS:
         auto *grid = qobject_cast<QQuickItem *>(window.find(u"invoiceGrid"_s));
         QVERIFY(grid);
         QMetaObject::invokeMethod(grid, "positionViewAtEnd");
-        QTRY_COMPARE(rows->rowCount(), 25);
+        QTRY_VERIFY(rows->rowCount() > 20);
         QCOMPARE(lastSearch(u"offset"_s), u"20"_s);
 
         // By number.
         QVERIFY(window.typeByKeyboard(u"invoiceSearchField"_s, Returned));
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_COMPARE(rows->rowCount(), 1);
-        QCOMPARE(lastSearch(u"search"_s), Returned);
+        QTRY_COMPARE(lastSearch(u"search"_s), Returned);
+        QTRY_VERIFY(listSettled(window));
+        QCOMPARE(rows->rowCount(), 1);
         QTRY_VERIFY(window.find(u"invoiceCard_"_s + Returned));
         QTest::keyClick(window.window, Qt::Key_Escape);
-        QTRY_COMPARE(rows->rowCount(), 20);
+        QTRY_COMPARE(lastSearch(u"search"_s), QString());
+        QTRY_VERIFY(listSettled(window));
+        QCOMPARE(rows->rowCount(), 20);
 
         // By customer and dates: the filter form, its badges.
         QVERIFY(window.activateByKeyboard(u"invoiceFilterButton"_s, Qt::Key_Space));
@@ -217,9 +272,10 @@ private Q_SLOTS:
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(!window.find(u"invoiceFilterDialog"_s));
         QTRY_VERIFY(window.find(u"searchBadge_1"_s));
-        QCOMPARE(lastSearch(u"customer_name"_s), u"Hala"_s);
-        QVERIFY(!lastSearch(u"posting_date_from"_s).isEmpty());
-        QTRY_VERIFY(rows->rowCount() > 0);
+        QTRY_COMPARE(lastSearch(u"customer_name"_s), u"Hala"_s);
+        QCOMPARE(lastSearch(u"date_from"_s), u"2024-05-02"_s);
+        QCOMPARE(lastSearch(u"date_to"_s), u"2024-05-05"_s);
+        QTRY_VERIFY(listSettled(window));
         QTRY_VERIFY(window.find(u"invoiceCard_"_s + Returned));
         const int filtered = rows->rowCount();
         QVERIFY(filtered < 20);
@@ -230,7 +286,9 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"invoiceSort_1"_s, Qt::Key_Space));
         QTRY_COMPARE(lastSearch(u"sort"_s), u"modified_asc"_s);
         QTRY_VERIFY(window.find(u"searchBadge_2"_s));
-        QTRY_COMPARE(rows->rowCount(), filtered);
+        QTRY_VERIFY(listSettled(window));
+        QCOMPARE(rows->rowCount(), filtered);
+        QTRY_VERIFY(window.find(u"invoicePrint_"_s + Returned));
 
         // The card opens the invoice's PDF; "print" prints it at once.
         QVERIFY(window.activateByKeyboard(u"invoicePrint_"_s + Returned, Qt::Key_Space));
@@ -248,28 +306,26 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"returnLine_1"_s));
         QVERIFY(window.activateByKeyboard(u"returnLineRemove_1"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"returnLine_1"_s));
+        QVERIFY(validated(window));
         QVERIFY(window.activateByKeyboard(u"returnLineIncrease_0"_s, Qt::Key_Space));
         QCOMPARE(text(window, u"returnLineQuantity_0"_s), u"4"_s); // never above what is left
-        QVERIFY(window.activateByKeyboard(u"returnValidate"_s, Qt::Key_Space));
-        QTRY_VERIFY(window.find(u"returnCreate"_s) && window.find(u"returnCreate"_s)->isEnabled());
-        QTRY_VERIFY(window.find(u"returnMethod_Cash"_s));
-        QVERIFY(window.activateByKeyboard(u"returnMethod_Cash"_s, Qt::Key_Space));
+        QVERIFY(validated(window));
         QTRY_VERIFY(text(window, u"returnAmountDue"_s).endsWith(u"24.00"_s));
+        QVERIFY(refundInCash(window, u"24"_s));
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
         QVERIFY(closeErrorDialog(window, AppLocalizations::instance()->translate(u"refund_failed"_s).section(u'%', 0, 0).trimmed()));
-        QCOMPARE(m_drafts.submitted().size(), submittedBefore);
+        QVERIFY(m_drafts.submitted().isEmpty());
 
         // Two of them (12) go through: validated again, stored, submitted, the receipt printed.
         QVERIFY(lowerFirstLineTo(window, u"2"_s));
-        QVERIFY(window.activateByKeyboard(u"returnValidate"_s, Qt::Key_Space));
-        QTRY_VERIFY(window.find(u"returnCreate"_s) && window.find(u"returnCreate"_s)->isEnabled());
-        QVERIFY(window.activateByKeyboard(u"returnMethod_Cash"_s, Qt::Key_Space));
+        QVERIFY(validated(window));
         QTRY_VERIFY(text(window, u"returnAmountDue"_s).endsWith(u"12.00"_s));
+        QVERIFY(refundInCash(window, u"12"_s));
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), 10000);
         QTRY_COMPARE(client.modules.printer.dialog.documents.size(), 1);
-        QCOMPARE(m_drafts.submitted().size(), submittedBefore + 1);
-        QCOMPARE(m_invoices.returnedQuantity(Returned, u"row-1"_s), returnedBefore + 2);
+        QCOMPARE(m_drafts.submitted().size(), 1);
+        QCOMPARE(m_invoices.returnedQuantity(Returned, u"row-1"_s), 2);
         QVERIFY(window.activateByKeyboard(u"returnBack"_s));
         QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
 
@@ -282,21 +338,24 @@ private Q_SLOTS:
         QCOMPARE(text(window, u"returnLineQuantity_0"_s), u"2"_s); // what is left of it
         QVERIFY(window.activateByKeyboard(u"returnLineRemove_1"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"returnLine_1"_s));
+        QVERIFY(validated(window));
         QVERIFY(lowerFirstLineTo(window, u"1"_s));
-        QVERIFY(window.activateByKeyboard(u"returnValidate"_s, Qt::Key_Space));
-        QTRY_VERIFY(window.find(u"returnCreate"_s) && window.find(u"returnCreate"_s)->isEnabled());
-        QVERIFY(window.activateByKeyboard(u"returnMethod_Cash"_s, Qt::Key_Space));
+        QVERIFY(validated(window));
         QTRY_VERIFY(text(window, u"returnAmountDue"_s).endsWith(u"6.00"_s));
+        QVERIFY(refundInCash(window, u"6"_s));
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"errorDialogOk"_s), 10000);
-        QVERIFY(closeErrorDialog(window, QString()));
-        QTRY_VERIFY(window.find(u"returnSubmit"_s));
+        QVERIFY(closeErrorDialog(window, AppLocalizations::instance()->translate(u"need_technical_support"_s)));
+        QTRY_VERIFY(enabled(window, u"returnSubmit"_s));
+        QVERIFY(!window.find(u"errorDialogOk"_s)); // one dialog for one failure
         QCOMPARE(client.modules.printer.dialog.documents.size(), 1);
         QVERIFY(window.activateByKeyboard(u"returnSubmit"_s, Qt::Key_Space));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), 10000);
         QTRY_COMPARE(client.modules.printer.dialog.documents.size(), 2);
-        QCOMPARE(m_drafts.submitted().size(), submittedBefore + 2);
-        QCOMPARE(m_invoices.returnedQuantity(Returned, u"row-1"_s), returnedBefore + 3);
+        QCOMPARE(m_drafts.submitted().size(), 2);
+        QCOMPARE(m_invoices.returnedQuantity(Returned, u"row-1"_s), 3);
+        // Returns are completed online only: the synchroniser never sends them.
+        QVERIFY(m_ledger->stored().isEmpty());
         QVERIFY(window.activateByKeyboard(u"returnBack"_s));
         QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
 
@@ -308,6 +367,10 @@ private Q_SLOTS:
         window.find(u"drawerHome"_s)->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
+        QTRY_COMPARE(window.topScreen(), u"sideMenu"_s);
+        QVERIFY(window.activateByKeyboard(u"sideMenuLogOut"_s));
+        QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 };

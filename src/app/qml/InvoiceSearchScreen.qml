@@ -16,9 +16,9 @@ POSInvoiceListScreen {
     canCloseShift: true
     onMenuRequested: posDrawer.open()
     onCloseShiftRequested: root.page.closeShift()
-    onPdfRequested: (address, print) => Navigation.normalNavigate(
+    onPdfRequested: (address, printing) => Navigation.normalNavigate(
                         Qt.url("qrc:/qt/qml/VexaSell/Invoices/InvoicePdfScreen.qml"),
-                        { address: address.toString(), autoPrint: print }, null)
+                        { address: address.toString(), autoPrint: printing }, null)
     onReturnRequested: card => root.page.openReturn(card)
 
     Connections {

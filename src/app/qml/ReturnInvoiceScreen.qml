@@ -6,7 +6,7 @@ import VexaSell.Invoices
 /// invoice card opens the invoice's PDF page.
 POSReturnInvoiceScreen {
     onCloseRequested: submitted => Navigation.goBack(submitted)
-    onPdfRequested: (address, print) => Navigation.normalNavigate(
+    onPdfRequested: (address, printing) => Navigation.normalNavigate(
                         Qt.url("qrc:/qt/qml/VexaSell/Invoices/InvoicePdfScreen.qml"),
-                        { address: address.toString(), autoPrint: print }, null)
+                        { address: address.toString(), autoPrint: printing }, null)
 }

@@ -19,8 +19,8 @@ AppDirectionalScaffold {
     readonly property bool landscape: width > height
     readonly property alias menuButton: menuButton
 
-    /// A card asks for the invoice's PDF page: with `print`, printing at once and without the viewer.
-    signal pdfRequested(url address, bool print)
+    /// A card asks for the invoice's PDF page: with `printing`, printing at once and without the viewer.
+    signal pdfRequested(url address, bool printing)
     /// A card's "return": the return screen of this invoice (an InvoiceCardData).
     signal returnRequested(var card)
     signal menuRequested()
