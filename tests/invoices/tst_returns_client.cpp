@@ -359,6 +359,12 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"returnBack"_s));
         QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
 
+        // The app bar's close-shift entry opens the close-shift screen; left without closing, the list stays.
+        QVERIFY(window.activateByKeyboard(u"invoiceListCloseShift"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
+
         // The drawer leaves for the home screen.
         QVERIFY(window.activateByKeyboard(u"invoiceListMenu"_s));
         QTRY_VERIFY(window.find(u"drawerHome"_s));
@@ -366,6 +372,19 @@ private Q_SLOTS:
         QVERIFY(window.find(u"drawerFeature_VexaPOS_Sales"_s));
         window.find(u"drawerHome"_s)->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
+
+        // With the shift open the POS home offers to close it; left without closing, it stays; its home
+        // button leaves it.
+        QVERIFY(window.activateByKeyboard(u"moduleHeader_VexaPOS"_s));
+        QTRY_COMPARE(window.topScreen(), u"posHomeScreen"_s);
+        QTRY_VERIFY(window.find(u"posHomeCloseShift"_s));
+        QVERIFY(window.activateByKeyboard(u"posHomeCloseShift"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"posHomeScreen"_s);
+        QVERIFY(window.find(u"posHomeCloseShift"_s));
+        QVERIFY(window.activateByKeyboard(u"appBarHome"_s));
         QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
         QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
         QTRY_COMPARE(window.topScreen(), u"sideMenu"_s);
