@@ -250,7 +250,7 @@ private Q_SLOTS:
             {u"/about/info"_s, u"underConstructionScreen"_s},
             {u"/settings"_s, u"underConstructionScreen"_s},
             {u"/contactUs"_s, u"underConstructionScreen"_s},
-            {u"/pos"_s, u"underConstructionScreen"_s},
+            {u"/pos"_s, u"posHomeScreen"_s},
             {u"/totp"_s, u"underConstructionScreen"_s},
             {u"/material-request"_s, u"underConstructionScreen"_s},
             {u"/quotation"_s, u"underConstructionScreen"_s},
