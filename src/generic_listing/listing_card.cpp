@@ -20,12 +20,6 @@ const QColor OtherStatusColor = QColor::fromRgba(0xFF626262);
 /// The alpha of a status colour's background form (0x26 of 0xFF).
 constexpr int BackgroundAlpha = 0x26;
 
-QString translated(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 /// Same scheme, host and port; a missing port is the scheme's default.
 bool isSameOrigin(const QUrl &first, const QUrl &second)
 {
@@ -391,7 +385,7 @@ QCoro::Task<> ListingCardModel::onLinkClick(ListingItemLinkOut link)
         }
         Q_EMIT linkDetailsRequested({*document,
                                      link.title,
-                                     {{u"DownloadPDF"_s, translated(u"download"_s)}, {u"SharePDF"_s, translated(u"share"_s)}},
+                                     {{u"DownloadPDF"_s, localized(u"download"_s)}, {u"SharePDF"_s, localized(u"share"_s)}},
                                      false,
                                      true});
         break;
@@ -408,6 +402,6 @@ void ListingCardModel::handleGPSLocation(const ListingItemLinkOut &link)
 {
     const std::optional<QUrl> place = ListingLinks::mapAddress(link.url);
     if (!place || !m_openUrl(*place)) {
-        Q_EMIT toastRequested(translated(u"gps_location_error"_s));
+        Q_EMIT toastRequested(localized(u"gps_location_error"_s));
     }
 }
