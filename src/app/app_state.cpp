@@ -33,7 +33,7 @@ const std::map<QString, QString> &routeTable()
         {u"/about/info"_s, u"InfoScreen.qml"_s},
         {u"/settings"_s, u"qrc:/qt/qml/VexaSell/Home/LanguageScreen.qml"_s},
         {u"/contactUs"_s, u"qrc:/qt/qml/VexaSell/Home/ContactUsScreen.qml"_s},
-        {u"/pos"_s, UnderConstructionScreen},
+        {u"/pos"_s, u"PosHomeScreen.qml"_s},
         {u"/totp"_s, u"qrc:/qt/qml/VexaSell/Home/TOTPListScreen.qml"_s},
         {u"/material-request"_s, u"MaterialRequestHomeScreen.qml"_s},
         {u"/quotation"_s, u"QuotationHomeScreen.qml"_s},

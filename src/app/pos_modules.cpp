@@ -8,6 +8,7 @@
 #include "app/event_bus.h"
 #include "app/display_keep_awake.h"
 #include "app/instance_locator.h"
+#include "app/invoice_search_page.h"
 #include "app/page_navigator.h"
 #include "app/toasts.h"
 #include "configuration/connectivity/app_offline_controller.h"
@@ -222,6 +223,10 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
         co_await pushMaterialRequests(screen, std::move(session));
         co_return;
     }
+    if (screen == FeatureScreen::ReturnInvoice) {
+        co_await pushInvoiceSearch(std::move(session));
+        co_return;
+    }
     if (screen != FeatureScreen::Sales && screen != FeatureScreen::Returns && screen != FeatureScreen::Quotation) {
         co_await pushUnderConstruction();
         co_return;
@@ -293,6 +298,21 @@ QCoro::Task<> PosModules::pushMaterialRequests(FeatureScreen screen, std::shared
         type, std::move(session), *user, mode, MaterialRequestListPage::Services{cartDialogs, m_services.printer}));
     const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
     co_await m_services.pages.push(MaterialRequestListPage::screenUrl(), properties);
+}
+
+QCoro::Task<> PosModules::pushInvoiceSearch(std::shared_ptr<POSSession> session)
+{
+    const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
+    const std::shared_ptr<POSSessionManager> manager = m_services.root.posSessionManager();
+    if (!user || !manager) {
+        co_return;
+    }
+    const std::unique_ptr<InvoiceSearchPage> page = PageNavigator::keptFromView(std::make_unique<InvoiceSearchPage>(
+        std::move(session), user,
+        InvoiceSearchPage::Services{{m_services.pages, m_services.offline, m_services.printer}, *this, *manager,
+                                    [this] { closeShift(); }}));
+    const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
+    co_await m_services.pages.push(InvoiceSearchPage::screenUrl(), properties);
 }
 
 QCoro::Task<> PosModules::pushUnderConstruction()

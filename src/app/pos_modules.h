@@ -117,6 +117,7 @@ private:
     QCoro::Task<> pushModule(FeatureScreen screen, std::shared_ptr<POSSession> session);
     QCoro::Task<> pushPaymentEntry(std::shared_ptr<POSSession> session);
     QCoro::Task<> pushMaterialRequests(FeatureScreen screen, std::shared_ptr<POSSession> session);
+    QCoro::Task<> pushInvoiceSearch(std::shared_ptr<POSSession> session);
     QCoro::Task<> pushUnderConstruction();
 
     Logger m_logger;

@@ -14,6 +14,8 @@ AppDirectionalScaffold {
 
     required property string address
     property alias actions: bar.actions
+    /// The document is shown (a print-only page may leave it out).
+    property bool showViewer: true
     readonly property alias controller: report.controller
 
     objectName: "basicPdfScreen"
@@ -33,6 +35,7 @@ AppDirectionalScaffold {
 
     PdfWidget {
         anchors.fill: parent
+        visible: root.showViewer
         focus: true
         controller: report.controller
         Accessible.name: root.title

@@ -250,7 +250,7 @@ private Q_SLOTS:
             {u"/about/info"_s, u"infoScreen"_s},
             {u"/settings"_s, u"languageScreen"_s},
             {u"/contactUs"_s, u"contactUsScreen"_s},
-            {u"/pos"_s, u"underConstructionScreen"_s},
+            {u"/pos"_s, u"posHomeScreen"_s},
             {u"/totp"_s, u"totpListScreen"_s},
             {u"/material-request"_s, u"materialRequestHomeScreen"_s},
             {u"/quotation"_s, u"quotationHomeScreen"_s},

@@ -344,7 +344,8 @@ private Q_SLOTS:
         m_drafts->dropNextSubmissionAnswer();
         waitForTask(controller.submitTransaction());
         QCOMPARE(controller.state().step, Step::Created);
-        QCOMPARE(m_dialogs.errors.size(), 2);
+        // The call wrapper showed the lost answer itself: no second, empty dialog.
+        QCOMPARE(m_dialogs.errors.size(), 1);
 
         waitForTask(controller.submitTransaction());
         QCOMPARE(controller.state().step, Step::Submitted);

@@ -13,12 +13,18 @@ AppDirectionalScaffold {
     id: root
 
     required property InvoiceListCubit controller
+    /// The app bar offers the opener's menu (the POS drawer) and the close-shift entry.
+    property bool hasMenu: false
+    property bool canCloseShift: false
     readonly property bool landscape: width > height
+    readonly property alias menuButton: menuButton
 
-    /// A card asks for the invoice's PDF page: with `print`, printing at once and without the viewer.
-    signal pdfRequested(url address, bool print)
+    /// A card asks for the invoice's PDF page: with `printing`, printing at once and without the viewer.
+    signal pdfRequested(url address, bool printing)
     /// A card's "return": the return screen of this invoice (an InvoiceCardData).
     signal returnRequested(var card)
+    signal menuRequested()
+    signal closeShiftRequested()
 
     objectName: "invoiceListScreen"
     title: qsTr("search_invoices")
@@ -31,6 +37,22 @@ AppDirectionalScaffold {
             text: qsTr("refresh")
             icon.source: "qrc:/assets/refresh.svg"
             onClicked: root.controller.startReload()
+        }
+        AppBarButton {
+            objectName: "invoiceListCloseShift"
+            visible: root.canCloseShift
+            text: qsTr("close_shift")
+            icon.source: "qrc:/assets/close_shift.svg"
+            onClicked: root.closeShiftRequested()
+        }
+        AppBarButton {
+            id: menuButton
+
+            objectName: "invoiceListMenu"
+            visible: root.hasMenu
+            text: qsTr("open_menu")
+            icon.source: "qrc:/assets/menu.svg"
+            onClicked: root.menuRequested()
         }
     }
 

@@ -22,8 +22,8 @@ AppDirectionalScaffold {
 
     /// The screen closes; `submitted` after "close" on a submitted return.
     signal closeRequested(bool submitted)
-    /// The invoice card asks for the invoice's PDF page: with `print`, printing at once.
-    signal pdfRequested(url address, bool print)
+    /// The invoice card asks for the invoice's PDF page: with `printing`, printing at once.
+    signal pdfRequested(url address, bool printing)
 
     objectName: "returnInvoiceScreen"
     title: root.card.id

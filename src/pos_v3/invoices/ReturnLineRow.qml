@@ -13,6 +13,7 @@ Rectangle {
 
     required property POSReturnInvoiceController controller
     /// The CartLine shown.
+    /// The CartLine shown; null for a moment when the server's lines replace the cart's, before the row goes.
     required property QtObject line
     required property int row
     property bool readOnly: false
@@ -27,7 +28,7 @@ Rectangle {
     border.width: 1
     border.color: AppStyle.dividerColor
     Accessible.role: Accessible.ListItem
-    Accessible.name: root.line.title
+    Accessible.name: root.line?.title ?? ""
 
     component StepButton: AbstractButton {
         id: step
@@ -75,7 +76,7 @@ Rectangle {
 
             Label {
                 Layout.fillWidth: true
-                text: root.line.title
+                text: root.line?.title ?? ""
                 textFormat: Text.PlainText
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignLeft
@@ -105,17 +106,17 @@ Rectangle {
             objectName: "returnLineQuantity_" + root.row
             Layout.preferredWidth: 64
             readOnly: root.readOnly || !root.partial
-            text: String(root.line.enteredQuantity)
+            text: root.line ? String(root.line.enteredQuantity) : ""
             horizontalAlignment: Text.AlignHCenter
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             validator: DoubleValidator {
                 bottom: 0
             }
             selectByMouse: true
-            Accessible.name: qsTr("quantity") + " " + root.line.title
+            Accessible.name: qsTr("quantity") + " " + (root.line?.title ?? "")
             onAccepted: root.controller.setLineQuantity(root.row, Number(text))
             onActiveFocusChanged: {
-                if (!activeFocus && !readOnly && Number(text) !== root.line.enteredQuantity)
+                if (root.line && !activeFocus && !readOnly && Number(text) !== root.line.enteredQuantity)
                     root.controller.setLineQuantity(root.row, Number(text));
             }
         }
@@ -130,7 +131,7 @@ Rectangle {
         Label {
             objectName: "returnLineAmount_" + root.row
             Layout.preferredWidth: 80
-            text: InvoiceViews.amountText(root.line.lineTaxedTotal)
+            text: root.line ? InvoiceViews.amountText(root.line.lineTaxedTotal) : ""
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
         }

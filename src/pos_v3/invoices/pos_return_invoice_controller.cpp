@@ -509,6 +509,10 @@ bool POSReturnInvoiceController::validateReturnReason()
 
 QCoro::Task<> POSReturnInvoiceController::showError(QString message)
 {
+    // A failure without a message was already shown by the call wrapper (a lost connection).
+    if (message.isEmpty()) {
+        co_return;
+    }
     co_await m_services.dialogs.showErrorDialog(std::move(message));
 }
 

@@ -18,6 +18,11 @@ Drawer {
     edge: AppDirectionality.isRightToLeft ? Qt.RightEdge : Qt.LeftEdge
     font.family: AppStyle.fontFamily
 
+    // Opaque over any page, whatever background the hosting page gives its children.
+    background: Rectangle {
+        color: "white"
+    }
+
     component Entry: CustomListTile {
         width: parent ? parent.width : 0
         title: text

@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import VexaSell.Widgets
+import VexaSell.App
+
+/// The POS module's home ("/pos"): its feature buttons, each opening its module behind an open shift,
+/// and, while a shift is open, the close-shift button. The home button leaves it for the home screen.
+AppDirectionalScaffold {
+    id: root
+
+    objectName: "posHomeScreen"
+    title: qsTr(page.titleKey)
+
+    PosHomePage {
+        id: page
+    }
+
+    appBar: CustomAppBar {
+        title: root.title
+        hasBackButton: false
+        hasHome: true
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: buttons.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Flow {
+            id: buttons
+
+            objectName: "posFeatures"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 16
+            spacing: 12
+
+            Repeater {
+                model: page.features
+
+                delegate: AppFlatButton {
+                    id: featureButton
+
+                    required property var modelData
+
+                    objectName: "posFeature_" + modelData.code
+                    width: 150
+                    text: qsTr(modelData.titleKey)
+                    onClicked: page.activate(modelData.code)
+
+                    contentItem: Label {
+                        text: featureButton.text
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                        Accessible.ignored: true
+                    }
+                    background: Rectangle {
+                        implicitHeight: 96
+                        radius: 8
+                        color: "white"
+                        border.width: featureButton.visualFocus ? 2 : 1
+                        border.color: featureButton.visualFocus ? AppStyle.primaryColor : AppStyle.dividerColor
+                    }
+                }
+            }
+        }
+    }
+
+    floatingActionButton: closeShiftButton
+
+    AppIconButton {
+        id: closeShiftButton
+
+        objectName: "posHomeCloseShift"
+        visible: page.showCloseShift
+        width: 56
+        height: 56
+        color: "white"
+        text: qsTr("close_shift")
+        icon.source: "qrc:/assets/close_shift.svg"
+        // The home is left when the shift was closed (PosModules' calling page).
+        onClicked: PosModules.closeShift()
+
+        background: Rectangle {
+            radius: width / 2
+            color: AppStyle.primaryColor
+            border.width: closeShiftButton.visualFocus ? 3 : 0
+            border.color: AppStyle.textColor
+        }
+    }
+}

@@ -1,0 +1,398 @@
+// The real client against the fake site, by keyboard as a cashier works: from home to the POS home, the
+// invoice search behind the shift gate (searched by number, customer and dates, sorted, paged), an
+// invoice's PDF printed, part of an invoice returned (a cash refund above the shift's cash refused first),
+// validated, submitted and printed, then returned again while the answer is lost on the way and sent
+// once more, stored once; both orientations, Arabic, the drawer and the close-shift entries.
+
+#include "../sales/printer_fakes.h"
+
+#include "app/app_localizations.h"
+#include "app/app_state.h"
+#include "app/instance_locator.h"
+#include "app/pos_modules.h"
+#include "client_modules.h"
+#include "controls/paged_list_model.h"
+#include "fake_draft_invoices.h"
+#include "fake_invoice_desk.h"
+#include "fake_site_orders.h"
+#include "fake_sync_ledger.h"
+#include "pos_demo_site.h"
+#include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/managers/pos_session_manager.h"
+#include "root_window.h"
+#include "test_environment.h"
+#include "wait_for_task.h"
+
+#include <QAbstractItemModel>
+#include <QQmlProperty>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Password = u"secret"_s;
+const QString SearchPath = u"/api/method/vexa_pos.api.search_invoices"_s;
+const QString Returned = u"ACC-SINV-0006"_s;
+} // namespace
+
+class TestReturnsClient : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    // A site of its own for each run, so that each returns from the same invoices.
+    std::optional<FakeSite> m_site;
+    FakeDraftInvoices m_drafts;
+    FakeInvoiceDesk m_invoices;
+    std::optional<FakeSyncLedger> m_ledger;
+    std::shared_ptr<FakePrintDialog> m_pdfPrints = std::make_shared<FakePrintDialog>();
+    int m_userNumber = 0;
+
+    /// The client as main makes it.
+    struct Client {
+        explicit Client(TestEnvironment &environment)
+            : root(environment.application(), nullptr)
+            , modules(environment.application(), root, environment.localizations())
+        {
+        }
+        AppState root;
+        ClientModules modules;
+        RootWindow window;
+    };
+
+    bool signIn(Client &client, const QString &userId)
+    {
+        m_site->addUser(FakeUser::demo(userId, Password));
+        RootWindow &window = client.window;
+        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
+            return false;
+        }
+        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site->url().toString()}, std::pair{u"userIdField"_s, userId},
+                                           std::pair{u"passwordField"_s, Password}}) {
+            window.find(field)->setProperty("text", QString());
+            window.type(field, value);
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        const bool home = QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
+        if (!home) {
+            qWarning() << "Not at home:" << window.topScreen();
+        }
+        return home;
+    }
+
+    static QString text(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        return item ? item->property("text").toString() : u"<missing %1>"_s.arg(name);
+    }
+
+    static bool mirrored(QQuickItem *item)
+    {
+        return QQmlProperty(item, u"LayoutMirroring.enabled"_s, qmlContext(item)).read().toBool();
+    }
+
+    static QAbstractItemModel *invoiceRows(RootWindow &window)
+    {
+        QObject *list = window.find(u"invoiceListScreen"_s)->property("controller").value<QObject *>();
+        return list->property("invoices").value<QAbstractItemModel *>();
+    }
+
+    /// The list shows the answer to its last search.
+    static bool listSettled(RootWindow &window)
+    {
+        const int status = invoiceRows(window)->property("status").toInt();
+        return status == PagedListModel::Ongoing || status == PagedListModel::Completed || status == PagedListModel::NoItemsFound;
+    }
+
+    /// The value of a query parameter of the last invoice search.
+    QString lastSearch(const QString &key) const
+    {
+        QString found;
+        for (const RecordedRequest &request : m_site->requests()) {
+            if (request.path == SearchPath) {
+                found.clear();
+                for (const auto &[name, value] : request.query) {
+                    if (name == key) {
+                        found = value;
+                    }
+                }
+            }
+        }
+        return found;
+    }
+
+    /// The error dialog is shown with this text; closed by keyboard.
+    static bool closeErrorDialog(RootWindow &window, const QString &message)
+    {
+        if (!QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) != nullptr; }, 5000)) {
+            return false;
+        }
+        const QObject *dialog = window.window->findChild<QObject *>(u"errorDialog"_s);
+        const bool matches = dialog && dialog->property("message").toString().contains(message);
+        window.find(u"errorDialogOk"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return matches && QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) == nullptr; });
+    }
+
+    static bool enabled(RootWindow &window, const QString &name)
+    {
+        const QQuickItem *item = window.find(name);
+        return item && item->isEnabled();
+    }
+
+    /// The return is validated: by the profile's validation on every change, or by "validate".
+    static bool validated(RootWindow &window)
+    {
+        if (!QTest::qWaitFor([&window] { return enabled(window, u"returnValidate"_s) || enabled(window, u"returnCreate"_s); })) {
+            return false;
+        }
+        if (enabled(window, u"returnValidate"_s) && !window.activateByKeyboard(u"returnValidate"_s, Qt::Key_Space)) {
+            return false;
+        }
+        return QTest::qWaitFor([&window] { return enabled(window, u"returnCreate"_s); });
+    }
+
+    /// The refund typed for the cash method.
+    static bool refundInCash(RootWindow &window, const QString &amount)
+    {
+        if (!window.activateByKeyboard(u"returnMethod_Cash"_s, Qt::Key_Space)
+            || !window.typeByKeyboard(u"returnAmountField"_s, amount)) {
+            return false;
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&window, &amount] { return text(window, u"returnMethod_Cash"_s).endsWith(amount + u".00"_s); });
+    }
+
+    /// Presses - on the first line until it shows the quantity, each change validated.
+    static bool lowerFirstLineTo(RootWindow &window, const QString &quantity)
+    {
+        for (int presses = 0; presses < 6 && text(window, u"returnLineQuantity_0"_s) != quantity; ++presses) {
+            if (!window.activateByKeyboard(u"returnLineDecrease_0"_s, Qt::Key_Space) || !validated(window)) {
+                return false;
+            }
+        }
+        return text(window, u"returnLineQuantity_0"_s) == quantity;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        InstanceLocator::instance().putOver<PrintDialog>(m_pdfPrints);
+    }
+
+    void init()
+    {
+        m_site.emplace();
+        m_drafts = addPosEndpoints(*m_site);
+        m_invoices = addOrderEndpoints(*m_site);
+        m_drafts.setInvoiceDesk(m_invoices);
+        m_ledger.emplace();
+        m_ledger->install(*m_site);
+        QVERIFY(m_site->start());
+        m_pdfPrints->documents.clear();
+    }
+
+    void cleanup()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+        m_ledger.reset();
+        m_site.reset();
+    }
+
+    void anInvoiceIsFoundAndPartlyReturnedTwice_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("landscape, English") << QSize(1280, 800) << u"en"_s;
+        QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s;
+    }
+
+    void anInvoiceIsFoundAndPartlyReturnedTwice()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(size);
+        QVERIFY(signIn(client, u"returns-%1@example.com"_s.arg(++m_userNumber)));
+
+        // The POS home: its buttons, no close-shift button before a shift is open.
+        QVERIFY(window.activateByKeyboard(u"moduleHeader_VexaPOS"_s));
+        QTRY_COMPARE(window.topScreen(), u"posHomeScreen"_s);
+        QCOMPARE(mirrored(window.find(u"posHomeScreen"_s)), language == "ar"_L1);
+        for (const QString &code : {u"VexaPOS_Sales"_s, u"VexaPOS_Return_Invoice"_s, u"VexaPOS_Returns"_s, u"VexaPOS_Payment_Entry"_s}) {
+            QVERIFY2(window.find(u"posFeature_"_s + code), qPrintable(code));
+        }
+        QTRY_VERIFY(!window.find(u"posHomeCloseShift"_s));
+
+        // The invoice search behind the shift gate: a shift with 20 in cash.
+        QVERIFY(window.activateByKeyboard(u"posFeature_VexaPOS_Return_Invoice"_s));
+        QTRY_COMPARE(window.topScreen(), u"openShiftScreen"_s);
+        QTRY_VERIFY(window.find(u"profile_Main POS"_s));
+        QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
+        QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
+        QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"20"_s));
+        QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"masterDataLoader"_s, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
+        QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
+        QCOMPARE(mirrored(window.find(u"invoiceListScreen"_s)), language == "ar"_L1);
+
+        // The first page of 20, then the next when the list reaches its end.
+        QAbstractItemModel *rows = invoiceRows(window);
+        QTRY_COMPARE(rows->rowCount(), 20);
+        auto *grid = qobject_cast<QQuickItem *>(window.find(u"invoiceGrid"_s));
+        QVERIFY(grid);
+        QMetaObject::invokeMethod(grid, "positionViewAtEnd");
+        QTRY_VERIFY(rows->rowCount() > 20);
+        QCOMPARE(lastSearch(u"offset"_s), u"20"_s);
+
+        // By number.
+        QVERIFY(window.typeByKeyboard(u"invoiceSearchField"_s, Returned));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(lastSearch(u"search"_s), Returned);
+        QTRY_VERIFY(listSettled(window));
+        QCOMPARE(rows->rowCount(), 1);
+        QTRY_VERIFY(window.find(u"invoiceCard_"_s + Returned));
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_COMPARE(lastSearch(u"search"_s), QString());
+        QTRY_VERIFY(listSettled(window));
+        QCOMPARE(rows->rowCount(), 20);
+
+        // By customer and dates: the filter form, its badges.
+        QVERIFY(window.activateByKeyboard(u"invoiceFilterButton"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"invoiceFilter_customer_name"_s));
+        QVERIFY(window.typeByKeyboard(u"invoiceFilter_posting_date_from"_s, u"2024-05-02"_s));
+        QVERIFY(window.typeByKeyboard(u"invoiceFilter_posting_date_to"_s, u"2024-05-05"_s));
+        QVERIFY(window.typeByKeyboard(u"invoiceFilter_customer_name"_s, u"Hala"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(!window.find(u"invoiceFilterDialog"_s));
+        QTRY_VERIFY(window.find(u"searchBadge_1"_s));
+        QTRY_COMPARE(lastSearch(u"customer_name"_s), u"Hala"_s);
+        QCOMPARE(lastSearch(u"date_from"_s), u"2024-05-02"_s);
+        QCOMPARE(lastSearch(u"date_to"_s), u"2024-05-05"_s);
+        QTRY_VERIFY(listSettled(window));
+        QTRY_VERIFY(window.find(u"invoiceCard_"_s + Returned));
+        const int filtered = rows->rowCount();
+        QVERIFY(filtered < 20);
+
+        // Sorted oldest first: a sort badge joins the filter's.
+        QVERIFY(window.activateByKeyboard(u"invoiceSortButton"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"invoiceSort_1"_s));
+        QVERIFY(window.activateByKeyboard(u"invoiceSort_1"_s, Qt::Key_Space));
+        QTRY_COMPARE(lastSearch(u"sort"_s), u"modified_asc"_s);
+        QTRY_VERIFY(window.find(u"searchBadge_2"_s));
+        QTRY_VERIFY(listSettled(window));
+        QCOMPARE(rows->rowCount(), filtered);
+        QTRY_VERIFY(window.find(u"invoicePrint_"_s + Returned));
+
+        // The card opens the invoice's PDF; "print" prints it at once.
+        QVERIFY(window.activateByKeyboard(u"invoicePrint_"_s + Returned, Qt::Key_Space));
+        QTRY_COMPARE(window.topScreen(), u"invoicePdfScreen"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pdfPrints->documents.size(), 1, 10000);
+        QVERIFY(m_pdfPrints->documents[0].startsWith("%PDF"));
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
+        m_pdfPrints->documents.clear();
+
+        // The return: one line off, the other lowered to 4 of 4 (24 in cash, above the shift's 20).
+        QVERIFY(window.activateByKeyboard(u"invoiceReturn_"_s + Returned, Qt::Key_Space));
+        QTRY_COMPARE(window.topScreen(), u"returnInvoiceScreen"_s);
+        QCOMPARE(mirrored(window.find(u"returnInvoiceScreen"_s)), language == "ar"_L1);
+        QTRY_VERIFY(window.find(u"returnLine_1"_s));
+        QVERIFY(window.activateByKeyboard(u"returnLineRemove_1"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"returnLine_1"_s));
+        QVERIFY(validated(window));
+        QVERIFY(window.activateByKeyboard(u"returnLineIncrease_0"_s, Qt::Key_Space));
+        QCOMPARE(text(window, u"returnLineQuantity_0"_s), u"4"_s); // never above what is left
+        QVERIFY(validated(window));
+        QTRY_VERIFY(text(window, u"returnAmountDue"_s).endsWith(u"24.00"_s));
+        QVERIFY(refundInCash(window, u"24"_s));
+        QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
+        QVERIFY(closeErrorDialog(window, AppLocalizations::instance()->translate(u"refund_failed"_s).section(u'%', 0, 0).trimmed()));
+        QVERIFY(m_drafts.submitted().isEmpty());
+
+        // Two of them (12) go through: validated again, stored, submitted, the receipt printed.
+        QVERIFY(lowerFirstLineTo(window, u"2"_s));
+        QVERIFY(validated(window));
+        QTRY_VERIFY(text(window, u"returnAmountDue"_s).endsWith(u"12.00"_s));
+        QVERIFY(refundInCash(window, u"12"_s));
+        QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), 10000);
+        QTRY_COMPARE(client.modules.printer.dialog.documents.size(), 1);
+        QCOMPARE(m_drafts.submitted().size(), 1);
+        QCOMPARE(m_invoices.returnedQuantity(Returned, u"row-1"_s), 2);
+        QVERIFY(window.activateByKeyboard(u"returnBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
+
+        // Again, one more: the submission's answer is lost on the way; the return stays stored and
+        // "submit" sends it once more under its local id, which the server takes once.
+        m_drafts.dropNextSubmissionAnswer();
+        QVERIFY(window.activateByKeyboard(u"invoiceReturn_"_s + Returned, Qt::Key_Space));
+        QTRY_COMPARE(window.topScreen(), u"returnInvoiceScreen"_s);
+        QTRY_VERIFY(window.find(u"returnLine_1"_s));
+        QCOMPARE(text(window, u"returnLineQuantity_0"_s), u"2"_s); // what is left of it
+        QVERIFY(window.activateByKeyboard(u"returnLineRemove_1"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"returnLine_1"_s));
+        QVERIFY(validated(window));
+        QVERIFY(lowerFirstLineTo(window, u"1"_s));
+        QVERIFY(validated(window));
+        QTRY_VERIFY(text(window, u"returnAmountDue"_s).endsWith(u"6.00"_s));
+        QVERIFY(refundInCash(window, u"6"_s));
+        QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"errorDialogOk"_s), 10000);
+        QVERIFY(closeErrorDialog(window, AppLocalizations::instance()->translate(u"need_technical_support"_s)));
+        QTRY_VERIFY(enabled(window, u"returnSubmit"_s));
+        QVERIFY(!window.find(u"errorDialogOk"_s)); // one dialog for one failure
+        QCOMPARE(client.modules.printer.dialog.documents.size(), 1);
+        QVERIFY(window.activateByKeyboard(u"returnSubmit"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), 10000);
+        QTRY_COMPARE(client.modules.printer.dialog.documents.size(), 2);
+        QCOMPARE(m_drafts.submitted().size(), 2);
+        QCOMPARE(m_invoices.returnedQuantity(Returned, u"row-1"_s), 3);
+        // Returns are completed online only: the synchroniser never sends them.
+        QVERIFY(m_ledger->stored().isEmpty());
+        QVERIFY(window.activateByKeyboard(u"returnBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
+
+        // The app bar's close-shift entry opens the close-shift screen; left without closing, the list stays.
+        QVERIFY(window.activateByKeyboard(u"invoiceListCloseShift"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
+
+        // The drawer leaves for the home screen.
+        QVERIFY(window.activateByKeyboard(u"invoiceListMenu"_s));
+        QTRY_VERIFY(window.find(u"drawerHome"_s));
+        QVERIFY(!window.find(u"drawerFeature_VexaPOS_Return_Invoice"_s));
+        QVERIFY(window.find(u"drawerFeature_VexaPOS_Sales"_s));
+        window.find(u"drawerHome"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
+
+        // With the shift open the POS home offers to close it; left without closing, it stays; its home
+        // button leaves it.
+        QVERIFY(window.activateByKeyboard(u"moduleHeader_VexaPOS"_s));
+        QTRY_COMPARE(window.topScreen(), u"posHomeScreen"_s);
+        QTRY_VERIFY(window.find(u"posHomeCloseShift"_s));
+        QVERIFY(window.activateByKeyboard(u"posHomeCloseShift"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"posHomeScreen"_s);
+        QVERIFY(window.find(u"posHomeCloseShift"_s));
+        QVERIFY(window.activateByKeyboard(u"appBarHome"_s));
+        QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
+        QTRY_COMPARE(window.topScreen(), u"sideMenu"_s);
+        QVERIFY(window.activateByKeyboard(u"sideMenuLogOut"_s));
+        QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestReturnsClient)
+#include "tst_returns_client.moc"
