@@ -104,6 +104,7 @@ private:
     QCoro::Task<> sendWaitingSales();
     QCoro::Task<> pushModule(FeatureScreen screen, std::shared_ptr<POSSession> session);
     QCoro::Task<> pushPaymentEntry(std::shared_ptr<POSSession> session);
+    QCoro::Task<> pushCustomerStatement();
     QCoro::Task<> pushUnderConstruction();
 
     Logger m_logger;

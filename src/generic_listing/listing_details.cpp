@@ -10,12 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translated(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 QStringList labelsOf(const QList<TitledItem> &actions)
 {
     QStringList labels;
@@ -68,7 +62,7 @@ QCoro::Task<bool> ListingActionsCubit::submitAction(QString actionId)
 {
     // The limit is counted in characters as the user sees them, not in UTF-16 units.
     if (m_state.notes.toUcs4().size() > MaxNotesLength) {
-        Q_EMIT toastRequested(translated(u"max_length_is"_s) + u' ' + QString::number(MaxNotesLength));
+        Q_EMIT toastRequested(localized(u"max_length_is"_s) + u' ' + QString::number(MaxNotesLength));
         co_return false;
     }
     ListingActionsState loading = m_state;
@@ -92,7 +86,7 @@ QCoro::Task<bool> ListingActionsCubit::submitAction(QString actionId)
         Q_EMIT toastRequested(result.error().message);
         co_return false;
     }
-    Q_EMIT toastRequested(translated(u"action_submitted_successfully"_s));
+    Q_EMIT toastRequested(localized(u"action_submitted_successfully"_s));
     co_return true;
 }
 
@@ -117,7 +111,7 @@ QCoro::Task<> ListingActionsCubit::downloadFile(QString path)
     if (!self) {
         co_return;
     }
-    Q_EMIT toastRequested(saved ? translated(u"file_saved_to"_s) + u' ' + *saved : translated(u"file_not_saved"_s));
+    Q_EMIT toastRequested(saved ? localized(u"file_saved_to"_s) + u' ' + *saved : localized(u"file_not_saved"_s));
 }
 
 ListingDetailsController::ListingDetailsController(QString title, ListingItemOut row, QUrl pdfAddress,
@@ -161,7 +155,7 @@ QCoro::Task<> ListingDetailsController::onAction(TitledItem action)
     }
     const std::optional<QString> file = m_document->readyFile();
     if (!file) {
-        Q_EMIT toastRequested(translated(u"file_not_ready"_s));
+        Q_EMIT toastRequested(localized(u"file_not_ready"_s));
         co_return;
     }
     // Made apart from the awaits: g++ 12 destroys the temporaries of a co_await expression twice.

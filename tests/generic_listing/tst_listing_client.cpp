@@ -1,0 +1,242 @@
+// The real client against the fake site, driven by the keyboard: from home the customer statement opens
+// the server-described listing of customers, which pages, searches and filters with every plug-in; a
+// card opens the customer's statement with the row's actions (one sent with a note of exactly 1,000
+// characters, which closes both pages and reloads the listing) and a card's document link opens its PDF
+// with the company placed in its filters. In both orientations and in Arabic.
+
+#include "app/app_localizations.h"
+#include "app/app_state.h"
+#include "client_modules.h"
+#include "fake_listings.h"
+#include "pos_demo_site.h"
+#include "root_window.h"
+#include "test_environment.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlProperty>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Password = u"secret"_s;
+const QString ListPath = u"/api/method/vexa_pos.api.listing"_s;
+const QString ActionPath = u"/api/method/vexa_pos.api.submit_listing_action"_s;
+
+QString queryValue(const RecordedRequest &request, const QString &key)
+{
+    for (const auto &[name, value] : request.query) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return u"(none)"_s;
+}
+} // namespace
+
+class TestListingClient : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    FakeSite m_site;
+    int m_userNumber = 0;
+
+    struct Client {
+        explicit Client(TestEnvironment &environment)
+            : root(environment.application(), nullptr)
+            , modules(environment.application(), root, environment.localizations())
+        {
+        }
+        AppState root;
+        ClientModules modules;
+        RootWindow window;
+    };
+
+    bool signIn(Client &client, const QStringList &companies)
+    {
+        const QString userId = u"listing-%1@example.com"_s.arg(++m_userNumber);
+        FakeUser user = FakeUser::demo(userId, Password);
+        user.companies = companies;
+        m_site.addUser(user);
+        RootWindow &window = client.window;
+        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
+            return false;
+        }
+        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
+                                           std::pair{u"passwordField"_s, Password}}) {
+            window.find(field)->setProperty("text", QString());
+            window.type(field, value);
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Customer_SOA"_s) != nullptr; }, 10000);
+    }
+
+    [[nodiscard]] QList<RecordedRequest> requestsTo(const QString &path) const
+    {
+        QList<RecordedRequest> matching;
+        for (const RecordedRequest &request : m_site.requests()) {
+            if (request.path == path) {
+                matching.append(request);
+            }
+        }
+        return matching;
+    }
+
+    /// The company in the "filters" of the last request for this document.
+    [[nodiscard]] QJsonObject filtersOfLast(const QString &path) const
+    {
+        const QList<RecordedRequest> requests = requestsTo(path);
+        if (requests.isEmpty()) {
+            return {};
+        }
+        return QJsonDocument::fromJson(queryValue(requests.last(), u"filters"_s).toUtf8()).object();
+    }
+
+    /// Chooses the company in the sheet when the user has several.
+    static bool chooseCompany(RootWindow &window, const QStringList &companies)
+    {
+        if (companies.size() < 2) {
+            return true;
+        }
+        if (!QTest::qWaitFor([&window] { return window.find(u"companyList"_s) != nullptr; })) {
+            return false;
+        }
+        return window.activateByKeyboard(u"company_"_s + companies.last());
+    }
+
+    static bool mirrored(QQuickItem *item)
+    {
+        return QQmlProperty(item, u"LayoutMirroring.enabled"_s, qmlContext(item)).read().toBool();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        addPosEndpoints(m_site);
+        addListingEndpoints(m_site);
+        QVERIFY(m_site.start());
+    }
+
+    void cleanup() { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); }
+
+    void theStatementListingWorksByKeyboard_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("companies");
+        QTest::newRow("landscape, English, one company") << QSize(1280, 800) << u"en"_s << QStringList{u"Demo Pharmacy"_s};
+        QTest::newRow("portrait, Arabic, two companies")
+            << QSize(400, 800) << u"ar"_s << QStringList{u"Demo Pharmacy"_s, u"Second Branch"_s};
+    }
+    void theStatementListingWorksByKeyboard()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(QStringList, companies);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(size);
+        QVERIFY(signIn(client, companies));
+        const QString company = companies.last();
+
+        // From home: the statement's listing of customers, 10 a page.
+        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Customer_SOA"_s));
+        QTRY_COMPARE(window.topScreen(), u"customerStatementScreen"_s);
+        QCOMPARE(mirrored(window.find(u"customerStatementScreen"_s)), language == "ar"_L1);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"listingCard_CUST-0001"_s), 10000);
+        QCOMPARE(queryValue(requestsTo(ListPath).last(), u"count"_s), u"10"_s);
+
+        // Scrolling to the end reads the next page.
+        const int firstPages = requestsTo(ListPath).size();
+        QMetaObject::invokeMethod(window.find(u"listingRows"_s), "positionViewAtEnd");
+        QTRY_VERIFY(requestsTo(ListPath).size() > firstPages);
+        QCOMPARE(queryValue(requestsTo(ListPath).last(), u"offset"_s), u"10"_s);
+
+        // A search typed in the field.
+        QVERIFY(window.typeByKeyboard(u"listingSearchField"_s, u"Omar"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(queryValue(requestsTo(ListPath).last(), u"search"_s), u"Omar"_s, 3000);
+        QTRY_VERIFY(window.find(u"listingCard_CUST-0002"_s));
+        QTRY_VERIFY(!window.find(u"listingCard_CUST-0001"_s));
+
+        // A card's document link: its PDF with the company placed in its filters, the other keys kept.
+        QVERIFY(window.activateByKeyboard(u"cardLinks_CUST-0002"_s));
+        QTRY_VERIFY(window.find(u"itemSelectorRow1"_s));
+        QVERIFY(window.activateByKeyboard(u"itemSelectorRow1"_s));
+        QVERIFY(chooseCompany(window, companies));
+        QTRY_COMPARE(window.topScreen(), u"linkDetailsScreen"_s);
+        const QString invoice = u"/files/invoice-CUST-0002.pdf"_s;
+        QTRY_VERIFY(!requestsTo(invoice).isEmpty());
+        QCOMPARE(filtersOfLast(invoice).value(u"company"_s).toString(), company);
+        QCOMPARE(filtersOfLast(invoice).value(u"copy"_s).toInt(), 1);
+        QVERIFY(!requestsTo(invoice).last().header("Authorization").isEmpty());
+        QTRY_VERIFY(window.find(u"linkDetailsActions"_s));
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"customerStatementScreen"_s);
+
+        // The card opens the statement for the company, with the row's actions.
+        QVERIFY(window.activateByKeyboard(u"listingCard_CUST-0002"_s));
+        QVERIFY(chooseCompany(window, companies));
+        QTRY_COMPARE(window.topScreen(), u"listingDetailsScreen"_s);
+        const QString statement = u"/files/statement-CUST-0002.pdf"_s;
+        QTRY_VERIFY(!requestsTo(statement).isEmpty());
+        QCOMPARE(filtersOfLast(statement).value(u"company"_s).toString(), company);
+        QVERIFY(window.activateByKeyboard(u"listingDetailsActions"_s));
+        QTRY_VERIFY(window.find(u"itemSelectorRow0"_s));
+        QVERIFY(window.activateByKeyboard(u"itemSelectorRow0"_s));
+        QTRY_COMPARE(window.topScreen(), u"listingActionsScreen"_s);
+
+        // A note of 1,001 characters is refused before sending; 1,000 are sent.
+        QVERIFY(window.typeByKeyboard(u"listingActionNotes_box"_s, QString(1001, u'n')));
+        QVERIFY(window.activateByKeyboard(u"listingActionSubmit"_s));
+        QTest::qWait(300);
+        QVERIFY(requestsTo(ActionPath).isEmpty());
+        QCOMPARE(window.topScreen(), u"listingActionsScreen"_s);
+        QVERIFY(window.tabTo(u"listingActionNotes_box"_s));
+        QTest::keyClick(window.window, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(window.window, Qt::Key_Backspace);
+        const int listsBefore = requestsTo(ListPath).size();
+        QVERIFY(window.activateByKeyboard(u"listingActionSubmit"_s));
+        QTRY_COMPARE(requestsTo(ActionPath).size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(requestsTo(ActionPath).first().body).object();
+        QCOMPARE(body.value(u"action"_s).toString(), u"SendReminder"_s);
+        QCOMPARE(body.value(u"itemId"_s).toString(), u"CUST-0002"_s);
+        QCOMPARE(body.value(u"notes"_s).toString(), QString(1000, u'n'));
+
+        // Accepted: both pages close and the listing reads its first page again.
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"customerStatementScreen"_s, 5000);
+        QTRY_VERIFY(requestsTo(ListPath).size() > listsBefore);
+        QCOMPARE(queryValue(requestsTo(ListPath).last(), u"offset"_s), u"0"_s);
+
+        // The filter form by keyboard: a drop-down choice, the flag and the date-time field.
+        QVERIFY(window.activateByKeyboard(u"listingFilters"_s));
+        QTRY_VERIFY(window.find(u"listingFiltersApply"_s));
+        QVERIFY(window.activateByKeyboard(u"filterChoice_customer_group_Clinic"_s, Qt::Key_Space));
+        QVERIFY(window.activateByKeyboard(u"filterFlag_has_balance"_s, Qt::Key_Space));
+        QVERIFY(window.activateByKeyboard(u"filterDate_created_after_tile"_s));
+        QTRY_VERIFY(window.find(u"dateTimeFilterDone"_s));
+        QVERIFY(window.activateByKeyboard(u"dateTimeFilterDone"_s));
+        QTRY_VERIFY(window.find(u"filterDate_created_after_tile_clear"_s));
+        const int beforeFilters = requestsTo(ListPath).size();
+        QVERIFY(window.activateByKeyboard(u"listingFiltersApply"_s));
+        QTRY_COMPARE(requestsTo(ListPath).size(), beforeFilters + 1);
+        const RecordedRequest filtered = requestsTo(ListPath).last();
+        QCOMPARE(queryValue(filtered, u"search"_s), u"Omar"_s);
+        QCOMPARE(queryValue(filtered, u"customer_group"_s), uR"(["Retail","Wholesale","Clinic"])"_s);
+        QCOMPARE(queryValue(filtered, u"has_balance"_s), u"true"_s);
+        QVERIFY(queryValue(filtered, u"created_after"_s).startsWith(QDate::currentDate().toString(Qt::ISODate)));
+        QTRY_VERIFY(window.find(u"listingEmptyText"_s));
+
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestListingClient)
+#include "tst_listing_client.moc"
