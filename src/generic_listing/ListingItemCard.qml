@@ -25,6 +25,8 @@ ItemDelegate {
 
     objectName: "listingCard_" + (row ? row.id : "")
     width: parent ? parent.width : implicitWidth
+    // The card itself takes the focus when its row becomes the list's current one.
+    focus: true
     focusPolicy: Qt.StrongFocus
     padding: 12
     Accessible.role: Accessible.Button

@@ -9,6 +9,7 @@
 #include "client_modules.h"
 #include "fake_listings.h"
 #include "pos_demo_site.h"
+#include "pos_v3/database/pos_database_controller.h"
 #include "root_window.h"
 #include "test_environment.h"
 
@@ -16,7 +17,8 @@
 #include <QJsonObject>
 #include <QQmlProperty>
 #include <QTest>
-#include <QUrlQuery>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +110,31 @@ class TestListingClient : public QObject
         return window.activateByKeyboard(u"company_"_s + companies.last());
     }
 
+    /// Tab into the listing, then the arrows to the card (Shift+Tab from its own links button) until it
+    /// has the focus itself; Return opens it.
+    static bool openCard(RootWindow &window, const QString &rowId)
+    {
+        if (!window.tabTo(u"listingRows"_s)) {
+            return false;
+        }
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+            for (int presses = 0; presses < 30; ++presses) {
+                const QQuickItem *focused = window.window->activeFocusItem();
+                const QString name = focused ? focused->objectName() : QString();
+                if (name == "listingCard_"_L1 + rowId) {
+                    QTest::keyClick(window.window, Qt::Key_Return);
+                    return true;
+                }
+                if (name == "cardLinks_"_L1 + rowId) {
+                    QTest::keyClick(window.window, Qt::Key_Tab, Qt::ShiftModifier);
+                } else {
+                    QTest::keyClick(window.window, key);
+                }
+            }
+        }
+        return false;
+    }
+
     static bool mirrored(QQuickItem *item)
     {
         return QQmlProperty(item, u"LayoutMirroring.enabled"_s, qmlContext(item)).read().toBool();
@@ -150,13 +177,18 @@ private Q_SLOTS:
         QTRY_COMPARE(window.topScreen(), u"customerStatementScreen"_s);
         QCOMPARE(mirrored(window.find(u"customerStatementScreen"_s)), language == "ar"_L1);
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"listingCard_CUST-0001"_s), 10000);
-        QCOMPARE(queryValue(requestsTo(ListPath).last(), u"count"_s), u"10"_s);
+        QCOMPARE(queryValue(requestsTo(ListPath).first(), u"count"_s), u"10"_s);
+        // The card is read as its texts; its dates in the language's own names (ar_SA in Arabic).
+        QQuickItem *card = window.find(u"listingCard_CUST-0001"_s);
+        const QString spoken = QQmlProperty(card, u"Accessible.name"_s, qmlContext(card)).read().toString();
+        QVERIFY2(spoken.contains(language == "ar"_L1 ? u"يناير"_s : u"Jan 2024"_s), qPrintable(spoken));
+        QVERIFY(spoken.contains(u"Sara Al-Harbi"_s));
 
         // Scrolling to the end reads the next page.
-        const int firstPages = requestsTo(ListPath).size();
         QMetaObject::invokeMethod(window.find(u"listingRows"_s), "positionViewAtEnd");
-        QTRY_VERIFY(requestsTo(ListPath).size() > firstPages);
-        QCOMPARE(queryValue(requestsTo(ListPath).last(), u"offset"_s), u"10"_s);
+        QTRY_VERIFY(std::ranges::any_of(requestsTo(ListPath), [](const RecordedRequest &request) {
+            return queryValue(request, u"offset"_s) == "10"_L1;
+        }));
 
         // A search typed in the field.
         QVERIFY(window.typeByKeyboard(u"listingSearchField"_s, u"Omar"_s));
@@ -180,9 +212,9 @@ private Q_SLOTS:
         QTRY_COMPARE(window.topScreen(), u"customerStatementScreen"_s);
 
         // The card opens the statement for the company, with the row's actions.
-        QVERIFY(window.activateByKeyboard(u"listingCard_CUST-0002"_s));
+        QVERIFY(openCard(window, u"CUST-0002"_s));
         QVERIFY(chooseCompany(window, companies));
-        QTRY_COMPARE(window.topScreen(), u"listingDetailsScreen"_s);
+        QTRY_VERIFY2(window.topScreen() == "listingDetailsScreen"_L1, qPrintable(window.warnings.join(u'\n')));
         const QString statement = u"/files/statement-CUST-0002.pdf"_s;
         QTRY_VERIFY(!requestsTo(statement).isEmpty());
         QCOMPARE(filtersOfLast(statement).value(u"company"_s).toString(), company);
