@@ -12,6 +12,7 @@
 #include "pos_v3/database/pos_database_controller.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "wait_for_task.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -149,7 +150,11 @@ private Q_SLOTS:
         QVERIFY(m_site.start());
     }
 
-    void cleanup() { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); }
+    void cleanup()
+    {
+        waitForTask(m_environment.application().logOut());
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+    }
 
     void theStatementListingWorksByKeyboard_data()
     {
@@ -224,18 +229,19 @@ private Q_SLOTS:
         QTRY_COMPARE(window.topScreen(), u"listingActionsScreen"_s);
 
         // A note of 1,001 characters is refused before sending; 1,000 are sent.
+        const int actionsBefore = requestsTo(ActionPath).size();
         QVERIFY(window.typeByKeyboard(u"listingActionNotes_box"_s, QString(1001, u'n')));
         QVERIFY(window.activateByKeyboard(u"listingActionSubmit"_s));
         QTest::qWait(300);
-        QVERIFY(requestsTo(ActionPath).isEmpty());
+        QCOMPARE(requestsTo(ActionPath).size(), actionsBefore);
         QCOMPARE(window.topScreen(), u"listingActionsScreen"_s);
         QVERIFY(window.tabTo(u"listingActionNotes_box"_s));
         QTest::keyClick(window.window, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(window.window, Qt::Key_Backspace);
         const int listsBefore = requestsTo(ListPath).size();
         QVERIFY(window.activateByKeyboard(u"listingActionSubmit"_s));
-        QTRY_COMPARE(requestsTo(ActionPath).size(), 1);
-        const QJsonObject body = QJsonDocument::fromJson(requestsTo(ActionPath).first().body).object();
+        QTRY_COMPARE(requestsTo(ActionPath).size(), actionsBefore + 1);
+        const QJsonObject body = QJsonDocument::fromJson(requestsTo(ActionPath).last().body).object();
         QCOMPARE(body.value(u"action"_s).toString(), u"SendReminder"_s);
         QCOMPARE(body.value(u"itemId"_s).toString(), u"CUST-0002"_s);
         QCOMPARE(body.value(u"notes"_s).toString(), QString(1000, u'n'));
