@@ -9,34 +9,22 @@ import VexaSell.Listing
 /// The document behind a link: the viewer, or "printing" while it prints (from the start when it was
 /// opened to print without the viewer), with an action button for the chooser of its actions (save,
 /// share, print, show the viewer).
-AppDirectionalScaffold {
+BasicPdfScreen {
     id: root
 
     required property listingLinkDetailsRequest request
-    readonly property LinkDetailsController link: ListingPages.linkDetails(root, request, report.controller)
+    readonly property LinkDetailsController link: ListingPages.linkDetails(root, request, controller)
 
     objectName: "linkDetailsScreen"
     title: request.title
-    backgroundColor: "#F7F7F8"
+    address: request.address.toString()
 
-    appBar: CustomAppBar {
-        title: root.title
-    }
-
-    PdfReport {
-        id: report
-
-        address: root.request.address.toString()
-    }
-
-    PdfWidget {
+    // Over the viewer while the document prints.
+    Rectangle {
         anchors.fill: parent
-        visible: root.link !== null && root.link.showsViewer
-        focus: true
-        controller: report.controller
-        Accessible.name: root.title
+        visible: root.link !== null && !root.link.showsViewer
+        color: root.backgroundColor
     }
-
     ColumnLayout {
         anchors.centerIn: parent
         visible: root.link !== null && !root.link.showsViewer

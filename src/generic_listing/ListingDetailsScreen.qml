@@ -51,13 +51,6 @@ AppDirectionalScaffold {
         function onToastRequested(message: string) { Toasts.showToast(message); }
     }
 
-    PdfWidget {
-        anchors.fill: parent
-        focus: true
-        controller: report.controller
-        Accessible.name: root.title
-    }
-
     floatingActionButton: RoundButton {
         id: actionButton
 

@@ -104,9 +104,10 @@ FocusScope {
                 icon.source: "qrc:/assets/clear.svg"
                 onClicked: field.clear()
             }
-            Label {
+            Image {
                 visible: field.trailing === ListingDateTimePickerModel.CalendarIcon
-                text: "\u{1F4C5}"
+                source: "qrc:/assets/calendar.svg"
+                sourceSize: Qt.size(20, 20)
                 Accessible.ignored: true
             }
         }

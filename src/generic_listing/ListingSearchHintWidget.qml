@@ -11,11 +11,11 @@ RowLayout {
 
     spacing: 6
 
-    Label {
+    Image {
         Layout.leftMargin: 8
         Layout.alignment: Qt.AlignTop
-        text: "\u{1F4A1}"
-        font.pixelSize: 11
+        source: "qrc:/assets/lightbulb.svg"
+        sourceSize: Qt.size(10, 13)
         Accessible.ignored: true
     }
     Label {
