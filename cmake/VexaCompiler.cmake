@@ -13,9 +13,39 @@ add_compile_definitions(
 
 # Line tables only: enough for backtraces, without the gigabytes of full debug information.
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+# Every program links most of the libraries: keep its relocations packed (the sanitizers' check data alone
+# needs a million), and let the libraries refer to their objects instead of holding a second copy (thin
+# archives).
+add_link_options(LINKER:-z,pack-relative-relocs)
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 
-# The Qt headers that nearly every file includes, precompiled once per library (a precompiled header
-# costs about as much as one file, so single-file programs such as tests do without).
+# The test build (scripts/test) runs everything under AddressSanitizer and UndefinedBehaviorSanitizer;
+# the first finding ends the program, so the test fails. -O1 keeps reports exact and compiles faster.
+option(VEXA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+set(VEXA_SANITIZER_ENVIRONMENT)
+if(VEXA_SANITIZE)
+    set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
+    # The instrumentation makes GCC 12 see uninitialised reads in std::optional that the plain build does not.
+    add_compile_options(${sanitizers} -fno-omit-frame-pointer -Wno-maybe-uninitialized)
+    add_link_options(${sanitizers})
+    set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+    # Leaks inside third-party libraries only; see the file for why each is there.
+    set(VEXA_SANITIZER_ENVIRONMENT
+        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1"
+        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt:print_suppressions=0")
+endif()
+
+# Each target compiles its sources in batches (unity files), which parses the Qt headers once per batch.
+# Helpers in anonymous namespaces share a batch with other files of their library: give them unique names.
+# In a batch every source counts as an included file, for which GCC warns about a type that uses one
+# of the file's own local types (coroutine frames do); that is sound inside one file.
+set(CMAKE_UNITY_BUILD ON)
+add_compile_options(-Wno-subobject-linkage)
+
+# The Qt headers that nearly every file includes, precompiled once per library. The test programs share
+# one precompiled header, made by vexa_test_support with their own headers added.
 set(VEXA_PCH_HEADERS
     <QtCore/QObject>
     <QtCore/QString>
@@ -31,7 +61,14 @@ set(VEXA_PCH_HEADERS
     <memory>
 )
 
-# vexa_use_pch(target): a library with many files precompiles the common headers.
+# vexa_use_pch(target): the library uses the one precompiled header of the libraries, made once by
+# vexa_pch. GCC takes it wherever the definitions these Qt Core headers read are the same, which they are
+# for every library (-Winvalid-pch would say where not); one header instead of one per library spares
+# a compilation and ~140 MB of build folder each.
+file(CONFIGURE OUTPUT vexa_pch.cpp CONTENT "// Compiled only for the precompiled header of the libraries.\n")
+add_library(vexa_pch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/vexa_pch.cpp)
+target_link_libraries(vexa_pch PRIVATE Qt6::Core)
+target_precompile_headers(vexa_pch PRIVATE ${VEXA_PCH_HEADERS})
 function(vexa_use_pch target)
-    target_precompile_headers(${target} PRIVATE ${VEXA_PCH_HEADERS})
+    target_precompile_headers(${target} REUSE_FROM vexa_pch)
 endfunction()

@@ -40,7 +40,8 @@ double timePrint(HeadlessBrowser &browser, const QString &executable, const QStr
     QEventLoop loop;
     std::exception_ptr error;
     bool done = false;
-    [&]() -> QCoro::Task<> {
+    // Named: a coroutine reads its captures through the lambda object, which must outlive the run.
+    const auto run = [&]() -> QCoro::Task<> {
         try {
             co_await browser.printToPdf(executable, html, pdf);
         } catch (...) {
@@ -48,7 +49,8 @@ double timePrint(HeadlessBrowser &browser, const QString &executable, const QStr
         }
         done = true;
         loop.quit();
-    }();
+    };
+    auto running = run();
     if (!done) {
         loop.exec();
     }

@@ -40,12 +40,6 @@ QString platformName()
     return StringExtensionHelper::capitalizeFirst(u"linux"_s);
 #endif
 }
-
-QString selectedLanguageCode()
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->selectedLanguageCode() : u"en"_s;
-}
 } // namespace
 
 void AppCenterEvents::trackEvent(const QString &name, std::chrono::nanoseconds elapsed)

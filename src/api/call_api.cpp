@@ -24,12 +24,6 @@ const Logger &apiLogger()
     return logger;
 }
 
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 QString valueOfFormat(const QString &key, const QString &argument)
 {
     const AppLocalizations *localizations = AppLocalizations::instance();
@@ -58,7 +52,7 @@ VersionErrorOut versionErrorOf(const UnsupportedVersionException &exception)
         return *response.data;
     }
     // Without version data there is no link; the envelope's message is still worth showing.
-    return VersionErrorOut{std::nullopt, response.message.isEmpty() ? translate(u"force_update"_s) : response.message};
+    return VersionErrorOut{std::nullopt, response.message.isEmpty() ? localized(u"force_update"_s) : response.message};
 }
 
 /// What a remote call raised, sorted by the reaction it needs (a coroutine cannot wait inside a catch).
@@ -139,20 +133,20 @@ QCoro::Task<ApiFailure> CallApiDetail::failureFor(std::exception_ptr error)
     switch (caught.kind) {
     case Caught::ForceUpdate:
         co_await showForceUpdate(caught.versionError);
-        co_return ApiFailure{u"ForceUpdate"_s, translate(u"force_update"_s)};
+        co_return ApiFailure{u"ForceUpdate"_s, localized(u"force_update"_s)};
     case Caught::Unauthorized:
         runDetached(logout());
-        co_return ApiFailure{u"Unauthorized"_s, translate(u"logged_out_msg"_s)};
+        co_return ApiFailure{u"Unauthorized"_s, localized(u"logged_out_msg"_s)};
     case Caught::Socket: {
         apiLogger().error(caught.text, caught.typeName);
         const bool connected = co_await isConnected();
         if (!connected) {
-            co_return ApiFailure{u"Offline"_s, translate(u"check_network"_s)};
+            co_return ApiFailure{u"Offline"_s, localized(u"check_network"_s)};
         }
         // Named, not a temporary of the awaited call: GCC 12 mishandles temporaries of a conditional
         // expression inside a co_await.
         const QString url = caught.url.toString();
-        QString message = translate(u"socket_error"_s);
+        QString message = localized(u"socket_error"_s);
         if (!url.isEmpty()) {
             message = valueOfFormat(u"socket_error_to_url_format"_s, url);
         }
@@ -167,7 +161,7 @@ QCoro::Task<ApiFailure> CallApiDetail::failureFor(std::exception_ptr error)
     case Caught::Handshake: {
         // Not "Offline": a certificate problem repeats on every network and must be seen, not retried.
         apiLogger().error(caught.text, caught.typeName);
-        const QString message = translate(u"secure_connection_failed"_s);
+        const QString message = localized(u"secure_connection_failed"_s);
         co_await showErrorDialog(message, caught.text);
         co_return ApiFailure{caught.typeName, message};
     }
@@ -179,7 +173,7 @@ QCoro::Task<ApiFailure> CallApiDetail::failureFor(std::exception_ptr error)
         break;
     }
     apiLogger().error(caught.text, caught.typeName);
-    const QString support = translate(u"need_technical_support"_s);
+    const QString support = localized(u"need_technical_support"_s);
     co_await showErrorDialog(support, caught.details());
     co_return ApiFailure{caught.typeName, QString()};
 }
@@ -192,7 +186,7 @@ QCoro::Task<> CallApiDetail::reactTo(std::exception_ptr error)
     } else if (caught.kind == Caught::ForceUpdate) {
         co_await showForceUpdate(caught.versionError);
     } else if (caught.programError) {
-        runDetached(showErrorDialog(translate(u"need_technical_support"_s), caught.details()));
+        runDetached(showErrorDialog(localized(u"need_technical_support"_s), caught.details()));
     } else {
         static const Logger logger = makeLogger(u"Call"_s);
         logger.error(caught.text, caught.typeName);

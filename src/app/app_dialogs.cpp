@@ -14,14 +14,14 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-AppDialogs *s_instance = nullptr;
+AppDialogs *s_dialogs = nullptr;
 }
 
 AppDialogs::AppDialogs(QObject *parent)
     : QObject(parent)
 {
-    if (!s_instance) {
-        s_instance = this;
+    if (!s_dialogs) {
+        s_dialogs = this;
     }
 }
 
@@ -32,20 +32,29 @@ AppDialogs::~AppDialogs()
         promise.addResult(false);
         promise.finish();
     }
-    if (s_instance == this) {
-        s_instance = nullptr;
+    if (s_dialogs == this) {
+        s_dialogs = nullptr;
     }
 }
 
 AppDialogs *AppDialogs::instance()
 {
-    return s_instance;
+    return s_dialogs;
+}
+
+QCoro::Task<> AppDialogs::showSharedError(QString message)
+{
+    if (AppDialogs *dialogs = instance()) {
+        co_await dialogs->showErrorDialog(message);
+        co_return;
+    }
+    makeLogger(u"AppDialogs"_s).error(u"No error dialog to show: "_s + message);
 }
 
 AppDialogs *AppDialogs::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
-    return s_instance;
+    QJSEngine::setObjectOwnership(s_dialogs, QJSEngine::CppOwnership);
+    return s_dialogs;
 }
 
 int AppDialogs::replaceOpenDialog(int AppDialogs::*open, void (AppDialogs::*closeRequest)(int),

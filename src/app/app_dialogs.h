@@ -42,6 +42,8 @@ public:
 
     static AppDialogs *instance();
     static AppDialogs *create(QQmlEngine *, QJSEngine *);
+    /// The error in the dialogs of the view, when there is one; otherwise only logged.
+    static QCoro::Task<> showSharedError(QString message);
 
     /// Shows the error dialog; completes when it closes. onClose runs after the close.
     QCoro::Task<> showErrorDialog(QString message, std::optional<QString> details = std::nullopt,

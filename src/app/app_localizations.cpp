@@ -24,7 +24,7 @@ const QList<Language> &allLanguages()
     return languages;
 }
 
-AppLocalizations *s_instance = nullptr;
+AppLocalizations *s_localizations = nullptr;
 
 // Older ISO codes that the system may still report.
 QString currentLanguageCode(const QString &code)
@@ -81,28 +81,28 @@ AppLocalizations::AppLocalizations(QString assetFolder, QObject *parent)
     const QString saved = QSettings().value(QLatin1String(LocaleKey)).toString();
     load(chooseStartLanguage(saved, QLocale::system().name().section(u'_', 0, 0)));
     QCoreApplication::installTranslator(m_translator.get());
-    if (!s_instance) {
-        s_instance = this;
+    if (!s_localizations) {
+        s_localizations = this;
     }
 }
 
 AppLocalizations::~AppLocalizations()
 {
     QCoreApplication::removeTranslator(m_translator.get());
-    if (s_instance == this) {
-        s_instance = nullptr;
+    if (s_localizations == this) {
+        s_localizations = nullptr;
     }
 }
 
 AppLocalizations *AppLocalizations::instance()
 {
-    return s_instance;
+    return s_localizations;
 }
 
 AppLocalizations *AppLocalizations::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
-    return s_instance;
+    QJSEngine::setObjectOwnership(s_localizations, QJSEngine::CppOwnership);
+    return s_localizations;
 }
 
 QStringList AppLocalizations::supportedLocales()
@@ -232,4 +232,10 @@ QString localizedFormat(const QString &key, const QStringList &arguments)
 {
     const AppLocalizations *localizations = AppLocalizations::instance();
     return localizations ? localizations->valueOfFormat(key, arguments) : key;
+}
+
+QString selectedLanguageCode()
+{
+    const AppLocalizations *localizations = AppLocalizations::instance();
+    return localizations ? localizations->selectedLanguageCode() : u"en"_s;
 }

@@ -103,3 +103,5 @@ private:
 
 /// printf-style filling: each "%s" (or "%d") takes the next argument; "%%" is a percent sign.
 [[nodiscard]] QString fillFormat(const QString &format, const QStringList &arguments);
+/// The selected language's code; "en" before the localisations exist.
+[[nodiscard]] QString selectedLanguageCode();

@@ -95,7 +95,9 @@ QCoro::Task<AppLaunchInfo> AppState::load()
     co_await setDatabasePath();
     co_await m_application.loadLastSession();
     AppStorage storage = co_await AppStorage::getInstance();
-    AppLaunchInfo launchInfo{co_await storage.token()};
+    // Awaited in its own statement: GCC 12 frees a value awaited inside braces twice.
+    std::optional<QString> token = co_await storage.token();
+    AppLaunchInfo launchInfo{std::move(token)};
     m_application.setLaunchInfo(launchInfo);
     co_return launchInfo;
 }

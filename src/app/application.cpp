@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-IApplication *s_instance = nullptr;
+IApplication *s_application = nullptr;
 
 /// Awaits every task, also when an earlier one fails, and then raises the first failure.
 QCoro::Task<> whenAll(std::vector<QCoro::Task<>> tasks)
@@ -46,21 +46,21 @@ QString AppLaunchInfo::toString() const
 
 IApplication::IApplication()
 {
-    if (!s_instance) {
-        s_instance = this;
+    if (!s_application) {
+        s_application = this;
     }
 }
 
 IApplication::~IApplication()
 {
-    if (s_instance == this) {
-        s_instance = nullptr;
+    if (s_application == this) {
+        s_application = nullptr;
     }
 }
 
 IApplication *IApplication::instance()
 {
-    return s_instance;
+    return s_application;
 }
 
 Application::Application(QObject *parent)

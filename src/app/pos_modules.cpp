@@ -35,14 +35,7 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-PosModules *s_instance = nullptr;
-
-QCoro::Task<> showSharedError(QString message)
-{
-    if (AppDialogs *dialogs = AppDialogs::instance()) {
-        co_await dialogs->showErrorDialog(message);
-    }
-}
+PosModules *s_modules = nullptr;
 } // namespace
 
 PosModules::PosModules(Services services, QObject *parent)
@@ -54,8 +47,8 @@ PosModules::PosModules(Services services, QObject *parent)
         return launchMasterDataLoader(std::move(posProfileId), forceFullReload, true);
     }, this)
 {
-    if (!s_instance) {
-        s_instance = this;
+    if (!s_modules) {
+        s_modules = this;
     }
     m_closeShiftRequests = eventBus().subscribe<POSCloseShiftRequestedEvent>([this](const auto &) { closeShift(); });
     connect(&m_services.root, &AppState::posSessionManagerChanged, this, &PosModules::followSessionManager);
@@ -66,20 +59,20 @@ PosModules::PosModules(Services services, QObject *parent)
 PosModules::~PosModules()
 {
     releaseHome();
-    if (s_instance == this) {
-        s_instance = nullptr;
+    if (s_modules == this) {
+        s_modules = nullptr;
     }
 }
 
 PosModules *PosModules::instance()
 {
-    return s_instance;
+    return s_modules;
 }
 
 PosModules *PosModules::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
-    return s_instance;
+    QJSEngine::setObjectOwnership(s_modules, QJSEngine::CppOwnership);
+    return s_modules;
 }
 
 void PosModules::followSessionManager()
@@ -249,7 +242,7 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
         controller.reset();
     }
     if (!controller) {
-        co_await showSharedError(localized(u"pos_invalid_operation_mode"_s));
+        co_await AppDialogs::showSharedError(localized(u"pos_invalid_operation_mode"_s));
         co_return;
     }
     Q_EMIT salesControllerMade(controller.get());

@@ -23,14 +23,6 @@ QCoro::Task<bool> askQuestion(QString message, QString acceptText, QString rejec
     co_return accepted;
 }
 
-QCoro::Task<> showSharedError(QString message)
-{
-    if (AppDialogs *dialogs = AppDialogs::instance()) {
-        co_await dialogs->showErrorDialog(message);
-        co_return;
-    }
-    makeLogger(u"SalesScreenDialogs"_s).error(u"No error dialog to show: "_s + message);
-}
 } // namespace
 
 SalesScreenDialogs::SalesScreenDialogs(MasterDataLoader masterDataLoader, QObject *parent)
@@ -41,7 +33,7 @@ SalesScreenDialogs::SalesScreenDialogs(MasterDataLoader masterDataLoader, QObjec
 
 QCoro::Task<> SalesScreenDialogs::showErrorDialog(QString message)
 {
-    return showSharedError(std::move(message));
+    return AppDialogs::showSharedError(std::move(message));
 }
 
 QCoro::Task<> SalesScreenDialogs::showOfflineOrErrorDialog(QString message, bool forceOnlineMode,
@@ -145,7 +137,7 @@ void SalesScreenDialogs::lineEditorClosed(int id)
 
 void SalesScreenDialogs::CartDialogs::showError(const QString &message)
 {
-    runDetached(showSharedError(message));
+    runDetached(AppDialogs::showSharedError(message));
 }
 
 void SalesScreenDialogs::CartDialogs::showNoInternet()

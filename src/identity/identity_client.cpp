@@ -15,18 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString selectedLanguageCode()
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->selectedLanguageCode() : u"en"_s;
-}
-
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 QUrl resolve(const QUrl &site, const QString &path)
 {
     return site.resolved(QUrl(path));
@@ -129,7 +117,7 @@ QCoro::Task<LoginResult> IdentityClient::logIn(QString deviceId, QString passwor
     }
     const std::optional<QString> sessionId = sessionIdFromSetCookie(answer.setCookie);
     if (!sessionId) {
-        co_return FailedLoginResult{translate(u"missing_sid"_s)};
+        co_return FailedLoginResult{localized(u"missing_sid"_s)};
     }
     co_return co_await getUserData(std::move(site), *sessionId);
 }

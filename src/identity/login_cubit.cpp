@@ -25,12 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 /// The task's value, or TimeoutError when the limit passes first; the task then runs on and its late
 /// value or error is dropped.
 template<typename T>
@@ -184,7 +178,7 @@ void LoginCubit::showSiteError(const QString &key)
     next.userIdHasError = false;
     next.passwordHasError = false;
     emitState(std::move(next));
-    showErrorMessage(translate(key));
+    showErrorMessage(localized(key));
 }
 
 bool LoginCubit::validateFields()
@@ -221,7 +215,7 @@ QCoro::Task<> LoginCubit::runSubmit()
         }
     } finish{this};
     if (!validateFields()) {
-        showErrorMessage(translate(u"missing_fields"_s));
+        showErrorMessage(localized(u"missing_fields"_s));
         co_return;
     }
     co_await login();
@@ -262,7 +256,7 @@ QCoro::Task<> LoginCubit::login()
                 }
                 // A rejected certificate is not a server error: the user must hear that the line is not safe.
                 makeLogger(u"IdentityClient"_s).error(u"Secure connection failed"_s, handshakeFailure);
-                co_return FailedLoginResult{translate(u"secure_connection_failed"_s)};
+                co_return FailedLoginResult{localized(u"secure_connection_failed"_s)};
             }(client, deviceId, password, site, userId),
             limit);
     };
@@ -285,7 +279,7 @@ QCoro::Task<> LoginCubit::login()
     } else if (const auto *failed = std::get_if<FailedLoginResult>(&result)) {
         showErrorMessage(failed->message);
     } else {
-        showErrorMessage(translate(u"server_error"_s));
+        showErrorMessage(localized(u"server_error"_s));
     }
 }
 

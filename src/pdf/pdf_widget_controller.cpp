@@ -15,15 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-} // namespace
-
 PdfWidgetController::PdfWidgetController(PdfClient client, QUrl address, Services services, bool autoPrint,
                                          QObject *parent)
     : StateController(PdfInitialState{}, makeLogger(u"PdfWidgetController"_s), parent)
@@ -66,7 +57,7 @@ QCoro::Task<> PdfWidgetController::getReportPDF()
     if (!m_folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(pdf->data) != pdf->data.size()
         || !file.commit()) {
         logger().error(u"Cannot write the report to "_s + path, file.errorString());
-        setState(PdfErrorState{translate(u"error"_s)});
+        setState(PdfErrorState{localized(u"error"_s)});
         co_return;
     }
     setState(PdfSuccessState{path});
@@ -85,7 +76,7 @@ std::optional<QString> PdfWidgetController::fileOrNotReady()
 {
     std::optional<QString> path = readyFile();
     if (!path) {
-        Q_EMIT toastRequested(translate(u"file_not_ready"_s));
+        Q_EMIT toastRequested(localized(u"file_not_ready"_s));
     }
     return path;
 }
@@ -105,7 +96,7 @@ QCoro::Task<> PdfWidgetController::onPrint()
         printed = false;
     }
     if (self && !printed) {
-        Q_EMIT toastRequested(translate(u"file_not_printed"_s));
+        Q_EMIT toastRequested(localized(u"file_not_printed"_s));
     }
 }
 
@@ -113,7 +104,7 @@ QCoro::Task<> PdfWidgetController::onShare()
 {
     const std::optional<QString> path = fileOrNotReady();
     if (path && !m_services.sharer.share(*path)) {
-        Q_EMIT toastRequested(translate(u"file_not_shared"_s));
+        Q_EMIT toastRequested(localized(u"file_not_shared"_s));
     }
     co_return;
 }
@@ -130,7 +121,7 @@ QCoro::Task<> PdfWidgetController::onDownload()
     if (!self) {
         co_return;
     }
-    Q_EMIT toastRequested(saved ? translate(u"file_saved_to"_s) + u' ' + *saved : translate(u"file_not_saved"_s));
+    Q_EMIT toastRequested(saved ? localized(u"file_saved_to"_s) + u' ' + *saved : localized(u"file_not_saved"_s));
 }
 
 void PdfWidgetController::load()

@@ -19,7 +19,8 @@ QCoro::Task<bool> SystemPrintDialog::print(QString pdfPath, QString jobName)
     const Completion<int> closed;
     QObject::connect(&dialog, &QDialog::finished, &dialog, [closed](int result) { closed.succeed(result); });
     dialog.open();
-    if (co_await closed.future() != QDialog::Accepted) {
+    const int result = co_await closed.future();
+    if (result != QDialog::Accepted) {
         co_return false;
     }
 

@@ -11,11 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translate(const QString &key)
-{
-    const auto *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
 } // namespace
 
 SalesTransactionViewModel::SalesTransactionViewModel(bool isOnline, std::shared_ptr<TransactionBaseState> initial,
@@ -107,12 +102,12 @@ double SalesTransactionViewModel::remainingAmount() const
 
 QString SalesTransactionViewModel::currentOnlineMode() const
 {
-    return translate(m_isOnline ? u"online"_s : u"offline"_s);
+    return localized(m_isOnline ? u"online"_s : u"offline"_s);
 }
 
 QString SalesTransactionViewModel::inverseOnlineMode() const
 {
-    return translate(m_isOnline ? u"offline"_s : u"online"_s);
+    return localized(m_isOnline ? u"offline"_s : u"online"_s);
 }
 
 QString SalesTransactionViewModel::toString() const

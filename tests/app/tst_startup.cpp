@@ -171,7 +171,8 @@ private Q_SLOTS:
         bool closedCalled = false;
         bool completed = false;
         runDetached([](AppDialogs &d, bool &onClose, bool &done) -> QCoro::Task<> {
-            co_await d.showErrorDialog(u"Printer offline"_s, std::nullopt, [&onClose] { onClose = true; });
+            std::function<void()> markClosed = [&onClose] { onClose = true; };
+            co_await d.showErrorDialog(u"Printer offline"_s, std::nullopt, std::move(markClosed));
             done = true;
         }(dialogs, closedCalled, completed));
         QCOMPARE(requested.size(), 1);

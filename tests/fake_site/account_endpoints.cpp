@@ -19,11 +19,6 @@ struct FakeAccountDesk::State {
 
 namespace
 {
-QString endpoint(const QString &name)
-{
-    return u"/api/method/vexa_pos.api."_s + name;
-}
-
 bool signedIn(const RecordedRequest &request, const QString &token)
 {
     return request.header("Authorization") == token.toUtf8();
@@ -39,7 +34,7 @@ FakeAccountDesk::FakeAccountDesk(Settings settings)
 void FakeAccountDesk::install(FakeSite &site) const
 {
     const std::shared_ptr<State> state = m_state;
-    site.addEndpoint("GET", endpoint(u"get_user_deletion_master_data"_s), [state](const RecordedRequest &request) {
+    site.addEndpoint("GET", posEndpointPath(u"get_user_deletion_master_data"_s), [state](const RecordedRequest &request) {
         if (!signedIn(request, state->settings.token)) {
             return FakeResponse::unauthorized();
         }
@@ -52,7 +47,7 @@ void FakeAccountDesk::install(FakeSite &site) const
             {u"will_delete_at"_s, state->pendingDeletion.value_or(QString())},
         });
     });
-    site.addEndpoint("POST", endpoint(u"request_user_deletion"_s), [state](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"request_user_deletion"_s), [state](const RecordedRequest &request) {
         if (!signedIn(request, state->settings.token)) {
             return FakeResponse::unauthorized();
         }
@@ -67,7 +62,7 @@ void FakeAccountDesk::install(FakeSite &site) const
                                      .toString(u"yyyy-MM-dd HH:mm:ss"_s);
         return FakeResponse::envelope(QJsonObject{{u"will_delete_at"_s, *state->pendingDeletion}});
     });
-    site.addEndpoint("POST", endpoint(u"cancel_user_deletion"_s), [state](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"cancel_user_deletion"_s), [state](const RecordedRequest &request) {
         if (!signedIn(request, state->settings.token)) {
             return FakeResponse::unauthorized();
         }
@@ -78,7 +73,7 @@ void FakeAccountDesk::install(FakeSite &site) const
         state->pendingDeletion.reset();
         return FakeResponse::envelope(QJsonObject{});
     });
-    site.addEndpoint("POST", endpoint(u"contact_us"_s), [state](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"contact_us"_s), [state](const RecordedRequest &request) {
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         const QStringList types{u"Inquiry"_s, u"Suggestion"_s, u"Complaint"_s};
         for (const QString &key : {u"email"_s, u"title"_s, u"details"_s}) {

@@ -81,7 +81,10 @@ int main(int argc, char *argv[])
     // After the listings: the payment entries serve the unpaid-invoice listing and pass the others on.
     FakePaymentEntries().install(site);
     if (!site.start(settings.port)) {
-        std::fprintf(stderr, "vexa-demo-site: cannot listen on 127.0.0.1:%u\n", settings.port);
+        std::fprintf(stderr,
+                     "vexa-demo-site: port %u of 127.0.0.1 is taken (or not allowed); choose another with --port N, "
+                     "or --port 0 for any free one\n",
+                     settings.port);
         return 1;
     }
     std::printf("Demo site at %s  (user id: %s, password: %s)\n", qPrintable(site.url().toString()),

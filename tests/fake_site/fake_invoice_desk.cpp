@@ -16,16 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QString Api = u"/api/method/vexa_pos.api."_s;
 
 double money(double amount)
 {
     return std::round(amount * 100) / 100;
-}
-
-QJsonValue optional(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue();
 }
 
 QString lineId(qsizetype index)
@@ -54,7 +48,7 @@ QJsonObject row(const FakeInvoice &invoice)
             {u"pdf"_s, FakeInvoiceDesk::pdfPath(invoice.id)},
             {u"payment_status"_s, invoice.status},
             {u"is_return"_s, isReturnInvoice(invoice)},
-            {u"approval_status"_s, optional(invoice.approvalStatus)}};
+            {u"approval_status"_s, FakeQuery::optionalText(invoice.approvalStatus)}};
 }
 
 QJsonObject lineJson(const FakeInvoiceLine &line, qsizetype index, bool allowPartialReturn)
@@ -102,9 +96,9 @@ QJsonObject details(const FakeInvoice &invoice)
             {u"customer"_s, FakeCustomers::json(invoice.customer)},
             {u"items"_s, lines},
             {u"sales_persons"_s, QJsonArray{}},
-            {u"return_against"_s, optional(invoice.returnAgainst)},
+            {u"return_against"_s, FakeQuery::optionalText(invoice.returnAgainst)},
             {u"applied_offers_count"_s, 0},
-            {u"approval_status"_s, optional(invoice.approvalStatus)},
+            {u"approval_status"_s, FakeQuery::optionalText(invoice.approvalStatus)},
             {u"payments"_s, payments},
             {u"return_reason"_s, QJsonValue()}};
 }
@@ -113,8 +107,8 @@ QJsonObject details(const FakeInvoice &invoice)
 bool withinDates(const RecordedRequest &request, const FakeInvoice &invoice)
 {
     const QDate posted = QDate::fromString(invoice.posted.left(10), Qt::ISODate);
-    const QDate from = QDate::fromString(FakeQuery::value(request, u"date_from"_s), Qt::ISODate);
-    const QDate to = QDate::fromString(FakeQuery::value(request, u"date_to"_s), Qt::ISODate);
+    const QDate from = QDate::fromString(request.queryValue(u"date_from"_s), Qt::ISODate);
+    const QDate to = QDate::fromString(request.queryValue(u"date_to"_s), Qt::ISODate);
     return (!from.isValid() || posted >= from) && (!to.isValid() || posted <= to);
 }
 
@@ -126,11 +120,11 @@ bool contains(const QString &text, const QString &part)
 bool matches(const RecordedRequest &request, const FakeInvoice &invoice)
 {
     // The cashier's "Ready To Pay" list; "Draft" asks for the invoices that are not paid yet.
-    const QString paymentStatus = FakeQuery::value(request, u"payment_status"_s);
-    return FakeQuery::matchesSearch(FakeQuery::value(request, u"search"_s), invoice.id, invoice.customer)
-        && FakeQuery::matchesApproval(request, invoice) && contains(invoice.customer.title, FakeQuery::value(request, u"customer_name"_s))
-        && contains(invoice.customer.phone, FakeQuery::value(request, u"customer_mobile"_s))
-        && contains(invoice.id, FakeQuery::value(request, u"invoice_number"_s)) && withinDates(request, invoice)
+    const QString paymentStatus = request.queryValue(u"payment_status"_s);
+    return FakeQuery::matchesSearch(request.queryValue(u"search"_s), invoice.id, invoice.customer)
+        && FakeQuery::matchesApproval(request, invoice) && contains(invoice.customer.title, request.queryValue(u"customer_name"_s))
+        && contains(invoice.customer.phone, request.queryValue(u"customer_mobile"_s))
+        && contains(invoice.id, request.queryValue(u"invoice_number"_s)) && withinDates(request, invoice)
         && (paymentStatus != "Ready To Pay"_L1 || invoice.readyToPay)
         && (paymentStatus != "Draft"_L1 || invoice.status != "Paid"_L1);
 }
@@ -272,8 +266,8 @@ QString FakeInvoiceDesk::pdfPath(const QString &invoiceId)
 
 void FakeInvoiceDesk::install(FakeSite &site) const
 {
-    site.addEndpoint("GET", Api + u"search_invoices"_s, [state = m_state](const RecordedRequest &request) {
-        if (FakeQuery::value(request, u"pos_profile"_s).isEmpty()) {
+    site.addEndpoint("GET", posEndpointPath(u"search_invoices"_s), [state = m_state](const RecordedRequest &request) {
+        if (request.queryValue(u"pos_profile"_s).isEmpty()) {
             return FakeResponse::applicationError(417, u"ValidationError"_s, u"POS Profile is required"_s);
         }
         const std::lock_guard lock(state->mutex);
@@ -283,15 +277,15 @@ void FakeInvoiceDesk::install(FakeSite &site) const
                 found.append(&invoice);
             }
         }
-        sortRows(FakeQuery::value(request, u"sort"_s), found);
+        sortRows(request.queryValue(u"sort"_s), found);
         QList<QJsonObject> rows;
         for (const FakeInvoice *invoice : std::as_const(found)) {
             rows.append(row(*invoice));
         }
         return FakeResponse::envelope(QJsonObject{{u"invoices"_s, FakeQuery::page(request, rows)}});
     });
-    site.addEndpoint("GET", Api + u"get_invoice_details"_s, [state = m_state](const RecordedRequest &request) {
-        const QString id = FakeQuery::value(request, u"invoice"_s);
+    site.addEndpoint("GET", posEndpointPath(u"get_invoice_details"_s), [state = m_state](const RecordedRequest &request) {
+        const QString id = request.queryValue(u"invoice"_s);
         const std::lock_guard lock(state->mutex);
         const FakeInvoice *invoice = state->invoice(id);
         return invoice ? FakeResponse::envelope(details(*invoice))

@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QString Api = u"/api/method/vexa_pos.api."_s;
 const QStringList Groups{u"Retail"_s, u"Wholesale"_s, u"Clinic"_s};
 const QStringList Statuses{u"Submitted"_s, u"Draft"_s, u"Overdue"_s};
 const QStringList FirstNames{u"Sara"_s, u"Omar"_s, u"Lina"_s, u"Khalid"_s, u"Maha"_s, u"Yousef"_s, u"Noura"_s,
@@ -23,7 +22,7 @@ const QStringList FirstNames{u"Sara"_s, u"Omar"_s, u"Lina"_s, u"Khalid"_s, u"Mah
 const QStringList LastNames{u"Al-Harbi"_s, u"Haddad"_s, u"Nasser"_s, u"Qasim"_s, u"Saleh"_s};
 constexpr int CustomerCount = 45;
 
-struct Customer {
+struct ListedCustomer {
     QString id;
     QString name;
     QString mobile;
@@ -33,11 +32,11 @@ struct Customer {
     double balance = 0;
 };
 
-QList<Customer> customers()
+QList<ListedCustomer> customers()
 {
-    QList<Customer> all;
+    QList<ListedCustomer> all;
     for (int n = 1; n <= CustomerCount; ++n) {
-        Customer customer;
+        ListedCustomer customer;
         customer.id = u"CUST-%1"_s.arg(n, 4, 10, QLatin1Char('0'));
         customer.name = FirstNames.at((n - 1) % FirstNames.size()) + u' ' + LastNames.at((n - 1) / FirstNames.size());
         customer.mobile = u"+9665000000%1"_s.arg(n, 2, 10, QLatin1Char('0'));
@@ -50,20 +49,10 @@ QList<Customer> customers()
     return all;
 }
 
-QString queryValue(const RecordedRequest &request, const QString &key)
-{
-    for (const auto &[name, value] : request.query) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return {};
-}
-
 /// The texts of a parameter: a JSON array text of several, or the text itself.
 QStringList queryTexts(const RecordedRequest &request, const QString &key)
 {
-    const QString value = queryValue(request, key);
+    const QString value = request.queryValue(key);
     if (value.isEmpty()) {
         return {};
     }
@@ -91,7 +80,7 @@ QJsonObject field(const QString &id, const QString &title, const std::optional<Q
     return object;
 }
 
-QJsonObject titled(const QString &id, const QString &title)
+QJsonObject lookup(const QString &id, const QString &title)
 {
     return {{u"id"_s, id}, {u"title"_s, title}};
 }
@@ -106,7 +95,7 @@ QString isoText(const QDateTime &dateTime)
     return dateTime.toString(Qt::ISODateWithMs);
 }
 
-QJsonObject customerRow(const Customer &customer)
+QJsonObject customerRow(const ListedCustomer &customer)
 {
     const QString amount = QString::number(customer.balance, 'f', 2);
     const QDateTime modified = customer.created.addDays(3);
@@ -121,8 +110,8 @@ QJsonObject customerRow(const Customer &customer)
                     field(u"modified"_s, u"Modified"_s, isoText(modified), std::nullopt),
                     field(u"docstatus"_s, u"Document"_s, docstatus, docstatus),
                     field(u"notes"_s, u"Notes"_s, std::nullopt, std::nullopt)};
-    QJsonArray actions{titled(u"SendReminder"_s, u"Send a payment reminder"_s), titled(u"PrintPDF"_s, u"Print"_s),
-                       titled(u"DownloadPDF"_s, u"Download"_s), titled(u"SharePDF"_s, u"Share"_s)};
+    QJsonArray actions{lookup(u"SendReminder"_s, u"Send a payment reminder"_s), lookup(u"PrintPDF"_s, u"Print"_s),
+                       lookup(u"DownloadPDF"_s, u"Download"_s), lookup(u"SharePDF"_s, u"Share"_s)};
     QJsonArray links{link(u"STATEMENT_OF_ACCOUNT"_s, u"Statement of account"_s, u"/files/statement-"_s + customer.id + u".pdf"_s),
                      link(u"PDF"_s, u"Customer card"_s, u"/files/customer-"_s + customer.id + u".pdf"_s),
                      link(u"LOCATION"_s, u"Location"_s, u"geo:24.7136,46.6753"_s),
@@ -134,7 +123,7 @@ QJsonObject customerMetadata()
 {
     QJsonArray groups;
     for (const QString &group : Groups) {
-        groups.append(titled(group, group));
+        groups.append(lookup(group, group));
     }
     const QJsonArray filters{
         QJsonObject{{u"type"_s, u"Equality"_s}, {u"id"_s, u"pos_profile_id"_s}, {u"title"_s, u"POS profile"_s},
@@ -150,19 +139,19 @@ QJsonObject customerMetadata()
         QJsonObject{{u"type"_s, u"Range"_s}, {u"id"_s, u"credit_limit"_s}, {u"title"_s, u"Credit limit"_s}}};
     return {{u"filters"_s, filters},
             {u"sort"_s, QJsonObject{{u"id"_s, u"sort_by"_s},
-                                    {u"lookups"_s, QJsonArray{titled(u"name_asc"_s, u"Name"_s),
-                                                              titled(u"creation_desc"_s, u"Newest first"_s)}}}},
-            {u"search"_s, titled(u"search"_s, u"Search by name or mobile number"_s)},
+                                    {u"lookups"_s, QJsonArray{lookup(u"name_asc"_s, u"Name"_s),
+                                                              lookup(u"creation_desc"_s, u"Newest first"_s)}}}},
+            {u"search"_s, lookup(u"search"_s, u"Search by name or mobile number"_s)},
             {u"qr"_s, QJsonObject{{u"id"_s, u"qr_code"_s}, {u"title"_s, u"Scan a customer card"_s}}}};
 }
 
-bool customerMatches(const Customer &customer, const RecordedRequest &request)
+bool customerMatches(const ListedCustomer &customer, const RecordedRequest &request)
 {
-    const QString search = queryValue(request, u"search"_s);
+    const QString search = request.queryValue(u"search"_s);
     if (!search.isEmpty() && !customer.name.contains(search, Qt::CaseInsensitive) && !customer.mobile.contains(search)) {
         return false;
     }
-    const QString code = queryValue(request, u"qr_code"_s);
+    const QString code = request.queryValue(u"qr_code"_s);
     if (!code.isEmpty() && customer.id != code) {
         return false;
     }
@@ -170,18 +159,18 @@ bool customerMatches(const Customer &customer, const RecordedRequest &request)
     if (!groups.isEmpty() && !groups.contains(customer.group)) {
         return false;
     }
-    const QString after = queryValue(request, u"created_after"_s);
+    const QString after = request.queryValue(u"created_after"_s);
     if (!after.isEmpty() && customer.created < QDateTime::fromString(after, Qt::ISODateWithMs)) {
         return false;
     }
-    const QString balance = queryValue(request, u"has_balance"_s);
+    const QString balance = request.queryValue(u"has_balance"_s);
     return balance.isEmpty() || (balance == "true"_L1) == (customer.balance > 0);
 }
 
-QJsonArray page(const QJsonArray &rows, const RecordedRequest &request)
+QJsonArray requestedPage(const QJsonArray &rows, const RecordedRequest &request)
 {
-    const int offset = queryValue(request, u"offset"_s).toInt();
-    const int count = queryValue(request, u"count"_s).toInt();
+    const int offset = request.queryValue(u"offset"_s).toInt();
+    const int count = request.queryValue(u"count"_s).toInt();
     QJsonArray result;
     for (int i = offset; i >= 0 && i < rows.size() && i < offset + count; ++i) {
         result.append(rows.at(i));
@@ -191,20 +180,20 @@ QJsonArray page(const QJsonArray &rows, const RecordedRequest &request)
 
 QJsonArray customerRows(const RecordedRequest &request)
 {
-    QList<Customer> matching;
-    for (const Customer &customer : customers()) {
+    QList<ListedCustomer> matching;
+    for (const ListedCustomer &customer : customers()) {
         if (customerMatches(customer, request)) {
             matching.append(customer);
         }
     }
-    const QString sort = queryValue(request, u"sort_by"_s);
+    const QString sort = request.queryValue(u"sort_by"_s);
     if (sort == "name_asc"_L1) {
-        std::ranges::stable_sort(matching, {}, &Customer::name);
+        std::ranges::stable_sort(matching, {}, &ListedCustomer::name);
     } else if (sort == "creation_desc"_L1) {
-        std::ranges::stable_sort(matching, std::ranges::greater(), &Customer::created);
+        std::ranges::stable_sort(matching, std::ranges::greater(), &ListedCustomer::created);
     }
     QJsonArray rows;
-    for (const Customer &customer : matching) {
+    for (const ListedCustomer &customer : matching) {
         rows.append(customerRow(customer));
     }
     return rows;
@@ -215,8 +204,8 @@ QJsonObject invoiceMetadata()
     return {{u"filters"_s,
              QJsonArray{QJsonObject{{u"type"_s, u"DropDown"_s}, {u"id"_s, u"status"_s}, {u"title"_s, u"Status"_s},
                                     {u"is_multiple"_s, true},
-                                    {u"lookups"_s, QJsonArray{titled(u"Overdue"_s, u"Overdue"_s), titled(u"Unpaid"_s, u"Unpaid"_s),
-                                                              titled(u"Partly Paid"_s, u"Partly paid"_s)}}},
+                                    {u"lookups"_s, QJsonArray{lookup(u"Overdue"_s, u"Overdue"_s), lookup(u"Unpaid"_s, u"Unpaid"_s),
+                                                              lookup(u"Partly Paid"_s, u"Partly paid"_s)}}},
                         QJsonObject{{u"type"_s, u"Equality"_s}, {u"id"_s, u"customer_id"_s}, {u"title"_s, u"Customer"_s}}}}};
 }
 
@@ -225,7 +214,7 @@ QJsonArray invoiceRows(const RecordedRequest &request)
 {
     static const QStringList invoiceStatuses{u"Overdue"_s, u"Unpaid"_s, u"Partly Paid"_s};
     const QStringList statuses = queryTexts(request, u"status"_s);
-    const QString customer = queryValue(request, u"customer_id"_s);
+    const QString customer = request.queryValue(u"customer_id"_s);
     QJsonArray rows;
     for (int n = 1; n <= 30; ++n) {
         const QString customerId = u"CUST-%1"_s.arg((n + 1) / 2, 4, 10, QLatin1Char('0'));
@@ -263,8 +252,8 @@ FakeResponse submitAction(const RecordedRequest &request)
     if (module != "customer"_L1) {
         return unknownBusinessObject(module);
     }
-    const QList<Customer> all = customers();
-    if (std::ranges::none_of(all, [&](const Customer &customer) { return customer.id == itemId; })) {
+    const QList<ListedCustomer> all = customers();
+    if (std::ranges::none_of(all, [&](const ListedCustomer &customer) { return customer.id == itemId; })) {
         return FakeResponse::applicationError(417, u"ValidationError"_s, u"No customer "_s + itemId);
     }
     if (action != "SendReminder"_L1 && action != "PrintPDF"_L1) {
@@ -278,8 +267,8 @@ FakeResponse submitAction(const RecordedRequest &request)
 
 void addListingEndpoints(FakeSite &site)
 {
-    site.addEndpoint("GET", Api + u"listing_metadata"_s, [](const RecordedRequest &request) {
-        const QString businessObject = queryValue(request, u"business_object"_s);
+    site.addEndpoint("GET", posEndpointPath(u"listing_metadata"_s), [](const RecordedRequest &request) {
+        const QString businessObject = request.queryValue(u"business_object"_s);
         if (businessObject == "customer"_L1) {
             return FakeResponse::envelope(customerMetadata());
         }
@@ -288,19 +277,19 @@ void addListingEndpoints(FakeSite &site)
         }
         return unknownBusinessObject(businessObject);
     });
-    site.addEndpoint("GET", Api + u"listing"_s, [](const RecordedRequest &request) {
-        const QString businessObject = queryValue(request, u"business_object"_s);
+    site.addEndpoint("GET", posEndpointPath(u"listing"_s), [](const RecordedRequest &request) {
+        const QString businessObject = request.queryValue(u"business_object"_s);
         if (businessObject == "customer"_L1) {
-            return FakeResponse::envelope(QJsonObject{{u"items"_s, page(customerRows(request), request)}});
+            return FakeResponse::envelope(QJsonObject{{u"items"_s, requestedPage(customerRows(request), request)}});
         }
         if (businessObject == "sales-invoice"_L1) {
-            return FakeResponse::envelope(QJsonObject{{u"items"_s, page(invoiceRows(request), request)}});
+            return FakeResponse::envelope(QJsonObject{{u"items"_s, requestedPage(invoiceRows(request), request)}});
         }
         return unknownBusinessObject(businessObject);
     });
-    site.addEndpoint("POST", Api + u"submit_listing_action"_s, submitAction);
+    site.addEndpoint("POST", posEndpointPath(u"submit_listing_action"_s), submitAction);
     QStringList documents;
-    for (const Customer &customer : customers()) {
+    for (const ListedCustomer &customer : customers()) {
         documents << u"statement-"_s + customer.id << u"customer-"_s + customer.id << u"invoice-"_s + customer.id;
     }
     for (int n = 1; n <= 30; ++n) {

@@ -34,16 +34,6 @@ FakeResponse answerOf(const Model &model)
     return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(model).toJson()).object());
 }
 
-QString queryValue(const RecordedRequest &request, QStringView key)
-{
-    for (const auto &[name, value] : request.query) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return {};
-}
-
 bool hasQuery(const RecordedRequest &request, QStringView key)
 {
     return std::ranges::any_of(request.query, [key](const auto &pair) { return pair.first == key; });
@@ -126,10 +116,10 @@ struct FakeMaterialRequests::State {
 
     FakeResponse list(const RecordedRequest &request)
     {
-        const QString type = queryValue(request, u"transfer_type");
-        const QString warehouse = queryValue(request, u"warehouse");
-        const QString date = queryValue(request, u"schedule_date");
-        const QString search = queryValue(request, u"search");
+        const QString type = request.queryValue(u"transfer_type"_s);
+        const QString warehouse = request.queryValue(u"warehouse"_s);
+        const QString date = request.queryValue(u"schedule_date"_s);
+        const QString search = request.queryValue(u"search"_s);
         QList<MaterialRequestOut> matching;
         for (const FakeMaterialRequest &stored : std::as_const(requests)) {
             const bool kept = stored.transferType.compare(type, Qt::CaseInsensitive) == 0
@@ -143,8 +133,8 @@ struct FakeMaterialRequests::State {
                 matching.append(rowOf(stored));
             }
         }
-        const int start = queryValue(request, u"start").toInt();
-        const int limit = queryValue(request, u"limit").toInt();
+        const int start = request.queryValue(u"start"_s).toInt();
+        const int limit = request.queryValue(u"limit"_s).toInt();
         return answerOf(MaterialRequestResponseOut{matching.mid(start, limit)});
     }
 
@@ -247,7 +237,7 @@ void FakeMaterialRequests::install(FakeSite &site)
     }
     site.addEndpoint("GET", path(u"get_warehouses"_s), [state](const RecordedRequest &request) {
         const std::lock_guard lock(state->mutex);
-        return answerOf(WarehousesResponseOut{queryValue(request, u"pos_profile_id"), state->warehouses});
+        return answerOf(WarehousesResponseOut{request.queryValue(u"pos_profile_id"_s), state->warehouses});
     });
     site.addEndpoint("GET", path(u"get_material_requests"_s), [state](const RecordedRequest &request) {
         const std::lock_guard lock(state->mutex);
@@ -255,7 +245,7 @@ void FakeMaterialRequests::install(FakeSite &site)
     });
     site.addEndpoint("GET", path(u"get_material_request_details"_s), [state](const RecordedRequest &request) {
         const std::lock_guard lock(state->mutex);
-        const QString id = queryValue(request, u"id");
+        const QString id = request.queryValue(u"id"_s);
         const FakeMaterialRequest *stored = state->find(id);
         return stored ? answerOf(detailsOf(*stored)) : notFound(id);
     });
@@ -266,7 +256,7 @@ void FakeMaterialRequests::install(FakeSite &site)
     });
     site.addEndpoint("POST", path(u"stop_material_request"_s), [state](const RecordedRequest &request) {
         const std::lock_guard lock(state->mutex);
-        return state->stop(queryValue(request, u"id"));
+        return state->stop(request.queryValue(u"id"_s));
     });
     site.addEndpoint("POST", path(u"validate_material_transfer"_s), [state](const RecordedRequest &request) {
         const auto body = readBody<ValidateMaterialRequestIn>(request);

@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QString Api = u"/api/method/vexa_pos.api."_s;
 
 struct Document {
     QString id;
@@ -57,20 +56,10 @@ QString amount(double value)
     return QString::number(value, 'f', 2);
 }
 
-QString queryValue(const RecordedRequest &request, const QString &key)
-{
-    for (const auto &[name, value] : request.query) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return {};
-}
-
 /// A drop-down's texts: one id as itself, several as the JSON array text.
 QStringList queryTexts(const RecordedRequest &request, const QString &key)
 {
-    const QString text = queryValue(request, key);
+    const QString text = request.queryValue(key);
     if (text.startsWith(u'[')) {
         QStringList texts;
         for (const QJsonValue &value : QJsonDocument::fromJson(text.toUtf8()).array()) {
@@ -129,7 +118,7 @@ struct FakePaymentEntries::State {
 
     QJsonArray invoiceRows(const RecordedRequest &request) const
     {
-        const QString customer = queryValue(request, u"customer_id"_s);
+        const QString customer = request.queryValue(u"customer_id"_s);
         const QStringList modes = queryTexts(request, u"mode"_s);
         const QStringList statuses = queryTexts(request, u"status"_s);
         const bool paying = modes.contains(u"Pay"_s);
@@ -144,7 +133,7 @@ struct FakePaymentEntries::State {
                 }
             }
         }
-        if (queryValue(request, u"sort"_s) == "due_date_asc"_L1) {
+        if (request.queryValue(u"sort"_s) == "due_date_asc"_L1) {
             std::ranges::stable_sort(listed, {}, &Document::dueDate);
         }
         QJsonArray rows;
@@ -227,24 +216,24 @@ void FakePaymentEntries::install(FakeSite &site)
         m_state->site = &site;
     }
     const std::shared_ptr<State> state = m_state;
-    site.addEndpoint("GET", Api + u"get_payment_entry_master_data"_s,
+    site.addEndpoint("GET", posEndpointPath(u"get_payment_entry_master_data"_s),
                      [](const RecordedRequest &) { return FakeResponse::envelope(masterData()); });
-    site.addEndpoint("POST", Api + u"create_payment_entry"_s,
+    site.addEndpoint("POST", posEndpointPath(u"create_payment_entry"_s),
                      [state](const RecordedRequest &request) { return state->book(request); });
 
     const auto forward = [](FakeSite::Handler other, const RecordedRequest &request) {
         return other ? other(request) : refused(u"Unknown business object"_s);
     };
-    const FakeSite::Handler metadata = site.endpoint("GET", Api + u"listing_metadata"_s);
-    site.addEndpoint("GET", Api + u"listing_metadata"_s, [metadata, forward](const RecordedRequest &request) {
-        if (queryValue(request, u"business_object"_s) == "sales-invoice"_L1) {
+    const FakeSite::Handler metadata = site.endpoint("GET", posEndpointPath(u"listing_metadata"_s));
+    site.addEndpoint("GET", posEndpointPath(u"listing_metadata"_s), [metadata, forward](const RecordedRequest &request) {
+        if (request.queryValue(u"business_object"_s) == "sales-invoice"_L1) {
             return FakeResponse::envelope(invoiceMetadata());
         }
         return forward(metadata, request);
     });
-    const FakeSite::Handler listing = site.endpoint("GET", Api + u"listing"_s);
-    site.addEndpoint("GET", Api + u"listing"_s, [state, listing, forward](const RecordedRequest &request) {
-        if (queryValue(request, u"business_object"_s) == "sales-invoice"_L1) {
+    const FakeSite::Handler listing = site.endpoint("GET", posEndpointPath(u"listing"_s));
+    site.addEndpoint("GET", posEndpointPath(u"listing"_s), [state, listing, forward](const RecordedRequest &request) {
+        if (request.queryValue(u"business_object"_s) == "sales-invoice"_L1) {
             return FakeResponse::envelope(QJsonObject{{u"items"_s, state->invoiceRows(request)}});
         }
         return forward(listing, request);

@@ -49,16 +49,6 @@ Model readBody(const RecordedRequest &request)
     return readJsonModel<Model>(parseJsonObject(request.body));
 }
 
-QString queryValue(const RecordedRequest &request, QStringView key)
-{
-    for (const auto &[name, value] : request.query) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return {};
-}
-
 /// A workbook with one sheet: a header row, then one row per line (item, quantity, rate).
 QByteArray spreadsheet(const QString &title, const QList<QuotationItemOut> &lines)
 {
@@ -442,16 +432,16 @@ struct FakeQuotations::State {
 
     FakeResponse search(const RecordedRequest &http)
     {
-        const int offset = queryValue(http, u"offset").toInt();
-        const int count = queryValue(http, u"count").toInt();
+        const int offset = http.queryValue(u"offset"_s).toInt();
+        const int count = http.queryValue(u"count"_s).toInt();
         const std::scoped_lock lock(mutex);
-        const QList<QuotationOut> all = rows(queryValue(http, u"pos_profile"), queryValue(http, u"search"));
+        const QList<QuotationOut> all = rows(http.queryValue(u"pos_profile"_s), http.queryValue(u"search"_s));
         return answerOf(SearchQuotationsOut{all.mid(offset, count)});
     }
 
     FakeResponse details(const RecordedRequest &http)
     {
-        const QString id = queryValue(http, u"quotation_id");
+        const QString id = http.queryValue(u"quotation_id"_s);
         const std::scoped_lock lock(mutex);
         const auto found = std::ranges::find(stored, id, &FakeStoredQuotation::id);
         if (found == stored.end()) {

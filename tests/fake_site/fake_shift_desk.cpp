@@ -10,11 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString posPath(const QString &name)
-{
-    return u"/api/method/vexa_pos.api."_s + name;
-}
-
 FakeResponse validationError(const QString &message)
 {
     return FakeResponse::applicationError(417, u"ValidationError"_s, message);
@@ -179,15 +174,15 @@ void FakeShiftDesk::install(FakeSite &site)
 {
     m_state->site = &site;
     const std::shared_ptr<State> state = m_state;
-    site.addEndpoint("GET", posPath(u"get_profiles"_s), [state](const RecordedRequest &) {
+    site.addEndpoint("GET", posEndpointPath(u"get_profiles"_s), [state](const RecordedRequest &) {
         const std::lock_guard lock(state->mutex);
         return FakeResponse::envelope(QJsonObject{{u"profiles"_s, state->profiles}});
     });
-    site.addEndpoint("POST", posPath(u"open_shift"_s), [state](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"open_shift"_s), [state](const RecordedRequest &request) {
         const std::lock_guard lock(state->mutex);
         return state->open(QJsonDocument::fromJson(request.body).object());
     });
-    site.addEndpoint("POST", posPath(u"close_shift"_s), [state](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"close_shift"_s), [state](const RecordedRequest &request) {
         const std::lock_guard lock(state->mutex);
         return state->close(QJsonDocument::fromJson(request.body).object());
     });

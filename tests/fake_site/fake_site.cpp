@@ -131,6 +131,21 @@ FakeResponse FakeResponse::stalled() const
     return copy;
 }
 
+QString RecordedRequest::queryValue(const QString &name) const
+{
+    for (const auto &[key, value] : query) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return {};
+}
+
+QString posEndpointPath(const QString &name)
+{
+    return u"/api/method/vexa_pos.api."_s + name;
+}
+
 FakeUser FakeUser::demo(const QString &userId, const QString &password)
 {
     const auto feature = [](const QString &id, const QString &title) {

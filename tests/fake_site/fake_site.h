@@ -65,6 +65,8 @@ struct RecordedRequest {
     /// The header's value, by its name in any letter case; empty when absent.
     [[nodiscard]] QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
     [[nodiscard]] bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }
+    /// The value of the first query pair with the name; empty when absent.
+    [[nodiscard]] QString queryValue(const QString &name) const;
 };
 
 /// The demo user of a site: the sign-in and what the site says about the user.
@@ -84,6 +86,9 @@ struct FakeUser {
     /// supervisor's right whose codes the user generates.
     [[nodiscard]] static FakeUser demo(const QString &userId, const QString &password);
 };
+
+/// "/api/method/vexa_pos.api." + name.
+[[nodiscard]] QString posEndpointPath(const QString &name);
 
 /**
  * @class FakeSite

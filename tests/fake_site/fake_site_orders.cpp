@@ -16,7 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QString Api = u"/api/method/vexa_pos.api."_s;
 const QString Profile = u"Main POS"_s;
 
 enum class Kind { Cash, Prepayment, CreditFacility };
@@ -98,11 +97,6 @@ std::shared_ptr<OrderBook> demoBook()
     return book;
 }
 
-QJsonValue optional(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue();
-}
-
 QString pdfPath(const QString &name)
 {
     return u"/files/"_s + name + u".pdf"_s;
@@ -178,8 +172,8 @@ QJsonObject orderRow(const SalesOrder &order)
             {u"pdf"_s, pdfPath(order.id)},
             {u"billing_status"_s, order.status == "Completed"_L1 ? u"Fully Billed"_s : u"Not Billed"_s},
             {u"transaction_date"_s, order.created.left(10)},
-            {u"approval_status"_s, optional(order.approvalStatus)},
-            {u"prepayment_status"_s, optional(order.prepaymentStatus)},
+            {u"approval_status"_s, FakeQuery::optionalText(order.approvalStatus)},
+            {u"prepayment_status"_s, FakeQuery::optionalText(order.prepaymentStatus)},
             {u"prepayment_details"_s, prepaymentDetails(order)}};
 }
 
@@ -197,7 +191,7 @@ QJsonObject orderDetails(const SalesOrder &order)
             {u"items"_s, linesJson(order.lines)},
             {u"sales_persons"_s, QJsonArray{QJsonObject{{u"id"_s, u"SP-01"_s}, {u"title"_s, u"Sami"_s}}}},
             {u"applied_offers_count"_s, 0},
-            {u"approval_status"_s, optional(order.approvalStatus)},
+            {u"approval_status"_s, FakeQuery::optionalText(order.approvalStatus)},
             {u"prepayment_details"_s, prepaymentDetails(order)},
             {u"is_credit_facility"_s, order.kind == Kind::CreditFacility}};
 }
@@ -226,12 +220,12 @@ std::optional<QJsonObject> bodyObject(const RecordedRequest &request)
 
 void addSearches(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 {
-    site.addEndpoint("GET", Api + u"search_orders"_s, [book](const RecordedRequest &request) {
-        if (FakeQuery::value(request, u"pos_profile"_s).isEmpty()) {
+    site.addEndpoint("GET", posEndpointPath(u"search_orders"_s), [book](const RecordedRequest &request) {
+        if (request.queryValue(u"pos_profile"_s).isEmpty()) {
             return missingProfile();
         }
-        const QString search = FakeQuery::value(request, u"search"_s);
-        const QString prepayment = FakeQuery::value(request, u"prepayment_status"_s);
+        const QString search = request.queryValue(u"search"_s);
+        const QString prepayment = request.queryValue(u"prepayment_status"_s);
         QList<QJsonObject> rows;
         const std::lock_guard lock(book->mutex);
         for (const SalesOrder &order : book->orders) {
@@ -240,7 +234,7 @@ void addSearches(FakeSite &site, const std::shared_ptr<OrderBook> &book)
                 rows.append(orderRow(order));
             }
         }
-        if (FakeQuery::value(request, u"sort"_s) == "creation_desc"_L1) {
+        if (request.queryValue(u"sort"_s) == "creation_desc"_L1) {
             std::ranges::reverse(rows);
         }
         return FakeResponse::envelope(QJsonObject{{u"orders"_s, FakeQuery::page(request, rows)}});
@@ -249,8 +243,8 @@ void addSearches(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 
 void addDetails(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 {
-    site.addEndpoint("GET", Api + u"get_order_details"_s, [book](const RecordedRequest &request) {
-        const QString id = FakeQuery::value(request, u"order"_s);
+    site.addEndpoint("GET", posEndpointPath(u"get_order_details"_s), [book](const RecordedRequest &request) {
+        const QString id = request.queryValue(u"order"_s);
         const std::lock_guard lock(book->mutex);
         const SalesOrder *order = book->order(id);
         return order ? FakeResponse::envelope(orderDetails(*order)) : orderNotFound(id);
@@ -276,7 +270,7 @@ QJsonObject submittedPdfs(const QString &orderId)
 
 void addActions(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 {
-    site.addEndpoint("POST", Api + u"send_order_to_cashier"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"send_order_to_cashier"_s), [book](const RecordedRequest &request) {
         const auto body = bodyObject(request);
         if (!body || body->value(u"shift"_s).toString().isEmpty()) {
             return invalid(u"An open shift is required"_s);
@@ -293,7 +287,7 @@ void addActions(FakeSite &site, const std::shared_ptr<OrderBook> &book)
         order->prepaymentStatus = u"Request Payment"_s;
         return FakeResponse::envelope(QJsonObject{{u"sales_order"_s, id}}, u"Sent to the cashier"_s);
     });
-    site.addEndpoint("POST", Api + u"pay_prepayment_request"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"pay_prepayment_request"_s), [book](const RecordedRequest &request) {
         const auto body = bodyObject(request);
         if (!body || body->value(u"open_shift_id"_s).toString().isEmpty()
             || body->value(u"mode_of_payment"_s).toString().isEmpty()) {
@@ -315,7 +309,7 @@ void addActions(FakeSite &site, const std::shared_ptr<OrderBook> &book)
         return FakeResponse::envelope(QJsonObject{{u"sales_order"_s, id}, {u"prepayment_status"_s, *order->prepaymentStatus}},
                                       u"Prepayment paid"_s);
     });
-    site.addEndpoint("POST", Api + u"submit_order"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"submit_order"_s), [book](const RecordedRequest &request) {
         const auto body = bodyObject(request);
         if (!body || body->value(u"shift"_s).toString().isEmpty()) {
             return invalid(u"An open shift is required"_s);
@@ -346,7 +340,7 @@ void addActions(FakeSite &site, const std::shared_ptr<OrderBook> &book)
         return FakeResponse::envelope(
             QJsonObject{{u"sales_order"_s, id}, {u"pdfs"_s, submittedPdfs(id)}, {u"approval"_s, approval}});
     });
-    site.addEndpoint("POST", Api + u"close_order"_s, [book](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"close_order"_s), [book](const RecordedRequest &request) {
         const auto body = bodyObject(request);
         if (!body || body->value(u"shift"_s).toString().isEmpty()) {
             return invalid(u"An open shift is required"_s);

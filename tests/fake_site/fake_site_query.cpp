@@ -4,14 +4,9 @@ using namespace Qt::StringLiterals;
 
 namespace FakeQuery
 {
-QString value(const RecordedRequest &request, const QString &key)
+QJsonValue optionalText(const std::optional<QString> &text)
 {
-    for (const auto &[name, text] : request.query) {
-        if (name == key) {
-            return text;
-        }
-    }
-    return {};
+    return text ? QJsonValue(*text) : QJsonValue();
 }
 
 bool matchesSearch(const QString &search, const QString &id, const FakeCustomer &customer)
@@ -24,8 +19,8 @@ QJsonArray page(const RecordedRequest &request, const QList<QJsonObject> &rows)
 {
     bool validOffset = false;
     bool validCount = false;
-    const int offset = value(request, u"offset"_s).toInt(&validOffset);
-    const int count = value(request, u"count"_s).toInt(&validCount);
+    const int offset = request.queryValue(u"offset"_s).toInt(&validOffset);
+    const int count = request.queryValue(u"count"_s).toInt(&validCount);
     QJsonArray json;
     if (!validOffset || !validCount || offset < 0 || count <= 0) {
         return json;

@@ -8,13 +8,15 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 /// What the list endpoints of the fake site read from a query.
 namespace FakeQuery
 {
-/// The value of the first pair with this key, empty when there is none.
-[[nodiscard]] QString value(const RecordedRequest &request, const QString &key);
 /// The rows the "offset" and "count" of the query ask for; none for a malformed pair.
 [[nodiscard]] QJsonArray page(const RecordedRequest &request, const QList<QJsonObject> &rows);
+/// A text the server may leave out: null when it is absent.
+[[nodiscard]] QJsonValue optionalText(const std::optional<QString> &text);
 /// An empty search, or one found in the id, the customer's name or phone.
 [[nodiscard]] bool matchesSearch(const QString &search, const QString &id, const FakeCustomer &customer);
 
@@ -24,11 +26,11 @@ template<typename Row>
 [[nodiscard]] bool matchesApproval(const RecordedRequest &request, const Row &row)
 {
     using namespace Qt::StringLiterals;
-    if (value(request, u"approval_status_is_set"_s) != "true"_L1) {
+    if (request.queryValue(u"approval_status_is_set"_s) != "true"_L1) {
         return !row.blockReason || row.approvalStatus == "Approved"_L1;
     }
-    const QString reason = value(request, u"approval_block_reason"_s);
-    const QString status = value(request, u"approval_status"_s);
+    const QString reason = request.queryValue(u"approval_block_reason"_s);
+    const QString status = request.queryValue(u"approval_status"_s);
     return row.blockReason && (reason.isEmpty() || *row.blockReason == reason)
         && (status.isEmpty() || row.approvalStatus == status);
 }

@@ -10,21 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString endpoint(const QString &name)
-{
-    return u"/api/method/vexa_pos.api."_s + name;
-}
-
-QString queryValue(const RecordedRequest &request, const QString &key)
-{
-    for (const auto &[name, value] : request.query) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return {};
-}
-
 QJsonObject bodyOf(const RecordedRequest &request)
 {
     return QJsonDocument::fromJson(request.body).object();
@@ -52,8 +37,8 @@ QJsonArray shelves(const QString &search)
 FakeResponse locationPage(const RecordedRequest &request, const QString &search)
 {
     const QJsonArray all = shelves(search);
-    const int offset = queryValue(request, u"offset"_s).toInt();
-    const int count = queryValue(request, u"count"_s).toInt();
+    const int offset = request.queryValue(u"offset"_s).toInt();
+    const int count = request.queryValue(u"count"_s).toInt();
     QJsonArray page;
     for (int i = offset; i < all.size() && i < offset + count; ++i) {
         page.append(all.at(i));
@@ -65,7 +50,7 @@ FakeResponse locationPage(const RecordedRequest &request, const QString &search)
 
 void addPeripheryEndpoints(FakeSite &site)
 {
-    site.addEndpoint("POST", endpoint(u"get_item_stock"_s), [](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"get_item_stock"_s), [](const RecordedRequest &request) {
         const QJsonArray codes = bodyOf(request).value(u"items"_s).toArray();
         QJsonArray items;
         for (const QJsonValue &code : codes) {
@@ -80,26 +65,26 @@ void addPeripheryEndpoints(FakeSite &site)
         }
         return FakeResponse::envelope(QJsonObject{{u"items"_s, items}});
     });
-    site.addEndpoint("GET", endpoint(u"get_item_picking_locations"_s),
+    site.addEndpoint("GET", posEndpointPath(u"get_item_picking_locations"_s),
                      [](const RecordedRequest &request) { return locationPage(request, {}); });
-    site.addEndpoint("GET", endpoint(u"search_picking_locations"_s), [](const RecordedRequest &request) {
-        return locationPage(request, queryValue(request, u"search"_s));
+    site.addEndpoint("GET", posEndpointPath(u"search_picking_locations"_s), [](const RecordedRequest &request) {
+        return locationPage(request, request.queryValue(u"search"_s));
     });
 
-    site.addEndpoint("GET", endpoint(u"get_loss_of_sale_reasons"_s), [](const RecordedRequest &) {
+    site.addEndpoint("GET", posEndpointPath(u"get_loss_of_sale_reasons"_s), [](const RecordedRequest &) {
         const QJsonArray reasons{QJsonObject{{u"id"_s, u"Out of Stock"_s}, {u"title"_s, u"Out of stock"_s}},
                                  QJsonObject{{u"id"_s, u"Price Too High"_s}, {u"title"_s, u"Price too high"_s}},
                                  QJsonObject{{u"id"_s, u"Other"_s}, {u"title"_s, u"Other"_s}}};
         return FakeResponse::envelope(QJsonObject{{u"reasons"_s, reasons}});
     });
-    site.addEndpoint("POST", endpoint(u"create_loss_of_sale"_s), [](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"create_loss_of_sale"_s), [](const RecordedRequest &request) {
         if (bodyOf(request).value(u"reason"_s).toString().isEmpty()) {
             return badRequest(u"A reason is required"_s);
         }
         return FakeResponse::envelope(QJsonObject{{u"id"_s, u"LOS-0001"_s}});
     });
 
-    site.addEndpoint("GET", endpoint(u"get_payment_entry_master_data"_s), [](const RecordedRequest &) {
+    site.addEndpoint("GET", posEndpointPath(u"get_payment_entry_master_data"_s), [](const RecordedRequest &) {
         const QJsonArray modes{QJsonObject{{u"id"_s, u"Cash"_s}, {u"title"_s, u"Cash"_s}, {u"allow_in_returns"_s, true},
                                            {u"type"_s, u"Cash"_s}, {u"needs_reference"_s, false}},
                                QJsonObject{{u"id"_s, u"Cheque"_s}, {u"title"_s, u"Cheque"_s},
@@ -111,7 +96,7 @@ void addPeripheryEndpoints(FakeSite &site)
             {u"projects"_s, QJsonArray{QJsonObject{{u"id"_s, u"PRJ-1"_s}, {u"title"_s, u"Branch fit-out"_s}}}},
             {u"cost_centers"_s, QJsonArray{QJsonObject{{u"id"_s, u"Main"_s}, {u"title"_s, u"Main"_s}}}}});
     });
-    site.addEndpoint("POST", endpoint(u"create_payment_entry"_s), [](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"create_payment_entry"_s), [](const RecordedRequest &request) {
         const QString mode = bodyOf(request).value(u"mode"_s).toString();
         if (mode != "Pay"_L1 && mode != "Receive"_L1) {
             return badRequest(u"Unknown payment direction"_s);

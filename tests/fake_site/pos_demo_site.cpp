@@ -316,11 +316,6 @@ QByteArray itemsJson(const PosDemoData &data, int first, int end)
 }
 } // namespace
 
-QString posEndpointPath(const QString &name)
-{
-    return u"/api/method/vexa_pos.api."_s + name;
-}
-
 QString posPackagePath()
 {
     return u"/files/items-package.zip"_s;

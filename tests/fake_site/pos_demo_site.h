@@ -27,8 +27,6 @@ struct PosDemoData {
     std::optional<QString> sentPrintFormat;
 };
 
-/// "/api/method/vexa_pos.api." + name.
-[[nodiscard]] QString posEndpointPath(const QString &name);
 /// Where the item package is served.
 [[nodiscard]] QString posPackagePath();
 /// The item code of the demo item with this index.

@@ -15,7 +15,8 @@ T runToEnd(QCoro::Task<T> task)
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
     std::exception_ptr error;
     bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
+    // Named: a coroutine reads its captures through the lambda object, which must outlive the run.
+    const auto run = [&]() -> QCoro::Task<> {
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(task);
@@ -27,7 +28,8 @@ T runToEnd(QCoro::Task<T> task)
         }
         done = true;
         loop.quit();
-    }();
+    };
+    auto runner = run();
     if (!done) {
         loop.exec();
     }

@@ -49,7 +49,8 @@ public:
         approvals << warningMessage;
         // "proceed" until the request goes through or the tries run out, then "cancel".
         for (int tries = 0; tries < approvalTries; ++tries) {
-            if (co_await proceed()) {
+            const bool proceeded = co_await proceed();
+            if (proceeded) {
                 co_return true;
             }
         }

@@ -339,6 +339,18 @@ private Q_SLOTS:
         QCOMPARE(cart().fetched(), POSCart::FetchedTotals{});
         QCOMPARE(m_changes, 2);
     }
+
+    void replacingALineTakesTheOtherItem()
+    {
+        add(item(u"PLAIN"_s));
+        add(item(u"OTHER"_s));
+        const CartLinePtr replaced = cart().lines().constFirst();
+        waitForTask(m_service->replaceCartLine(replaced, item(u"VARIANT"_s)));
+        QCOMPARE(cart().lines().size(), 2);
+        QCOMPARE(cart().lines().at(0)->id(), u"OTHER"_s);
+        QCOMPARE(cart().lines().at(1)->id(), u"VARIANT"_s);
+        QCOMPARE(cart().lines().at(1)->title(), u"VARIANT"_s);
+    }
 };
 
 QTEST_MAIN(TestCartService)

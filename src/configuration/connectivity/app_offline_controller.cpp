@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-AppOfflineController *s_instance = nullptr;
+AppOfflineController *s_offlineController = nullptr;
 
 QHostAddress addressSetting(const char *key, const QString &shipped)
 {
@@ -34,8 +34,8 @@ AppOfflineController::AppOfflineController(std::unique_ptr<ConnectivitySource> c
     , m_reliability(std::move(reliability))
     , m_settings(std::move(settings))
 {
-    if (!s_instance) {
-        s_instance = this;
+    if (!s_offlineController) {
+        s_offlineController = this;
     }
     connect(m_connectivity.get(), &ConnectivitySource::connectivityChanged, this,
             &AppOfflineController::onConnectivityChanged);
@@ -48,20 +48,20 @@ AppOfflineController::AppOfflineController(std::unique_ptr<ConnectivitySource> c
 
 AppOfflineController::~AppOfflineController()
 {
-    if (s_instance == this) {
-        s_instance = nullptr;
+    if (s_offlineController == this) {
+        s_offlineController = nullptr;
     }
 }
 
 AppOfflineController *AppOfflineController::instance()
 {
-    return s_instance;
+    return s_offlineController;
 }
 
 AppOfflineController *AppOfflineController::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
-    return s_instance;
+    QJSEngine::setObjectOwnership(s_offlineController, QJSEngine::CppOwnership);
+    return s_offlineController;
 }
 
 QCoro::Task<bool> AppOfflineController::isConnected()

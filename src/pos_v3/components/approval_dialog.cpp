@@ -11,7 +11,7 @@ using Mode = PosEnums::SalesOperationMode;
 
 namespace
 {
-using Filter = CashierEnums::OverdueInvoicesStatus;
+using OverdueFilter = CashierEnums::OverdueInvoicesStatus;
 using InvoiceState = CreditApprovalTransactionState;
 using Cubit = CreditApprovalTransactionCubit;
 
@@ -20,8 +20,8 @@ struct InvoiceList {
     OffsetPager<InvoiceOut> &(Cubit::*pager)();
     PosEnums::RequestStatus InvoiceState::*status;
     std::optional<QString> InvoiceState::*message;
-    Filter InvoiceState::*filter;
-    QCoro::Task<> (Cubit::*setFilter)(Filter);
+    OverdueFilter InvoiceState::*filter;
+    QCoro::Task<> (Cubit::*setFilter)(OverdueFilter);
     QCoro::Task<> (Cubit::*search)(QString);
     const QString &(Cubit::*searchText)() const;
 };
@@ -31,8 +31,8 @@ struct OrderList {
     OffsetPager<OrderOut> &(CashierCubit::*pager)();
     CashierEnums::CashierStatus CashierState::*status;
     std::optional<QString> CashierState::*message;
-    Filter CashierState::*filter;
-    QCoro::Task<> (CashierCubit::*setFilter)(Filter);
+    OverdueFilter CashierState::*filter;
+    QCoro::Task<> (CashierCubit::*setFilter)(OverdueFilter);
     QCoro::Task<> (CashierCubit::*search)(QString);
     const QString &(CashierCubit::*searchText)() const;
     /// An order opened from this list may not be checked out.
@@ -72,7 +72,7 @@ ApprovalBody::Binding invoiceBinding(Cubit &holder, const InvoiceList &list)
     binding.open = [&holder](QString id) { return holder.getInvoiceDetails(std::move(id)); };
     binding.filter = {
         .status = [&holder, list] { return holder.state().*list.filter; },
-        .setStatus = [&holder, list](Filter filter) { return (holder.*list.setFilter)(filter); },
+        .setStatus = [&holder, list](OverdueFilter filter) { return (holder.*list.setFilter)(filter); },
         .search = [&holder, list](QString text) { return (holder.*list.search)(std::move(text)); },
         .initialSearch = (holder.*list.searchText)(),
         .invoices = true,
@@ -102,7 +102,7 @@ ApprovalBody::Binding orderBinding(CashierCubit &holder, const OrderList &list)
     };
     binding.filter = {
         .status = [&holder, list] { return holder.state().*list.filter; },
-        .setStatus = [&holder, list](Filter filter) { return (holder.*list.setFilter)(filter); },
+        .setStatus = [&holder, list](OverdueFilter filter) { return (holder.*list.setFilter)(filter); },
         .search = [&holder, list](QString text) { return (holder.*list.search)(std::move(text)); },
         .initialSearch = (holder.*list.searchText)(),
         .invoices = false,

@@ -10,21 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-QString translated(const QString &key)
-{
-    return AppLocalizations::instance()->translate(key);
-}
-
-QString formatted(const QString &key, const QString &argument)
-{
-    QStringList arguments;
-    arguments.append(argument);
-    return AppLocalizations::instance()->valueOfFormat(key, arguments);
-}
-} // namespace
-
 ItemDetails::ItemDetails(SalesTransactionController &controller, POSItem item, std::function<void()> onAddToCart,
                          QObject *parent)
     : QObject(parent)
@@ -51,7 +36,7 @@ QString ItemDetails::availableQtyText() const
 
 QString ItemDetails::displayValue(const QString &text)
 {
-    return text.isEmpty() ? translated(u"na"_s) : text;
+    return text.isEmpty() ? localized(u"na"_s) : text;
 }
 
 QString ItemDetails::brandText() const
@@ -82,16 +67,16 @@ QVariantList ItemDetails::pharmacyFields() const
             rows.append(QVariantMap{{u"label"_s, label}, {u"value"_s, *value}});
         }
     };
-    field(translated(u"manufacturing_company"_s), drug.manufacturingCompany);
-    field(formatted(u"drug_info_country"_s, u"1"_s), drug.country1);
-    field(formatted(u"drug_company"_s, u"1"_s), drug.company1);
-    field(formatted(u"drug_info_country"_s, u"2"_s), drug.country2);
-    field(formatted(u"drug_company"_s, u"2"_s), drug.company2);
-    field(translated(u"drug_registration_number"_s), drug.drugRegistrationNumber);
-    field(translated(u"drug_registration_year"_s), drug.drugRegistrationYear);
-    field(translated(u"shape_type"_s), drug.shapeType);
-    field(translated(u"warnings"_s), drug.warnings);
-    field(translated(u"keywords"_s), drug.keywords);
+    field(localized(u"manufacturing_company"_s), drug.manufacturingCompany);
+    field(localizedFormat(u"drug_info_country"_s, QStringList{u"1"_s}), drug.country1);
+    field(localizedFormat(u"drug_company"_s, QStringList{u"1"_s}), drug.company1);
+    field(localizedFormat(u"drug_info_country"_s, QStringList{u"2"_s}), drug.country2);
+    field(localizedFormat(u"drug_company"_s, QStringList{u"2"_s}), drug.company2);
+    field(localized(u"drug_registration_number"_s), drug.drugRegistrationNumber);
+    field(localized(u"drug_registration_year"_s), drug.drugRegistrationYear);
+    field(localized(u"shape_type"_s), drug.shapeType);
+    field(localized(u"warnings"_s), drug.warnings);
+    field(localized(u"keywords"_s), drug.keywords);
     return rows;
 }
 

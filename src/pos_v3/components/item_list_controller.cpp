@@ -23,11 +23,6 @@ constexpr int FullViewPageSize = 12;
 /// A new page is asked for when this many rows remain unseen.
 constexpr int RowsBeforeEnd = 3;
 
-QString translated(const QString &key)
-{
-    return AppLocalizations::instance()->translate(key);
-}
-
 /// The paging of a list: its failure stays with the list (shown with a retry), never escapes.
 QCoro::Task<> pageOf(QPointer<ItemListController> list, QCoro::Task<> paging,
                      std::function<void(ItemListController &, QString)> failed)
@@ -38,7 +33,7 @@ QCoro::Task<> pageOf(QPointer<ItemListController> list, QCoro::Task<> paging,
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
-        failure = translated(u"error"_s);
+        failure = localized(u"error"_s);
     }
     if (failure && list) {
         failed(*list, *failure);
@@ -395,7 +390,7 @@ QCoro::Task<> ItemListController::addScannedCode(QString code)
         co_return;
     }
     if (!item) {
-        Q_EMIT notificationRequested(false, translated(u"item_not_found"_s));
+        Q_EMIT notificationRequested(false, localized(u"item_not_found"_s));
         co_return;
     }
     QStringList itemId;

@@ -14,12 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString selectedLanguageCode()
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->selectedLanguageCode() : QStringLiteral("en");
-}
-
 std::optional<QString> s_databasesPath;
 
 /// Whether the question to rebuild a damaged database is open.

@@ -12,8 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QString StoredRow =
-    u", `dbId` INTEGER PRIMARY KEY AUTOINCREMENT, `lastUpdateLocal` TEXT, `lastUpdateServer` TEXT"_s;
+using POSSchema::StoredRow;
 
 /// Statements of one step, run in order.
 std::function<void(SqlConnection &)> run(QStringList statements)

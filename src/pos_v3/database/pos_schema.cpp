@@ -6,9 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-/// The three columns that end most tables: the local row number and two update stamps.
-const QString StoredRow =
-    u", `dbId` INTEGER PRIMARY KEY AUTOINCREMENT, `lastUpdateLocal` TEXT, `lastUpdateServer` TEXT"_s;
+using POSSchema::StoredRow;
 
 /// Batches and serials go with their item.
 const QString ItemCascade =

@@ -14,6 +14,10 @@ namespace POSSchema
 {
 inline constexpr int Version = 57;
 
+/// The three columns that end most tables: the local row number and two update stamps.
+inline const QString StoredRow =
+    QStringLiteral(", `dbId` INTEGER PRIMARY KEY AUTOINCREMENT, `lastUpdateLocal` TEXT, `lastUpdateServer` TEXT");
+
 [[nodiscard]] const std::vector<QString> &tableStatements();
 [[nodiscard]] const std::vector<QString> &indexStatements();
 [[nodiscard]] const std::vector<QString> &viewStatements();

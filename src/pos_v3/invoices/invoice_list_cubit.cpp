@@ -16,16 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translated(const QString &key)
-{
-    return AppLocalizations::instance()->translate(key);
-}
-
-QString formatted(const QString &key, const QStringList &arguments)
-{
-    return AppLocalizations::instance()->valueOfFormat(key, arguments);
-}
-
 /// A date of the form: none when empty or not a date.
 std::optional<QDateTime> dateFilter(const QVariant &value)
 {
@@ -55,7 +45,7 @@ InvoiceListCubit::InvoiceListCubit(std::shared_ptr<POSSession> session, const Us
           [this](const RefreshSearchInvoicesRequestedEvent &) { m_invoices.refresh(); }))
 {
     for (const QString &id : {u"modified_desc"_s, u"modified_asc"_s, u"creation_desc"_s, u"creation_asc"_s}) {
-        m_sortOptions.append({id, translated(id)});
+        m_sortOptions.append({id, localized(id)});
     }
     InvoiceListState first;
     first.sort = m_sortOptions.first();
@@ -138,7 +128,7 @@ QCoro::Task<QVariantList> InvoiceListCubit::fetchPage(int offset)
     QVariantList page;
     if (error) {
         InvoiceListState failed = m_state;
-        failed.error = translated(u"error"_s);
+        failed.error = localized(u"error"_s);
         emitState(std::move(failed));
     } else if (!*answer) {
         InvoiceListState failed = m_state;
@@ -179,12 +169,12 @@ ValidationResult InvoiceListCubit::validateFilters(const QVariantMap &values) co
     const QString from = values.value(QString::fromLatin1(PostingDateFrom)).toString();
     const QString to = values.value(QString::fromLatin1(PostingDateTo)).toString();
     if ((from.isEmpty() || to.isEmpty()) && from != to) {
-        return {false, translated(u"posting_date_range_required"_s)};
+        return {false, localized(u"posting_date_range_required"_s)};
     }
     const auto first = dateFilter(from);
     const auto last = dateFilter(to);
     if (first && last && *first > *last) {
-        return {false, translated(u"posting_date_range_invalid"_s)};
+        return {false, localized(u"posting_date_range_invalid"_s)};
     }
     return {};
 }
@@ -247,10 +237,10 @@ QList<Criterion> InvoiceListCubit::appliedCriteria() const
     using Type = InvoiceListEnums::CriterionType;
     QList<Criterion> criteria;
     if (hasNonDefaultSort()) {
-        criteria.append({Type::Sort, formatted(u"sort_by_format"_s, {m_state.sortTitle()})});
+        criteria.append({Type::Sort, localizedFormat(u"sort_by_format"_s, {m_state.sortTitle()})});
     }
     if (m_state.postingDateFrom && m_state.postingDateTo) {
-        criteria.append({Type::Filter, formatted(u"applied_posting_date_filter_format"_s,
+        criteria.append({Type::Filter, localizedFormat(u"applied_posting_date_filter_format"_s,
                                                  {DateTimeHelper::asDate(*m_state.postingDateFrom),
                                                   DateTimeHelper::asDate(*m_state.postingDateTo)})});
     }
@@ -261,7 +251,7 @@ QList<Criterion> InvoiceListCubit::appliedCriteria() const
     };
     for (const auto &[text, key] : texts) {
         if (!text->isEmpty()) {
-            criteria.append({Type::Filter, formatted(QString::fromUtf16(key), {*text})});
+            criteria.append({Type::Filter, localizedFormat(QString::fromUtf16(key), {*text})});
         }
     }
     return criteria;

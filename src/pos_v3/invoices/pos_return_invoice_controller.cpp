@@ -30,11 +30,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-QString translated(const QString &key)
-{
-    return AppLocalizations::instance()->translate(key);
-}
-
 QString stepName(ReturnInvoiceEnums::ReturnStep step)
 {
     switch (step) {
@@ -299,7 +294,7 @@ QCoro::Task<> POSReturnInvoiceController::loadInvoice()
     }
     ReturnInvoice invoice = details.toReturnInvoice(localItems, profile.salesTaxes);
     if (invoice.items.isEmpty()) {
-        const QString message = translated(u"pos_no_items_to_return"_s);
+        const QString message = localized(u"pos_no_items_to_return"_s);
         updateState([&message](ReturnInvoiceState &state) { state.errorMessage = message; });
         co_return;
     }
@@ -487,7 +482,7 @@ bool POSReturnInvoiceController::enterAmount(double amount)
     ensureStep(Step::Loaded);
     POSPaymentMethod *method = availableMethod(m_selectedMethodId);
     if (!method || std::isnan(amount) || amount < 0 || !(Money::of(amount) <= Money::of(maxSelectedAmount()))) {
-        m_services.dialogs.showToast(translated(u"invalid_amount"_s));
+        m_services.dialogs.showToast(localized(u"invalid_amount"_s));
         return false;
     }
     method->amount = Money::of(amount).value();
@@ -531,7 +526,7 @@ QCoro::Task<> POSReturnInvoiceController::validate()
         co_return;
     }
     if (validateReturnReason()) {
-        m_services.dialogs.showToast(translated(u"enter_return_reason"_s));
+        m_services.dialogs.showToast(localized(u"enter_return_reason"_s));
         co_return;
     }
     const POSProfileData profile = m_session->profileData();
@@ -599,9 +594,9 @@ QCoro::Task<bool> POSReturnInvoiceController::validateTransaction()
     if (const auto refusal = ReturnInvoiceRules::checkAmounts(entered, amountToReturn(), profile.enableReturnPolicy,
                                                               m_openedValidated)) {
         if (refusal->asToast) {
-            m_services.dialogs.showToast(translated(refusal->key));
+            m_services.dialogs.showToast(localized(refusal->key));
         } else {
-            co_await showError(translated(refusal->key));
+            co_await showError(localized(refusal->key));
         }
         co_return false;
     }
@@ -664,7 +659,7 @@ QCoro::Task<> POSReturnInvoiceController::createTransaction()
     const QPointer<POSReturnInvoiceController> self(this);
     if (restricted && !co_await m_user.checkTOTPFeature(QString::fromLatin1(CartService::SupervisorFeature))) {
         if (self) {
-            m_services.dialogs.showToast(translated(u"returning_item_is_restricted"_s));
+            m_services.dialogs.showToast(localized(u"returning_item_is_restricted"_s));
         }
         co_return;
     }
@@ -756,7 +751,7 @@ QCoro::Task<std::optional<QString>> POSReturnInvoiceController::download(QUrl ad
     const QUrl url = m_user.site.resolved(address);
     const auto file = co_await client->streamFile(url, QDir::tempPath(), fileName);
     if (!file) {
-        m_services.dialogs.showSnackBar(translated(u"invoice_pdf_download_failed"_s), file.error().message);
+        m_services.dialogs.showSnackBar(localized(u"invoice_pdf_download_failed"_s), file.error().message);
         co_return std::nullopt;
     }
     co_return file->data;
@@ -768,7 +763,7 @@ QCoro::Task<> POSReturnInvoiceController::printReceipt()
     const QPointer<POSReturnInvoiceController> self(this);
     if (m_state.printCount > 0 && !co_await m_user.checkTOTPFeature(u"VexaPOS_Multiple_Printing"_s)) {
         if (self) {
-            co_await showError(translated(u"already_printed"_s));
+            co_await showError(localized(u"already_printed"_s));
         }
         co_return;
     }
@@ -798,7 +793,7 @@ QCoro::Task<bool> POSReturnInvoiceController::printTransactionReceipt()
 QCoro::Task<> POSReturnInvoiceController::printPickSlip()
 {
     if (!m_draftInvoice || !m_draftInvoice->pickSlipPrintFormat) {
-        m_services.dialogs.showToast(translated(u"no_pick_slip_print_format"_s));
+        m_services.dialogs.showToast(localized(u"no_pick_slip_print_format"_s));
         co_return;
     }
     setPickSlipLoading(true);

@@ -13,12 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 QList<ZatcaBuyerIdsIn> buyerIdsOf(const POSCustomer &customer)
 {
     QList<ZatcaBuyerIdsIn> ids;
@@ -65,13 +59,14 @@ QCoro::Task<std::expected<POSCustomer, QString>> POSCustomerManager::addNewCusto
         request = CreateCustomerIn::fromDomainModel(customer, buyerIds);
     } catch (const std::invalid_argument &error) {
         m_logger.warning(u"Customer not sent: "_s + QString::fromUtf8(error.what()));
-        co_return std::unexpected(translate(u"customer_details_incomplete"_s));
+        co_return std::unexpected(localized(u"customer_details_incomplete"_s));
     }
     auto repository = co_await m_session.dbController().getCustomerRepository();
     // The store refuses a second customer with the same primary phone; asking the server first would
     // create a customer there that this device never stores, and again on every retry.
-    if (co_await repository.hasCustomerWithPhone(request.phone)) {
-        co_return std::unexpected(translate(u"customer_already_exist"_s));
+    const bool phoneTaken = co_await repository.hasCustomerWithPhone(request.phone);
+    if (phoneTaken) {
+        co_return std::unexpected(localized(u"customer_already_exist"_s));
     }
     const auto client = m_client;
     auto task = callApi([client, request]() { return client->createCustomer(request); });
@@ -87,7 +82,7 @@ QCoro::Task<std::expected<POSCustomer, QString>> POSCustomerManager::addNewCusto
     const qint64 rowId = co_await repository.addNewCustomer(stored);
     if (rowId == -1) {
         m_logger.warning(u"The server created customer "_s + stored.id + u" whose phone is already stored"_s);
-        co_return std::unexpected(translate(u"customer_already_exist"_s));
+        co_return std::unexpected(localized(u"customer_already_exist"_s));
     }
     co_await repository.saveCustomer(stored);
     co_return stored;
@@ -127,7 +122,7 @@ QCoro::Task<ApiResult<TitledItem>> POSCustomerManager::createAddress(CustomerAdd
 QCoro::Task<ApiResult<TitledItem>> POSCustomerManager::updateCustomerAddress(CustomerAddress address) const
 {
     if (!address.addressId) {
-        ApiFailure failure{u"InvalidAddress"_s, translate(u"address_without_id"_s)};
+        ApiFailure failure{u"InvalidAddress"_s, localized(u"address_without_id"_s)};
         co_return std::unexpected(std::move(failure));
     }
     const auto request = UpdateCustomerAddressIn::fromDomainModel(address);

@@ -7,15 +7,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-QString translated(const QString &key)
-{
-    const auto *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-} // namespace
-
 POSSessionManager::POSSessionManager(QUrl site, QString userId, MasterDataLoaderLauncher launchMasterDataLoader)
     : m_site(std::move(site))
     , m_userId(std::move(userId))
@@ -30,7 +21,7 @@ QCoro::Task<POSSessionResult> POSSessionManager::ensureSessionOpened(bool forceR
     const auto openShift = co_await shifts.getOpenShift(m_userId);
     if (!openShift) {
         m_session.reset();
-        co_return POSSessionResult{{}, translated(u"no_open_session"_s)};
+        co_return POSSessionResult{{}, localized(u"no_open_session"_s)};
     }
     // A shift closed elsewhere, or fresh master data asked for, never gets the cached session. The
     // shift is known by its id: its counts change with every sale.
@@ -42,7 +33,7 @@ QCoro::Task<POSSessionResult> POSSessionManager::ensureSessionOpened(bool forceR
     const auto stored = co_await settings.getProfileSettings(openShift->profile.id);
     if (forceReload || !stored) {
         if (!m_launchMasterDataLoader) {
-            co_return POSSessionResult{{}, translated(u"pos_master_data_missing"_s)};
+            co_return POSSessionResult{{}, localized(u"pos_master_data_missing"_s)};
         }
         co_await m_launchMasterDataLoader(openShift->profile.id);
     }

@@ -22,12 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-
 /// "0:00:02.500000" for two and a half seconds.
 QString elapsedText(qint64 nanoseconds)
 {
@@ -99,7 +93,7 @@ MasterDataCubit::MasterDataCubit(QString posProfileId, std::shared_ptr<const POS
     , m_logger(makeLogger(u"Master Data Loader"_s))
 {
     const auto make = [](MasterDataStep step, const QString &key, bool updatesProgress) {
-        return MasterDataStepState{.step = step, .title = translate(key), .updatesProgress = updatesProgress};
+        return MasterDataStepState{.step = step, .title = localized(key), .updatesProgress = updatesProgress};
     };
     MasterDataState state;
     state.steps = {make(MasterDataStep::LoadingProfileData, u"loading_profile_data"_s, false),
@@ -177,7 +171,7 @@ QCoro::Task<StepResult> MasterDataCubit::load()
         throw std::logic_error("The master-data run has already started");
     }
     m_started = true;
-    m_keepAwake->acquire(translate(u"master_data"_s));
+    m_keepAwake->acquire(localized(u"master_data"_s));
     const auto allowSleep = qScopeGuard([keepAwake = m_keepAwake] { keepAwake->release(); });
     std::exception_ptr error;
     try {
@@ -288,7 +282,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadProfile()
         notice = co_await m_cacheClient->setMasterDataToCache(m_posProfileId, answer->data);
     } catch (const PrintFormatError &error) {
         m_logger.error(QString::fromUtf8(error.what()));
-        co_return std::unexpected(translate(u"unsupported_print_format"_s));
+        co_return std::unexpected(localized(u"unsupported_print_format"_s));
     }
     if (notice) {
         updateStep(MasterDataStep::LoadingProfileData, [&notice](MasterDataStepState &entry) { entry.error = *notice; });
@@ -324,7 +318,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
         if (numLeft != 0 && (!next || next == asked)) {
             m_logger.error(u"The server promised "_s + QString::number(numLeft)
                            + u" more rows without a new next page after page "_s + asked.value_or(u"(first)"_s));
-            co_return std::unexpected(translate(u"master_data_missing_next_page"_s));
+            co_return std::unexpected(localized(u"master_data_missing_next_page"_s));
         }
         if constexpr (std::is_same_v<Page, MasterItemDataOut>) {
             if (data.package) {
@@ -380,7 +374,7 @@ QCoro::Task<std::optional<QString>> MasterDataCubit::loadItemPackage(QUrl packag
     if (!download) {
         m_logger.error(u"Failed to download master data package "_s + package.toString() + u": "_s
                        + download.error().message);
-        co_return translate(u"master_data_package_failed"_s);
+        co_return localized(u"master_data_package_failed"_s);
     }
     const QString path = download->data;
     // The file goes once it has been read, whatever comes of it.
@@ -388,7 +382,7 @@ QCoro::Task<std::optional<QString>> MasterDataCubit::loadItemPackage(QUrl packag
     const DecodedPackage decoded = co_await decodePackage(path, m_packageSettings.maxTotalBytes);
     if (!decoded) {
         m_logger.error(decoded.error());
-        co_return translate(u"master_data_package_failed"_s);
+        co_return localized(u"master_data_package_failed"_s);
     }
     qint64 estimate = numLeft + 1000 * decoded->size();
     for (const PackageEntry &entry : *decoded) {

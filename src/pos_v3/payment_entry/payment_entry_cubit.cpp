@@ -18,11 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translated(const QString &key)
-{
-    return AppLocalizations::instance()->translate(key);
-}
-
 const QString SalesInvoice = u"sales-invoice"_s;
 } // namespace
 
@@ -123,7 +118,7 @@ QCoro::Task<> PaymentEntryCubit::getMasterData()
     POSPaymentEntryMasterData data = masterData->data.toDomainModel();
     if (data.modesOfPayment.isEmpty()) {
         PaymentEntryState refused;
-        refused.errorText = translated(u"pos_no_payment_methods"_s);
+        refused.errorText = localized(u"pos_no_payment_methods"_s);
         emitState(std::move(refused));
         co_return;
     }

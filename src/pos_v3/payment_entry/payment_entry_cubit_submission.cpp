@@ -29,11 +29,6 @@ struct PaymentEntryCubit::Submission {
 
 namespace
 {
-QString translated(const QString &key)
-{
-    return AppLocalizations::instance()->translate(key);
-}
-
 /// Lowers a flag of the state when the step ends, by any way out, while the cubit lives.
 template<typename Lower>
 class ScopeExit
@@ -56,13 +51,13 @@ QCoro::Task<std::optional<PaymentEntryCubit::Submission>> PaymentEntryCubit::pre
 {
     const PaymentEntryState state = m_state;
     if (!state.selectedCustomer || !state.selectedModeOfPayment || !state.masterData) {
-        m_services.dialogs.showToast(translated(u"select_customer_first"_s));
+        m_services.dialogs.showToast(localized(u"select_customer_first"_s));
         co_return std::nullopt;
     }
     auto shifts = co_await m_session->dbController().getPOSShiftRepository();
     const std::optional<POSOpenShift> shift = co_await shifts.getOpenShift(m_userId);
     if (!shift) {
-        co_await m_services.dialogs.showErrorDialog(translated(u"no_open_shift"_s));
+        co_await m_services.dialogs.showErrorDialog(localized(u"no_open_shift"_s));
         co_return std::nullopt;
     }
     QList<InvoiceAllocationIn> allocations;
@@ -102,7 +97,7 @@ QCoro::Task<> PaymentEntryCubit::submitPaymentEntry()
         co_return;
     }
     if (const std::optional<QString> refusal = PaymentEntryRules::refusalKey(m_state)) {
-        m_services.dialogs.showToast(translated(*refusal));
+        m_services.dialogs.showToast(localized(*refusal));
         co_return;
     }
     const QPointer<PaymentEntryCubit> self(this);
@@ -215,7 +210,7 @@ QCoro::Task<> PaymentEntryCubit::storeForLater(Submission submission)
     stored.isSubmitting = false;
     stored.isStoredOffline = true;
     emitState(std::move(stored));
-    m_services.dialogs.showToast(translated(u"payment_entry_saved_offline"_s));
+    m_services.dialogs.showToast(localized(u"payment_entry_saved_offline"_s));
     co_await m_sync->refresh();
 }
 
@@ -249,7 +244,7 @@ QCoro::Task<> PaymentEntryCubit::printReceipt()
         if (file) {
             printed = co_await m_services.printer.printPdf(file->data);
         } else {
-            m_services.dialogs.showSnackbar(translated(u"invoice_pdf_download_failed"_s), file.error().message);
+            m_services.dialogs.showSnackbar(localized(u"invoice_pdf_download_failed"_s), file.error().message);
         }
     }
     if (self && printed) {

@@ -24,11 +24,6 @@ namespace
 const QString SerialField = u"serialNumber"_s;
 const QString BatchField = u"batchNumber"_s;
 
-QString translate(const QString &key)
-{
-    return AppLocalizations::instance()->translate(key);
-}
-
 /// One-argument form: g++ 12 miscompiles a braced argument list inside a coroutine.
 QString format(const QString &key, const QString &argument)
 {
@@ -198,7 +193,8 @@ QCoro::Task<> CartService::replaceCartLine(CartLinePtr line, POSItem item)
 
 QCoro::Task<bool> CartService::addLineTo(CartLinePtr line, bool allowMerge)
 {
-    if (!co_await validateAddingItem(*line)) {
+    const bool addable = co_await validateAddingItem(*line);
+    if (!addable) {
         co_return false;
     }
     const CartLineValues &values = line->values();
@@ -211,8 +207,8 @@ QCoro::Task<bool> CartService::addLineTo(CartLinePtr line, bool allowMerge)
         });
         if (discounted) {
             const auto answer = co_await m_dialogs.confirm(format(u"item_already_exist"_s, line->title()),
-                                                           translate(u"add_to_the_same_line"_s),
-                                                           translate(u"add_to_new_line"_s));
+                                                           localized(u"add_to_the_same_line"_s),
+                                                           localized(u"add_to_new_line"_s));
             if (!answer) {
                 co_return false;
             }
@@ -255,10 +251,11 @@ QCoro::Task<bool> CartService::validateMaximumQty(const CartLine &line, double a
     if (!maximum || cartStockQuantity + addedStockQuantity <= *maximum) {
         co_return true;
     }
-    if (co_await m_user.checkTOTPFeature(QString::fromLatin1(SupervisorFeature))) {
+    const bool granted = co_await m_user.checkTOTPFeature(QString::fromLatin1(SupervisorFeature));
+    if (granted) {
         co_return true;
     }
-    m_dialogs.showToast(translate(u"Exceeded maximum allowed quantity"_s));
+    m_dialogs.showToast(localized(u"Exceeded maximum allowed quantity"_s));
     co_return false;
 }
 
@@ -282,10 +279,13 @@ QCoro::Task<> CartService::checkQuantity(CartLinePtr line, double previousQuanti
         removeLine(line);
         co_return;
     }
-    if (!isWhole(line->enteredQuantity()) && co_await mustBeWholeNumber(line->selectedUOM())) {
-        m_dialogs.showToast(translate(u"qty_error"_s));
-        line->setEnteredQuantity(previousQuantity);
-        co_return;
+    if (!isWhole(line->enteredQuantity())) {
+        const bool mustBeWhole = co_await mustBeWholeNumber(line->selectedUOM());
+        if (mustBeWhole) {
+            m_dialogs.showToast(localized(u"qty_error"_s));
+            line->setEnteredQuantity(previousQuantity);
+            co_return;
+        }
     }
     if (line->enteredQuantity() > previousQuantity) {
         double othersStock = 0;
@@ -294,7 +294,8 @@ QCoro::Task<> CartService::checkQuantity(CartLinePtr line, double previousQuanti
                 othersStock += stockQuantity(*other);
             }
         }
-        if (!co_await validateMaximumQty(*line, stockQuantity(*line), othersStock)) {
+        const bool allowed = co_await validateMaximumQty(*line, stockQuantity(*line), othersStock);
+        if (!allowed) {
             line->setEnteredQuantity(previousQuantity);
             co_return;
         }
@@ -454,10 +455,11 @@ QCoro::Task<std::optional<QString>> CartService::hasEnterValidSerial(CartLinePtr
         co_return std::nullopt;
     }
     if (serial.isEmpty()) {
-        co_return translate(u"serial_no_is_req"_s);
+        co_return localized(u"serial_no_is_req"_s);
     }
-    if (!co_await validateSerial(line->id(), batch, serial)) {
-        co_return translate(u"serial_no_isn't_valid"_s);
+    const bool valid = co_await validateSerial(line->id(), batch, serial);
+    if (!valid) {
+        co_return localized(u"serial_no_isn't_valid"_s);
     }
     line->setSerialNumber(serial);
     co_return std::nullopt;
@@ -470,7 +472,7 @@ QCoro::Task<std::optional<QString>> CartService::hasEnteredValidBatch(CartLinePt
         co_return std::nullopt;
     }
     if (batch.isEmpty()) {
-        co_return translate(u"batch_no_is_req"_s);
+        co_return localized(u"batch_no_is_req"_s);
     }
     co_return co_await validateLine(batch, expiryDate, line, serial, editedLine);
 }
@@ -487,8 +489,9 @@ QCoro::Task<std::optional<QString>> CartService::validateLine(QString batch, QSt
         line->setExpiryDate(expiryDate);
         co_return std::nullopt;
     }
-    if (!(co_await getExpiryDates(line->id())).isEmpty()) {
-        co_return translate(u"expiry_date_is_req"_s);
+    const auto expiryDates = co_await getExpiryDates(line->id());
+    if (!expiryDates.isEmpty()) {
+        co_return localized(u"expiry_date_is_req"_s);
     }
     line->setBatchCode(batch);
     co_return std::nullopt;
@@ -499,7 +502,7 @@ QCoro::Task<std::optional<QString>> CartService::validateEnteredBatch(QString ba
 {
     const QList<POSBatch> batches = co_await getBatches(batch, line->id(), serial);
     if (batches.isEmpty()) {
-        co_return translate(u"batch_no_isn't_valid"_s);
+        co_return localized(u"batch_no_isn't_valid"_s);
     }
     const POSBatch &found = batches.constFirst();
     double inCart = stockQuantity(*line);
@@ -515,5 +518,5 @@ QCoro::Task<std::optional<QString>> CartService::validateEnteredBatch(QString ba
     if (found.batchId == batch && (!found.expiryDate || expiryMatches(*found.expiryDate, expiryDate))) {
         co_return std::nullopt;
     }
-    co_return translate(u"expiry_date_isn't_valid"_s);
+    co_return localized(u"expiry_date_isn't_valid"_s);
 }

@@ -9,15 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-QString translate(const QString &key)
-{
-    const AppLocalizations *localizations = AppLocalizations::instance();
-    return localizations ? localizations->translate(key) : key;
-}
-} // namespace
-
 CustomerService::CustomerService(POSSession &session, TransactionType transactionType, const UserSessionData &user,
                                  CustomerDialogs &dialogs)
     : m_session(session)
@@ -158,7 +149,7 @@ QCoro::Task<bool> CustomerService::onlineOnlyGuard()
     if (isOnline()) {
         co_return true;
     }
-    const QString refusal = translate(u"customer_editing_online_only"_s);
+    const QString refusal = localized(u"customer_editing_online_only"_s);
     co_await m_dialogs.showErrorDialog(refusal);
     co_return false;
 }
@@ -176,8 +167,9 @@ QCoro::Task<std::optional<QString>> CustomerService::createCustomer(POSCustomer 
                                                                    QList<ZatcaBuyerIdsIn> buyerIds)
 {
     // The form closes on "no message", so a refusal must say why instead of looking like success.
-    if (!co_await onlineOnlyGuard()) {
-        co_return translate(u"customer_editing_online_only"_s);
+    const bool online = co_await onlineOnlyGuard();
+    if (!online) {
+        co_return localized(u"customer_editing_online_only"_s);
     }
     auto created = co_await m_manager.addNewCustomer(std::move(customer), std::move(buyerIds));
     if (!created) {
@@ -202,7 +194,8 @@ QCoro::Task<bool> CustomerService::updateCustomer(POSCustomer customer)
 
 QCoro::Task<std::optional<QString>> CustomerService::createAddress(CustomerAddress address)
 {
-    if (!co_await onlineOnlyGuard()) {
+    const bool online = co_await onlineOnlyGuard();
+    if (!online) {
         co_return std::nullopt;
     }
     const auto result = co_await m_manager.createAddress(std::move(address));
@@ -217,7 +210,8 @@ QCoro::Task<std::optional<QString>> CustomerService::createAddress(CustomerAddre
 
 QCoro::Task<bool> CustomerService::updateCustomerAddress(CustomerAddress address)
 {
-    if (!co_await onlineOnlyGuard()) {
+    const bool online = co_await onlineOnlyGuard();
+    if (!online) {
         co_return false;
     }
     auto task = m_manager.updateCustomerAddress(std::move(address));
@@ -227,7 +221,8 @@ QCoro::Task<bool> CustomerService::updateCustomerAddress(CustomerAddress address
 
 QCoro::Task<bool> CustomerService::deleteCustomerAddress(QString customerId, QString addressId)
 {
-    if (!co_await onlineOnlyGuard()) {
+    const bool online = co_await onlineOnlyGuard();
+    if (!online) {
         co_return false;
     }
     auto task = m_manager.deleteCustomerAddress(std::move(customerId), std::move(addressId));
@@ -237,7 +232,8 @@ QCoro::Task<bool> CustomerService::deleteCustomerAddress(QString customerId, QSt
 
 QCoro::Task<bool> CustomerService::createCustomerEmail(CustomerEmail email)
 {
-    if (!co_await onlineOnlyGuard()) {
+    const bool online = co_await onlineOnlyGuard();
+    if (!online) {
         co_return false;
     }
     auto task = m_manager.createCustomerEmail(std::move(email));
@@ -247,7 +243,8 @@ QCoro::Task<bool> CustomerService::createCustomerEmail(CustomerEmail email)
 
 QCoro::Task<bool> CustomerService::deleteCustomerEmail(QString customerId, QString email)
 {
-    if (!co_await onlineOnlyGuard()) {
+    const bool online = co_await onlineOnlyGuard();
+    if (!online) {
         co_return false;
     }
     auto task = m_manager.deleteCustomerEmail(std::move(customerId), std::move(email));
@@ -257,7 +254,8 @@ QCoro::Task<bool> CustomerService::deleteCustomerEmail(QString customerId, QStri
 
 QCoro::Task<bool> CustomerService::createCustomerPhone(POSCustomer customer, QString phone)
 {
-    if (!co_await onlineOnlyGuard()) {
+    const bool online = co_await onlineOnlyGuard();
+    if (!online) {
         co_return false;
     }
     auto task = m_manager.createCustomerPhone(std::move(customer), std::move(phone));
@@ -267,7 +265,8 @@ QCoro::Task<bool> CustomerService::createCustomerPhone(POSCustomer customer, QSt
 
 QCoro::Task<bool> CustomerService::deleteCustomerPhone(QString customerId, QString phone)
 {
-    if (!co_await onlineOnlyGuard()) {
+    const bool online = co_await onlineOnlyGuard();
+    if (!online) {
         co_return false;
     }
     auto task = m_manager.deleteCustomerPhone(std::move(customerId), std::move(phone));

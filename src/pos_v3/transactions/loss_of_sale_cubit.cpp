@@ -19,10 +19,6 @@ QString statusName(RequestStatus status)
     return QString::fromLatin1(QMetaEnum::fromType<RequestStatus>().valueToKey(static_cast<int>(status)));
 }
 
-QString translated(const QString &key)
-{
-    return AppLocalizations::instance()->translate(key);
-}
 } // namespace
 
 QVariantList LossOfSaleState::reasonRows() const
@@ -102,7 +98,7 @@ void LossOfSaleCubit::clearReason()
 
 bool LossOfSaleCubit::refuse(const QString &key)
 {
-    Q_EMIT toastRequested(translated(key));
+    Q_EMIT toastRequested(localized(key));
     LossOfSaleState idle = m_state;
     idle.submitLossOfSaleStatus = RequestStatus::initial;
     emitState(std::move(idle));
@@ -141,7 +137,7 @@ QCoro::Task<bool> LossOfSaleCubit::createLossOfSale(std::optional<QString> itemC
     }
     LossOfSaleState done = m_state;
     if (result) {
-        Q_EMIT toastRequested(translated(u"loss_of_sale_submitted"_s));
+        Q_EMIT toastRequested(localized(u"loss_of_sale_submitted"_s));
         done.submitLossOfSaleStatus = RequestStatus::success;
         emitState(std::move(done));
         Q_EMIT closeRequested();

@@ -30,12 +30,12 @@ namespace
 {
 constexpr int ItemPageSize = 20;
 constexpr int LimitedItemPageSize = 6;
+} // namespace
 
-QString translated(const char *key)
+QString SalesTransactionController::translated(const char *key)
 {
     return AppLocalizations::instance()->translate(QString::fromLatin1(key));
 }
-} // namespace
 
 SalesTransactionController::SalesTransactionController(std::shared_ptr<POSSession> session, TransactionType transactionType,
                                                        UserSessionData userSession, Services services, QObject *parent)
@@ -132,7 +132,8 @@ QCoro::Task<> SalesTransactionController::load()
     // Whatever state is current at the end is the one shown busy, also when loading fails.
     const auto clearBusy = qScopeGuard([this] { state()->busy->setValue(false); });
     try {
-        if (!co_await m_session->reloadProfileData()) {
+        const bool profileLoaded = co_await m_session->reloadProfileData();
+        if (!profileLoaded) {
             setProfileMissing();
             co_return;
         }

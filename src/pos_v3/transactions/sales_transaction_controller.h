@@ -251,6 +251,8 @@ Q_SIGNALS:
     void focusRequested(bool amountField);
 
 private:
+    /// The text of a translation key.
+    static QString translated(const char *key);
     template<typename T>
     static QString expectedName()
     {
@@ -278,6 +280,8 @@ private:
     void setProfileMissing();
     QCoro::Task<> showError(QString message) const;
     QCoro::Task<> showOfflineOrError(const ApiFailure &failure);
+    /// The error of an online-only step, offering the switch offline unless the profile forces online mode.
+    QCoro::Task<> showOfflineOrErrorDialog(QString message, std::optional<QString> errorCode);
     QCoro::Task<bool> checkRight(QString code) const;
 
     [[nodiscard]] std::optional<QString> tryGetOrderId() const;

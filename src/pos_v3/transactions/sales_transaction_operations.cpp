@@ -10,14 +10,6 @@
 
 #include <QScopeGuard>
 
-namespace
-{
-QString translated(const char *key)
-{
-    return AppLocalizations::instance()->translate(QString::fromLatin1(key));
-}
-} // namespace
-
 QCoro::Task<> SalesTransactionController::resumeHeldTransaction(POSTransaction transaction)
 {
     std::optional<POSCustomer> customer = co_await m_customerService->getCustomerById(transaction.customer.id);
@@ -29,7 +21,8 @@ QCoro::Task<> SalesTransactionController::resumeHeldTransaction(POSTransaction t
     co_await onTransactionChanged();
     currentTransaction().updateCustomer(std::move(customer));
     currentTransaction().updateInvoiceId(transaction.serverId);
-    if (!co_await loadTransactionLines(transaction)) {
+    const bool linesLoaded = co_await loadTransactionLines(transaction);
+    if (!linesLoaded) {
         // A line whose item is gone stays in the held row, which is kept for a later try.
         co_return;
     }
@@ -72,11 +65,13 @@ QCoro::Task<> SalesTransactionController::reloadMasterData(bool forceFullReload)
     if (held != 0) {
         const QString message = AppLocalizations::instance()->valueOfFormat(
             QStringLiteral("clear_held_transactions_confirmation_format"), {QString::number(held)});
-        if (!co_await m_dialogs.confirm(message, translated("clear_held_transactions"), translated("cancel"))) {
+        const bool confirmed = co_await m_dialogs.confirm(message, translated("clear_held_transactions"), translated("cancel"));
+        if (!confirmed) {
             co_return;
         }
     }
-    if (!co_await clearCurrentTransactionAndReload(true)) {
+    const bool cleared = co_await clearCurrentTransactionAndReload(true);
+    if (!cleared) {
         co_return;
     }
     co_await m_dialogs.showMasterDataLoader(profile.posProfileId, forceFullReload);
@@ -85,7 +80,8 @@ QCoro::Task<> SalesTransactionController::reloadMasterData(bool forceFullReload)
     const auto clearBusy = qScopeGuard([before] { before->busy->setValue(false); });
     std::optional<QString> problem;
     try {
-        if (!co_await m_session->reloadProfileData()) {
+        const bool profileLoaded = co_await m_session->reloadProfileData();
+        if (!profileLoaded) {
             setProfileMissing();
             co_return;
         }
@@ -111,7 +107,8 @@ QCoro::Task<> SalesTransactionController::toggleOnlineMode()
         co_await submitStoredSaleOffline(created);
         co_return;
     }
-    if (co_await clearCurrentTransactionAndReload(false, !currentTransaction().isOnline())) {
+    const bool cleared = co_await clearCurrentTransactionAndReload(false, !currentTransaction().isOnline());
+    if (cleared) {
         co_await m_customerService->setCustomerBalance();
     }
 }
@@ -121,8 +118,6 @@ QCoro::Task<bool> SalesTransactionController::onlineOnlyGuard(QString message)
     if (currentTransaction().isOnline()) {
         co_return true;
     }
-    const bool forceOnline = m_session->profileData().forceOnlineMode;
-    co_await m_dialogs.showOfflineOrErrorDialog(std::move(message), forceOnline, [this] { return toggleOnlineMode(); },
-                                                std::nullopt);
+    co_await showOfflineOrErrorDialog(std::move(message), std::nullopt);
     co_return false;
 }

@@ -23,11 +23,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-QString translated(const char *key)
-{
-    return AppLocalizations::instance()->translate(QString::fromLatin1(key));
-}
-
 /// The busy flags one operation raised, all lowered when it ends, also by an exception.
 class BusyScope
 {
@@ -78,7 +73,8 @@ QCoro::Task<bool> SalesTransactionController::validateTransaction(std::shared_pt
     }
     const QString supervisorRight = QString::fromLatin1(CartService::SupervisorFeature);
     if (outcome.discountNeedsRight) {
-        if (!co_await checkRight(supervisorRight)) {
+        const bool granted = co_await checkRight(supervisorRight);
+        if (!granted) {
             const QString allowed = SalesTransactionRules::allowedDiscountText(
                 currentTransaction().approvedDiscountAmount.value(), input.maxDiscount, profile.currency.title);
             QString message = localizations.valueOfFormat(QStringLiteral("exceeded_max_discount"), {allowed});
@@ -98,7 +94,8 @@ QCoro::Task<bool> SalesTransactionController::validateTransaction(std::shared_pt
 QCoro::Task<> SalesTransactionController::createTransaction()
 {
     const auto loaded = ensureState<LoadedState>();
-    if (!co_await validateTransaction(loaded)) {
+    const bool valid = co_await validateTransaction(loaded);
+    if (!valid) {
         co_return;
     }
     SalesTransactionViewModel &transaction = currentTransaction();
@@ -275,7 +272,8 @@ QCoro::Task<> SalesTransactionController::printReceipt(bool isFirstPrint)
         co_await showError(translated("already_printed"));
         co_return;
     }
-    if (co_await printTransactionReceipt(submitted, path)) {
+    const bool printed = co_await printTransactionReceipt(submitted, path);
+    if (printed) {
         submitted->printCount->setValue(submitted->printCount->value() + 1);
     }
 }
@@ -284,7 +282,9 @@ QCoro::Task<bool> SalesTransactionController::printTransactionReceipt(std::share
                                                                       std::optional<QString> path)
 {
     if (PrinterService::preferPdfPrinting() && (path || submitted->invoicePdfPath)) {
-        co_return co_await m_printerService.printPdf(path ? *path : *submitted->invoicePdfPath);
+        // Chosen first: GCC 12 mishandles a conditional inside an awaited call.
+        QString pdf = path ? *path : *submitted->invoicePdfPath;
+        co_return co_await m_printerService.printPdf(std::move(pdf));
     }
     const SalesTransactionViewModel &transaction = currentTransaction();
     const POSCustomer customer = transaction.selectedCustomer.value().value();
@@ -351,7 +351,8 @@ QCoro::Task<bool> SalesTransactionController::clearCurrentTransactionAndReload(b
         Q_EMIT focusRequested(false);
         const bool switching = isOnline && *isOnline != currentTransaction().isOnline();
         const QString message = translated(switching ? "toggle_transaction_online_status" : "clear_transaction");
-        if (!co_await m_dialogs.confirm(message, translated("proceed"), translated("cancel"))) {
+        const bool confirmed = co_await m_dialogs.confirm(message, translated("proceed"), translated("cancel"));
+        if (!confirmed) {
             co_return false;
         }
     }

@@ -128,9 +128,7 @@ QCoro::Task<> SalesTransactionController::updateOfferStatus()
     const QString invoiceId = currentTransaction().invoiceId.value().value_or(QString());
     const QStringList messages = co_await m_offerService->updateOfferStatus(invoiceId);
     if (!messages.isEmpty()) {
-        const bool forceOnline = m_session->profileData().forceOnlineMode;
-        co_await m_dialogs.showOfflineOrErrorDialog(messages.join(u'\n'), forceOnline,
-                                                    [this] { return toggleOnlineMode(); }, std::nullopt);
+        co_await showOfflineOrErrorDialog(messages.join(u'\n'), std::nullopt);
     }
     co_await validate();
 }
@@ -154,7 +152,14 @@ void SalesTransactionController::takeOverOffers(const QList<OfferOut> &serverOff
 QCoro::Task<> SalesTransactionController::showOfflineOrError(const ApiFailure &failure)
 {
     m_logger.warning(failure.message);
+    co_await showOfflineOrErrorDialog(failure.message, failure.code);
+}
+
+QCoro::Task<> SalesTransactionController::showOfflineOrErrorDialog(QString message, std::optional<QString> errorCode)
+{
     const bool forceOnline = m_session->profileData().forceOnlineMode;
-    co_await m_dialogs.showOfflineOrErrorDialog(failure.message, forceOnline, [this] { return toggleOnlineMode(); },
-                                                failure.code);
+    // Named first: GCC 12 destroys a callable made inside an awaited call twice.
+    std::function<QCoro::Task<>()> goOffline = [this] { return toggleOnlineMode(); };
+    co_await m_dialogs.showOfflineOrErrorDialog(std::move(message), forceOnline, std::move(goOffline),
+                                                std::move(errorCode));
 }

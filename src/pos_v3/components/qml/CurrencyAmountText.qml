@@ -31,9 +31,9 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         visible: root.symbolSource.toString() !== ""
         source: root.symbolSource
-        width: CurrencyAmount.SymbolSize
-        height: CurrencyAmount.SymbolSize
-        sourceSize: Qt.size(width, height)
+        // The picture's own size: a bound width or height of an item in a Row is never freed by Qt 6.4.
+        sourceSize.width: CurrencyAmount.SymbolSize
+        sourceSize.height: CurrencyAmount.SymbolSize
         Accessible.ignored: true
     }
     Text {

@@ -162,7 +162,8 @@ QCoro::Task<> CashierCubit::sendToCashier(bool cartIsEmpty, bool isReturn, bool 
         co_return;
     }
     const QString warning = invoice.approval.warningMessage.value_or(QString());
-    if (!co_await m_services.dialogs.confirmApproval(warning)) {
+    const bool approved = co_await m_services.dialogs.confirmApproval(warning);
+    if (!approved) {
         update([](CashierState &state) { state.sendToCashierStatus = Status::error; });
         co_return;
     }
@@ -310,7 +311,8 @@ QCoro::Task<> CashierCubit::submitCreditFacilityOrder(bool cartIsEmpty, bool cus
         co_return;
     }
     const QString warning = submitted.approval.warningMessage.value_or(QString());
-    if (!co_await m_services.dialogs.confirmApproval(warning)) {
+    const bool approved = co_await m_services.dialogs.confirmApproval(warning);
+    if (!approved) {
         update([](CashierState &state) { state.submitCreditFacilityStatus = Status::error; });
         co_return;
     }
@@ -363,7 +365,8 @@ QCoro::Task<> CashierCubit::createTransaction()
 
 QCoro::Task<> CashierCubit::stopOrder(QString orderId)
 {
-    if (!co_await m_services.dialogs.confirmStopOrder()) {
+    const bool confirmed = co_await m_services.dialogs.confirmStopOrder();
+    if (!confirmed) {
         co_return;
     }
     update([](CashierState &state) { state.stopOrderStatus = Status::loading; });

@@ -23,11 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translated(const QString &key)
-{
-    return AppLocalizations::instance()->translate(key);
-}
-
 /// A field's text leniently: empty or not a number is 0.
 double enteredNumber(const QString &text)
 {
@@ -93,7 +88,7 @@ QCoro::Task<> CloseShiftCubit::initialize()
         co_return;
     }
     if (!shift) {
-        emitState(CloseShiftState{false, translated(u"no_open_shift"_s), std::nullopt});
+        emitState(CloseShiftState{false, localized(u"no_open_shift"_s), std::nullopt});
         co_return;
     }
     emitState(CloseShiftState{false, std::nullopt, std::nullopt});
@@ -257,7 +252,7 @@ QCoro::Task<bool> CloseShiftCubit::closeSteps()
         co_return true;
     }
     if (!stored) {
-        co_await m_services.dialogs.showErrorDialog(translated(u"shift_closed_not_saved"_s));
+        co_await m_services.dialogs.showErrorDialog(localized(u"shift_closed_not_saved"_s));
     }
     if (self) {
         co_await printCloseShiftReceipt(result->data.pdf, shiftId);
@@ -300,7 +295,7 @@ QCoro::Task<> CloseShiftCubit::printCloseShiftReceipt(std::optional<QUrl> report
         co_return;
     }
     if (!file) {
-        co_await m_services.dialogs.showErrorDialog(translated(u"close_shift_pdf_download_failed"_s));
+        co_await m_services.dialogs.showErrorDialog(localized(u"close_shift_pdf_download_failed"_s));
         co_return;
     }
     std::optional<QString> failure;

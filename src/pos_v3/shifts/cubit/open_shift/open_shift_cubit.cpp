@@ -19,11 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QString translated(const QString &key)
-{
-    return AppLocalizations::instance()->translate(key);
-}
-
 QString downloadText(double fraction)
 {
     return AppLocalizations::instance()->valueOfFormat(u"downloading_pos_requirements"_s,
@@ -58,7 +53,7 @@ void OpenShiftCubit::emitState(OpenShiftState state)
 QCoro::Task<> OpenShiftCubit::getProfiles()
 {
     const OpenShiftState before = m_state;
-    emitState(before.plainCopy(true, translated(u"loading"_s), before.errorText));
+    emitState(before.plainCopy(true, localized(u"loading"_s), before.errorText));
     const QPointer<OpenShiftCubit> self(this);
     auto call = callApi([client = m_client] { return client->getProfiles(); });
     const auto result = co_await std::move(call);
@@ -188,11 +183,11 @@ QCoro::Task<std::optional<QString>> OpenShiftCubit::openShift()
 {
     // A second start while one runs would open a second shift on the server.
     if (m_opening) {
-        co_return translated(u"open_shift_loading"_s);
+        co_return localized(u"open_shift_loading"_s);
     }
     const OpenShiftState selected = m_state;
     if (const auto problem = selected.validate()) {
-        co_return translated(*problem);
+        co_return localized(*problem);
     }
     const QPointer<OpenShiftCubit> self(this);
     m_opening = true;
@@ -203,7 +198,7 @@ QCoro::Task<std::optional<QString>> OpenShiftCubit::openShift()
         if (self) {
             OpenShiftState opening = m_state;
             opening.isLoading = true;
-            opening.loadingText = translated(u"open_shift_loading"_s);
+            opening.loadingText = localized(u"open_shift_loading"_s);
             emitState(std::move(opening));
         }
         auto toStore = shiftToStore(*selected.selectedProfile);
@@ -222,7 +217,7 @@ QCoro::Task<std::optional<QString>> OpenShiftCubit::openShift()
                 eventBus().fire(POSShiftStateChangedEvent{true});
             } catch (const std::exception &storeError) {
                 m_logger.error(u"The shift the server opened could not be stored"_s, QString::fromUtf8(storeError.what()));
-                failure = translated(u"shift_opened_not_saved"_s);
+                failure = localized(u"shift_opened_not_saved"_s);
             }
         }
     } catch (...) {
