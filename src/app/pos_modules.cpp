@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/application.h"
 #include "app/coroutines.h"
+#include "app/customer_statement_page.h"
 #include "app/event_bus.h"
 #include "app/display_keep_awake.h"
 #include "app/instance_locator.h"
@@ -197,18 +198,30 @@ QCoro::Task<> PosModules::openBehindShift(FeatureScreen screen, POSSessionManage
 
 QCoro::Task<> PosModules::open(FeatureScreen screen)
 {
-    // The customer statement is the one screen that needs no shift.
-    if (screen != FeatureScreen::CustomerStatement) {
-        co_await pushUnderConstruction();
+    if (screen == FeatureScreen::CustomerStatement) {
+        co_await pushCustomerStatement();
         co_return;
     }
-    co_await m_services.pages.push(QUrl(QString::fromLatin1(CustomerStatementPage)), {});
+    co_await pushUnderConstruction();
 }
 
 QCoro::Task<> PosModules::openDatabaseViewer(QString databasePath)
 {
     const QVariantMap properties{{u"databasePath"_s, databasePath}};
     co_await m_services.pages.push(QUrl(QString::fromLatin1(DatabaseViewerPage)), properties);
+}
+
+QCoro::Task<> PosModules::pushCustomerStatement()
+{
+    const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
+    if (!user) {
+        co_return;
+    }
+    // Shared: a statement being opened keeps the page until its steps end.
+    const auto page = std::make_shared<CustomerStatementPage>(user, m_services.pages);
+    QJSEngine::setObjectOwnership(page.get(), QJSEngine::CppOwnership);
+    const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
+    co_await m_services.pages.push(QUrl(QString::fromLatin1(CustomerStatementPage::ScreenUrl)), properties);
 }
 
 QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSession> session)

@@ -46,7 +46,6 @@ public:
     static constexpr auto QuotationListEntry = "qrc:/qt/qml/VexaSell/Quotation/QuotationListEntry.qml";
     static constexpr auto MasterDataLoaderPage = "qrc:/qt/qml/VexaSell/App/MasterDataLoader.qml";
     static constexpr auto UnderConstructionPage = "qrc:/qt/qml/VexaSell/App/UnderConstructionScreen.qml";
-    static constexpr auto CustomerStatementPage = "qrc:/qt/qml/VexaSell/Home/CustomerSOAListScreen.qml";
     static constexpr auto DatabaseViewerPage = "qrc:/qt/qml/VexaSell/Home/DatabaseViewerScreen.qml";
     /// How often the synchroniser uploads what was sold offline.
     static constexpr std::chrono::seconds SyncInterval{10};
@@ -118,6 +117,7 @@ private:
     QCoro::Task<> pushPaymentEntry(std::shared_ptr<POSSession> session);
     QCoro::Task<> pushMaterialRequests(FeatureScreen screen, std::shared_ptr<POSSession> session);
     QCoro::Task<> pushInvoiceSearch(std::shared_ptr<POSSession> session);
+    QCoro::Task<> pushCustomerStatement();
     QCoro::Task<> pushUnderConstruction();
 
     Logger m_logger;

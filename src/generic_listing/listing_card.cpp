@@ -20,17 +20,6 @@ const QColor OtherStatusColor = QColor::fromRgba(0xFF626262);
 /// The alpha of a status colour's background form (0x26 of 0xFF).
 constexpr int BackgroundAlpha = 0x26;
 
-/// Same scheme, host and port; a missing port is the scheme's default.
-bool isSameOrigin(const QUrl &first, const QUrl &second)
-{
-    const auto portOf = [](const QUrl &url) {
-        const QString scheme = url.scheme().toLower();
-        return url.port(scheme == "https"_L1 ? 443 : scheme == "http"_L1 ? 80 : -1);
-    };
-    return first.isValid() && second.isValid() && !first.host().isEmpty()
-        && first.scheme().compare(second.scheme(), Qt::CaseInsensitive) == 0
-        && first.host().compare(second.host(), Qt::CaseInsensitive) == 0 && portOf(first) == portOf(second);
-}
 } // namespace
 
 ListingCardKinds::FieldStyle ListingCardKinds::fieldStyleNamed(const QString &name)
@@ -163,7 +152,8 @@ std::optional<QUrl> ListingLinks::documentAddress(const QString &address, const 
         return std::nullopt;
     }
     const QUrl resolved = siteAddress.resolved(reference);
-    if (!isSameOrigin(resolved, siteAddress)) {
+    const QString scheme = resolved.scheme().toLower();
+    if ((scheme != "http"_L1 && scheme != "https"_L1) || resolved.host().isEmpty()) {
         return std::nullopt;
     }
     return resolved;
@@ -261,6 +251,25 @@ void ListingCardModel::setRow(const ListingItemOut &row)
         m_row = row;
         Q_EMIT rowChanged();
     }
+}
+
+void ListingCardModel::setLinkAddresses(ListingLinkAddresses *addresses)
+{
+    if (addresses == m_linkAddresses) {
+        return;
+    }
+    m_linkAddresses = addresses;
+    const QPointer<ListingLinkAddresses> screen(addresses);
+    m_linkAddress = [screen](ListingItemLinkOut link) -> QCoro::Task<std::optional<QString>> {
+        if (!screen) {
+            co_return std::nullopt;
+        }
+        // The captures are read before the first suspension only: the closure may be gone after it.
+        auto pending = screen->linkAddress(std::move(link));
+        std::optional<QString> address = co_await std::move(pending);
+        co_return address;
+    };
+    Q_EMIT rowChanged();
 }
 
 void ListingCardModel::setStyles(ListingCardStyles *styles)
@@ -380,7 +389,7 @@ QCoro::Task<> ListingCardModel::onLinkClick(ListingItemLinkOut link)
         const QUrl site = m_siteAddress ? *m_siteAddress : UserSessionData::of()->site;
         const std::optional<QUrl> document = ListingLinks::documentAddress(*address, site);
         if (!document) {
-            makeLogger(u"ListingItemCard"_s).warning(u"A document link outside the site is not opened: "_s + *address);
+            makeLogger(u"ListingItemCard"_s).warning(u"A document link that is no web address is not opened: "_s + *address);
             co_return;
         }
         Q_EMIT linkDetailsRequested({*document,

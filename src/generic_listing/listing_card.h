@@ -134,8 +134,8 @@ public:
 class ListingLinks
 {
 public:
-    /// A document address resolved against the site; none unless it is on the site's own origin (scheme,
-    /// host and port), since documents are fetched with the user's token.
+    /// A document address resolved against the site; none unless it is a web address. Whether the user's
+    /// token goes with it is the PDF client's decision (`authorizationForLink`: only to the site's origin).
     [[nodiscard]] static std::optional<QUrl> documentAddress(const QString &address, const QUrl &siteAddress);
     /// A place's address as the system may open it: a "geo:" location, or a web map page (http or https
     /// with a host); none for anything else (a file, another program's scheme).
@@ -217,6 +217,22 @@ public:
 };
 
 /**
+ * @class ListingLinkAddresses
+ * The address a screen gives a card's link when it is opened (the customer statement places the chosen
+ * company in it); none cancels the click. A card without one opens the link's own address.
+ */
+class ListingLinkAddresses : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Given by the screen that shows the cards")
+
+public:
+    using QObject::QObject;
+    [[nodiscard]] virtual QCoro::Task<std::optional<QString>> linkAddress(ListingItemLinkOut link) = 0;
+};
+
+/**
  * @class ListingCardModel
  * One listing row as a card: the view binds `headerEntries`, `tableRows` and `footer`, offers
  * `linkTitles` in its link chooser and hands the choice to `chooseLink`. A PDF link asks for the link
@@ -242,6 +258,8 @@ class ListingCardModel : public QObject
     Q_PROPERTY(QVariantList headerEntries READ headerEntries NOTIFY rowChanged)
     Q_PROPERTY(QVariantList tableRows READ tableRowValues NOTIFY rowChanged)
     Q_PROPERTY(QVariantMap footer READ footer NOTIFY rowChanged)
+    /// @brief The screen's addresses of links (none: each link's own address).
+    Q_PROPERTY(ListingLinkAddresses *linkAddresses READ linkAddresses WRITE setLinkAddresses NOTIFY rowChanged)
     /// @brief The titles the link chooser offers; empty: the card has no expand button.
     Q_PROPERTY(QStringList linkTitles READ linkTitles NOTIFY rowChanged)
 
@@ -267,6 +285,8 @@ public:
     /// The site whose origin documents must be on (default: the signed-in session's).
     void setSiteAddress(QUrl siteAddress) { m_siteAddress = std::move(siteAddress); }
     void setLinkAddress(LinkAddress linkAddress) { m_linkAddress = std::move(linkAddress); }
+    [[nodiscard]] ListingLinkAddresses *linkAddresses() const { return m_linkAddresses; }
+    void setLinkAddresses(ListingLinkAddresses *addresses);
     void setOpenUrl(OpenUrl openUrl) { m_openUrl = std::move(openUrl); }
 
     [[nodiscard]] QVariantList headerEntries() const;
@@ -295,5 +315,6 @@ private:
     qreal m_windowWidth = 0;
     std::optional<QUrl> m_siteAddress;
     LinkAddress m_linkAddress;
+    QPointer<ListingLinkAddresses> m_linkAddresses;
     OpenUrl m_openUrl;
 };

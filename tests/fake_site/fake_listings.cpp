@@ -114,7 +114,8 @@ QJsonObject customerRow(const ListedCustomer &customer)
                        lookup(u"DownloadPDF"_s, u"Download"_s), lookup(u"SharePDF"_s, u"Share"_s)};
     QJsonArray links{link(u"STATEMENT_OF_ACCOUNT"_s, u"Statement of account"_s, u"/files/statement-"_s + customer.id + u".pdf"_s),
                      link(u"PDF"_s, u"Customer card"_s, u"/files/customer-"_s + customer.id + u".pdf"_s),
-                     link(u"LOCATION"_s, u"Location"_s, u"geo:24.7136,46.6753"_s)};
+                     link(u"LOCATION"_s, u"Location"_s, u"geo:24.7136,46.6753"_s),
+                     link(u"LAST_INVOICE"_s, u"Last invoice"_s, u"/files/invoice-"_s + customer.id + u".pdf?filters=%7B%22copy%22%3A1%7D"_s)};
     return {{u"id"_s, customer.id}, {u"data"_s, data}, {u"actions"_s, actions}, {u"links"_s, links}};
 }
 
@@ -289,7 +290,7 @@ void addListingEndpoints(FakeSite &site)
     site.addEndpoint("POST", posEndpointPath(u"submit_listing_action"_s), submitAction);
     QStringList documents;
     for (const ListedCustomer &customer : customers()) {
-        documents << u"statement-"_s + customer.id << u"customer-"_s + customer.id;
+        documents << u"statement-"_s + customer.id << u"customer-"_s + customer.id << u"invoice-"_s + customer.id;
     }
     for (int n = 1; n <= 30; ++n) {
         documents << u"ACC-SINV-2024-%1"_s.arg(n, 5, 10, QLatin1Char('0'));

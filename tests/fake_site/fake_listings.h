@@ -10,7 +10,8 @@ class FakeSite;
  *   has_balance) and one of an unknown type, a sort, a search and a scanned code. Each row has fields for
  *   every display style (posting_date, status, full_name, mobile_no, customer_group, outstanding_amount,
  *   creation, modified without a display value, docstatus, and notes without a value), the actions
- *   SendReminder, PrintPDF, DownloadPDF and SharePDF, and a statement, a PDF and a location link.
+ *   SendReminder, PrintPDF, DownloadPDF and SharePDF, and a statement, a PDF, a location and a last-invoice link
+ *   (whose "filters" already hold a key).
  * - "sales-invoice": the 30 unpaid invoices of those customers, filtered by status (a drop-down of several)
  *   and customer_id.
  *

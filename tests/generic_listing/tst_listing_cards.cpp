@@ -268,7 +268,7 @@ private Q_SLOTS:
         linkStyles(styles);
         QList<QUrl> opened;
         const auto model = card(customerRow(u"CUST-0002"_s), styles, opened);
-        QCOMPARE(model->linkTitles(), (QStringList{u"Customer card"_s, u"Location"_s}));
+        QCOMPARE(model->linkTitles(), (QStringList{u"Customer card"_s, u"Location"_s, u"Last invoice"_s}));
         QSignalSpy requested(model.get(), &ListingCardModel::linkDetailsRequested);
         model->chooseLink(u"Customer card"_s);
         QTRY_COMPARE(requested.size(), 1);
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(document.body.startsWith("%PDF-1.4"));
     }
 
-    void documentsOnlyOnTheSitesOrigin_data()
+    void documentAddressesAreWebAddresses_data()
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("site");
@@ -295,13 +295,17 @@ private Q_SLOTS:
                                                << u"https://erp.example/erp/files/a.pdf"_s;
         QTest::newRow("same origin, default port") << u"https://ERP.example:443/files/a.pdf"_s << u"https://erp.example"_s
                                                    << u"https://erp.example:443/files/a.pdf"_s;
-        QTest::newRow("another host") << u"https://files.example/a.pdf"_s << u"https://erp.example/"_s << QString();
-        QTest::newRow("another port") << u"https://erp.example:8443/a.pdf"_s << u"https://erp.example/"_s << QString();
-        QTest::newRow("plain http") << u"http://erp.example/a.pdf"_s << u"https://erp.example/"_s << QString();
-        QTest::newRow("scheme-relative") << u"//files.example/a.pdf"_s << u"https://erp.example/"_s << QString();
+        // Another origin opens too: the PDF client then sends no token (and fetches plain http from no
+        // other machine).
+        QTest::newRow("another host") << u"https://files.example/a.pdf"_s << u"https://erp.example/"_s
+                                      << u"https://files.example/a.pdf"_s;
+        QTest::newRow("scheme-relative") << u"//files.example/a.pdf"_s << u"https://erp.example/"_s
+                                         << u"https://files.example/a.pdf"_s;
         QTest::newRow("a local file") << u"file:///etc/passwd"_s << u"https://erp.example/"_s << QString();
+        QTest::newRow("a map") << u"geo:24.7,46.6"_s << u"https://erp.example/"_s << QString();
+        QTest::newRow("another program") << u"ms-settings:privacy"_s << u"https://erp.example/"_s << QString();
     }
-    void documentsOnlyOnTheSitesOrigin()
+    void documentAddressesAreWebAddresses()
     {
         QFETCH(QString, address);
         QFETCH(QString, site);
@@ -310,15 +314,16 @@ private Q_SLOTS:
         QCOMPARE(resolved ? resolved->toString() : QString(), document);
     }
 
-    void pdfLinkToAnotherSiteIsNotOpened()
+    void pdfLinkThatIsNoWebAddressIsNotOpened()
     {
         ListingCardStyles styles;
         linkStyles(styles);
         QList<QUrl> opened;
-        const auto model = card(rowWith({}, {{u"PDF"_s, u"Card"_s, u"https://files.example/card.pdf"_s}}), styles, opened);
+        const auto model = card(rowWith({}, {{u"PDF"_s, u"Card"_s, u"file:///home/cashier/card.pdf"_s}}), styles, opened);
         QSignalSpy requested(model.get(), &ListingCardModel::linkDetailsRequested);
         waitForTask(model->onLinkClick(model->row().linkList().first()));
         QCOMPARE(requested.size(), 0);
+        QVERIFY(opened.isEmpty());
     }
 
     void linkAddressMayCancelTheClick()

@@ -273,24 +273,9 @@ private Q_SLOTS:
         QTRY_COMPARE(text(window, u"sideMenu_deletion"_s, "title"),
                      m_environment.localizations().translate(u"delete_account"_s));
 
-        // The customer statement from the home's accounting module: one company, so no chooser.
         QVERIFY(window.activateByKeyboard(u"appBarHome"_s));
         QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
-        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Customer_SOA"_s));
-        QTRY_COMPARE(window.topScreen(), u"customerStatementScreen"_s);
-        QCOMPARE(mirrored(window.find(u"customerStatementScreen"_s)), arabic);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"statementCustomer_0"_s), 10000);
-        m_site.clearRequests();
-        QVERIFY(window.activateByKeyboard(u"statementCustomer_0"_s));
-        QTRY_COMPARE(window.topScreen(), u"basicPdfScreen"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(requestsTo(u".pdf"_s).size(), 1, 10000);
-        const RecordedRequest statement = requestsTo(u".pdf"_s).constFirst();
-        QVERIFY2(statement.path.startsWith(u"/files/statement-"_s), qPrintable(statement.path));
-        QCOMPARE(statement.query.value(0).first, u"filters"_s);
-        QCOMPARE(statement.query.value(0).second, u"{\"company\":\"Demo Pharmacy\"}"_s);
-        QCOMPARE(statement.header("Authorization"), DemoToken.toUtf8());
-        QVERIFY(back(window, u"customerStatementScreen"_s));
-        QVERIFY(back(window, u"homeScreen"_s));
+
 
         // The database viewer: its tables, one table's rows, back to the list; leaving closes the file.
         const QString database = makeDatabase();

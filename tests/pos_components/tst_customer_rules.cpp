@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(CustomerFormRules::avatarPicture(u"photo.png"_s), QUrl());
         QCOMPARE(CustomerFormRules::avatarPicture(std::nullopt), QUrl());
     }
-    void personSelectorOffersOnlyTheSitesDocument()
+    void personSelectorOffersOnlyAWebDocument()
     {
         PersonSelector selector;
         selector.setSiteAddress(QUrl(u"https://demo.example.com"_s));
@@ -269,8 +269,12 @@ private Q_SLOTS:
         QVERIFY(!selector.detailsVisible());
         selector.setShowDetails(true);
         QVERIFY(selector.detailsVisible());
-        // The token goes to the signed-in site only.
+        // A document elsewhere opens too (the PDF client sends the token to the signed-in site only); a
+        // link that is no web address does not.
         row.links = QList<ListingItemLinkOut>{{u"pdf"_s, u"Statement"_s, u"https://elsewhere.example.com/CUST-1.pdf"_s}};
+        selector.setSelected(QVariant::fromValue(row));
+        QCOMPARE(selector.documentUrl(), QUrl(u"https://elsewhere.example.com/CUST-1.pdf"_s));
+        row.links = QList<ListingItemLinkOut>{{u"pdf"_s, u"Statement"_s, u"file:///home/cashier/CUST-1.pdf"_s}};
         selector.setSelected(QVariant::fromValue(row));
         QCOMPARE(selector.documentUrl(), QUrl());
         QVERIFY(!selector.detailsVisible());

@@ -27,7 +27,7 @@ class PersonSelector : public QObject
     /// @brief The value of the row's "full_name" field; empty without one.
     Q_PROPERTY(QString name READ name NOTIFY selectedChanged)
     Q_PROPERTY(QString initials READ initials NOTIFY selectedChanged)
-    /// @brief The row's "pdf" document on the site's origin; empty when there is none to open.
+    /// @brief The row's "pdf" document as a web address; empty when there is none to open.
     Q_PROPERTY(QUrl documentUrl READ documentUrl NOTIFY documentChanged)
     Q_PROPERTY(bool detailsVisible READ detailsVisible NOTIFY documentChanged)
 

@@ -1,0 +1,280 @@
+// The real client against the fake site, driven by the keyboard: from home the customer statement opens
+// the server-described listing of customers, which pages, searches and filters with every plug-in; a
+// card opens the customer's statement with the row's actions (one sent with a note of exactly 1,000
+// characters, which closes both pages and reloads the listing) and a card's document link opens its PDF
+// with the company placed in its filters. In both orientations and in Arabic.
+
+#include "app/app_localizations.h"
+#include "app/app_state.h"
+#include "client_modules.h"
+#include "fake_listings.h"
+#include "pos_demo_site.h"
+#include "pos_v3/database/pos_database_controller.h"
+#include "root_window.h"
+#include "test_environment.h"
+#include "wait_for_task.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlProperty>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Password = u"secret"_s;
+const QString ListPath = u"/api/method/vexa_pos.api.listing"_s;
+const QString ActionPath = u"/api/method/vexa_pos.api.submit_listing_action"_s;
+
+QString queryValue(const RecordedRequest &request, const QString &key)
+{
+    for (const auto &[name, value] : request.query) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return u"(none)"_s;
+}
+} // namespace
+
+class TestListingClient : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    FakeSite m_site;
+    int m_userNumber = 0;
+
+    struct Client {
+        explicit Client(TestEnvironment &environment)
+            : root(environment.application(), nullptr)
+            , modules(environment.application(), root, environment.localizations())
+        {
+        }
+        AppState root;
+        ClientModules modules;
+        RootWindow window;
+    };
+
+    bool signIn(Client &client, const QStringList &companies)
+    {
+        const QString userId = u"listing-%1@example.com"_s.arg(++m_userNumber);
+        FakeUser user = FakeUser::demo(userId, Password);
+        user.companies = companies;
+        m_site.addUser(user);
+        RootWindow &window = client.window;
+        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
+            return false;
+        }
+        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
+                                           std::pair{u"passwordField"_s, Password}}) {
+            window.find(field)->setProperty("text", QString());
+            window.type(field, value);
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Customer_SOA"_s) != nullptr; }, 10000);
+    }
+
+    [[nodiscard]] QList<RecordedRequest> requestsTo(const QString &path) const
+    {
+        QList<RecordedRequest> matching;
+        for (const RecordedRequest &request : m_site.requests()) {
+            if (request.path == path) {
+                matching.append(request);
+            }
+        }
+        return matching;
+    }
+
+    /// The company in the "filters" of the last request for this document.
+    [[nodiscard]] QJsonObject filtersOfLast(const QString &path) const
+    {
+        const QList<RecordedRequest> requests = requestsTo(path);
+        if (requests.isEmpty()) {
+            return {};
+        }
+        return QJsonDocument::fromJson(queryValue(requests.last(), u"filters"_s).toUtf8()).object();
+    }
+
+    /// Chooses the company in the sheet when the user has several.
+    static bool chooseCompany(RootWindow &window, const QStringList &companies)
+    {
+        if (companies.size() < 2) {
+            return true;
+        }
+        if (!QTest::qWaitFor([&window] { return window.find(u"companyList"_s) != nullptr; })) {
+            return false;
+        }
+        return window.activateByKeyboard(u"company_"_s + companies.last());
+    }
+
+    /// Tab into the listing, then the arrows to the card (Shift+Tab from its own links button) until it
+    /// has the focus itself; Return opens it.
+    static bool openCard(RootWindow &window, const QString &rowId)
+    {
+        if (!window.tabTo(u"listingRows"_s)) {
+            return false;
+        }
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+            for (int presses = 0; presses < 30; ++presses) {
+                const QQuickItem *focused = window.window->activeFocusItem();
+                const QString name = focused ? focused->objectName() : QString();
+                if (name == "listingCard_"_L1 + rowId) {
+                    QTest::keyClick(window.window, Qt::Key_Return);
+                    return true;
+                }
+                if (name == "cardLinks_"_L1 + rowId) {
+                    QTest::keyClick(window.window, Qt::Key_Tab, Qt::ShiftModifier);
+                } else {
+                    QTest::keyClick(window.window, key);
+                }
+            }
+        }
+        return false;
+    }
+
+    static bool mirrored(QQuickItem *item)
+    {
+        return QQmlProperty(item, u"LayoutMirroring.enabled"_s, qmlContext(item)).read().toBool();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        addPosEndpoints(m_site);
+        addListingEndpoints(m_site);
+        QVERIFY(m_site.start());
+    }
+
+    void cleanup()
+    {
+        waitForTask(m_environment.application().logOut());
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+    }
+
+    void theStatementListingWorksByKeyboard_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("companies");
+        QTest::newRow("landscape, English, one company") << QSize(1280, 800) << u"en"_s << QStringList{u"Demo Pharmacy"_s};
+        QTest::newRow("portrait, Arabic, two companies")
+            << QSize(400, 800) << u"ar"_s << QStringList{u"Demo Pharmacy"_s, u"Second Branch"_s};
+    }
+    void theStatementListingWorksByKeyboard()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(QStringList, companies);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(size);
+        QVERIFY(signIn(client, companies));
+        const QString company = companies.last();
+
+        // From home: the statement's listing of customers, 10 a page.
+        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Customer_SOA"_s));
+        QTRY_COMPARE(window.topScreen(), u"customerStatementScreen"_s);
+        QCOMPARE(mirrored(window.find(u"customerStatementScreen"_s)), language == "ar"_L1);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"listingCard_CUST-0001"_s), 10000);
+        QCOMPARE(queryValue(requestsTo(ListPath).first(), u"count"_s), u"10"_s);
+        // The card is read as its texts; its dates in the language's own names (ar_SA in Arabic).
+        QQuickItem *card = window.find(u"listingCard_CUST-0001"_s);
+        const QString spoken = QQmlProperty(card, u"Accessible.name"_s, qmlContext(card)).read().toString();
+        QVERIFY2(spoken.contains(language == "ar"_L1 ? u"يناير"_s : u"Jan 2024"_s), qPrintable(spoken));
+        QVERIFY(spoken.contains(u"Sara Al-Harbi"_s));
+
+        // Scrolling to the end reads the next page.
+        QMetaObject::invokeMethod(window.find(u"listingRows"_s), "positionViewAtEnd");
+        QTRY_VERIFY(std::ranges::any_of(requestsTo(ListPath), [](const RecordedRequest &request) {
+            return queryValue(request, u"offset"_s) == "10"_L1;
+        }));
+
+        // A search typed in the field.
+        QVERIFY(window.typeByKeyboard(u"listingSearchField"_s, u"Omar"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(queryValue(requestsTo(ListPath).last(), u"search"_s), u"Omar"_s, 3000);
+        QTRY_VERIFY(window.find(u"listingCard_CUST-0002"_s));
+        QTRY_VERIFY(!window.find(u"listingCard_CUST-0001"_s));
+
+        // A card's document link: its PDF with the company placed in its filters, the other keys kept.
+        QVERIFY(window.activateByKeyboard(u"cardLinks_CUST-0002"_s));
+        QTRY_VERIFY(window.find(u"itemSelectorRow1"_s));
+        QVERIFY(window.activateByKeyboard(u"itemSelectorRow1"_s));
+        QVERIFY(chooseCompany(window, companies));
+        QTRY_COMPARE(window.topScreen(), u"linkDetailsScreen"_s);
+        const QString invoice = u"/files/invoice-CUST-0002.pdf"_s;
+        QTRY_VERIFY(!requestsTo(invoice).isEmpty());
+        QCOMPARE(filtersOfLast(invoice).value(u"company"_s).toString(), company);
+        QCOMPARE(filtersOfLast(invoice).value(u"copy"_s).toInt(), 1);
+        QVERIFY(!requestsTo(invoice).last().header("Authorization").isEmpty());
+        QTRY_VERIFY(window.find(u"linkDetailsActions"_s));
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"customerStatementScreen"_s);
+
+        // The card opens the statement for the company, with the row's actions.
+        QVERIFY(openCard(window, u"CUST-0002"_s));
+        QVERIFY(chooseCompany(window, companies));
+        QTRY_VERIFY2(window.topScreen() == "listingDetailsScreen"_L1, qPrintable(window.warnings.join(u'\n')));
+        const QString statement = u"/files/statement-CUST-0002.pdf"_s;
+        QTRY_VERIFY(!requestsTo(statement).isEmpty());
+        QCOMPARE(filtersOfLast(statement).value(u"company"_s).toString(), company);
+        QVERIFY(window.activateByKeyboard(u"listingDetailsActions"_s));
+        QTRY_VERIFY(window.find(u"itemSelectorRow0"_s));
+        QVERIFY(window.activateByKeyboard(u"itemSelectorRow0"_s));
+        QTRY_COMPARE(window.topScreen(), u"listingActionsScreen"_s);
+
+        // A note of 1,001 characters is refused before sending; 1,000 are sent.
+        const int actionsBefore = requestsTo(ActionPath).size();
+        QVERIFY(window.typeByKeyboard(u"listingActionNotes_box"_s, QString(1001, u'n')));
+        QVERIFY(window.activateByKeyboard(u"listingActionSubmit"_s));
+        QTest::qWait(300);
+        QCOMPARE(requestsTo(ActionPath).size(), actionsBefore);
+        QCOMPARE(window.topScreen(), u"listingActionsScreen"_s);
+        QVERIFY(window.tabTo(u"listingActionNotes_box"_s));
+        QTest::keyClick(window.window, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(window.window, Qt::Key_Backspace);
+        const int listsBefore = requestsTo(ListPath).size();
+        QVERIFY(window.activateByKeyboard(u"listingActionSubmit"_s));
+        QTRY_COMPARE(requestsTo(ActionPath).size(), actionsBefore + 1);
+        const QJsonObject body = QJsonDocument::fromJson(requestsTo(ActionPath).last().body).object();
+        QCOMPARE(body.value(u"action"_s).toString(), u"SendReminder"_s);
+        QCOMPARE(body.value(u"itemId"_s).toString(), u"CUST-0002"_s);
+        QCOMPARE(body.value(u"notes"_s).toString(), QString(1000, u'n'));
+
+        // Accepted: both pages close and the listing reads its first page again.
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"customerStatementScreen"_s, 5000);
+        QTRY_VERIFY(requestsTo(ListPath).size() > listsBefore);
+        QCOMPARE(queryValue(requestsTo(ListPath).last(), u"offset"_s), u"0"_s);
+
+        // The filter form by keyboard: a drop-down choice, the flag and the date-time field.
+        QVERIFY(window.activateByKeyboard(u"listingFilters"_s));
+        QTRY_VERIFY(window.find(u"listingFiltersApply"_s));
+        QVERIFY(window.activateByKeyboard(u"filterChoice_customer_group_Clinic"_s, Qt::Key_Space));
+        QVERIFY(window.activateByKeyboard(u"filterFlag_has_balance"_s, Qt::Key_Space));
+        QVERIFY(window.activateByKeyboard(u"filterDate_created_after_tile"_s));
+        QTRY_VERIFY(window.find(u"dateTimeFilterDone"_s));
+        QVERIFY(window.activateByKeyboard(u"dateTimeFilterDone"_s));
+        QTRY_VERIFY(window.find(u"filterDate_created_after_tile_clear"_s));
+        const int beforeFilters = requestsTo(ListPath).size();
+        QVERIFY(window.activateByKeyboard(u"listingFiltersApply"_s));
+        QTRY_COMPARE(requestsTo(ListPath).size(), beforeFilters + 1);
+        const RecordedRequest filtered = requestsTo(ListPath).last();
+        QCOMPARE(queryValue(filtered, u"search"_s), u"Omar"_s);
+        QCOMPARE(queryValue(filtered, u"customer_group"_s), uR"(["Retail","Wholesale","Clinic"])"_s);
+        QCOMPARE(queryValue(filtered, u"has_balance"_s), u"true"_s);
+        QVERIFY(queryValue(filtered, u"created_after"_s).startsWith(QDate::currentDate().toString(Qt::ISODate)));
+        QTRY_VERIFY(window.find(u"listingEmptyText"_s));
+
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestListingClient)
+#include "tst_listing_client.moc"
