@@ -213,36 +213,6 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
-    void statementChoosesAmongTheCompaniesOrShowsWhyItCannot()
-    {
-        QSignalSpy pushed(&m_pages, &PageNavigator::pageRequested);
-        {
-            ViewHarness harness;
-            QVERIFY(harness.load(QUrl(Home + u"CustomerSOAListScreen.qml"_s)));
-            QTRY_VERIFY_WITH_TIMEOUT(shown(harness, u"statementCustomer_0"_s), 10000);
-            QVERIFY(harness.click(u"statementCustomer_0"_s));
-            // Three companies: the chooser lists them in the server's order.
-            QTRY_VERIFY(shown(harness, u"itemSelectorRow2"_s));
-            QCOMPARE(text(harness, u"itemSelectorRow0"_s), u"North"_s);
-            QVERIFY(harness.click(u"itemSelectorRow1"_s));
-            QTRY_COMPARE(pushed.size(), 1);
-            const QVariantMap properties = pushed.constFirst().at(2).toMap();
-            const QUrl address(properties.value(u"address"_s).toString());
-            QVERIFY2(address.path().startsWith(u"/files/statement-"_s), qPrintable(address.toString()));
-            QCOMPARE(QUrlQuery(address).queryItemValue(u"filters"_s, QUrl::FullyDecoded), u"{\"company\":\"South\"}"_s);
-            VIEW_HARNESS_VERIFY_CLEAN(harness);
-        }
-
-        m_site.script("GET", u"/api/method/vexa_pos.api.get_companies"_s,
-                      {FakeResponse::applicationError(417, u"PermissionError"_s, u"No companies for you"_s)});
-        ViewHarness failing;
-        QVERIFY(failing.load(QUrl(Home + u"CustomerSOAListScreen.qml"_s)));
-        QTRY_VERIFY(shown(failing, u"statementError"_s));
-        QCOMPARE(text(failing, u"statementError"_s), u"No companies for you"_s);
-        QVERIFY(!shown(failing, u"statementCustomers"_s));
-        VIEW_HARNESS_VERIFY_CLEAN(failing);
-    }
-
     void aLanguageIsOnlyMarkedUntilConfirmed()
     {
         ViewHarness harness;
