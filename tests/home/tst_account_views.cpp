@@ -21,7 +21,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QUrlQuery>
 #include <QSignalSpy>
 #include <QTest>
 
