@@ -278,6 +278,7 @@ private Q_SLOTS:
         bool rebuild = false;
         const auto answering = connect(&dialogs, &AppDialogs::questionDialogRequested, this,
                                        [&](int id) { dialogs.questionDialogClosed(id, rebuild); });
+        const auto stopAnswering = qScopeGuard([&answering] { disconnect(answering); });
         POSDatabaseController controller(site);
         QVERIFY_THROWS_EXCEPTION(DatabaseError, waitForTask(controller.database()));
         QCOMPARE(questions.size(), 1);
@@ -287,7 +288,6 @@ private Q_SLOTS:
 
         rebuild = true;
         const auto database = waitForTask(controller.database());
-        disconnect(answering);
         QCOMPARE(questions.size(), 2);
         SqlConnection &connection = database->connection();
         QCOMPARE(connection.quickCheck(), QStringList());

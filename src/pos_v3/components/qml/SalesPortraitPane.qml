@@ -115,14 +115,14 @@ Pane {
         z: 1
         visible: root.sales.showHold
         entries: [
-            { objectName: "floatingAction_preview_pick_slip", labelKey: "preview_pick_slip", glyph: "\u2630",
-              shown: side.showPickSlip, enabled: root.sales.lineCount > 0, run: () => root.cashierDialogs.openPickSlip() },
-            { objectName: "floatingAction_pending_for_approval", labelKey: "pending_for_approval", glyph: "\u2713",
-              shown: side.showApprovals, enabled: true, run: () => root.cashierDialogs.openApprovals() },
             { objectName: "fabHeldTransactions", labelKey: "all_held_transactions", glyph: "\u23f8",
               shown: true, enabled: root.sales.holdingAllowed, run: () => root.sales.openHeldTransactions() },
             { objectName: "fabItemVariants", labelKey: "item_variants", glyph: "\u2726", shown: true,
-              enabled: true, run: () => root.sales.items.openVariants() }
+              enabled: true, run: () => root.sales.items.openVariants() },
+            { objectName: "floatingAction_preview_pick_slip", labelKey: "preview_pick_slip", glyph: "\u2630",
+              shown: side.showPickSlip, enabled: root.sales.lineCount > 0, run: () => root.cashierDialogs.openPickSlip() },
+            { objectName: "floatingAction_pending_for_approval", labelKey: "pending_for_approval", glyph: "\u2713",
+              shown: side.showApprovals, enabled: true, run: () => root.cashierDialogs.openApprovals() }
         ].filter(entry => entry.shown)
     }
 
