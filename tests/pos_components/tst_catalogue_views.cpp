@@ -375,7 +375,9 @@ private Q_SLOTS:
         QVERIFY(!harness.find(u"fabItemVariants"_s)->isEnabled());
         pressAndRelease(harness.window(), Qt::Key_Return);
         QTRY_VERIFY(harness.find(u"fabItemVariants"_s)->isEnabled());
-        QTRY_VERIFY(harness.find(u"fabHeldTransactions"_s)->hasActiveFocus());
+        // An empty sale cannot be held: the focus goes to the first entry that acts.
+        QVERIFY(!harness.find(u"fabHeldTransactions"_s)->isEnabled());
+        QTRY_VERIFY(harness.find(u"fabItemVariants"_s)->hasActiveFocus());
         QVERIFY2(unnamedControls(screen).isEmpty(), qPrintable(unnamedControls(screen).join(u", "_s)));
         // The entries stand straight above the button, the first one nearest.
         QQuickItem *first = harness.find(u"fabHeldTransactions"_s);

@@ -24,6 +24,17 @@ Item {
         return AppDirectionality.isRightToLeft ? fromEnd : width - fromEnd - boxWidth;
     }
 
+    /// The focus goes to the first entry that can act.
+    function focusFirstEntry(): void {
+        for (let i = 0; i < entryRepeater.count; ++i) {
+            const entry = entryRepeater.itemAt(i);
+            if (entry.enabled) {
+                entry.forceActiveFocus();
+                return;
+            }
+        }
+    }
+
     function toggle(): void {
         if (!geometry.canToggle(progress))
             return;
@@ -53,7 +64,7 @@ Item {
         duration: geometry.duration
         easing.type: Easing.BezierSpline
         easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1, 1]
-        onFinished: entryRepeater.itemAt(0)?.forceActiveFocus()
+        onFinished: root.focusFirstEntry()
     }
     NumberAnimation {
         id: closing
