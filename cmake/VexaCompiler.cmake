@@ -20,6 +20,18 @@ add_link_options(LINKER:-z,pack-relative-relocs)
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 
+# The test build (scripts/test) links the libraries as shared objects: some 130 test programs, each with its
+# own instrumented copy of the client, came to 25 GB of build folder and most of the build's time in the
+# linker. The client itself (scripts/run) stays one self-contained program.
+option(VEXA_SHARED_LIBRARIES "Link the project's libraries as shared objects" OFF)
+if(VEXA_SHARED_LIBRARIES)
+    set(VEXA_LIBRARY_TYPE SHARED)
+    # A QML module's library is needed even where no symbol of it is used: it registers the module.
+    add_link_options(LINKER:--no-as-needed)
+else()
+    set(VEXA_LIBRARY_TYPE STATIC)
+endif()
+
 # The test build (scripts/test) runs everything under AddressSanitizer and UndefinedBehaviorSanitizer;
 # the first finding ends the program, so the test fails. -O1 keeps reports exact and compiles faster.
 option(VEXA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
