@@ -11,6 +11,7 @@
 #include "app/instance_locator.h"
 #include "app/invoice_search_page.h"
 #include "app/page_navigator.h"
+#include "app/pos_screen_drawer.h"
 #include "app/toasts.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "file/stream_file_client.h"
@@ -245,7 +246,8 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
         co_return;
     }
     const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
-    if (!user) {
+    const std::shared_ptr<POSSessionManager> manager = m_services.root.posSessionManager();
+    if (!user || !manager) {
         co_return;
     }
     const TransactionType type = screen == FeatureScreen::Returns ? TransactionType::Returns
@@ -268,6 +270,16 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
     }
     Q_EMIT salesControllerMade(controller.get());
     QVariantMap properties{{u"controller"_s, QVariant::fromValue(controller.get())}};
+    std::unique_ptr<PosScreenDrawer> drawer;
+    if (type != TransactionType::Quotation) {
+        SalesTransactionController *screen = controller.get();
+        PosScreenDrawer::Services drawerServices = drawerServicesOf(*manager);
+        drawerServices.reloadMasterData = [screen](bool fullReload) { return screen->reloadMasterData(fullReload); };
+        drawerServices.toggleOnlineMode = [screen] { return screen->toggleOnlineMode(); };
+        drawer = makeDrawer(session, user, PosScreenDrawer::salesLayouts(type, controller->operationMode()),
+                            std::move(drawerServices));
+        properties.insert(u"drawerPage"_s, QVariant::fromValue(drawer.get()));
+    }
     if (type == TransactionType::Sales) {
         properties.insert(u"quotationListEntry"_s, QUrl(QString::fromLatin1(QuotationListEntry)));
     }
@@ -278,14 +290,32 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
 QCoro::Task<> PosModules::pushPaymentEntry(std::shared_ptr<POSSession> session)
 {
     const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
-    if (!user) {
+    const std::shared_ptr<POSSessionManager> manager = m_services.root.posSessionManager();
+    if (!user || !manager) {
         co_return;
     }
+    const std::unique_ptr<PosScreenDrawer> drawer =
+        makeDrawer(session, user, PosScreenDrawer::paymentEntryLayouts(), drawerServicesOf(*manager));
     const std::unique_ptr<PaymentEntryPage> page = PageNavigator::keptFromView(std::make_unique<PaymentEntryPage>(
         std::move(session), *user,
         PaymentEntryPage::Services{m_services.printer, m_services.offline, [this] { closeShift(); }, {}}));
-    const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
+    const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())},
+                                 {u"drawerPage"_s, QVariant::fromValue(drawer.get())}};
     co_await m_services.pages.push(PaymentEntryPage::screenUrl(), properties);
+}
+
+PosScreenDrawer::Services PosModules::drawerServicesOf(POSSessionManager &manager)
+{
+    return {*this, manager,
+            [this](QString path) { return openDatabaseViewer(std::move(path)); }, [this] { closeShift(); }};
+}
+
+std::unique_ptr<PosScreenDrawer> PosModules::makeDrawer(const std::shared_ptr<POSSession> &session,
+                                                        const std::shared_ptr<UserSessionData> &user,
+                                                        const PosScreenDrawer::Layouts &layouts,
+                                                        PosScreenDrawer::Services services)
+{
+    return PageNavigator::keptFromView(std::make_unique<PosScreenDrawer>(session, user, layouts, std::move(services)));
 }
 
 QCoro::Task<> PosModules::pushMaterialRequests(FeatureScreen screen, std::shared_ptr<POSSession> session)

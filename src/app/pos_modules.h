@@ -2,6 +2,7 @@
 
 #include "app/event_bus.h"
 #include "app/logging.h"
+#include "app/pos_screen_drawer.h"
 #include "home/home_modules.h"
 #include "home/home_screen_controller.h"
 #include "pos_v3/shifts/screens/shift_screens.h"
@@ -115,6 +116,12 @@ private:
     QCoro::Task<> sendWaitingSales();
     QCoro::Task<> pushModule(FeatureScreen screen, std::shared_ptr<POSSession> session);
     QCoro::Task<> pushPaymentEntry(std::shared_ptr<POSSession> session);
+    /// What a POS screen's drawer opens: the other features, the database viewer and the close-shift road.
+    PosScreenDrawer::Services drawerServicesOf(POSSessionManager &manager);
+    static std::unique_ptr<PosScreenDrawer> makeDrawer(const std::shared_ptr<POSSession> &session,
+                                                       const std::shared_ptr<UserSessionData> &user,
+                                                       const PosScreenDrawer::Layouts &layouts,
+                                                       PosScreenDrawer::Services services);
     QCoro::Task<> pushMaterialRequests(FeatureScreen screen, std::shared_ptr<POSSession> session);
     QCoro::Task<> pushInvoiceSearch(std::shared_ptr<POSSession> session);
     QCoro::Task<> pushCustomerStatement();

@@ -190,6 +190,58 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
+    void theRefundCountsAsItIsTyped()
+    {
+        openSession(100);
+        open(u"ACC-SINV-0006"_s, QSize(400, 800));
+        QTRY_VERIFY(item(u"returnLine_0"_s));
+        QVERIFY(press(u"returnValidate"_s));
+        QTRY_VERIFY(item(u"returnCreate"_s) && item(u"returnCreate"_s)->isEnabled());
+        QTRY_VERIFY(item(u"returnMethod_Cash"_s));
+        QVERIFY(press(u"returnMethod_Cash"_s));
+        QTRY_COMPARE(text(u"returnAmountField"_s), u"45.00"_s);
+        const auto cash = [this] {
+            const QList<POSPaymentMethod> &methods = m_controller->availablePaymentMethods();
+            const auto found = std::ranges::find(methods, std::optional(u"Cash"_s), &POSPaymentMethod::id);
+            return found == methods.end() ? -1 : found->amount;
+        };
+        const auto typeInField = [this](const QString &typed) {
+            item(u"returnAmountField"_s)->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&m_harness->window(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&m_harness->window(), Qt::Key_Backspace);
+            for (const QChar c : typed) {
+                QTest::sendKeyEvent(QTest::Click, &m_harness->window(), Qt::Key_unknown, c, Qt::NoModifier);
+            }
+        };
+
+        // Without Enter: each text counts as typed, an empty field as nothing refunded; one above the
+        // method's maximum (none: refused) is marked and counts for nothing.
+        const QList<std::pair<QString, std::optional<double>>> typings{
+            {u"20"_s, 20}, {u"46"_s, std::nullopt}, {u"12.5"_s, 12.5}, {QString(), 0}};
+        for (const auto &[typed, stored] : typings) {
+            typeInField(typed);
+            QCOMPARE(text(u"returnAmountField"_s), typed);
+            QCOMPARE(item(u"returnAmountError"_s) != nullptr, !stored);
+            if (stored) {
+                QCOMPARE(cash(), *stored);
+            }
+        }
+        // While the field holds a refused amount the return is not created.
+        typeInField(u"99"_s);
+        QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
+        QTest::qWait(100);
+        QCOMPARE(m_controller->state().step, ReturnInvoiceState::Step::Loaded);
+
+        // Leaving the field takes its amount and writes it with two decimals; the return is refunded so.
+        typeInField(u"30"_s);
+        QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
+        QCOMPARE(text(u"returnAmountField"_s), u"30.00"_s);
+        QTRY_VERIFY(m_controller->state().isSubmitted());
+        QCOMPARE(cash(), 30.0);
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+        // The screen closes at once, while the receipt's document may still be on its way.
+    }
+
     void landscapePutsTheRefundBesideTheLinesAndArabicMirrorsIt()
     {
         openSession(100);

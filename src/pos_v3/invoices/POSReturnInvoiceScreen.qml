@@ -286,6 +286,7 @@ AppDirectionalScaffold {
                                     // The choice follows the controller, not the click.
                                     checked = Qt.binding(() => method.selected);
                                     root.controller.selectPaymentMethod(method.methodId);
+                                    amountField.text = root.controller.selectedAmountText;
                                 }
                             }
                         }
@@ -297,6 +298,8 @@ AppDirectionalScaffold {
                             horizontalAlignment: Text.AlignLeft
                         }
                         TextField {
+                            id: amountField
+
                             objectName: "returnAmountField"
                             Layout.fillWidth: true
                             placeholderText: qsTr("amount") + " ≤ " + InvoiceViews.amountText(root.controller.maxSelectedAmount)
@@ -306,7 +309,25 @@ AppDirectionalScaffold {
                             }
                             horizontalAlignment: Text.AlignLeft
                             Accessible.name: qsTr("amount")
-                            onAccepted: root.controller.enterAmount(Number(text))
+                            // The amount counts as it is typed; Enter or leaving the field writes it
+                            // with two decimals.
+                            onTextEdited: root.controller.typeAmount(text)
+                            onEditingFinished: {
+                                root.controller.typeAmount(text);
+                                if (root.controller.amountError.length === 0)
+                                    text = root.controller.selectedAmountText;
+                            }
+                        }
+                        Label {
+                            objectName: "returnAmountError"
+                            Layout.fillWidth: true
+                            visible: text.length > 0
+                            text: root.controller.amountError
+                            textFormat: Text.PlainText
+                            color: AppStyle.errorColor
+                            horizontalAlignment: Text.AlignLeft
+                            Accessible.role: Accessible.Notification
+                            Accessible.name: text
                         }
                     }
                 }

@@ -455,6 +455,8 @@ void POSReturnInvoiceController::selectPaymentMethod(const QString &methodId)
         return;
     }
     m_selectedMethodId = methodId;
+    // The field shows this method's amount now.
+    setAmountError(QString());
     const POSProfileData &profile = m_session->profileData();
     double others = 0;
     for (const POSPaymentMethod &method : std::as_const(m_available)) {
@@ -477,17 +479,53 @@ void POSReturnInvoiceController::selectPaymentMethod(const QString &methodId)
     refreshPaymentRows();
 }
 
-bool POSReturnInvoiceController::enterAmount(double amount)
+bool POSReturnInvoiceController::acceptAmount(double amount)
 {
     ensureStep(Step::Loaded);
     POSPaymentMethod *method = availableMethod(m_selectedMethodId);
     if (!method || std::isnan(amount) || amount < 0 || !(Money::of(amount) <= Money::of(maxSelectedAmount()))) {
-        m_services.dialogs.showToast(localized(u"invalid_amount"_s));
         return false;
     }
     method->amount = Money::of(amount).value();
+    setAmountError(QString());
     refreshPaymentRows();
     return true;
+}
+
+bool POSReturnInvoiceController::enterAmount(double amount)
+{
+    if (!acceptAmount(amount)) {
+        m_services.dialogs.showToast(localized(u"invalid_amount"_s));
+        return false;
+    }
+    return true;
+}
+
+void POSReturnInvoiceController::typeAmount(const QString &text)
+{
+    // The field also reports leaving it once the return was created and the field disabled.
+    if (m_state.step != Step::Loaded) {
+        return;
+    }
+    const QString trimmed = text.trimmed();
+    bool isNumber = trimmed.isEmpty();
+    const double amount = isNumber ? 0 : trimmed.toDouble(&isNumber);
+    if (!isNumber || !acceptAmount(amount)) {
+        setAmountError(localized(u"invalid_amount"_s));
+    }
+}
+
+void POSReturnInvoiceController::setAmountError(QString error)
+{
+    if (m_amountError != error) {
+        m_amountError = std::move(error);
+        Q_EMIT amountErrorChanged();
+    }
+}
+
+QString POSReturnInvoiceController::selectedAmountText() const
+{
+    return QString::number(enteredAmount(m_selectedMethodId), 'f', 2);
 }
 
 QList<LocalizedObject> POSReturnInvoiceController::paymentEntries() const
@@ -590,6 +628,10 @@ QCoro::Task<bool> POSReturnInvoiceController::rebuildFromDraft(DraftInvoiceOut d
 
 QCoro::Task<bool> POSReturnInvoiceController::validateTransaction()
 {
+    if (!m_amountError.isEmpty()) {
+        m_services.dialogs.showToast(m_amountError);
+        co_return false;
+    }
     QList<double> entered;
     for (const POSPaymentMethod &method : std::as_const(m_available)) {
         entered.append(method.amount);
@@ -742,7 +784,12 @@ QCoro::Task<> POSReturnInvoiceController::submitTransaction()
     }
     updateState([](ReturnInvoiceState &state) { state.step = Step::Submitted; });
     if (PrinterService::preferPdfPrinting()) {
-        m_pdfPath = co_await download(draft.pdf, draft.invoiceId + u".pdf"_s);
+        // The screen may have closed during the download.
+        std::optional<QString> pdfPath = co_await download(draft.pdf, draft.invoiceId + u".pdf"_s);
+        if (!self) {
+            co_return;
+        }
+        m_pdfPath = std::move(pdfPath);
     }
     if (self) {
         co_await printReceipt();
@@ -753,7 +800,11 @@ QCoro::Task<std::optional<QString>> POSReturnInvoiceController::download(QUrl ad
 {
     const auto client = m_fileClient;
     const QUrl url = m_user.site.resolved(address);
+    const QPointer<POSReturnInvoiceController> self(this);
     const auto file = co_await client->streamFile(url, QDir::tempPath(), fileName);
+    if (!self) {
+        co_return std::nullopt;
+    }
     if (!file) {
         m_services.dialogs.showSnackBar(localized(u"invoice_pdf_download_failed"_s), file.error().message);
         co_return std::nullopt;

@@ -80,6 +80,10 @@ class POSReturnInvoiceController : public StateControllerBase
     Q_PROPERTY(double amountToReturn READ amountToReturn NOTIFY rulesChanged)
     /// @brief The most the selected method may refund.
     Q_PROPERTY(double maxSelectedAmount READ maxSelectedAmount NOTIFY rulesChanged)
+    /// @brief The selected method's amount with two decimals, as the amount field shows it.
+    Q_PROPERTY(QString selectedAmountText READ selectedAmountText NOTIFY rulesChanged)
+    /// @brief "invalid_amount" (translated) while the amount field holds an amount that was refused.
+    Q_PROPERTY(QString amountError READ amountError NOTIFY amountErrorChanged)
 
 public:
     /// What the screen lends the controller for its life.
@@ -126,6 +130,8 @@ public:
     [[nodiscard]] double totalPaidAmount() const;
     [[nodiscard]] double maxSelectedAmount() const;
     [[nodiscard]] QString selectedPaymentMethodId() const { return m_selectedMethodId; }
+    [[nodiscard]] QString selectedAmountText() const;
+    [[nodiscard]] QString amountError() const { return m_amountError; }
     /// The amounts entered per method, in the profile's order (the ones stored and sent).
     [[nodiscard]] const QList<POSPaymentMethod> &availablePaymentMethods() const { return m_available; }
 
@@ -153,6 +159,10 @@ public:
     /// The amount typed for the selected method; amounts outside 0 and its maximum are refused with
     /// "invalid_amount" and change nothing.
     Q_INVOKABLE bool enterAmount(double amount);
+    /// The amount field's text as it is typed or left: an empty text is 0; a text that is no amount, or
+    /// one outside 0 and the maximum, sets `amountError` and changes nothing, and the return is not
+    /// created until the field holds an amount again.
+    Q_INVOKABLE void typeAmount(const QString &text);
 
     // Validation, creation, submission and printing.
     QCoro::Task<> validate();
@@ -180,6 +190,7 @@ Q_SIGNALS:
     void returnReasonChanged();
     void selectedLineChanged();
     void rulesChanged();
+    void amountErrorChanged();
     /// The screen closes (after the approval warning).
     void closeRequested();
 
@@ -187,6 +198,9 @@ private:
     using Step = ReturnInvoiceState::Step;
 
     void setState(ReturnInvoiceState state);
+    /// Sets the selected method's amount when it lies within 0 and its maximum.
+    bool acceptAmount(double amount);
+    void setAmountError(QString error);
     void updateState(const std::function<void(ReturnInvoiceState &)> &change);
     /// The unexpected-state check: the error dialog and UnexpectedStateError unless the return is at `step`.
     void ensureStep(Step step, bool orLater = false) const;
@@ -229,6 +243,7 @@ private:
     QList<POSPaymentMethod> m_available;
     QString m_selectedMethodId;
     bool m_grandTotalAssigned = false;
+    QString m_amountError;
     ReturnPaymentMethodsModel m_paymentMethodsModel;
     CartLinePtr m_selectedLine;
     std::optional<POSTransaction> m_transaction;

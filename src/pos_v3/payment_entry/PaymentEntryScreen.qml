@@ -15,6 +15,8 @@ AppDirectionalScaffold {
     id: root
 
     required property PaymentEntryPage page
+    /// The POS drawer's C++ half (a PosScreenDrawer) given by the opener; none shows no menu.
+    property QtObject drawerPage: null
     readonly property PaymentEntryCubit cubit: page.cubit
     readonly property var entry: cubit.state
     readonly property bool landscape: width > height
@@ -36,6 +38,27 @@ AppDirectionalScaffold {
             visible: root.page.canCloseShift
             text: qsTr("close_shift")
             onClicked: root.page.closeShift()
+        }
+        AppBarButton {
+            id: menuButton
+
+            objectName: "posDrawerMenu"
+            text: qsTr("open_menu")
+            icon.source: "qrc:/assets/menu.svg"
+            visible: root.drawerPage !== null
+            onClicked: posDrawer.item.open()
+        }
+    }
+
+    // The drawer is the client's (VexaSell.App), so it is loaded by its address.
+    Loader {
+        id: posDrawer
+
+        anchors.fill: parent
+        Component.onCompleted: {
+            if (root.drawerPage)
+                setSource("qrc:/qt/qml/VexaSell/App/PosScreenDrawerView.qml",
+                          { page: root.drawerPage, screen: root, menuButton: menuButton });
         }
     }
 

@@ -22,6 +22,8 @@ AppDirectionalScaffold {
     property Component checkoutView: null
     /// The stored quotations' entry: a button given `sales` (the screen's SalesScreenController).
     property url quotationListEntry
+    /// The POS drawer's C++ half (a PosScreenDrawer) given by the opener; none shows no menu.
+    property QtObject drawerPage: null
     readonly property bool landscape: width > height
     readonly property SalesScreenController sales: screen
 
@@ -144,6 +146,22 @@ AppDirectionalScaffold {
             onClicked: screen.closeShift()
         }
         AppBarButton {
+            objectName: "viewDatabase"
+            text: qsTr("view_database")
+            display: AbstractButton.TextOnly
+            visible: root.landscape && root.drawerPage !== null
+            onClicked: root.drawerPage.viewDatabase()
+        }
+        AppBarButton {
+            id: menuButton
+
+            objectName: "posDrawerMenu"
+            text: qsTr("open_menu")
+            icon.source: "qrc:/assets/menu.svg"
+            visible: root.drawerPage !== null
+            onClicked: posDrawer.item.open()
+        }
+        AppBarButton {
             objectName: "shortcutHelp"
             text: qsTr("shortcut_quick_help")
             display: AbstractButton.TextOnly
@@ -233,6 +251,18 @@ AppDirectionalScaffold {
             anchors.centerIn: parent
             visible: screen.busy
             running: visible
+        }
+    }
+
+    // The drawer is the client's (VexaSell.App), so it is loaded by its address.
+    Loader {
+        id: posDrawer
+
+        anchors.fill: parent
+        Component.onCompleted: {
+            if (root.drawerPage)
+                setSource("qrc:/qt/qml/VexaSell/App/PosScreenDrawerView.qml",
+                          { page: root.drawerPage, screen: root, menuButton: menuButton });
         }
     }
 
