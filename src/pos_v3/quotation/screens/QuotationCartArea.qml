@@ -5,8 +5,8 @@ import VexaSell.Widgets
 import VexaSell.Pos
 import VexaSell.Quotation
 
-/// The quotation's cart, its count of items and pieces and its totals; a picture while it is empty. It
-/// is inert until a customer is chosen (a tap or a key then asks for one).
+/// The quotation's cart, its count of items and pieces, its discount and its totals; a picture while it
+/// is empty. It is inert until a customer is chosen (a tap or a key then asks for one).
 WidgetDisabler {
     id: root
 
@@ -49,13 +49,25 @@ WidgetDisabler {
             portrait: root.portrait
             cart: root.sales.cart
         }
-        Label {
-            objectName: "quotationPieces"
+        RowLayout {
             Layout.fillWidth: true
             visible: root.sales.lineCount > 0
-            text: root.desk.piecesText
-            color: AppStyle.dimmedTextColor
-            horizontalAlignment: Text.AlignLeft
+
+            Label {
+                objectName: "quotationPieces"
+                Layout.fillWidth: true
+                text: root.desk.piecesText
+                color: AppStyle.dimmedTextColor
+                horizontalAlignment: Text.AlignLeft
+            }
+            // Portrait always offers it; landscape not to a cashier, nor over a loaded order.
+            AppFlatButton {
+                objectName: "quotationAddDiscount"
+                visible: root.portrait || root.desk.discountOffered
+                enabled: root.sales.canDiscount
+                text: qsTr("add_discount")
+                onClicked: root.desk.addDiscount()
+            }
         }
         SalesTotals {
             Layout.fillWidth: true

@@ -5,7 +5,7 @@ import VexaSell.Widgets
 import VexaSell.Pos
 import VexaSell.Quotation
 
-/// The portrait quotation: customer, catalogue, cart, totals and the export format in one scrolling
+/// The portrait quotation: customer and credit, catalogue, cart, totals and the export format in one scrolling
 /// column; the selected line's editor opens in a bottom sheet. Catalogue and cart wait for a customer.
 Pane {
     id: root
@@ -29,6 +29,14 @@ Pane {
             CustomerSelectorBox {
                 Layout.fillWidth: true
                 controller: root.sales.customers
+            }
+            Label {
+                objectName: "quotationCustomerCredit"
+                Layout.fillWidth: true
+                text: root.desk.creditText
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
             }
             WidgetDisabler {
                 id: catalogueArea

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/logging.h"
+#include "pos_v3/components/customer_information_cards.h"
 #include "pos_v3/quotation/cubit/quotation_dialogs.h"
 #include "pos_v3/quotation/cubit/quotation_file_saver.h"
 
@@ -69,6 +70,12 @@ class QuotationDesk : public QObject, public QuotationDialogs, public QuotationF
     Q_PROPERTY(QVariantList offers READ offers NOTIFY changed)
     /// @brief "items_pieces : <distinct items> / <total quantity>".
     Q_PROPERTY(QString piecesText READ piecesText NOTIFY changed)
+    /// @brief The landscape customer cards (no ZATCA data on a quotation).
+    Q_PROPERTY(CustomerInformationCards *customerCards READ customerCards NOTIFY salesChanged)
+    /// @brief The portrait credit line: "available_credit: <amount>   credit_limit: <amount>".
+    Q_PROPERTY(QString creditText READ creditText NOTIFY changed)
+    /// @brief The landscape cart offers "add_discount" (not to a cashier, nor over a loaded order).
+    Q_PROPERTY(bool discountOffered READ discountOffered NOTIFY changed)
 
 public:
     explicit QuotationDesk(QObject *parent = nullptr);
@@ -102,6 +109,9 @@ public:
     [[nodiscard]] bool offersShown() const { return m_offersShown; }
     [[nodiscard]] QVariantList offers() const;
     [[nodiscard]] QString piecesText() const;
+    [[nodiscard]] CustomerInformationCards *customerCards() const { return m_customerCards; }
+    [[nodiscard]] QString creditText() const;
+    [[nodiscard]] bool discountOffered() const;
 
     Q_INVOKABLE void validate();
     Q_INVOKABLE void toggleExport();
@@ -119,6 +129,8 @@ public:
     /// Flips the offer of that row; applying sends the selection and validates again.
     Q_INVOKABLE void toggleOffer(int row);
     Q_INVOKABLE void applyOffers();
+    /// "add_discount": the transaction's discount dialog, which needs the server.
+    Q_INVOKABLE void addDiscount();
     Q_INVOKABLE void search(const QString &text);
     Q_INVOKABLE void refresh();
     /// Loads the stored quotation into the transaction (asking first when it holds anything).
@@ -127,6 +139,7 @@ public:
 
     /// The quotation's steps, awaited by tests.
     QCoro::Task<bool> clearTransaction();
+    QCoro::Task<> openDiscount();
 
     // QuotationDialogs
     QCoro::Task<> showErrorDialog(QString message) override;
@@ -149,5 +162,6 @@ private:
     Logger m_logger;
     QPointer<SalesScreenController> m_sales;
     std::unique_ptr<QuotationCubit> m_cubit;
+    CustomerInformationCards *m_customerCards = nullptr;
     bool m_offersShown = false;
 };
