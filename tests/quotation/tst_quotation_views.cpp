@@ -1,7 +1,7 @@
 // The quotation page's panes over a real quotation controller against the fake site, driven by the
 // keyboard: the cart area waits for a customer, the customer's cards and credit, the transaction
-// discount (online only), the offers of a validation ticked and applied, and a submitted quotation closed
-// to change; in both orientations and in Arabic, with no QML warning.
+// discount (online only), the offers of a validation ticked and applied, a submitted quotation closed to
+// change, and the stored quotations' list; in both orientations and in Arabic, with no QML warning.
 
 #include "pos_v3/quotation/screens/quotation_desk.h"
 
@@ -35,6 +35,7 @@
 #include <QAccessible>
 #include <QJsonDocument>
 #include <QQmlProperty>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -103,6 +104,21 @@ class TestQuotationViews : public QObject
     /// page over it at that size.
     bool open(QSize size, const Options &options = {})
     {
+        makeController(options);
+        m_harness = std::make_unique<ViewHarness>();
+        m_harness->window().resize(size);
+        QQuickItem *screen = m_harness->load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(m_controller.get())}});
+        if (!screen) {
+            qWarning() << m_harness->warnings();
+            return false;
+        }
+        screen->setSize(size);
+        m_desk = screen->findChild<QuotationDesk *>();
+        return m_desk && m_desk->cubit() && QTest::qWaitFor([this] { return find(u"quotationActions"_s) != nullptr; });
+    }
+
+    void makeController(const Options &options)
+    {
         POSOpenShift shift{u"SHIFT-1"_s, {}, {}};
         shift.profile.id = u"POS-1"_s;
         shift.profile.user = options.user;
@@ -128,16 +144,6 @@ class TestQuotationViews : public QObject
         if (options.withCustomer) {
             waitForTask(m_controller->updateCustomer(salesCustomer()));
         }
-        m_harness = std::make_unique<ViewHarness>();
-        m_harness->window().resize(size);
-        QQuickItem *screen = m_harness->load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(m_controller.get())}});
-        if (!screen) {
-            qWarning() << m_harness->warnings();
-            return false;
-        }
-        screen->setSize(size);
-        m_desk = screen->findChild<QuotationDesk *>();
-        return m_desk && m_desk->cubit() && QTest::qWaitFor([this] { return find(u"quotationActions"_s) != nullptr; });
     }
 
     [[nodiscard]] QQuickItem *find(const QString &objectName) const { return m_harness->find(objectName); }
@@ -473,6 +479,51 @@ private Q_SLOTS:
         if (landscape) {
             QVERIFY(!find(u"quotationCatalogue"_s)->property("disabled").toBool());
         }
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void theStoredListShowsItsFailureAndItsCards()
+    {
+        for (int number = 1; number <= 2; ++number) {
+            m_quotations->addStoredQuotation(FakeStoredQuotation{.id = u"QTN-000%1"_s.arg(number),
+                                                                 .date = QDate(2024, 3, number),
+                                                                 .customer = CustomerOut{.id = u"CUST-1"_s,
+                                                                                         .title = u"Amal Saleh"_s}});
+        }
+        // The first read fails: its message shows, not an empty list.
+        m_site->script("GET", u"/api/method/vexa_pos.api.search_quotations"_s,
+                       {FakeResponse::applicationError(417, u"PermissionError"_s, u"Not allowed"_s)});
+        makeController({});
+        SalesScreenController sales;
+        sales.setController(m_controller.get());
+        QuotationDesk desk;
+        desk.setSales(&sales);
+        // The view goes before the desk it shows, also when a check fails.
+        const auto closeView = qScopeGuard([this] { m_harness.reset(); });
+        m_harness = std::make_unique<ViewHarness>();
+        m_harness->window().resize(Portrait);
+        QQuickItem *list = m_harness->load(QUrl(u"qrc:/qt/qml/VexaSell/Quotation/QuotationList.qml"_s),
+                                           {{u"desk"_s, QVariant::fromValue<QObject *>(&desk)}});
+        QVERIFY2(list, qPrintable(m_harness->warnings().join(u'\n')));
+        list->setSize(Portrait);
+        QTRY_VERIFY(find(u"quotationListError"_s) && find(u"quotationListError"_s)->isVisible());
+        QCOMPARE(find(u"quotationListError"_s)->property("text").toString(), u"Not allowed"_s);
+        QVERIFY(!find(u"quotationListEmpty"_s)->isVisible());
+
+        // The refresh reads it again; a search by keyboard keeps the matching quotation.
+        QVERIFY(press(u"quotationListRefresh"_s));
+        QTRY_VERIFY(find(u"quotationCard_QTN-0002"_s));
+        QVERIFY(find(u"quotationCard_QTN-0001"_s));
+        QTRY_VERIFY(!find(u"quotationListError"_s)->isVisible());
+        QVERIFY(m_harness->typeText(u"quotationSearchField"_s, u"QTN-0002"_s));
+        QTest::keyClick(&m_harness->window(), Qt::Key_Return);
+        QTRY_VERIFY(!find(u"quotationCard_QTN-0001"_s) && find(u"quotationCard_QTN-0002"_s));
+
+        // Return on a card chooses it.
+        QSignalSpy chosen(list, SIGNAL(chosen(QString)));
+        QVERIFY(press(u"quotationCard_QTN-0002"_s));
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toString(), u"QTN-0002"_s);
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 };

@@ -110,7 +110,9 @@ QString QuotationDesk::searchText() const
 
 QString QuotationDesk::listError() const
 {
-    return m_cubit ? m_cubit->state().getQuotationsErrorText() : QString();
+    // The message outlives its failure (a failed load of one quotation writes it too).
+    const bool failed = m_cubit && m_cubit->state().getQuotationsStatus == RequestStatus::error;
+    return failed ? m_cubit->state().getQuotationsErrorText() : QString();
 }
 
 bool QuotationDesk::listLoading() const

@@ -35,7 +35,7 @@ class QuotationDesk : public QObject, public QuotationDialogs, public QuotationF
     /// "customerName", "customerMobile", "validTill").
     Q_PROPERTY(QAbstractItemModel *quotations READ quotations NOTIFY salesChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY changed)
-    /// @brief Why the list could not be read ("" while it could).
+    /// @brief Why the last read of the list failed ("" unless it did).
     Q_PROPERTY(QString listError READ listError NOTIFY changed)
     Q_PROPERTY(bool listLoading READ listLoading NOTIFY changed)
     /// @brief The sales screen offers the list: a sale by a user with the quotation feature.
