@@ -114,7 +114,12 @@ class TestQuotationViews : public QObject
         }
         screen->setSize(size);
         m_desk = screen->findChild<QuotationDesk *>();
-        return m_desk && m_desk->cubit() && QTest::qWaitFor([this] { return find(u"quotationActions"_s) != nullptr; });
+        // The page loads its controller again: that load ends before a test goes on (or ends).
+        return m_desk && m_desk->cubit() && QTest::qWaitFor([this] {
+                   const QObject *sales = m_desk->salesObject();
+                   return sales->property("stateName").toString() == "loaded"_L1 && !sales->property("busy").toBool()
+                       && find(u"quotationActions"_s) != nullptr;
+               });
     }
 
     void makeController(const Options &options)
@@ -256,15 +261,25 @@ private Q_SLOTS:
     void theCartAreaWaitsForACustomer_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("landscape") << Landscape;
-        QTest::newRow("portrait") << Portrait;
+        QTest::addColumn<ProfileUser>("user");
+        QTest::newRow("landscape") << Landscape << ProfileUser{false, true};
+        QTest::newRow("portrait") << Portrait << ProfileUser{false, true};
+        QTest::newRow("landscape, cashier") << Landscape << ProfileUser{true, false};
+        QTest::newRow("portrait, cashier: no wait") << Portrait << ProfileUser{true, false};
     }
 
     void theCartAreaWaitsForACustomer()
     {
         QFETCH(QSize, size);
+        QFETCH(ProfileUser, user);
         const bool landscape = size == Landscape;
-        QVERIFY(open(size, Options{.withCustomer = false}));
+        QVERIFY(open(size, Options{.user = user, .withCustomer = false}));
+        if (!landscape && user.cashier) {
+            QVERIFY(!find(u"quotationCartArea"_s)->property("disabled").toBool());
+            QVERIFY(!find(u"quotationCatalogueArea"_s)->property("disabled").toBool());
+            VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+            return;
+        }
         QSignalSpy errors(&m_environment.dialogs(), &AppDialogs::errorDialogRequested);
         connect(&m_environment.dialogs(), &AppDialogs::errorDialogRequested, this,
                 [this](int id) { QTimer::singleShot(0, this, [this, id] { m_environment.dialogs().errorDialogClosed(id); }); });

@@ -538,6 +538,11 @@ void SalesScreenController::openDiscount()
     if (!canDiscount() || m_discountDialog) {
         return;
     }
+    // A quotation's discount is priced by the server.
+    if (m_controller->transactionType() == TransactionType::Quotation && !m_controller->currentTransaction().isOnline()) {
+        runDetached(m_controller->onlineOnlyGuard(localized(QStringLiteral("discount_only_available_online"))));
+        return;
+    }
     m_discountDialog = new POSDiscountDetailsController(*m_controller, this);
     Q_EMIT discountDialogRequested(m_discountDialog);
 }

@@ -16,7 +16,8 @@ WidgetDisabler {
     readonly property alias cartList: cartView.list
 
     objectName: "quotationCartArea"
-    disabled: !root.desk.hasCustomer
+    // A cashier's portrait cart does not wait for a customer.
+    disabled: !root.desk.hasCustomer && !(root.portrait && root.desk.cashier)
     tappableWhileDisabled: true
     accessibleName: qsTr("select_customer_first")
     onDisabledTapped: root.desk.askForCustomer(root.portrait)

@@ -244,6 +244,11 @@ bool QuotationDesk::discountOffered() const
     return controller() && controller()->allowDiscount();
 }
 
+bool QuotationDesk::cashier() const
+{
+    return controller() && controller()->isCashier();
+}
+
 void QuotationDesk::validate()
 {
     if (canValidate()) {
@@ -343,17 +348,8 @@ void QuotationDesk::applyOffers()
 
 void QuotationDesk::addDiscount()
 {
-    if (m_sales && m_sales->canDiscount() && !busy()) {
-        runDetached(openDiscount());
-    }
-}
-
-QCoro::Task<> QuotationDesk::openDiscount()
-{
-    const QPointer<QuotationDesk> self(this);
-    const bool online = co_await controller()->onlineOnlyGuard(localized(u"discount_only_available_online"_s));
-    if (online && self && self->m_sales) {
-        self->m_sales->openDiscount();
+    if (m_sales && !busy()) {
+        m_sales->openDiscount();
     }
 }
 

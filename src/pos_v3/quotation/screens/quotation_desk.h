@@ -76,6 +76,8 @@ class QuotationDesk : public QObject, public QuotationDialogs, public QuotationF
     Q_PROPERTY(QString creditText READ creditText NOTIFY changed)
     /// @brief The landscape cart offers "add_discount" (not to a cashier, nor over a loaded order).
     Q_PROPERTY(bool discountOffered READ discountOffered NOTIFY changed)
+    /// @brief A cashier's desk: the portrait catalogue and cart do not wait for a customer.
+    Q_PROPERTY(bool cashier READ cashier NOTIFY salesChanged)
 
 public:
     explicit QuotationDesk(QObject *parent = nullptr);
@@ -112,6 +114,7 @@ public:
     [[nodiscard]] CustomerInformationCards *customerCards() const { return m_customerCards; }
     [[nodiscard]] QString creditText() const;
     [[nodiscard]] bool discountOffered() const;
+    [[nodiscard]] bool cashier() const;
 
     Q_INVOKABLE void validate();
     Q_INVOKABLE void toggleExport();
@@ -129,7 +132,7 @@ public:
     /// Flips the offer of that row; applying sends the selection and validates again.
     Q_INVOKABLE void toggleOffer(int row);
     Q_INVOKABLE void applyOffers();
-    /// "add_discount": the transaction's discount dialog, which needs the server.
+    /// "add_discount": the transaction's discount dialog (online only).
     Q_INVOKABLE void addDiscount();
     Q_INVOKABLE void search(const QString &text);
     Q_INVOKABLE void refresh();
@@ -139,7 +142,6 @@ public:
 
     /// The quotation's steps, awaited by tests.
     QCoro::Task<bool> clearTransaction();
-    QCoro::Task<> openDiscount();
 
     // QuotationDialogs
     QCoro::Task<> showErrorDialog(QString message) override;
