@@ -201,6 +201,20 @@ class TestQuotationViews : public QObject
         return accessible ? accessible->text(QAccessible::Name) : QString();
     }
 
+    /// The shown controls that Tab reaches and a screen reader could not name.
+    [[nodiscard]] QStringList unnamedControls() const
+    {
+        QStringList unnamed;
+        const auto items = m_harness->window().contentItem()->findChildren<QQuickItem *>();
+        for (QQuickItem *control : items) {
+            if (control->isVisible() && control->isEnabled() && control->activeFocusOnTab()
+                && accessibleName(control).trimmed().isEmpty()) {
+                unnamed << control->objectName() + u'/' + QString::fromLatin1(control->metaObject()->className());
+            }
+        }
+        return unnamed;
+    }
+
     [[nodiscard]] QStringList toasts()
     {
         QStringList shown;
@@ -311,6 +325,7 @@ private Q_SLOTS:
         QTRY_VERIFY(enabled(u"quotationValidate"_s));
         QCOMPARE(find(u"quotationPieces"_s)->property("text").toString(), text(u"items_pieces"_s) + u" : 1 / 1.0"_s);
         QVERIFY(!find(u"quotationEmptyCart"_s) || !find(u"quotationEmptyCart"_s)->isVisible());
+        QCOMPARE(unnamedControls(), QStringList());
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
@@ -439,6 +454,7 @@ private Q_SLOTS:
         QCOMPARE(find(u"quotationOffer0"_s)->property("text").toString(), u"Free gift"_s);
         QVERIFY(find(u"quotationOffer0"_s)->property("checked").toBool());
         QVERIFY(!find(u"itemList"_s) || !find(u"itemList"_s)->isVisible());
+        QCOMPARE(unnamedControls(), QStringList());
 
         // Unticked and applied: the server drops the gift and the cart follows.
         QVERIFY(press(u"quotationOffer0"_s, Qt::Key_Space));
