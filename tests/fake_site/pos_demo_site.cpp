@@ -189,7 +189,18 @@ MasterDataOut demoProfile(const PosDemoData &data)
     return profile;
 }
 
-/// Three stored quotations of demo customers and items, and drafts priced like the draft invoices.
+/// The index of a demo item from the seed that is neither batch- nor serial-tracked.
+int plainDemoItem(const PosDemoData &data, int seed)
+{
+    int index = 1 + seed % (data.itemCount - 1);
+    while (index % 10 == 0 || demoItemHasSerials(index)) {
+        index = 1 + index % (data.itemCount - 1);
+    }
+    return index;
+}
+
+/// Three stored quotations of demo customers and items, drafts priced like the draft invoices, and a free
+/// gift offered (and applied) on every draft.
 FakeQuotations demoQuotations(const PosDemoData &data)
 {
     FakeQuotations quotations;
@@ -207,6 +218,7 @@ FakeQuotations demoQuotations(const PosDemoData &data)
         pricing.itemRates.insert(demoItemCode(index), 5.0 + index % 40);
     }
     quotations.setPricing(pricing);
+    quotations.setGivenItemOffer(GivenItemOffer{u"Free gift"_s, demoItemCode(plainDemoItem(data, 7)), 1, u"Unit"_s});
     for (int number = 1; number <= 3 && number < data.itemCount; ++number) {
         FakeStoredQuotation quotation{.id = u"QTN-%1"_s.arg(number, 4, 10, QChar(u'0')),
                                       .date = QDate(2024, 3, number),
@@ -225,16 +237,6 @@ FakeQuotations demoQuotations(const PosDemoData &data)
         quotations.addStoredQuotation(quotation);
     }
     return quotations;
-}
-
-/// The index of a demo item from the seed that is neither batch- nor serial-tracked.
-int plainDemoItem(const PosDemoData &data, int seed)
-{
-    int index = 1 + seed % (data.itemCount - 1);
-    while (index % 10 == 0 || demoItemHasSerials(index)) {
-        index = 1 + index % (data.itemCount - 1);
-    }
-    return index;
 }
 
 /// Material requests of the demo profile's store: inward ones in every state (more than a page of

@@ -1,6 +1,6 @@
 // The real client against the fake site, driven by the keyboard: the quotation module's home opens the
-// quotation page behind the shift; a quotation is built from the catalogue and a customer, validated,
-// submitted once and exported as PDF and spreadsheet through the save dialog; a CSV file of lines fills
+// quotation page behind the shift; a quotation is built from the catalogue and a customer, validated
+// (the server's lines, totals and offer on screen, the offer unticked and applied), submitted once and exported as PDF and spreadsheet through the save dialog; a CSV file of lines fills
 // it and the CSV template is saved; the sales screen lists the stored quotations and loads one back,
 // asking before the sale being built is given up. In both orientations and in Arabic.
 
@@ -14,8 +14,11 @@
 #include "fake_site.h"
 #include "file/file_dialogs.h"
 #include "pos_demo_site.h"
+#include "pos_v3/components/decimal_text.h"
 #include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/quotation/cubit/quotation_cubit.h"
 #include "pos_v3/quotation/screens/csv_file_dialog.h"
+#include "pos_v3/quotation/screens/quotation_desk.h"
 #include "root_window.h"
 #include "test_environment.h"
 
@@ -279,13 +282,38 @@ private Q_SLOTS:
         QTRY_VERIFY(enabled(window, u"quotationValidate"_s));
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
 
-        // Validated by the server: its totals stand, submission opens and validation closes.
-        const QString totalBefore = text(window, u"grandTotal"_s);
+        // Validated by the server: submission opens and validation closes; the server's lines (with the
+        // demo site's free gift) and totals stand on screen.
         QVERIFY(press(window, u"quotationValidate"_s));
         QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"quotationSubmit"_s), 10000);
         QVERIFY(!enabled(window, u"quotationValidate"_s));
-        QVERIFY(!totalBefore.isEmpty());
-        QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 2);
+        const auto *desk = window.find(u"quotationScreen"_s)->findChild<QuotationDesk *>();
+        QVERIFY(desk && desk->cubit()->state().validatedQuotation);
+        const QuotationTransactionOut draft = *desk->cubit()->state().validatedQuotation;
+        QCOMPARE(draft.items.size(), 3);
+        QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), 3);
+        QCOMPARE(text(window, u"grandTotal"_s), DecimalText::fixed(draft.grandTotal) + u" SAR"_s);
+        QCOMPARE(text(window, u"netTotal"_s), DecimalText::fixed(draft.netTotal) + u" SAR"_s);
+        QCOMPARE(text(window, u"quotationPieces"_s), localized(u"items_pieces"_s) + u" : 3 / 3.0"_s);
+
+        if (landscape) {
+            // The offer is shown ticked; unticked and applied, the server drops the gift and so does the cart.
+            QVERIFY(press(window, u"quotationShowOffers"_s));
+            QTRY_VERIFY(window.find(u"quotationOffer0"_s));
+            QCOMPARE(text(window, u"quotationOffer0"_s), u"Free gift"_s);
+            QVERIFY(window.find(u"quotationOffer0"_s)->property("checked").toBool());
+            QVERIFY(press(window, u"quotationOffer0"_s, Qt::Key_Space));
+            QTRY_VERIFY(!window.find(u"quotationOffer0"_s)->property("checked").toBool());
+            QVERIFY(press(window, u"quotationOffersApply"_s));
+            QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s)->property("count").toInt(), 2, 10000);
+            QTRY_VERIFY(enabled(window, u"quotationSubmit"_s));
+            const QuotationTransactionOut revised = *desk->cubit()->state().validatedQuotation;
+            QCOMPARE(revised.quotationId, draft.quotationId);
+            QCOMPARE(text(window, u"grandTotal"_s), DecimalText::fixed(revised.grandTotal) + u" SAR"_s);
+            QVERIFY(press(window, u"quotationOffersClose"_s));
+            QTRY_VERIFY(!window.find(u"quotationOffers"_s));
+        }
+        const int lines = window.find(u"cartList"_s)->property("count").toInt();
 
         // Exported in each format through the save dialog, under the draft's id.
         for (const QString &format : {u"pdf"_s, u"excel"_s}) {
@@ -315,7 +343,7 @@ private Q_SLOTS:
         // "new" asks before the quotation goes; "cancel" keeps it.
         QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
         QVERIFY(answerQuestion(window, false));
-        QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), 2);
+        QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), lines);
         QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
         QVERIFY(answerQuestion(window, true));
         QTRY_VERIFY(!window.find(u"cartList"_s) || window.find(u"cartList"_s)->property("count").toInt() == 0);
@@ -353,9 +381,10 @@ private Q_SLOTS:
 
         QTRY_VERIFY(enabled(window, u"quotationUploadCsv"_s));
         QVERIFY(press(window, u"quotationUploadCsv"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s) ? window.find(u"cartList"_s)->property("count").toInt() : 0, 1, 10000);
+        // The file's line and the demo site's free gift.
+        QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s) ? window.find(u"cartList"_s)->property("count").toInt() : 0, 2, 10000);
         QTRY_VERIFY(enabled(window, u"quotationSubmit"_s));
-        QCOMPARE(text(window, u"quotationPieces"_s), localized(u"items_pieces"_s) + u" : 1 / 3.0"_s);
+        QCOMPARE(text(window, u"quotationPieces"_s), localized(u"items_pieces"_s) + u" : 2 / 4.0"_s);
 
         // A file above the cap is refused with its message and sends nothing.
         QFile large(csvPath);
@@ -369,7 +398,7 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"errorDialogMessage"_s));
         QVERIFY2(text(window, u"errorDialogMessage"_s).contains(u"1"_s), qPrintable(text(window, u"errorDialogMessage"_s)));
         QVERIFY(press(window, u"errorDialogOk"_s));
-        QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 1);
+        QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 2);
         QVERIFY(window.warnings.isEmpty());
     }
 

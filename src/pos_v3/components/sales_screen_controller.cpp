@@ -308,8 +308,13 @@ QString SalesScreenController::grandTotalText() const
 
 bool SalesScreenController::canDiscount() const
 {
-    return m_controller && m_controller->transactionType() == TransactionType::Sales
-        && m_controller->session().profileData().allowGrandTotalDiscount && !m_controller->isCashier()
+    if (!m_controller) {
+        return false;
+    }
+    // A quotation takes a transaction discount whatever the operation mode; a sale not at a cashier's desk.
+    const TransactionType type = m_controller->transactionType();
+    return (type == TransactionType::Quotation || (type == TransactionType::Sales && !m_controller->isCashier()))
+        && m_controller->session().profileData().allowGrandTotalDiscount
         && (stateName() == u"loaded" || stateName() == u"checkout");
 }
 
@@ -531,6 +536,11 @@ void SalesScreenController::reloadMasterData(bool forceFullReload)
 void SalesScreenController::openDiscount()
 {
     if (!canDiscount() || m_discountDialog) {
+        return;
+    }
+    // A quotation's discount is priced by the server.
+    if (m_controller->transactionType() == TransactionType::Quotation && !m_controller->currentTransaction().isOnline()) {
+        runDetached(m_controller->onlineOnlyGuard(localized(QStringLiteral("discount_only_available_online"))));
         return;
     }
     m_discountDialog = new POSDiscountDetailsController(*m_controller, this);

@@ -5,8 +5,8 @@ import VexaSell.Widgets
 import VexaSell.Pos
 import VexaSell.Quotation
 
-/// The quotation's cart, its count of items and pieces and its totals; a picture while it is empty. It
-/// is inert until a customer is chosen (a tap or a key then asks for one).
+/// The quotation's cart, its count of items and pieces, its discount and its totals; a picture while it
+/// is empty. It is inert until a customer is chosen (a tap or a key then asks for one).
 WidgetDisabler {
     id: root
 
@@ -16,7 +16,8 @@ WidgetDisabler {
     readonly property alias cartList: cartView.list
 
     objectName: "quotationCartArea"
-    disabled: !root.desk.hasCustomer
+    // A cashier's portrait cart does not wait for a customer.
+    disabled: !root.desk.hasCustomer && !(root.portrait && root.desk.cashier)
     tappableWhileDisabled: true
     accessibleName: qsTr("select_customer_first")
     onDisabledTapped: root.desk.askForCustomer(root.portrait)
@@ -49,13 +50,25 @@ WidgetDisabler {
             portrait: root.portrait
             cart: root.sales.cart
         }
-        Label {
-            objectName: "quotationPieces"
+        RowLayout {
             Layout.fillWidth: true
             visible: root.sales.lineCount > 0
-            text: root.desk.piecesText
-            color: AppStyle.dimmedTextColor
-            horizontalAlignment: Text.AlignLeft
+
+            Label {
+                objectName: "quotationPieces"
+                Layout.fillWidth: true
+                text: root.desk.piecesText
+                color: AppStyle.dimmedTextColor
+                horizontalAlignment: Text.AlignLeft
+            }
+            // Portrait always offers it; landscape not to a cashier, nor over a loaded order.
+            AppFlatButton {
+                objectName: "quotationAddDiscount"
+                visible: root.portrait || root.desk.discountOffered
+                enabled: root.sales.canDiscount
+                text: qsTr("add_discount")
+                onClicked: root.desk.addDiscount()
+            }
         }
         SalesTotals {
             Layout.fillWidth: true

@@ -5,8 +5,8 @@ import VexaSell.Widgets
 import VexaSell.Pos
 import VexaSell.Quotation
 
-/// The landscape main pane: the customer box with the offers and template buttons, the cart area and the
-/// action row. A submitted quotation takes no change until the page is cleared.
+/// The landscape main pane: the customer's cards, the customer box with the offers and template buttons,
+/// the cart area and the action row. A submitted quotation takes no change until the page is cleared.
 Pane {
     id: root
 
@@ -25,6 +25,7 @@ Pane {
         WidgetDisabler {
             id: content
 
+            objectName: "quotationContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
             disabled: root.desk.submitted
@@ -34,6 +35,24 @@ Pane {
                 height: content.height
                 spacing: 10
 
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: cards.implicitHeight + 16
+                    radius: 10
+                    color: "white"
+
+                    Loader {
+                        id: cards
+
+                        x: 8
+                        y: 8
+                        width: parent.width - 16
+                        active: root.desk.customerCards !== null
+                        sourceComponent: CustomerInformationRow {
+                            cards: root.desk.customerCards
+                        }
+                    }
+                }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 8

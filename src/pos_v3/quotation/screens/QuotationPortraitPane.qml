@@ -5,8 +5,9 @@ import VexaSell.Widgets
 import VexaSell.Pos
 import VexaSell.Quotation
 
-/// The portrait quotation: customer, catalogue, cart, totals and the export format in one scrolling
-/// column; the selected line's editor opens in a bottom sheet. Catalogue and cart wait for a customer.
+/// The portrait quotation: customer and credit, catalogue, cart, totals and the export format in one
+/// scrolling column; the selected line's editor opens in a bottom sheet. Catalogue and cart wait for a
+/// customer (not at a cashier's desk).
 Pane {
     id: root
 
@@ -30,13 +31,21 @@ Pane {
                 Layout.fillWidth: true
                 controller: root.sales.customers
             }
+            Label {
+                objectName: "quotationCustomerCredit"
+                Layout.fillWidth: true
+                text: root.desk.creditText
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
             WidgetDisabler {
                 id: catalogueArea
 
                 objectName: "quotationCatalogueArea"
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(320, root.height * 0.45)
-                disabled: !root.desk.hasCustomer
+                disabled: !root.desk.hasCustomer && !root.desk.cashier
                 tappableWhileDisabled: true
                 accessibleName: qsTr("select_customer_first")
                 onDisabledTapped: root.desk.askForCustomer(true)

@@ -24,6 +24,7 @@ AppDirectionalScaffold {
         id: screen
 
         controller: root.controller
+        onDiscountDialogRequested: dialog => discountDialog.createObject(root, { details: dialog })
     }
     QuotationDesk {
         id: desk
@@ -47,6 +48,15 @@ AppDirectionalScaffold {
         desk: desk
         sales: screen
         portrait: true
+    }
+
+    // Centred in both orientations.
+    Component {
+        id: discountDialog
+
+        TransactionDiscountDialog {
+            onClosed: screen.discountDialogClosed()
+        }
     }
 
     Item {

@@ -32,6 +32,7 @@ Pane {
         id: catalogue
 
         WidgetDisabler {
+            objectName: "quotationCatalogue"
             disabled: root.desk.submitted
 
             ItemListView {

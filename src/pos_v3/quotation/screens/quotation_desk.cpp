@@ -1,5 +1,6 @@
 #include "quotation_desk.h"
 
+#include "api/models/money.h"
 #include "app/app_dialogs.h"
 #include "app/app_localizations.h"
 #include "app/coroutines.h"
@@ -7,6 +8,7 @@
 #include "app/toasts.h"
 #include "csv_file_dialog.h"
 #include "file/file_dialogs.h"
+#include "pos_v3/components/customer_information_cards.h"
 #include "pos_v3/components/sales_screen_controller.h"
 #include "pos_v3/pos_session.h"
 #include "pos_v3/quotation/cubit/quotation_cubit.h"
@@ -85,6 +87,8 @@ void QuotationDesk::start()
                                                QuotationCubit::Services{*salesController, *this, *this});
     connect(m_cubit.get(), &QuotationCubit::stateChanged, this, &QuotationDesk::changed);
     connect(m_cubit.get(), &QuotationCubit::searchTextChanged, this, &QuotationDesk::changed);
+    m_customerCards = new CustomerInformationCards(*salesController, false, this);
+    connect(m_customerCards, &QAbstractItemModel::modelReset, this, &QuotationDesk::changed);
     Q_EMIT salesChanged();
     Q_EMIT changed();
 }
@@ -106,7 +110,9 @@ QString QuotationDesk::searchText() const
 
 QString QuotationDesk::listError() const
 {
-    return m_cubit ? m_cubit->state().getQuotationsErrorText() : QString();
+    // The message outlives its failure (a failed load of one quotation writes it too).
+    const bool failed = m_cubit && m_cubit->state().getQuotationsStatus == RequestStatus::error;
+    return failed ? m_cubit->state().getQuotationsErrorText() : QString();
 }
 
 bool QuotationDesk::listLoading() const
@@ -223,6 +229,26 @@ QString QuotationDesk::piecesText() const
     return localized(u"items_pieces"_s) + u" : "_s + QString::number(items.size()) + u" / "_s + shortNumber(quantity);
 }
 
+QString QuotationDesk::creditText() const
+{
+    if (!m_customerCards) {
+        return {};
+    }
+    const POSCustomerBalance &balance = m_customerCards->information().balance;
+    return localized(u"available_credit"_s) + u": "_s + DoubleExtensionHelper::asFixed(balance.availableCredit) + u"   "_s
+        + localized(u"credit_limit"_s) + u": "_s + DoubleExtensionHelper::asFixed(balance.creditLimit);
+}
+
+bool QuotationDesk::discountOffered() const
+{
+    return controller() && controller()->allowDiscount();
+}
+
+bool QuotationDesk::cashier() const
+{
+    return controller() && controller()->isCashier();
+}
+
 void QuotationDesk::validate()
 {
     if (canValidate()) {
@@ -317,6 +343,13 @@ void QuotationDesk::applyOffers()
 {
     if (m_cubit && !busy()) {
         m_cubit->applyOffers();
+    }
+}
+
+void QuotationDesk::addDiscount()
+{
+    if (m_sales && !busy()) {
+        m_sales->openDiscount();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/logging.h"
+#include "pos_v3/components/customer_information_cards.h"
 #include "pos_v3/quotation/cubit/quotation_dialogs.h"
 #include "pos_v3/quotation/cubit/quotation_file_saver.h"
 
@@ -34,7 +35,7 @@ class QuotationDesk : public QObject, public QuotationDialogs, public QuotationF
     /// "customerName", "customerMobile", "validTill").
     Q_PROPERTY(QAbstractItemModel *quotations READ quotations NOTIFY salesChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY changed)
-    /// @brief Why the list could not be read ("" while it could).
+    /// @brief Why the last read of the list failed ("" unless it did).
     Q_PROPERTY(QString listError READ listError NOTIFY changed)
     Q_PROPERTY(bool listLoading READ listLoading NOTIFY changed)
     /// @brief The sales screen offers the list: a sale by a user with the quotation feature.
@@ -69,6 +70,14 @@ class QuotationDesk : public QObject, public QuotationDialogs, public QuotationF
     Q_PROPERTY(QVariantList offers READ offers NOTIFY changed)
     /// @brief "items_pieces : <distinct items> / <total quantity>".
     Q_PROPERTY(QString piecesText READ piecesText NOTIFY changed)
+    /// @brief The landscape customer cards (no ZATCA data on a quotation).
+    Q_PROPERTY(CustomerInformationCards *customerCards READ customerCards NOTIFY salesChanged)
+    /// @brief The portrait credit line: "available_credit: <amount>   credit_limit: <amount>".
+    Q_PROPERTY(QString creditText READ creditText NOTIFY changed)
+    /// @brief The landscape cart offers "add_discount" (not to a cashier, nor over a loaded order).
+    Q_PROPERTY(bool discountOffered READ discountOffered NOTIFY changed)
+    /// @brief A cashier's desk: the portrait catalogue and cart do not wait for a customer.
+    Q_PROPERTY(bool cashier READ cashier NOTIFY salesChanged)
 
 public:
     explicit QuotationDesk(QObject *parent = nullptr);
@@ -102,6 +111,10 @@ public:
     [[nodiscard]] bool offersShown() const { return m_offersShown; }
     [[nodiscard]] QVariantList offers() const;
     [[nodiscard]] QString piecesText() const;
+    [[nodiscard]] CustomerInformationCards *customerCards() const { return m_customerCards; }
+    [[nodiscard]] QString creditText() const;
+    [[nodiscard]] bool discountOffered() const;
+    [[nodiscard]] bool cashier() const;
 
     Q_INVOKABLE void validate();
     Q_INVOKABLE void toggleExport();
@@ -119,6 +132,8 @@ public:
     /// Flips the offer of that row; applying sends the selection and validates again.
     Q_INVOKABLE void toggleOffer(int row);
     Q_INVOKABLE void applyOffers();
+    /// "add_discount": the transaction's discount dialog (online only).
+    Q_INVOKABLE void addDiscount();
     Q_INVOKABLE void search(const QString &text);
     Q_INVOKABLE void refresh();
     /// Loads the stored quotation into the transaction (asking first when it holds anything).
@@ -149,5 +164,6 @@ private:
     Logger m_logger;
     QPointer<SalesScreenController> m_sales;
     std::unique_ptr<QuotationCubit> m_cubit;
+    CustomerInformationCards *m_customerCards = nullptr;
     bool m_offersShown = false;
 };
