@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
@@ -115,6 +116,8 @@ private:
     QCoro::Task<> sendWaitingSales();
     QCoro::Task<> pushModule(FeatureScreen screen, std::shared_ptr<POSSession> session);
     QCoro::Task<> pushPaymentEntry(std::shared_ptr<POSSession> session);
+    /// An unpaid invoice's document, to download or share.
+    QCoro::Task<> pushInvoiceDocument(QUrl address, QString title);
     QCoro::Task<> pushMaterialRequests(FeatureScreen screen, std::shared_ptr<POSSession> session);
     QCoro::Task<> pushInvoiceSearch(std::shared_ptr<POSSession> session);
     QCoro::Task<> pushCustomerStatement();

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
+import VexaSell.Pos
 import VexaSell.PaymentEntry
 
 /// The customer payment entry of one opening: a customer, the direction, the mode of payment and the
@@ -95,6 +96,22 @@ AppDirectionalScaffold {
         sourceComponent: root.landscape ? landscapeForm : portraitForm
     }
 
+    // The customer field of both layouts; dimmed once the entry is submitted.
+    component CustomerField: PersonSelectorField {
+        objectName: "paymentEntryCustomer"
+        enabled: !root.entry.isSubmitted
+        opacity: enabled ? 1 : 0.5
+        title: qsTr("customers")
+        selectorTitle: qsTr("select_customer")
+        searchHint: qsTr("listing_customer_search_hint")
+        posProfileId: root.page.posProfileId
+        siteAddress: root.page.siteAddress
+        showDetails: root.cubit.online
+        selected: root.entry.hasCustomer ? root.entry.selectedCustomer : undefined
+        onChosen: row => root.cubit.chooseCustomer(row)
+        onCleared: root.cubit.clearCustomer()
+    }
+
     // The two layouts.
 
     Component {
@@ -121,11 +138,8 @@ AppDirectionalScaffold {
                 width: flickable.width - 40
                 spacing: 12
 
-                CustomerChooser {
+                CustomerField {
                     Layout.fillWidth: true
-                    page: root.page
-                    enabled: !root.entry.isSubmitted
-                    opacity: enabled ? 1 : 0.5
                 }
                 NeedsCustomer {
                     Layout.fillWidth: true
@@ -247,11 +261,8 @@ AppDirectionalScaffold {
                     anchors.margins: 20
                     spacing: 12
 
-                    CustomerChooser {
+                    CustomerField {
                         Layout.fillWidth: true
-                        page: root.page
-                        enabled: !root.entry.isSubmitted
-                        opacity: enabled ? 1 : 0.5
                     }
                     NeedsCustomer {
                         Layout.fillWidth: true
