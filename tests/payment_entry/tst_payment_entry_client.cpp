@@ -108,7 +108,9 @@ class TestPaymentEntryClient : public QObject
             || !window.activateByKeyboard(u"listingPerson_"_s + id)) {
             return false;
         }
-        return QTest::qWaitFor([&window, &firstInvoice] { return window.find(u"invoiceTick_"_s + firstInvoice) != nullptr; }, 10000);
+        // Once closed, the chooser hands the keyboard back to the field.
+        return QTest::qWaitFor([&window, &firstInvoice] { return window.find(u"invoiceTick_"_s + firstInvoice) != nullptr; }, 10000)
+            && QTest::qWaitFor([&window] { return window.find(u"personSelectorTile"_s)->hasActiveFocus(); });
     }
 
     [[nodiscard]] QList<RecordedRequest> requestsTo(const QString &path) const

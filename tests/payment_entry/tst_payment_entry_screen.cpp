@@ -154,6 +154,8 @@ class TestPaymentEntryScreen : public QObject
         pressKey(u"listingPerson_"_s + id, Qt::Key_Return);
         QTRY_VERIFY(state().hasInvoices() && !state().isLoadingInvoices);
         QCOMPARE(state().selectedCustomer->idText(), id);
+        // Once closed, the chooser hands the keyboard back to the field.
+        QTRY_VERIFY(item(u"personSelectorTile"_s)->hasActiveFocus());
         harness().settle();
     }
 
