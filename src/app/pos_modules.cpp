@@ -282,12 +282,17 @@ QCoro::Task<> PosModules::pushPaymentEntry(std::shared_ptr<POSSession> session)
     if (!user) {
         co_return;
     }
-    const std::unique_ptr<PaymentEntryPage> page = PageNavigator::keptFromView(std::make_unique<PaymentEntryPage>(
-        std::move(session), *user,
-        PaymentEntryPage::Services{m_services.printer, m_services.offline, [this] { closeShift(); },
-                                   [this](QUrl address, QString title) {
-                                       runDetached(pushInvoiceDocument(std::move(address), std::move(title)));
-                                   }}));
+    const std::shared_ptr<POSSessionManager> manager = m_services.root.posSessionManager();
+    if (!manager) {
+        co_return;
+    }
+    PaymentEntryPage::Services services{m_services.printer, m_services.offline, [this] { closeShift(); },
+                                        [this](QUrl address, QString title) {
+                                            runDetached(pushInvoiceDocument(std::move(address), std::move(title)));
+                                        }};
+    services.drawer.emplace(*this, *manager, [this](QString path) { runDetached(openDatabaseViewer(std::move(path))); });
+    const std::unique_ptr<PaymentEntryPage> page =
+        PageNavigator::keptFromView(std::make_unique<PaymentEntryPage>(std::move(session), *user, std::move(services)));
     const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
     co_await m_services.pages.push(PaymentEntryPage::screenUrl(), properties);
 }

@@ -1,7 +1,7 @@
 // The real client against the fake site, by keyboard as a cashier works: from home to the POS home, the
 // payment entry behind a new shift, a customer chosen in the customer field, the unpaid invoices listed,
 // an amount allocated by the header box (oldest first, a credit note netted in) and then by hand, an
-// invoice's document opened, the entry submitted and its receipt downloaded and printed; then an entry
+// invoice's document opened, the POS drawer, the entry submitted and its receipt downloaded and printed; then an entry
 // taken with the network cut, stored and sent once when it is back. Landscape in English, portrait in
 // Arabic.
 
@@ -162,8 +162,9 @@ private Q_SLOTS:
         RootWindow &window = client.window;
         window.window->resize(size);
         QVERIFY(signIn(client, u"payments-%1@example.com"_s.arg(++m_userNumber)));
-        const QString primary = size.width() > size.height() ? u"landscapePaymentEntryPrimary"_s : u"portraitPaymentEntryPrimary"_s;
-        const QString newEntry = size.width() > size.height() ? u"landscapePaymentEntryNew"_s : u"portraitPaymentEntryNew"_s;
+        const bool landscape = size.width() > size.height();
+        const QString primary = landscape ? u"landscapePaymentEntryPrimary"_s : u"portraitPaymentEntryPrimary"_s;
+        const QString newEntry = landscape ? u"landscapePaymentEntryNew"_s : u"portraitPaymentEntryNew"_s;
 
         // The payment entry behind the shift gate: a shift with 20 in cash.
         QVERIFY(window.activateByKeyboard(u"moduleHeader_VexaPOS"_s));
@@ -184,6 +185,18 @@ private Q_SLOTS:
         QCOMPARE(text(window, primary), translated(u"submit"_s));
         QVERIFY(!usable(window, primary));
         QCOMPARE(text(window, u"personSelectorTile"_s), translated(u"customers"_s));
+
+        // The POS drawer: the other features; portrait closes the shift and shows the database from it,
+        // landscape closes the shift from its app bar.
+        QCOMPARE(window.find(u"paymentEntryCloseShift"_s) != nullptr, landscape);
+        QVERIFY(window.activateByKeyboard(u"paymentEntryMenu"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"drawerFeature_VexaPOS_Sales"_s));
+        QVERIFY(!window.find(u"drawerFeature_VexaPOS_Payment_Entry"_s));
+        QCOMPARE(window.find(u"drawerCloseShift"_s) != nullptr, !landscape);
+        QCOMPARE(window.find(u"drawerDatabase"_s) != nullptr, !landscape);
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(!window.find(u"posDrawer"_s));
+        QTRY_VERIFY(window.find(u"paymentEntryMenu"_s)->hasActiveFocus());
 
         // The customer's documents by ascending due date: the credit note, then the two invoices.
         QVERIFY(chooseCustomer(window, u"CUST-0001"_s, u"ACC-SINV-2024-00101"_s));

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
+import VexaSell.PosHome
 import VexaSell.PaymentEntry
 
 /// The customer payment entry of one opening: a customer, the direction, the mode of payment and the
@@ -22,6 +23,8 @@ AppDirectionalScaffold {
     readonly property bool formShown: entry.phase === PaymentEntryPhase.Submitted
                                       || entry.phase === PaymentEntryPhase.InvoicesLoaded
                                       || entry.phase === PaymentEntryPhase.MasterDataLoaded
+    /// The POS drawer of this orientation; null when the opener gives none.
+    readonly property PosDrawerModel drawer: landscape ? page.landscapeDrawer : page.portraitDrawer
 
     objectName: "paymentEntryScreen"
     title: qsTr("payment_entry")
@@ -32,11 +35,49 @@ AppDirectionalScaffold {
     header: CustomAppBar {
         title: root.title
 
+        // Portrait closes the shift from its drawer, when it has one.
         AppBarButton {
             objectName: "paymentEntryCloseShift"
-            visible: root.page.canCloseShift
+            visible: root.page.canCloseShift && (root.landscape || root.drawer === null)
             text: qsTr("close_shift")
+            icon.source: "qrc:/assets/close_shift.svg"
             onClicked: root.page.closeShift()
+        }
+        AppBarButton {
+            id: menuButton
+
+            objectName: "paymentEntryMenu"
+            visible: root.drawer !== null
+            text: qsTr("open_menu")
+            icon.source: "qrc:/assets/menu.svg"
+            onClicked: drawerLoader.item.open()
+        }
+    }
+
+    Connections {
+        target: root.page
+
+        function onDrawerCloseRequested() {
+            if (drawerLoader.item)
+                drawerLoader.item.close();
+        }
+        function onLeaveRequested() {
+            Navigation.goBack(undefined);
+        }
+        function onHomeRequested() {
+            Navigation.goHome();
+        }
+    }
+
+    Loader {
+        id: drawerLoader
+
+        active: root.drawer !== null
+        sourceComponent: PosDrawer {
+            parent: root
+            model: root.drawer
+            // Keyboard users carry on from the menu button.
+            onClosed: menuButton.forceActiveFocus()
         }
     }
 

@@ -1,6 +1,7 @@
 #include "payment_entry_page.h"
 
 #include "app/app_dialogs.h"
+#include "app/page_navigator.h"
 #include "app/toasts.h"
 #include "generic_listing/listing_card.h"
 #include "pos_v3/pos_session.h"
@@ -10,6 +11,7 @@ using namespace Qt::StringLiterals;
 PaymentEntryPage::PaymentEntryPage(std::shared_ptr<POSSession> session, const UserSessionData &user,
                                    Services services, QObject *parent)
     : QObject(parent)
+    , m_session(session)
     , m_site(user.site)
     , m_posProfileId(session->sessionProfileId())
     , m_openCloseShift(std::move(services.openCloseShift))
@@ -18,6 +20,20 @@ PaymentEntryPage::PaymentEntryPage(std::shared_ptr<POSSession> session, const Us
           std::move(session), user,
           PaymentEntryCubit::Services{*this, services.printer, services.offline, services.syncInterval}))
 {
+    if (!services.drawer) {
+        return;
+    }
+    m_openDatabaseViewer = std::move(services.drawer->openDatabaseViewer);
+    const auto drawer = [&](bool portrait) {
+        return PageNavigator::keptFromView(std::make_unique<PosDrawerModel>(
+            PosDrawerModel::Settings{.currentFeatureCode = QString::fromLatin1(FeatureCode),
+                                     .showViewDatabase = portrait,
+                                     .showCloseShift = portrait},
+            PosDrawerModel::Services{m_session, std::make_shared<UserSessionData>(user),
+                                     services.drawer->navigator, services.drawer->manager, *this}));
+    };
+    m_portraitDrawer = drawer(true);
+    m_landscapeDrawer = drawer(false);
 }
 
 PaymentEntryPage::~PaymentEntryPage() = default;
@@ -66,4 +82,55 @@ void PaymentEntryPage::showSnackbar(QString title, QString message)
     if (Toasts *toasts = Toasts::instance()) {
         toasts->showSnackbar(title, message);
     }
+}
+
+void PaymentEntryPage::showFeatureNotSupported()
+{
+    if (AppDialogs *dialogs = AppDialogs::instance()) {
+        dialogs->showFeatureNotSupported();
+    }
+}
+
+void PaymentEntryPage::closeDrawer()
+{
+    Q_EMIT drawerCloseRequested();
+}
+
+void PaymentEntryPage::closeHostingPage()
+{
+    Q_EMIT leaveRequested();
+}
+
+void PaymentEntryPage::goHome()
+{
+    Q_EMIT homeRequested();
+}
+
+QCoro::Task<> PaymentEntryPage::reloadMasterData(bool)
+{
+    co_return;
+}
+
+QCoro::Task<> PaymentEntryPage::toggleOnlineMode()
+{
+    co_return;
+}
+
+QCoro::Task<> PaymentEntryPage::openDatabaseViewer(QString databasePath)
+{
+    if (m_openDatabaseViewer) {
+        m_openDatabaseViewer(std::move(databasePath));
+    }
+    co_return;
+}
+
+QCoro::Task<> PaymentEntryPage::openCloseShift()
+{
+    closeShift();
+    co_return;
+}
+
+QCoro::Task<> PaymentEntryPage::showLossOfSales()
+{
+    co_return;
 }

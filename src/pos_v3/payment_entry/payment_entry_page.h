@@ -2,6 +2,7 @@
 
 #include "payment_entry_cubit.h"
 #include "payment_entry_dialogs.h"
+#include "pos_v3/pos_drawer_model.h"
 
 #include <QObject>
 #include <QString>
@@ -11,17 +12,20 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 /**
  * @class PaymentEntryPage
  * The C++ half of one opened payment-entry screen (PaymentEntryScreen.qml, its `page` property): the
  * entry's cubit, what the customer field lists by (the POS profile, the signed-in site), and the notices
- * the cubit asks for (toasts and snackbars through Toasts, the shared error dialog through AppDialogs).
+ * the cubit asks for (toasts and snackbars through Toasts, the shared error dialog through AppDialogs),
+ * and, when the opener gives what it needs, the POS drawer of each orientation (portrait: with the
+ * database viewer and close shift; landscape: neither, as its app bar closes the shift).
  *
  * The opener makes one for the POS session it got through the shift gate, pushes `screenUrl()` with it
  * as `page`, and deletes it once `closed` has been emitted (the screen calls `close()` when it goes).
  */
-class PaymentEntryPage : public QObject, public PaymentEntryDialogs
+class PaymentEntryPage : public QObject, public PaymentEntryDialogs, public PosDrawerHost
 {
     Q_OBJECT
     QML_ELEMENT
@@ -36,8 +40,13 @@ class PaymentEntryPage : public QObject, public PaymentEntryDialogs
     Q_PROPERTY(bool canCloseShift READ canCloseShift CONSTANT)
     /// @brief The opener shows invoice documents.
     Q_PROPERTY(bool canOpenDocuments READ canOpenDocuments CONSTANT)
+    /// @brief The POS drawer of each orientation; null without one.
+    Q_PROPERTY(PosDrawerModel *portraitDrawer READ portraitDrawer CONSTANT)
+    Q_PROPERTY(PosDrawerModel *landscapeDrawer READ landscapeDrawer CONSTANT)
 
 public:
+    static constexpr auto FeatureCode = "VexaPOS_Payment_Entry";
+
     struct Services {
         PrinterService &printer;
         AppOfflineController &offline;
@@ -46,6 +55,15 @@ public:
         /// Shows a PDF document of the site (address, title); none hides the invoices' document buttons.
         std::function<void(QUrl, QString)> openDocument;
         std::chrono::milliseconds syncInterval{std::chrono::seconds(10)};
+        /// What the POS drawer needs; none leaves the screen without one.
+        struct Drawer {
+            FeatureNavigator &navigator;
+            /// The registered session manager of the site and user.
+            POSSessionManager &manager;
+            /// Opens the database viewer on this file.
+            std::function<void(QString)> openDatabaseViewer;
+        };
+        std::optional<Drawer> drawer;
     };
 
     PaymentEntryPage(std::shared_ptr<POSSession> session, const UserSessionData &user, Services services,
@@ -60,6 +78,8 @@ public:
     [[nodiscard]] QUrl siteAddress() const { return m_site; }
     [[nodiscard]] bool canCloseShift() const { return bool(m_openCloseShift); }
     [[nodiscard]] bool canOpenDocuments() const { return bool(m_openDocument); }
+    [[nodiscard]] PosDrawerModel *portraitDrawer() const { return m_portraitDrawer.get(); }
+    [[nodiscard]] PosDrawerModel *landscapeDrawer() const { return m_landscapeDrawer.get(); }
 
     Q_INVOKABLE void closeShift();
     /// Opens an invoice's document when its address is on the signed-in site.
@@ -71,13 +91,31 @@ public:
     QCoro::Task<> showErrorDialog(QString message) override;
     void showSnackbar(QString title, QString message) override;
 
+    // PosDrawerHost: this screen's drawer offers no reload, online switch or loss of sales.
+    void showFeatureNotSupported() override;
+    void closeDrawer() override;
+    void closeHostingPage() override;
+    void goHome() override;
+    QCoro::Task<> reloadMasterData(bool fullReload) override;
+    QCoro::Task<> toggleOnlineMode() override;
+    QCoro::Task<> openDatabaseViewer(QString databasePath) override;
+    QCoro::Task<> openCloseShift() override;
+    QCoro::Task<> showLossOfSales() override;
+
 Q_SIGNALS:
     void closed();
+    void drawerCloseRequested();
+    void leaveRequested();
+    void homeRequested();
 
 private:
+    std::shared_ptr<POSSession> m_session;
     QUrl m_site;
     QString m_posProfileId;
     std::function<void()> m_openCloseShift;
     std::function<void(QUrl, QString)> m_openDocument;
+    std::function<void(QString)> m_openDatabaseViewer;
     std::unique_ptr<PaymentEntryCubit> m_cubit;
+    std::unique_ptr<PosDrawerModel> m_portraitDrawer;
+    std::unique_ptr<PosDrawerModel> m_landscapeDrawer;
 };
