@@ -269,9 +269,22 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness());
     }
 
+    void everyControlInTheTabOrderIsNamed_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("newEntry");
+        QTest::newRow("landscape, English") << QSize(1280, 800) << u"en"_s << u"landscapePaymentEntryNew"_s;
+        QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s << u"portraitPaymentEntryNew"_s;
+    }
+
     void everyControlInTheTabOrderIsNamed()
     {
-        QVERIFY(openScreen({1280, 800}));
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(QString, newEntry);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        QVERIFY(openScreen(size));
         QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
         chooseCustomer(u"CUST-0001"_s);
         QVERIFY(harness().click(u"paymentEntryModeOfPayment"_s));
@@ -301,7 +314,7 @@ private Q_SLOTS:
              {u"paymentEntryCloseShift"_s, u"personSelectorClear"_s, u"paymentEntryMode_pay"_s,
               u"paymentEntryModeOfPayment"_s, u"paymentEntryAmount"_s, u"paymentEntryReferenceNumber"_s,
               u"paymentEntryReferenceDate"_s, u"paymentEntryDeposit"_s, u"paymentEntryProjectChoice"_s,
-              u"paymentEntryCostCenterChoice"_s, u"landscapePaymentEntryNew"_s}) {
+              u"paymentEntryCostCenterChoice"_s, newEntry}) {
             QVERIFY2(reached.contains(control), qPrintable(control + u" is not in the Tab order"_s));
         }
 
