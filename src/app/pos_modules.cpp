@@ -15,6 +15,7 @@
 #include "app/toasts.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "file/stream_file_client.h"
+#include "generic_listing/listing_card.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/helpers/check_pos_open_shift.h"
 #include "pos_v3/helpers/open_close_shift.h"
@@ -298,7 +299,10 @@ QCoro::Task<> PosModules::pushPaymentEntry(std::shared_ptr<POSSession> session)
         makeDrawer(session, user, PosScreenDrawer::paymentEntryLayouts(), drawerServicesOf(*manager));
     const std::unique_ptr<PaymentEntryPage> page = PageNavigator::keptFromView(std::make_unique<PaymentEntryPage>(
         std::move(session), *user,
-        PaymentEntryPage::Services{m_services.printer, m_services.offline, [this] { closeShift(); }, {}}));
+        PaymentEntryPage::Services{m_services.printer, m_services.offline, [this] { closeShift(); },
+                                   [this](QUrl address, QString title) {
+                                       runDetached(pushInvoiceDocument(std::move(address), std::move(title)));
+                                   }}));
     const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())},
                                  {u"drawerPage"_s, QVariant::fromValue(drawer.get())}};
     co_await m_services.pages.push(PaymentEntryPage::screenUrl(), properties);
@@ -316,6 +320,16 @@ std::unique_ptr<PosScreenDrawer> PosModules::makeDrawer(const std::shared_ptr<PO
                                                         PosScreenDrawer::Services services)
 {
     return PageNavigator::keptFromView(std::make_unique<PosScreenDrawer>(session, user, layouts, std::move(services)));
+}
+
+QCoro::Task<> PosModules::pushInvoiceDocument(QUrl address, QString title)
+{
+    ListingLinkDetailsRequest request;
+    request.address = std::move(address);
+    request.title = std::move(title);
+    request.actions = {{u"DownloadPDF"_s, localized(u"download"_s)}, {u"SharePDF"_s, localized(u"share"_s)}};
+    const QVariantMap properties{{u"request"_s, QVariant::fromValue(request)}};
+    co_await m_services.pages.push(QUrl(u"qrc:/qt/qml/VexaSell/Listing/LinkDetailsScreen.qml"_s), properties);
 }
 
 QCoro::Task<> PosModules::pushMaterialRequests(FeatureScreen screen, std::shared_ptr<POSSession> session)

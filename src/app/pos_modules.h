@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
@@ -122,6 +123,8 @@ private:
                                                        const std::shared_ptr<UserSessionData> &user,
                                                        const PosScreenDrawer::Layouts &layouts,
                                                        PosScreenDrawer::Services services);
+    /// An unpaid invoice's document, to download or share.
+    QCoro::Task<> pushInvoiceDocument(QUrl address, QString title);
     QCoro::Task<> pushMaterialRequests(FeatureScreen screen, std::shared_ptr<POSSession> session);
     QCoro::Task<> pushInvoiceSearch(std::shared_ptr<POSSession> session);
     QCoro::Task<> pushCustomerStatement();

@@ -7,11 +7,13 @@
 #include "../shifts/shift_fixtures.h"
 
 #include "app/app_localizations.h"
+#include "app/application.h"
 #include "app/toasts.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_listings.h"
 #include "fake_payment_entries.h"
 #include "fake_site.h"
+#include "memory_secure_store.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/payment_entry/payment_entry_page.h"
 #include "pos_v3/pos_session.h"
@@ -67,6 +69,7 @@ class TestPaymentEntryScreen : public QObject
     Q_OBJECT
 
     TestEnvironment m_environment;
+    MemorySecureStore m_secureStore;
     // Before the site, so that the site's threads stop before the desks go.
     std::vector<FakePaymentEntries> m_desks;
     FakeSite m_site;
@@ -143,13 +146,16 @@ class TestPaymentEntryScreen : public QObject
         harness().settle();
     }
 
-    void chooseCustomer(int row, const QString &id)
+    /// Chosen in the customer field's chooser of the profile's customers, by keyboard.
+    void chooseCustomer(const QString &id)
     {
-        QVERIFY(harness().click(u"paymentEntryCustomer"_s));
-        QTRY_VERIFY(isUsable(u"paymentEntryCustomerRow_%1"_s.arg(row)));
-        pressKey(u"paymentEntryCustomerRow_%1"_s.arg(row), Qt::Key_Return);
+        pressKey(u"personSelectorTile"_s, Qt::Key_Return);
+        QTRY_VERIFY(isUsable(u"listingPerson_"_s + id));
+        pressKey(u"listingPerson_"_s + id, Qt::Key_Return);
         QTRY_VERIFY(state().hasInvoices() && !state().isLoadingInvoices);
         QCOMPARE(state().selectedCustomer->idText(), id);
+        // Once closed, the chooser hands the keyboard back to the field.
+        QTRY_VERIFY(item(u"personSelectorTile"_s)->hasActiveFocus());
         harness().settle();
     }
 
@@ -171,6 +177,8 @@ private Q_SLOTS:
         m_desks.emplace_back();
         m_desk = &m_desks.back();
         m_desk->install(m_site);
+        // The customer field's chooser lists for the signed-in user.
+        waitForTask(m_environment.application().logIn(UserId, u"Cashier"_s, m_site.url(), u"token-1"_s, UserId));
         m_printer->dialog.documents.clear();
         m_printer->dialog.accept = true;
         m_documentsOpened.clear();
@@ -210,7 +218,7 @@ private Q_SLOTS:
         // Everything under the customer is dimmed until one is chosen.
         QVERIFY(!item(u"paymentEntryMode_pay"_s)->isEnabled());
 
-        chooseCustomer(0, u"CUST-0001"_s);
+        chooseCustomer(u"CUST-0001"_s);
         QVERIFY(isUsable(u"paymentEntryMode_pay"_s));
         QCOMPARE(textOf(u"invoiceOutstanding_ACC-SINV-2024-00103"_s), u"-50.00"_s);
         QVERIFY(!item(u"invoicesSeeAll"_s)->isVisible());
@@ -257,15 +265,28 @@ private Q_SLOTS:
         pressKey(u"landscapePaymentEntryNew"_s, Qt::Key_Return);
         QCOMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
         QCOMPARE(textOf(u"paymentEntryAmount"_s), QString());
-        QCOMPARE(textOf(u"paymentEntryCustomer"_s), text(u"select_customer"_s));
+        QCOMPARE(textOf(u"personSelectorTile"_s), text(u"customers"_s));
         VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+
+    void everyControlInTheTabOrderIsNamed_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("newEntry");
+        QTest::newRow("landscape, English") << QSize(1280, 800) << u"en"_s << u"landscapePaymentEntryNew"_s;
+        QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s << u"portraitPaymentEntryNew"_s;
     }
 
     void everyControlInTheTabOrderIsNamed()
     {
-        QVERIFY(openScreen({1280, 800}));
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(QString, newEntry);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        QVERIFY(openScreen(size));
         QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
-        chooseCustomer(0, u"CUST-0001"_s);
+        chooseCustomer(u"CUST-0001"_s);
         QVERIFY(harness().click(u"paymentEntryModeOfPayment"_s));
         harness().settle();
         QTest::keyClick(&harness().window(), Qt::Key_Escape);
@@ -275,7 +296,7 @@ private Q_SLOTS:
 
         QStringList unnamed;
         QSet<QString> reached;
-        QQuickItem *start = item(u"paymentEntryCustomer"_s);
+        QQuickItem *start = item(u"personSelectorTile"_s);
         start->forceActiveFocus(Qt::TabFocusReason);
         QQuickItem *current = start;
         for (int step = 0; step < 80; ++step) {
@@ -290,10 +311,10 @@ private Q_SLOTS:
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
         for (const QString &control :
-             {u"paymentEntryCloseShift"_s, u"paymentEntryClearCustomer"_s, u"paymentEntryMode_pay"_s,
+             {u"paymentEntryCloseShift"_s, u"personSelectorClear"_s, u"paymentEntryMode_pay"_s,
               u"paymentEntryModeOfPayment"_s, u"paymentEntryAmount"_s, u"paymentEntryReferenceNumber"_s,
               u"paymentEntryReferenceDate"_s, u"paymentEntryDeposit"_s, u"paymentEntryProjectChoice"_s,
-              u"paymentEntryCostCenterChoice"_s, u"landscapePaymentEntryNew"_s}) {
+              u"paymentEntryCostCenterChoice"_s, newEntry}) {
             QVERIFY2(reached.contains(control), qPrintable(control + u" is not in the Tab order"_s));
         }
 
@@ -326,7 +347,7 @@ private Q_SLOTS:
         harness().settle();
         QCOMPARE(toasts.texts, QStringList{text(u"select_customer_first"_s)});
 
-        chooseCustomer(1, u"CUST-0002"_s);
+        chooseCustomer(u"CUST-0002"_s);
         // Six invoices: five rows and "see_all".
         QVERIFY(item(u"invoicesSeeAll"_s)->isVisible());
         QVERIFY(item(u"invoiceTick_ACC-SINV-2024-00205"_s));
@@ -405,7 +426,7 @@ private Q_SLOTS:
     {
         QVERIFY(openScreen({1280, 800}));
         QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
-        chooseCustomer(0, u"CUST-0001"_s);
+        chooseCustomer(u"CUST-0001"_s);
         ToastTexts toasts(m_environment.toasts());
         QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"30"_s));
         pressKey(u"invoiceTickAll"_s, Qt::Key_Space);

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
+import VexaSell.Pos
 import VexaSell.PaymentEntry
 
 /// The customer payment entry of one opening: a customer, the direction, the mode of payment and the
@@ -33,10 +34,12 @@ AppDirectionalScaffold {
     header: CustomAppBar {
         title: root.title
 
+        // Portrait closes the shift from its drawer, when it has one.
         AppBarButton {
             objectName: "paymentEntryCloseShift"
-            visible: root.page.canCloseShift
+            visible: root.page.canCloseShift && (root.landscape || root.drawerPage === null)
             text: qsTr("close_shift")
+            icon.source: "qrc:/assets/close_shift.svg"
             onClicked: root.page.closeShift()
         }
         AppBarButton {
@@ -118,6 +121,22 @@ AppDirectionalScaffold {
         sourceComponent: root.landscape ? landscapeForm : portraitForm
     }
 
+    // The customer field of both layouts; dimmed once the entry is submitted.
+    component CustomerField: PersonSelectorField {
+        objectName: "paymentEntryCustomer"
+        enabled: !root.entry.isSubmitted
+        opacity: enabled ? 1 : 0.5
+        title: qsTr("customers")
+        selectorTitle: qsTr("select_customer")
+        searchHint: qsTr("listing_customer_search_hint")
+        posProfileId: root.page.posProfileId
+        siteAddress: root.page.siteAddress
+        showDetails: root.cubit.online
+        selected: root.entry.hasCustomer ? root.entry.selectedCustomer : undefined
+        onChosen: row => root.cubit.chooseCustomer(row)
+        onCleared: root.cubit.clearCustomer()
+    }
+
     // The two layouts.
 
     Component {
@@ -144,11 +163,8 @@ AppDirectionalScaffold {
                 width: flickable.width - 40
                 spacing: 12
 
-                CustomerChooser {
+                CustomerField {
                     Layout.fillWidth: true
-                    page: root.page
-                    enabled: !root.entry.isSubmitted
-                    opacity: enabled ? 1 : 0.5
                 }
                 NeedsCustomer {
                     Layout.fillWidth: true
@@ -270,11 +286,8 @@ AppDirectionalScaffold {
                     anchors.margins: 20
                     spacing: 12
 
-                    CustomerChooser {
+                    CustomerField {
                         Layout.fillWidth: true
-                        page: root.page
-                        enabled: !root.entry.isSubmitted
-                        opacity: enabled ? 1 : 0.5
                     }
                     NeedsCustomer {
                         Layout.fillWidth: true

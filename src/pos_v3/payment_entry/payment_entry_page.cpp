@@ -3,8 +3,6 @@
 #include "app/app_dialogs.h"
 #include "app/toasts.h"
 #include "generic_listing/listing_card.h"
-#include "generic_listing/listing_controller.h"
-#include "generic_listing/listing_item_selector.h"
 #include "pos_v3/pos_session.h"
 
 using namespace Qt::StringLiterals;
@@ -19,10 +17,6 @@ PaymentEntryPage::PaymentEntryPage(std::shared_ptr<POSSession> session, const Us
     , m_cubit(std::make_unique<PaymentEntryCubit>(
           std::move(session), user,
           PaymentEntryCubit::Services{*this, services.printer, services.offline, services.syncInterval}))
-    , m_customers(std::make_unique<ListingController>(
-          std::make_shared<DefaultListingClient>(user.site, user.token, u"customer"_s),
-          std::make_shared<DefaultListingMetaDataClient>(user.site, user.token, u"customer"_s),
-          ListingItemSelector::PageSize))
 {
 }
 
@@ -31,11 +25,6 @@ PaymentEntryPage::~PaymentEntryPage() = default;
 QUrl PaymentEntryPage::screenUrl()
 {
     return QUrl(u"qrc:/qt/qml/VexaSell/PaymentEntry/PaymentEntryScreen.qml"_s);
-}
-
-QVariantMap PaymentEntryPage::customerFilters() const
-{
-    return ListingItemSelector::customerFilters(m_posProfileId);
 }
 
 void PaymentEntryPage::closeShift()

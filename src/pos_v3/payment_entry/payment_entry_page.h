@@ -1,6 +1,5 @@
 #pragma once
 
-#include "generic_listing/listing_controller.h"
 #include "payment_entry_cubit.h"
 #include "payment_entry_dialogs.h"
 
@@ -16,8 +15,8 @@
 /**
  * @class PaymentEntryPage
  * The C++ half of one opened payment-entry screen (PaymentEntryScreen.qml, its `page` property): the
- * entry's cubit, the customer chooser's listing, and the notices the cubit asks for (toasts and
- * snackbars through Toasts, the shared error dialog through AppDialogs).
+ * entry's cubit, what the customer field lists by (the POS profile, the signed-in site), and the notices
+ * the cubit asks for (toasts and snackbars through Toasts, the shared error dialog through AppDialogs).
  *
  * The opener makes one for the POS session it got through the shift gate, pushes `screenUrl()` with it
  * as `page`, and deletes it once `closed` has been emitted (the screen calls `close()` when it goes).
@@ -29,10 +28,10 @@ class PaymentEntryPage : public QObject, public PaymentEntryDialogs
     QML_UNCREATABLE("Made by the opener of the payment-entry screen")
 
     Q_PROPERTY(PaymentEntryCubit *cubit READ cubit CONSTANT)
-    /// @brief The customer chooser's "customer" listing of the signed-in site.
-    Q_PROPERTY(ListingController *customers READ customers CONSTANT)
-    /// @brief The customer chooser's initial filters (the session's POS profile).
-    Q_PROPERTY(QVariantMap customerFilters READ customerFilters CONSTANT)
+    /// @brief The session's POS profile, whose customers the customer field lists.
+    Q_PROPERTY(QString posProfileId READ posProfileId CONSTANT)
+    /// @brief The signed-in site, whose customer documents the customer field opens.
+    Q_PROPERTY(QUrl siteAddress READ siteAddress CONSTANT)
     /// @brief The opener offers the close-shift screen.
     Q_PROPERTY(bool canCloseShift READ canCloseShift CONSTANT)
     /// @brief The opener shows invoice documents.
@@ -57,8 +56,8 @@ public:
     [[nodiscard]] static QUrl screenUrl();
 
     [[nodiscard]] PaymentEntryCubit *cubit() const { return m_cubit.get(); }
-    [[nodiscard]] ListingController *customers() const { return m_customers.get(); }
-    [[nodiscard]] QVariantMap customerFilters() const;
+    [[nodiscard]] QString posProfileId() const { return m_posProfileId; }
+    [[nodiscard]] QUrl siteAddress() const { return m_site; }
     [[nodiscard]] bool canCloseShift() const { return bool(m_openCloseShift); }
     [[nodiscard]] bool canOpenDocuments() const { return bool(m_openDocument); }
 
@@ -72,6 +71,7 @@ public:
     QCoro::Task<> showErrorDialog(QString message) override;
     void showSnackbar(QString title, QString message) override;
 
+
 Q_SIGNALS:
     void closed();
 
@@ -81,5 +81,4 @@ private:
     std::function<void()> m_openCloseShift;
     std::function<void(QUrl, QString)> m_openDocument;
     std::unique_ptr<PaymentEntryCubit> m_cubit;
-    std::unique_ptr<ListingController> m_customers;
 };
