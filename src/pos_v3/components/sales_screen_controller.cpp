@@ -100,7 +100,7 @@ QString helpKey(SalesShortcutAction action)
     case A::Hold:
         return u"hold_invoice"_s;
     }
-    Q_UNREACHABLE_RETURN(QString());
+    Q_UNREACHABLE();
 }
 
 QString helpKey(CartRowAction action)
@@ -114,7 +114,7 @@ QString helpKey(CartRowAction action)
     case CartRowAction::Remove:
         return u"delete_selected_item"_s;
     }
-    Q_UNREACHABLE_RETURN(QString());
+    Q_UNREACHABLE();
 }
 
 bool editsText(SalesShortcutAction action)
