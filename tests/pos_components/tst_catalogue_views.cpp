@@ -331,7 +331,8 @@ private Q_SLOTS:
         harness.find(u"pickSlipRow_0"_s)->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(&harness.window(), Qt::Key_Return);
         QTRY_VERIFY(harness.find(u"pickingLocation1"_s));
-        QVERIFY(harness.click(u"pickingLocation1"_s));
+        harness.find(u"pickingLocation1"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
         QTRY_VERIFY(line->pickingLocation());
         QTRY_COMPARE(harness.find(u"pickSlipRow_0"_s)->property("location").toString(), line->pickingLocation()->title);
         VIEW_HARNESS_VERIFY_CLEAN(harness);

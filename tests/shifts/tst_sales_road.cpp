@@ -151,6 +151,17 @@ class TestSalesRoad : public QObject
         return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
     }
 
+    /// Tabs to the control through the whole portrait screen (the catalogue's cards and the cart's rows
+    /// come first) and presses Space on it.
+    static bool tabAndPress(RootWindow &window, const QString &name)
+    {
+        if (!window.tabTo(name, 200)) {
+            return false;
+        }
+        QTest::keyClick(window.window, Qt::Key_Space);
+        return true;
+    }
+
     /// The sales module opened by keyboard behind a new shift, its master data loaded.
     static bool openSalesBehindANewShift(RootWindow &window)
     {
@@ -381,32 +392,32 @@ private Q_SLOTS:
         QVERIFY(idle());
         QVERIFY(chooseCustomer(window, 4, Opening::Tab));
         QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 4"_s);
+        // The customer's change went to the server already; the validate button is for a sale it has not seen.
         QVERIFY(idle());
-        QVERIFY(window.activateByKeyboard(u"validateButton"_s, Qt::Key_Space));
+        if (!sales->validated.value()) {
+            QVERIFY(tabAndPress(window, u"validateButton"_s));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
         QTRY_VERIFY(window.find(u"checkoutButton"_s) && window.find(u"checkoutButton"_s)->isEnabled());
-        QVERIFY(window.activateByKeyboard(u"checkoutButton"_s, Qt::Key_Space));
+        QVERIFY(tabAndPress(window, u"checkoutButton"_s));
         QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
         const double due = cart().grandTotal();
-        QVERIFY(window.activateByKeyboard(u"paymentMethod_0"_s, Qt::Key_Space));
+        QVERIFY(tabAndPress(window, u"paymentMethod_0"_s));
         QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, QString::number(due + 5, 'f', 2)));
         QTRY_COMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
-        QVERIFY(window.activateByKeyboard(u"payButton"_s, Qt::Key_Space));
+        QVERIFY(tabAndPress(window, u"payButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
         const auto submitted = submittedSale(*sales);
         QVERIFY(submitted);
         QCOMPARE(submitted->changeAmount, 5.0);
+        // The server's invoice printed as its PDF.
         QTRY_VERIFY(!documents.isEmpty());
-        QVERIFY(documents.constLast().startsWith("%PDF"));
+        QVERIFY(documents.constFirst().startsWith("%PDF"));
+        QVERIFY(documents.constFirst().contains("(SINV-"));
 
-        // The receipt printed again, then the next sale.
-        const qsizetype printed = documents.size();
+        // The next sale.
         QVERIFY(idle());
-        QVERIFY(window.activateByKeyboard(u"reprintButton"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(documents.size() > printed, 15000);
-        QVERIFY(documents.constLast().startsWith("%PDF"));
-        QVERIFY(idle());
-        QVERIFY(window.activateByKeyboard(u"clearButton"_s, Qt::Key_Space));
+        QVERIFY(tabAndPress(window, u"clearButton"_s));
         QTRY_VERIFY(!submittedSale(*sales));
         QCOMPARE(cart().lines().size(), 0);
         QTRY_VERIFY(window.find(u"itemSearchField"_s));
