@@ -37,9 +37,10 @@ QtObject {
         return showDialog(context, content, { titled: true, title: title }, onFinished);
     }
 
-    /// The help table of the sales screen's shortcuts, in the titled dialog without a title.
-    function showShortcutDialog(context: Item): var {
-        return showLandscapeDialog(context, _shortcutHelp, "", null);
+    /// The help table of a screen's shortcuts (rows of "keyText" and "actionKey"), in the titled dialog
+    /// without a title.
+    function showShortcutDialog(context: Item, rows: var): var {
+        return showDialog(context, _shortcutHelp, { titled: true, title: "" }, null, { rows: rows });
     }
 
     /// The generic item selector over a GenericSelectorModel (the opener's, which learns the choice from its

@@ -2,15 +2,18 @@ import QtQuick
 import QtQuick.Controls
 import VexaSell.Widgets
 
-/// The help table of the sales screen's shortcuts: a bold header row, then each key text as it stands beside
-/// its translated action; two columns of 30 % and 70 %, every cell framed. It scrolls; with the focus, the
+/// The help table of a screen's shortcuts (`rows`, from ShortcutHelp.rowMaps): a bold header row, then each
+/// key text as it stands beside its translated action; two columns of 30 % and 70 %, every cell framed. It scrolls; with the focus, the
 /// arrow keys move through the rows, which screen readers read as "key, action".
 ListView {
     id: root
 
+    /// Each row a map of "keyText" and "actionKey".
+    required property var rows
+
     objectName: "shortcutHelpTable"
     clip: true
-    model: ShortcutHelp.rows
+    model: rows
     boundsBehavior: Flickable.StopAtBounds
     activeFocusOnTab: true
     keyNavigationEnabled: true

@@ -35,6 +35,10 @@ Q_ENUM_NS(RelatedItemType)
 enum class ItemListMode { full, limited };
 Q_ENUM_NS(ItemListMode)
 
+/// The input of a filter field: a text field or a date picker.
+enum class FilterType { Text, Date };
+Q_ENUM_NS(FilterType)
+
 /// The value's name ("Sales").
 template<typename E>
 [[nodiscard]] QString enumName(E value)
@@ -65,6 +69,7 @@ template<typename E>
 }
 } // namespace PosEnums
 
+using PosEnums::FilterType;
 using PosEnums::ItemListMode;
 using PosEnums::RelatedItemType;
 using PosEnums::RequestStatus;

@@ -3,6 +3,10 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+/// A file that opens as a PDF document with at least one page (not an error page, an empty or a cut-off
+/// download).
+[[nodiscard]] bool isReadablePdf(const QString &path);
+
 /**
  * @class PrintDialog
  * The system print dialog for a PDF file. The file is read only when the dialog has been accepted.

@@ -9,6 +9,12 @@
 
 using namespace Qt::StringLiterals;
 
+bool isReadablePdf(const QString &path)
+{
+    QPdfDocument document;
+    return document.load(path) == QPdfDocument::Error::None && document.pageCount() > 0;
+}
+
 QCoro::Task<bool> SystemPrintDialog::print(QString pdfPath, QString jobName)
 {
     QPrinter printer(QPrinter::HighResolution);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/keyboard_shortcut.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -15,11 +17,11 @@ struct ShortcutHelpRow {
 
 /**
  * @class ShortcutHelp
- * The fixed help table of the landscape sales screen's shortcuts (a text of its own, not derived from any
- * shortcut table). The help dialog shows the translated headers, then each row's `keyText` unchanged
- * beside `qsTr(actionKey)`:
+ * The help table of a screen's keyboard map. The screen derives the rows from the very table its keys
+ * are matched against, so the help cannot drift from what the keys do. The help dialog shows the
+ * translated headers, then each row's `keyText` unchanged beside `qsTr(actionKey)`:
  *
- *     Repeater { model: ShortcutHelp.rows; delegate: Row { Text { text: modelData.keyText } … } }
+ *     ShortcutHelpTable { rows: screen.shortcutHelpRows }
  */
 class ShortcutHelp : public QObject
 {
@@ -28,13 +30,13 @@ class ShortcutHelp : public QObject
     QML_SINGLETON
     /// @brief The translation keys of the two column headers.
     Q_PROPERTY(QStringList headerKeys READ headerKeys CONSTANT)
-    /// @brief The rows in order, each a map of "keyText" and "actionKey".
-    Q_PROPERTY(QVariantList rows READ rowMaps CONSTANT)
 
 public:
     using QObject::QObject;
 
     [[nodiscard]] static QStringList headerKeys();
-    [[nodiscard]] static QList<ShortcutHelpRow> rows();
-    [[nodiscard]] static QVariantList rowMaps();
+    /// The keys as printed on a keyboard: "Shift + Alt + C", "Ctrl + ←", "Num +" (keypad).
+    [[nodiscard]] static QString keyText(const KeyboardShortcut &shortcut);
+    /// The rows for QML, each a map of "keyText" and "actionKey".
+    [[nodiscard]] static QVariantList rowMaps(const QList<ShortcutHelpRow> &rows);
 };

@@ -104,10 +104,9 @@ QString pdfPath(const QString &name)
 
 FakeResponse pdf(const QString &title)
 {
-    QByteArray body = "%PDF-1.4\n% " + title.toUtf8() + "\n%%EOF\n";
-    return FakeResponse{.body = std::move(body),
-                        .contentType = "application/pdf",
-                        .headers = {{"Content-Disposition", "attachment; filename=\"" + title.toUtf8() + ".pdf\""}}};
+    FakeResponse response = FakeResponse::pdf(title);
+    response.headers = {{"Content-Disposition", "attachment; filename=\"" + title.toUtf8() + ".pdf\""}};
+    return response;
 }
 
 QJsonObject lineJson(const Line &line, int index)

@@ -1,9 +1,11 @@
 // The catalogue's views on the sales screen over the real sales controller, cart service and store:
 // a scanned barcode (the scan tile, and a keyboard scanner typing into the search field) adds its item
 // once; the item details record a loss of sale and show the item's picking locations; the line editor
-// counts several units, takes a serial number; the portrait screen's fanning button.
+// counts several units, takes a serial number; the pick slip chooses a line's location; the portrait
+// screen's fanning button and the texts of its enumerations.
 
 #include "pos_v3/components/barcode_scanner.h"
+#include "pos_v3/components/expandable_fab.h"
 #include "pos_v3/components/sales_screen_controller.h"
 
 #include "sales_screen_fixture.h"
@@ -259,7 +261,8 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
-    void cartRowPickingLocationIsSetAndClearedFromItsList()
+    /// A sales person's online sale with location-based picking and one line.
+    CartLinePtr openPickingSale()
     {
         POSProfileData picking = salesProfile();
         picking.enableLocationBasedItemPicking = true;
@@ -270,7 +273,12 @@ private Q_SLOTS:
         // Put in the cart as an order's line is: an online sale would ask the server to price a line added.
         m_screen->controller->currentTransaction().cart.addLine(
             CartLine::fromItem({}, picking.currency, catalogue().at(0), 0, 0));
-        const CartLinePtr line = m_screen->lines().constFirst();
+        return m_screen->lines().constFirst();
+    }
+
+    void cartRowPickingLocationIsSetAndClearedFromItsList()
+    {
+        const CartLinePtr line = openPickingSale();
         ViewHarness harness;
         QQuickItem *screen = loadScreen(harness);
         QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
@@ -288,6 +296,45 @@ private Q_SLOTS:
         QTRY_VERIFY(!line->pickingLocation());
         QVERIFY(harness.click(u"itemDialogClose"_s));
         QTRY_VERIFY(!harness.findObject(u"pickingLocationsDialog"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aPickSlipRowChoosesItsLinesLocation_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("landscape") << QSize(1280, 800);
+        QTest::newRow("portrait") << QSize(400, 800);
+    }
+
+    void aPickSlipRowChoosesItsLinesLocation()
+    {
+        QFETCH(QSize, size);
+        const CartLinePtr line = openPickingSale();
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness, size);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QString button = u"previewPickSlipButton"_s;
+        if (size.width() < size.height()) {
+            // In portrait the preview is an entry of the fanning button.
+            QTRY_VERIFY(harness.find(u"expandableFabOpen"_s));
+            harness.find(u"expandableFabOpen"_s)->forceActiveFocus();
+            QTest::keyClick(&harness.window(), Qt::Key_Return);
+            button = u"floatingAction_preview_pick_slip"_s;
+        }
+        QTRY_VERIFY(harness.find(button) && harness.find(button)->isVisible() && harness.find(button)->isEnabled());
+        harness.find(button)->forceActiveFocus();
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.find(u"pickSlipRow_0"_s));
+        QCOMPARE(harness.find(u"pickSlipRow_0"_s)->property("location").toString(), u"NA"_s);
+
+        // Enter on the row opens the item's locations; the one chosen is the line's and shows in the slip.
+        harness.find(u"pickSlipRow_0"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.find(u"pickingLocation1"_s));
+        harness.find(u"pickingLocation1"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(line->pickingLocation());
+        QTRY_COMPARE(harness.find(u"pickSlipRow_0"_s)->property("location").toString(), line->pickingLocation()->title);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
@@ -358,6 +405,27 @@ private Q_SLOTS:
         QTRY_COMPARE(line->values().serialNumber, std::optional(u"SN-1"_s));
         QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void enumTexts_data()
+    {
+        using namespace ExpandableFabEnums;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("size") << PosEnums::enumText(ExpandableFabSize::small) << u"ExpandableFabSize.small"_s;
+        QTest::newRow("type") << PosEnums::enumText(ExpandableFabType::up) << u"ExpandableFabType.up"_s;
+        QTest::newRow("position") << PosEnums::enumText(ExpandableFabPos::right) << u"ExpandableFabPos.right"_s;
+        QTest::newRow("animation") << PosEnums::enumText(ExpandableFabAnimation::none) << u"ExpandableFabAnimation.none"_s;
+        QTest::newRow("text filter") << PosEnums::enumText(FilterType::Text) << u"FilterType.Text"_s;
+        QTest::newRow("date filter") << PosEnums::enumText(FilterType::Date) << u"FilterType.Date"_s;
+        QTest::newRow("item list") << PosEnums::enumText(ItemListMode::limited) << u"ItemListMode.limited"_s;
+    }
+
+    void enumTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
     }
 
     void fanningButtonOpensItsEntriesOnlyOnceOpen()

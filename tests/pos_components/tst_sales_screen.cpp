@@ -6,6 +6,7 @@
 #include "sales_screen.h"
 
 #include "app/app_dialogs.h"
+#include "app/app_localizations.h"
 #include "app/event_bus.h"
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/pos_events.h"
@@ -312,6 +313,55 @@ private Q_SLOTS:
         screenItem->forceActiveFocus();
         release(harness.window(), Qt::Key_Slash, Qt::AltModifier);
         QTRY_VERIFY(harness.findObject(u"shortcutHelpDialog"_s)->property("opened").toBool());
+        QVERIFY(harness.click(u"shortcutHelpClose"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void helpListsTheWholeMap_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << u"en"_s;
+        QTest::newRow("Arabic") << u"ar"_s;
+    }
+
+    void helpListsTheWholeMap()
+    {
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        auto sales = makeSales();
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        screenItem->forceActiveFocus();
+        release(harness.window(), Qt::Key_Slash, Qt::AltModifier);
+        QTRY_VERIFY(harness.findObject(u"shortcutHelpDialog"_s)->property("opened").toBool());
+        QQuickItem *table = harness.find(u"shortcutHelpTable"_s);
+        QVERIFY(table);
+
+        // The rows are the keys as matched, in their order: the screen's map, then a cart row's keys.
+        std::vector<KeyboardShortcut> keys;
+        for (const auto &entry : salesShortcuts()) {
+            keys.push_back(entry.first);
+        }
+        for (const auto &entry : cartRowShortcuts()) {
+            keys.push_back(entry.first);
+        }
+        QCOMPARE(table->property("count").toInt(), int(keys.size()));
+        const QList<ShortcutHelpRow> rows = salesShortcutHelp();
+        for (int index = 0; index < int(keys.size()); ++index) {
+            QMetaObject::invokeMethod(table, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 0));
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(table, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+            QVERIFY(row);
+            const QString action = localized(rows.at(index).actionKey);
+            QVERIFY2(action != rows.at(index).actionKey, qPrintable(rows.at(index).actionKey)); // translated
+            QCOMPARE(rows.at(index).keyText, ShortcutHelp::keyText(keys.at(index)));
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(row);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), rows.at(index).keyText + u", "_s + action);
+        }
+        QCOMPARE(rows.at(10).keyText, u"Shift + Alt + C"_s);
+        QCOMPARE(rows.at(14).keyText, u"Alt + /"_s);
         QVERIFY(harness.click(u"shortcutHelpClose"_s));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }

@@ -360,9 +360,9 @@ private Q_SLOTS:
         QCOMPARE(m_sale->storeCalls, (QStringList{u"nonDraft local-1"_s, u"submitted local-1"_s}));
         // The order, its delivery note and its invoice, downloaded and printed in that order.
         QCOMPARE(m_sale->printer.dialog.documents.size(), 3);
-        QVERIFY(m_sale->printer.dialog.documents.at(0).contains("% SO-0004\n"));
-        QVERIFY(m_sale->printer.dialog.documents.at(1).contains("% DN-SO-0004\n"));
-        QVERIFY(m_sale->printer.dialog.documents.at(2).contains("% SINV-SO-0004\n"));
+        QVERIFY(m_sale->printer.dialog.documents.at(0).contains("(SO-0004)"));
+        QVERIFY(m_sale->printer.dialog.documents.at(1).contains("(DN-SO-0004)"));
+        QVERIFY(m_sale->printer.dialog.documents.at(2).contains("(SINV-SO-0004)"));
         const CashierState &state = m_cubit->state();
         QCOMPARE(state.printingSalesOrderStatus, Status::loaded);
         QCOMPARE(state.printingDeliveryNoteStatus, Status::loaded);
@@ -426,11 +426,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pickSlip");
         QTest::addColumn<QByteArray>("printed");
         QTest::addColumn<bool>("fromTemplate");
-        QTest::newRow("sales order PDF") << false << u"/files/PICK-SO-0001.pdf"_s << QByteArray("% SO-0001\n") << false;
-        QTest::newRow("pick slip PDF") << true << u"/files/PICK-SO-0001.pdf"_s << QByteArray("% PICK-SO-0001\n")
+        QTest::newRow("sales order PDF") << false << u"/files/PICK-SO-0001.pdf"_s << QByteArray("(SO-0001)") << false;
+        QTest::newRow("pick slip PDF") << true << u"/files/PICK-SO-0001.pdf"_s << QByteArray("(PICK-SO-0001)")
                                        << false;
-        QTest::newRow("pick slip template when the PDF fails")
-            << true << u"/files/missing.pdf"_s << QByteArray("Pick list of Noura") << true;
+        // A PDF that is missing, or that downloads but cannot be read: the profile's template prints.
+        for (const char *file : {"missing", "error-page", "empty", "cut-off"}) {
+            QTest::addRow("pick slip template when the PDF is %s", file)
+                << true << u"/files/%1.pdf"_s.arg(QLatin1String(file)) << QByteArray("Pick list of Noura") << true;
+        }
     }
 
     void printsTheSalesOrderOrItsPickSlip()
@@ -439,6 +442,14 @@ private Q_SLOTS:
         QFETCH(QString, pickSlip);
         QFETCH(QByteArray, printed);
         QFETCH(bool, fromTemplate);
+        m_site.addEndpoint("GET", u"/files/error-page.pdf"_s, [](const RecordedRequest &) {
+            return FakeResponse::raw(200, "<html><body>Internal error</body></html>", "application/pdf");
+        });
+        m_site.addEndpoint("GET", u"/files/empty.pdf"_s,
+                           [](const RecordedRequest &) { return FakeResponse::raw(200, {}, "application/pdf"); });
+        m_site.addEndpoint("GET", u"/files/cut-off.pdf"_s, [](const RecordedRequest &) {
+            return FakeResponse::raw(200, FakeResponse::pdf(u"PICK-SO-0001"_s).body.left(40), "application/pdf");
+        });
         m_sale->pickingLocation = picking;
         m_sale->profile.pickSlipPrintFormatMobile = u"<p>Pick list of {{customer_name}}</p>"_s;
         waitForTask(m_sale->setCustomerWithBalance(POSCustomer{.id = u"CUST-0001"_s, .title = u"Noura"_s}));

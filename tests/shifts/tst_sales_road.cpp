@@ -2,7 +2,8 @@
 // sign in, open the sales module behind a new shift, find items by search and by a scanned code, change
 // a quantity and a discount, choose a customer, validate, pay by card and in cash with change, print the
 // receipt, start the next sale, hold one and resume it; then a sale with the network cut is stored,
-// printed as a real PDF and reaches the server once when the network is back; the shift closes.
+// printed as a real PDF and reaches the server once when the network is back; the shift closes. The same
+// road again in a portrait window in Arabic, by keyboard.
 
 #include "shift_site.h"
 
@@ -113,15 +114,17 @@ class TestSalesRoad : public QObject
         return true;
     }
 
-    /// Chooses the demo customer of this number: the customer box opened by pointer or by Alt+S, the name typed into the search, the row
-    /// taken by keyboard.
-    static bool chooseCustomer(RootWindow &window, int number, bool byPointer)
+    enum class Opening { Pointer, Shortcut, Tab };
+
+    /// Chooses the demo customer of this number: the customer box opened by pointer, by Alt+S or by Tab
+    /// and Return, the name typed into the search, the row taken by keyboard.
+    static bool chooseCustomer(RootWindow &window, int number, Opening opening)
     {
         const QString tile = window.find(u"selectedCustomerTile"_s) ? u"selectedCustomerTile"_s : u"customerSelectorTile"_s;
         const QString row = u"customerRow_CUST-%1"_s.arg(number, 5, 10, QChar(u'0'));
-        const bool opened = byPointer
-            ? clickWhenClear(window, tile)
-            : chord(window, Qt::Key_S, Qt::AltModifier);
+        const bool opened = opening == Opening::Pointer ? clickWhenClear(window, tile)
+            : opening == Opening::Shortcut              ? chord(window, Qt::Key_S, Qt::AltModifier)
+                                                        : window.activateByKeyboard(tile);
         if (!opened || !QTest::qWaitFor([&] { return window.find(u"customerSearchField"_s) != nullptr; })
             || !window.typeByKeyboard(u"customerSearchField"_s, u"Demo customer %1"_s.arg(number))
             || !QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
@@ -148,6 +151,42 @@ class TestSalesRoad : public QObject
         return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
     }
 
+    /// Tabs to the control through the whole portrait screen (the catalogue's cards and the cart's rows
+    /// come first) and presses Space on it.
+    static bool tabAndPress(RootWindow &window, const QString &name)
+    {
+        if (!window.tabTo(name, 200)) {
+            return false;
+        }
+        QTest::keyClick(window.window, Qt::Key_Space);
+        return true;
+    }
+
+    /// The sales module opened by keyboard behind a new shift, its master data loaded.
+    static bool openSalesBehindANewShift(RootWindow &window)
+    {
+        const auto until = [](auto condition, int timeout = 5000) { return QTest::qWaitFor(condition, timeout); };
+        return window.activateByKeyboard(u"feature_VexaPOS_Sales"_s)
+            && until([&] { return window.topScreen() == u"openShiftScreen"_s && window.find(u"profile_Main POS"_s); })
+            && window.activateByKeyboard(u"profile_Main POS"_s)
+            && until([&] { return window.find(u"openingAmount_Cash"_s) != nullptr; })
+            && window.activateByKeyboard(u"start_shift_button"_s)
+            && until([&] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 30000)
+            && window.activateByKeyboard(u"master_data_loader_ok_button"_s)
+            && until([&] { return window.topScreen() == u"salesTransactionScreen"_s; });
+    }
+
+    /// Closes the shift from the sales screen, by keyboard, back to the home screen.
+    static bool closeTheShift(RootWindow &window)
+    {
+        const auto until = [](auto condition, int timeout = 5000) { return QTest::qWaitFor(condition, timeout); };
+        return press(window, u"closeShift"_s) && until([&] { return window.topScreen() == u"closeShiftScreen"_s; })
+            && window.activateByKeyboard(u"closeShiftButton"_s)
+            && until([&] { return window.find(u"questionDialogAccept"_s) != nullptr; })
+            && window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space)
+            && until([&] { return window.topScreen() == u"homeScreen"_s; }, 10000);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -158,6 +197,8 @@ private Q_SLOTS:
         QVERIFY(m_site.start());
     }
 
+    void cleanup() { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); }
+
     void aCashierSellsHoldsSellsOfflineAndClosesTheShift()
     {
         Client client(m_environment, m_browser);
@@ -166,16 +207,7 @@ private Q_SLOTS:
         const auto &documents = client.modules.printer.dialog.documents;
         QVERIFY(signIn(client, u"road@example.com"_s));
 
-        // The sales module behind a new shift.
-        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
-        QTRY_COMPARE(window.topScreen(), u"openShiftScreen"_s);
-        QTRY_VERIFY(window.find(u"profile_Main POS"_s));
-        QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
-        QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
-        QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
-        QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
-        QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
+        QVERIFY(openSalesBehindANewShift(window));
         QCOMPARE(controllers.size(), 1);
         auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
         QVERIFY(sales);
@@ -212,7 +244,7 @@ private Q_SLOTS:
 
         // A customer, then the server's validation (Alt+V).
         QVERIFY(idle());
-        QVERIFY(chooseCustomer(window, 2, true));
+        QVERIFY(chooseCustomer(window, 2, Opening::Pointer));
         QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 2"_s);
         QVERIFY(idle());
         QVERIFY(chord(window, Qt::Key_V, Qt::AltModifier));
@@ -253,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(scan(window, u"629000000001"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
         QVERIFY(idle());
-        QVERIFY(chooseCustomer(window, 3, false));
+        QVERIFY(chooseCustomer(window, 3, Opening::Shortcut));
         QTRY_VERIFY(window.find(u"holdButton"_s)->isEnabled());
         QVERIFY(chord(window, Qt::Key_S, Qt::ControlModifier));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
@@ -280,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(scan(window, u"629000000001"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
         QVERIFY(idle());
-        QVERIFY(chooseCustomer(window, 3, false));
+        QVERIFY(chooseCustomer(window, 3, Opening::Shortcut));
         QVERIFY(idle());
         QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
@@ -305,12 +337,92 @@ private Q_SLOTS:
         // The shift closes from the sales screen.
         QVERIFY(press(window, u"clearButton"_s));
         QTRY_COMPARE(cart().lines().size(), 0);
-        QVERIFY(press(window, u"closeShift"_s));
-        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
-        QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
-        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
-        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"homeScreen"_s, 10000);
+        QVERIFY(closeTheShift(window));
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+
+    void aCashierSellsInPortraitInArabic()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        Client client(m_environment, m_browser);
+        RootWindow &window = client.window;
+        window.window->resize(400, 800);
+        QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
+        const auto &documents = client.modules.printer.dialog.documents;
+        QVERIFY(signIn(client, u"portrait@example.com"_s));
+        QVERIFY(openSalesBehindANewShift(window));
+        QTRY_COMPARE(controllers.size(), 1);
+        auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
+        QVERIFY(sales);
+        const auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
+        auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
+        QVERIFY(screen);
+        const auto idle = [screen] { return QTest::qWaitFor([screen] { return !screen->busy(); }, 10000); };
+        QTRY_VERIFY(window.find(u"portraitPane"_s) && window.find(u"portraitPane"_s)->property("active").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
+        // Mirrored and in Arabic: the search field stands right of its buttons.
+        const auto centreX = [&window](const QString &name) {
+            QQuickItem *item = window.find(name);
+            return item->mapToScene({item->width() / 2, 0}).x();
+        };
+        QVERIFY(centreX(u"itemSearchField"_s) > centreX(u"itemAdvancedSearch"_s));
+        QCOMPARE(text(window, u"checkoutButton"_s), localized(u"pos_checkout_landscape"_s));
+        QVERIFY(text(window, u"checkoutButton"_s) != u"pos_checkout_landscape"_s);
+
+        // By search and by a scanned code.
+        QVERIFY(window.typeByKeyboard(u"itemSearchField"_s, u"Demo item 99"_s));
+        QTRY_VERIFY(window.find(u"itemCard0"_s) && !window.find(u"itemCard1"_s));
+        QVERIFY(press(window, u"itemCard0"_s));
+        QTRY_COMPARE(cart().lines().size(), 1);
+        QVERIFY(idle());
+        QVERIFY(scan(window, u"629000000002"_s));
+        QTRY_COMPARE(cart().lines().size(), 2);
+
+        // The quantity in the line's sheet.
+        QTRY_VERIFY(window.find(u"cartLine1"_s));
+        QVERIFY(idle());
+        QVERIFY(press(window, u"cartLine1"_s));
+        QTRY_VERIFY(window.find(u"editorQuantity"_s));
+        QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, u"3"_s));
+        QVERIFY(window.activateByKeyboard(u"editorSave"_s));
+        QTRY_COMPARE(cart().lines().at(1)->enteredQuantity(), 3.0);
+        QTRY_VERIFY(!window.find(u"editorQuantity"_s));
+
+        // A customer, the server's validation, then all in cash with 5 back.
+        QVERIFY(idle());
+        QVERIFY(chooseCustomer(window, 4, Opening::Tab));
+        QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 4"_s);
+        // The customer's change went to the server already; the validate button is for a sale it has not seen.
+        QVERIFY(idle());
+        if (!sales->validated.value()) {
+            QVERIFY(tabAndPress(window, u"validateButton"_s));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+        QTRY_VERIFY(window.find(u"checkoutButton"_s) && window.find(u"checkoutButton"_s)->isEnabled());
+        QVERIFY(tabAndPress(window, u"checkoutButton"_s));
+        QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
+        const double due = cart().grandTotal();
+        QVERIFY(tabAndPress(window, u"paymentMethod_0"_s));
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, QString::number(due + 5, 'f', 2)));
+        QTRY_COMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
+        QVERIFY(tabAndPress(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+        const auto submitted = submittedSale(*sales);
+        QVERIFY(submitted);
+        QCOMPARE(submitted->changeAmount, 5.0);
+        // The server's invoice printed as its PDF.
+        QTRY_VERIFY(!documents.isEmpty());
+        QVERIFY(documents.constFirst().startsWith("%PDF"));
+        QVERIFY(documents.constFirst().contains("(SINV-"));
+
+        // The next sale.
+        QVERIFY(idle());
+        QVERIFY(tabAndPress(window, u"clearButton"_s));
+        QTRY_VERIFY(!submittedSale(*sales));
+        QCOMPARE(cart().lines().size(), 0);
+        QTRY_VERIFY(window.find(u"itemSearchField"_s));
+
+        QVERIFY(closeTheShift(window));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 };

@@ -62,7 +62,9 @@ Item {
         });
     }
     function openShortcutHelp() {
-        dialog = Popups.showShortcutDialog(root);
+        dialog = Popups.showShortcutDialog(root, [{ keyText: "Alt + N", actionKey: "create_new_transaction" },
+                                                  { keyText: "Alt + C", actionKey: "pos_checkout_landscape" },
+                                                  { keyText: "Alt + V", actionKey: "validate" }]);
     }
 })qml";
 
@@ -599,14 +601,14 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
-    void shortcutHelpShowsTheFixedTable_data()
+    void shortcutHelpShowsTheGivenRows_data()
     {
         QTest::addColumn<QString>("language");
         QTest::newRow("English") << u"en"_s;
         QTest::newRow("Arabic") << u"ar"_s;
     }
 
-    void shortcutHelpShowsTheFixedTable()
+    void shortcutHelpShowsTheGivenRows()
     {
         QFETCH(QString, language);
         m_environment.localizations().updateLanguageAndReloadApp(language);
@@ -618,13 +620,13 @@ private Q_SLOTS:
         QCOMPARE(popupRect(harness), QRectF(320, 80, 640, 640));
         QQuickItem *table = harness.find(u"shortcutHelpTable"_s);
         QVERIFY(table);
-        QCOMPARE(table->property("count").toInt(), 19);
+        QCOMPARE(table->property("count").toInt(), 3);
         QCOMPARE(harness.find(u"adaptiveDialogTitle"_s)->property("text").toString(), QString());
         QQuickItem *third = nullptr;
         QMetaObject::invokeMethod(table, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, third), Q_ARG(int, 2));
         QVERIFY(third);
         const QString validate = localized(u"validate"_s);
-        QCOMPARE(accessibleName(third), u"Alt +V, "_s + validate);
+        QCOMPARE(accessibleName(third), u"Alt + V, "_s + validate);
         QQuickItem *header = harness.find(u"shortcutHelpKeyHeader"_s);
         QCOMPARE(header->property("text").toString(), localized(u"shortcut"_s));
         // The key column sits at the start: left in English, right in Arabic; the close button at the end.

@@ -113,14 +113,26 @@ private Q_SLOTS:
         QCOMPARE(runs, 1);
     }
 
-    void helpTableIsTheFixedText()
+    void helpKeyText_data()
     {
-        const QList<ShortcutHelpRow> rows = ShortcutHelp::rows();
-        QCOMPARE(rows.size(), 19);
-        QCOMPARE(rows.front(), (ShortcutHelpRow{u"Alt + N"_s, u"create_new_transaction"_s}));
-        QCOMPARE(rows.at(2), (ShortcutHelpRow{u"Alt +V"_s, u"validate"_s}));
-        QCOMPARE(rows.at(16).keyText, u"Ctrl + \u2191/\u2193"_s);
-        QCOMPARE(rows.back(), (ShortcutHelpRow{u"Alt + ?"_s, u"open_quick_help"_s}));
+        QTest::addColumn<KeyboardShortcut>("shortcut");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Alt+S") << shortcut(Qt::Key_S, false, true) << u"Alt + S"_s;
+        QTest::newRow("Shift+Alt+C") << shortcut(Qt::Key_C, true, true) << u"Shift + Alt + C"_s;
+        QTest::newRow("Ctrl+Left") << shortcut(Qt::Key_Left, false, false, true) << u"Ctrl + \u2190"_s;
+        QTest::newRow("Ctrl+Down") << shortcut(Qt::Key_Down, false, false, true) << u"Ctrl + \u2193"_s;
+        QTest::newRow("Alt+/") << shortcut(Qt::Key_Slash, false, true) << u"Alt + /"_s;
+        QTest::newRow("Ctrl+Escape") << shortcut(Qt::Key_Escape, false, false, true) << u"Ctrl + Esc"_s;
+        QTest::newRow("Alt+Backspace") << shortcut(Qt::Key_Backspace, false, true) << u"Alt + Backspace"_s;
+        QTest::newRow("+") << shortcut(Qt::Key_Plus) << u"+"_s;
+        QTest::newRow("keypad -") << shortcut(Qt::Key_Minus, false, false, false, true) << u"Num -"_s;
+    }
+
+    void helpKeyText()
+    {
+        QFETCH(KeyboardShortcut, shortcut);
+        QFETCH(QString, expected);
+        QCOMPARE(ShortcutHelp::keyText(shortcut), expected);
         QCOMPARE(ShortcutHelp::headerKeys(), (QStringList{u"shortcut"_s, u"shortcut_action"_s}));
     }
 

@@ -339,8 +339,7 @@ private Q_SLOTS:
                 readonly property string initials: StringExtensions.getInitials("Sara Ali")
                 readonly property bool email: StringExtensions.hasMatch("sara@pharmacy.com")
                 readonly property string date: DateTimeExtensions.convertTimeStampToDate("2025-03-05T10:00:00Z")
-                readonly property int helpRows: ShortcutHelp.rows.length
-                readonly property string firstHelp: ShortcutHelp.rows[0].keyText
+                readonly property string helpHeader: ShortcutHelp.headerKeys[0]
                 readonly property bool exceeds: TextMeasure.exceedsLines("a b c d", Qt.application.font, 1, 3)
                 readonly property int viewHeight: choices.viewHeight
                 readonly property int shown: typeAhead.shownOptions.length
@@ -358,8 +357,7 @@ private Q_SLOTS:
         QCOMPARE(root->property("initials").toString(), u"SA"_s);
         QVERIFY(root->property("email").toBool());
         QCOMPARE(root->property("date").toString(), u"2025-03-05"_s);
-        QCOMPARE(root->property("helpRows").toInt(), 19);
-        QCOMPARE(root->property("firstHelp").toString(), u"Alt + N"_s);
+        QCOMPARE(root->property("helpHeader").toString(), u"shortcut"_s);
         QVERIFY(root->property("exceeds").toBool());
         QCOMPARE(root->property("viewHeight").toInt(), 290);
         QCOMPARE(root->property("shown").toInt(), 2);

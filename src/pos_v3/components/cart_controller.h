@@ -93,6 +93,8 @@ public:
     Q_INVOKABLE void openPickingLocations(int row);
     /// The same for the line open in the editor.
     Q_INVOKABLE void openEditorPickingLocations();
+    /// The same for a line of the cart (a row of the pick-slip preview).
+    void showPickingLocations(const CartLinePtr &line);
 
     /// The quantity buttons' steps, awaited by tests; `showMessage` for buttons, not for keys.
     QCoro::Task<> increaseLine(CartLinePtr line, bool showMessage);
@@ -111,7 +113,6 @@ private:
     [[nodiscard]] CartLinePtr actionableLine(int row) const;
     void followCart();
     void followSelection();
-    void showPickingLocations(const CartLinePtr &line);
 
     SalesTransactionController &m_sales;
     CartLinesModel *m_lines;

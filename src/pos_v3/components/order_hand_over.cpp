@@ -192,6 +192,15 @@ PickSlipPreview::PickSlipPreview(QList<CartLinePtr> lines, Options options, QObj
     , m_lines(std::move(lines))
     , m_options(std::move(options))
 {
+    // A location chosen from a row shows at once.
+    for (qsizetype row = 0; row < m_lines.size(); ++row) {
+        const auto changed = [this, row] {
+            const QModelIndex at = index(int(row));
+            Q_EMIT dataChanged(at, at, {QuantityRole, LocationRole});
+        };
+        connect(m_lines.at(row).get(), &CartLine::pickingLocationChanged, this, changed);
+        connect(m_lines.at(row).get(), &CartLine::enteredQuantityChanged, this, changed);
+    }
 }
 
 void PickSlipPreview::tap(int row)

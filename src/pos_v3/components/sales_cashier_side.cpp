@@ -181,7 +181,7 @@ PickSlipPreview *SalesCashierSide::openPickSlip()
                     runDetached(m_cashier->printPickSlip(*std::move(answer)));
                 }
             },
-        .onTap = {},
+        .onTap = m_screen.chooseLocation,
     };
     m_pickSlip = new PickSlipPreview(m_controller.currentTransaction().cart.lines(), std::move(options), this);
     return m_pickSlip;

@@ -54,6 +54,8 @@ public:
     struct Screen {
         /// The ready-to-act condition of the screen's buttons, and whether the sale is validated.
         std::function<bool()> readyAndValidated;
+        /// Opens the picking locations of a line, whose choice becomes the line's (a pick-slip row's tap).
+        std::function<void(const CartLinePtr &)> chooseLocation;
     };
 
     SalesCashierSide(SalesTransactionController &controller, Screen screen, QObject *parent = nullptr);

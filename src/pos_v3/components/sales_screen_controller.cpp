@@ -16,6 +16,8 @@
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "pos_v3/transactions/sales_transaction_states.h"
 
+using namespace Qt::StringLiterals;
+
 const std::vector<std::pair<KeyboardShortcut, SalesShortcutAction>> &salesShortcuts()
 {
     using A = SalesShortcutAction;
@@ -51,6 +53,70 @@ namespace
 {
 constexpr int ScrollStep = 50;
 
+QString helpKey(SalesShortcutAction action)
+{
+    using A = SalesShortcutAction;
+    switch (action) {
+    case A::SelectCustomer:
+        return u"select_customer"_s;
+    case A::CustomerDetails:
+        return u"show_customer_info"_s;
+    case A::CreateCustomer:
+        return u"create_new_customer"_s;
+    case A::NewTransaction:
+        return u"create_new_transaction"_s;
+    case A::Validate:
+        return u"validate"_s;
+    case A::Checkout:
+        return u"pos_checkout_landscape"_s;
+    case A::ReloadMasterData:
+        return u"reload_master_data"_s;
+    case A::FocusLeft:
+    case A::FocusRight:
+        return u"toggle_between_item_list_and_cart"_s;
+    case A::Print:
+        return u"printer"_s;
+    case A::CreateTransaction:
+        return u"submit"_s;
+    case A::Discount:
+        return u"add_discount"_s;
+    case A::CancelOperation:
+        return u"cancel_current_operation"_s;
+    case A::LogHistory:
+        return u"open_log_history"_s;
+    case A::ShortcutHelp:
+        return u"open_quick_help"_s;
+    case A::Back:
+        return u"back_to_previous_screen"_s;
+    case A::ScrollBack:
+    case A::ScrollForward:
+        return u"scroll_item_list"_s;
+    case A::ToggleListView:
+        return u"change_view"_s;
+    case A::FocusSearch:
+        return u"request_search_focus"_s;
+    case A::HeldTransactions:
+        return u"all_held_transactions"_s;
+    case A::Hold:
+        return u"hold_invoice"_s;
+    }
+    Q_UNREACHABLE();
+}
+
+QString helpKey(CartRowAction action)
+{
+    switch (action) {
+    case CartRowAction::Select:
+        return u"select_item"_s;
+    case CartRowAction::Increase:
+    case CartRowAction::Decrease:
+        return u"increase_decrease_item_quantity"_s;
+    case CartRowAction::Remove:
+        return u"delete_selected_item"_s;
+    }
+    Q_UNREACHABLE();
+}
+
 bool editsText(SalesShortcutAction action)
 {
     using A = SalesShortcutAction;
@@ -63,6 +129,18 @@ QString amountText(double amount, const QString &currency)
     return DecimalText::fixed(amount) + u' ' + currency;
 }
 } // namespace
+
+QList<ShortcutHelpRow> salesShortcutHelp()
+{
+    QList<ShortcutHelpRow> rows;
+    for (const auto &[shortcut, action] : salesShortcuts()) {
+        rows.append({ShortcutHelp::keyText(shortcut), helpKey(action)});
+    }
+    for (const auto &[shortcut, action] : cartRowShortcuts()) {
+        rows.append({ShortcutHelp::keyText(shortcut), helpKey(action)});
+    }
+    return rows;
+}
 
 SalesScreenController::SalesScreenController(QObject *parent)
     : QObject(parent)
@@ -124,7 +202,10 @@ void SalesScreenController::setController(SalesTransactionController *controller
     connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::heldTransactionsChanged);
     m_items = ItemListController::forSales(*controller, m_filterFields, true, true);
     m_cashierSide = std::make_unique<SalesCashierSide>(
-        *controller, SalesCashierSide::Screen{.readyAndValidated = [this] { return readyToAct() && validated(); }});
+        *controller, SalesCashierSide::Screen{
+                         .readyAndValidated = [this] { return readyToAct() && validated(); },
+                         .chooseLocation = [this](const CartLinePtr &line) { m_cart->showPickingLocations(line); },
+                     });
     connect(this, &SalesScreenController::changed, m_cashierSide.get(), &SalesCashierSide::recheck);
     connect(this, &SalesScreenController::changed, this, &SalesScreenController::updateCustomerActions);
     connect(m_cashierSide.get(), &SalesCashierSide::changed, this, &SalesScreenController::updateCustomerActions);

@@ -12,6 +12,7 @@
 
 #include "app/event_bus.h"
 #include "controls/keyboard_shortcut.h"
+#include "pos/shortcut_help.h"
 #include "pos_v3/domain_models/observable.h"
 #include "pos_v3/transactions/held_transaction_cubit.h"
 
@@ -56,6 +57,10 @@ enum class SalesShortcutAction {
 /// The landscape keyboard map, in matching order (the first match wins). Keys match on release with
 /// exactly their modifiers.
 [[nodiscard]] const std::vector<std::pair<KeyboardShortcut, SalesShortcutAction>> &salesShortcuts();
+
+/// The help table of the screen's keys: every entry of the landscape map in its order, then the keys of a
+/// focused cart row, each with the translation key of what it does.
+[[nodiscard]] QList<ShortcutHelpRow> salesShortcutHelp();
 
 /**
  * @class SalesScreenController
@@ -126,6 +131,8 @@ class SalesScreenController : public QObject
     Q_PROPERTY(bool holdingAllowed READ holdingAllowed NOTIFY changed)
     /// @brief The held transactions' rows: customer and grand total.
     Q_PROPERTY(QStringList heldTransactions READ heldTransactions NOTIFY heldTransactionsChanged)
+    /// @brief The help dialog's rows (`salesShortcutHelp`), maps of "keyText" and "actionKey".
+    Q_PROPERTY(QVariantList shortcutHelpRows READ shortcutHelpRows CONSTANT)
     /// @brief "clear" for a cashier, else "new".
     Q_PROPERTY(QString clearTextKey READ clearTextKey NOTIFY controllerChanged)
 
@@ -175,6 +182,7 @@ public:
     [[nodiscard]] bool canHold() const;
     [[nodiscard]] bool holdingAllowed() const;
     [[nodiscard]] QStringList heldTransactions() const;
+    [[nodiscard]] static QVariantList shortcutHelpRows() { return ShortcutHelp::rowMaps(salesShortcutHelp()); }
 
     /// Starts the controller's load; the screen does not wait for it.
     Q_INVOKABLE void load();

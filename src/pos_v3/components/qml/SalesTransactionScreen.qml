@@ -345,6 +345,7 @@ AppDirectionalScaffold {
 
             ShortcutHelpTable {
                 objectName: "shortcutHelpTable"
+                rows: screen.shortcutHelpRows
                 Layout.preferredWidth: Math.min(root.width - 64, 560)
                 Layout.preferredHeight: Math.min(root.height - 160, 520)
             }

@@ -6,10 +6,12 @@
 #include "app/coroutines.h"
 #include "cashier_dialogs.h"
 #include "cashier_sale.h"
+#include "pdf/print_dialog.h"
 #include "pos_shared/printer_service.h"
 #include "pos_v3/pos_client.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cmath>
 
@@ -423,12 +425,17 @@ QCoro::Task<> CashierCubit::printPickSlip(DraftInvoiceOut answer)
         const QUrl url = m_services.client->siteAddress().resolved(*answer.pickSlipPrintFormat);
         const QString fileName = answer.invoiceId + u".pdf"_s;
         const auto file = co_await m_fileClient.streamFile(url, m_services.temporaryFolder, fileName);
-        if (file) {
-            path = file->data;
-            update([&](CashierState &state) { state.pickingPdfPath = path; });
-        } else {
+        if (!file) {
             update([](CashierState &state) { state.printingPickSlipStatus = Status::error; });
             m_services.dialogs.showSnackbar(text("invoice_pdf_download_failed"), file.error().message);
+        } else if (!isReadablePdf(file->data)) {
+            // An error page or a cut-off download: the profile's template prints instead.
+            m_logger.warning(u"The pick slip %1 is not a readable PDF"_s.arg(url.toString()));
+            QFile::remove(file->data);
+            m_services.dialogs.showSnackbar(text("invoice_pdf_download_failed"), text("downloaded_file_not_pdf"));
+        } else {
+            path = file->data;
+            update([&](CashierState &state) { state.pickingPdfPath = path; });
         }
     }
     if (path) {
