@@ -69,7 +69,7 @@ Item {
 
                     Repeater {
                         model: dialog.details.pharmacyFields
-                        delegate: RowLayout {
+                        delegate: Item {
                             id: field
 
                             required property var modelData
@@ -77,9 +77,13 @@ Item {
 
                             objectName: "pharmacyField" + index
                             Layout.fillWidth: true
+                            implicitHeight: Math.max(fieldLabel.implicitHeight, fieldValue.implicitHeight)
 
                             Label {
-                                Layout.preferredWidth: Math.min(300, pharmacy.width / 2)
+                                id: fieldLabel
+
+                                anchors.left: parent.left
+                                width: Math.min(300, parent.width / 2)
                                 text: field.modelData.label
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
@@ -88,7 +92,11 @@ Item {
                                 Accessible.ignored: true
                             }
                             TextEdit {
-                                Layout.fillWidth: true
+                                id: fieldValue
+
+                                anchors.left: fieldLabel.right
+                                anchors.leftMargin: 8
+                                anchors.right: parent.right
                                 text: field.modelData.value
                                 textFormat: TextEdit.PlainText
                                 readOnly: true

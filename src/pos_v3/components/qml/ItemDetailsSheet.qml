@@ -103,13 +103,21 @@ Drawer {
                     Layout.fillWidth: true
                     label: qsTr("rate")
                     value: root.details?.displayPrice ?? ""
-                    valueItem: CurrencyAmountText {
-                        amount: root.details?.price ?? 0
-                        currencyId: root.details?.currencyId ?? ""
-                        currencyTitle: root.details?.currencyTitle ?? ""
-                        font.bold: true
-                        font.pixelSize: 14
-                        color: AppStyle.textColor
+                    // The amount keeps its own order; the box puts it at the start of the line.
+                    valueItem: Item {
+                        implicitHeight: rate.implicitHeight
+
+                        CurrencyAmountText {
+                            id: rate
+
+                            anchors.left: parent.left
+                            amount: root.details?.price ?? 0
+                            currencyId: root.details?.currencyId ?? ""
+                            currencyTitle: root.details?.currencyTitle ?? ""
+                            font.bold: true
+                            font.pixelSize: 14
+                            color: AppStyle.textColor
+                        }
                     }
                 }
                 Repeater {
