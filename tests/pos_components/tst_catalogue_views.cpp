@@ -470,6 +470,14 @@ private Q_SLOTS:
             QVERIFY(harness.find(u"pharmacyDescription"_s)->property("text").toString().contains(u"tablet a day"_s));
             QTest::keyClick(&window, Qt::Key_Escape);
             QTRY_VERIFY(!harness.findObject(u"pharmacyDetailsDialog"_s));
+            // Turned to portrait, the opened item moves to the sheet; back, to the side pane.
+            window.resize(400, 800);
+            screen->setSize(window.size());
+            QTRY_COMPARE(harness.findObject(u"itemDetailsSheet"_s)->property("position").toReal(), 1.0);
+            window.resize(size);
+            screen->setSize(size);
+            QTRY_VERIFY(harness.find(u"itemDetails"_s) && harness.find(u"itemDetails"_s)->isVisible());
+            QTRY_VERIFY(!harness.findObject(u"itemDetailsSheet"_s));
         } else {
             // A sheet over the catalogue, which stays.
             QTRY_VERIFY(harness.findObject(u"itemDetailsSheet"_s));

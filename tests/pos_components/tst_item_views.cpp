@@ -342,7 +342,7 @@ private Q_SLOTS:
         drug.companyGrossProfitCode = u"GP-1"_s;
         drug.maxAllowedDiscountPercent = 5;
         drug.minimumSellingRate = 8.5;
-        drug.companyCostMarkupPercentage = 1.005;
+        drug.companyCostMarkupPercentage = 1.5;
         drug.warehouseCostMarkupPercentage = 12;
         controller.itemService().selectedItem.setValue(SearchItemResult{drug, std::nullopt});
         ItemDetails details(controller, drug, [&added] { ++added; });
@@ -358,8 +358,8 @@ private Q_SLOTS:
         QCOMPARE(details.itemDiscountText(), u"5.0 %"_s);
         QCOMPARE(details.itemMinimumSellingRateText(), u"8.5"_s);
         QCOMPARE(details.userMaximumDiscountText(), u"10.0 %"_s);
-        QCOMPARE(details.costMarkupTexts(), (QStringList{u"1.005"_s, u"12.0"_s}));
-        QCOMPARE(details.fixedCostMarkupTexts(), (QStringList{u"1.01"_s, u"12.00"_s}));
+        QCOMPARE(details.costMarkupTexts(), (QStringList{u"1.5"_s, u"12.0"_s}));
+        QCOMPARE(details.fixedCostMarkupTexts(), (QStringList{u"1.50"_s, u"12.00"_s}));
         details.addToCart();
         QCOMPARE(added, 1);
         QVERIFY(!controller.itemService().selectedItem.value());

@@ -37,14 +37,16 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: Math.max(40, contentItem.implicitHeight + topPadding + bottomPadding)
         padding: 8
-        enabled: root.tappable
         focusPolicy: root.tappable ? Qt.StrongFocus : Qt.NoFocus
         Accessible.role: root.tappable ? Accessible.Button : Accessible.StaticText
         Accessible.name: root.label + ", " + root.value
-        Accessible.onPressAction: root.clicked()
-        Keys.onReturnPressed: root.clicked()
-        Keys.onEnterPressed: root.clicked()
-        onClicked: root.clicked()
+        Accessible.onPressAction: box.clicked()
+        Keys.onReturnPressed: box.clicked()
+        Keys.onEnterPressed: box.clicked()
+        onClicked: {
+            if (root.tappable)
+                root.clicked();
+        }
 
         background: Rectangle {
             radius: 8
