@@ -330,7 +330,11 @@ private Q_SLOTS:
         QVERIFY(mirrored(window.find(u"createMaterialRequestScreen"_s)) == (language == "ar"_L1));
         // The second demo item has neither batches nor serials.
         QTRY_VERIFY(window.find(u"itemCard1"_s));
-        QVERIFY(window.activateByKeyboard(u"itemCard1"_s));
+        // The catalogue is one stop of the Tab order, its current card; the arrow keys walk it.
+        QVERIFY(window.tabTo(u"itemCard0"_s));
+        QTest::keyClick(window.window, language == "ar"_L1 ? Qt::Key_Left : Qt::Key_Right);
+        QTRY_VERIFY(window.find(u"itemCard1"_s)->hasActiveFocus());
+        QTest::keyClick(window.window, Qt::Key_Return);
         // The line opens in the line editor (beside the form, or in a sheet): two of it, saved.
         QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
         QVERIFY(press(window, u"materialRequestLine0"_s, Qt::Key_Return));

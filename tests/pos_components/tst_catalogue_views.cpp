@@ -7,6 +7,7 @@
 #include "pos_v3/components/barcode_scanner.h"
 #include "pos_v3/components/expandable_fab.h"
 #include "pos_v3/components/sales_screen_controller.h"
+#include "pos_v3/services/item_service.h"
 
 #include "sales_screen_fixture.h"
 #include "test_environment.h"
@@ -76,6 +77,54 @@ QStringList unnamedControls(QQuickItem *root)
         }
     }
     return unnamed;
+}
+
+/// A medicine with its pharmaceutical data, a coding and a mark-up, and no brand.
+POSItem medicine()
+{
+    POSItem item = catalogueItem(u"ITEM-1"_s, u"Paracetamol 500"_s);
+    item.companyGrossProfitCode = u"GP-A"_s;
+    item.warehouseCostMarkupPercentage = 12.5;
+    item.description = u"<p>Take <b>one</b> tablet a day</p>"_s;
+    ItemDrugInfo drug;
+    drug.arabicName = u"باراسيتامول"_s;
+    drug.contractingClassification = u"Class A"_s;
+    drug.manufacturingType = u"Local"_s;
+    drug.shapeType = u"Tablet"_s;
+    drug.genericName = u"Paracetamol"_s;
+    drug.country1 = u"Jordan"_s;
+    drug.warnings = u"Keep dry"_s;
+    item.drugInfo = drug;
+    return item;
+}
+
+/// The objectName of the focused control, or of the nearest named item around it.
+QString focusedName(QQuickWindow &window)
+{
+    for (QQuickItem *item = window.activeFocusItem(); item; item = item->parentItem()) {
+        if (!item->objectName().isEmpty()) {
+            return item->objectName();
+        }
+    }
+    return {};
+}
+
+/// Presses Tab until the control of this name has the focus; false when a round never reaches it.
+bool tabTo(QQuickWindow &window, const QString &name, int limit = 40)
+{
+    for (int presses = 0; presses < limit; ++presses) {
+        if (focusedName(window) == name) {
+            return true;
+        }
+        QTest::keyClick(&window, Qt::Key_Tab);
+    }
+    return false;
+}
+
+/// The left edge of the item in the window.
+qreal sceneX(QQuickItem *item)
+{
+    return item->mapToScene({0, 0}).x();
 }
 
 POSItem boxedItem()
@@ -202,8 +251,8 @@ private Q_SLOTS:
         ViewHarness harness;
         QQuickItem *screen = loadScreen(harness);
         QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
-        QTRY_VERIFY(harness.find(u"itemCard0"_s));
-        QVERIFY(harness.click(u"itemCard0"_s));
+        QTRY_VERIFY(harness.find(u"itemDetails0"_s));
+        QVERIFY(harness.click(u"itemDetails0"_s));
         QTRY_VERIFY(harness.find(u"itemDetailsLossOfSales"_s));
         QVERIFY(harness.click(u"itemDetailsLossOfSales"_s));
         QTRY_VERIFY(harness.find(u"lossOfSalesReason"_s));
@@ -241,10 +290,10 @@ private Q_SLOTS:
     {
         m_site.script("GET", LocationsPath, {FakeResponse::applicationError(417, u"LocationError"_s, u"Shelves are offline"_s)});
         ViewHarness harness;
-        QQuickItem *screen = loadScreen(harness, {400, 800});
+        QQuickItem *screen = loadScreen(harness);
         QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
-        QTRY_VERIFY(harness.find(u"itemCard0"_s));
-        QVERIFY(harness.click(u"itemCard0"_s));
+        QTRY_VERIFY(harness.find(u"itemDetails0"_s));
+        QVERIFY(harness.click(u"itemDetails0"_s));
         QTRY_VERIFY(harness.find(u"itemDetailsPickingLocations"_s));
         QVERIFY(harness.click(u"itemDetailsPickingLocations"_s));
         QTRY_VERIFY(harness.find(u"pickingLocationsRetry"_s) && harness.find(u"pickingLocationsRetry"_s)->isVisible());
@@ -426,6 +475,226 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(text, expected);
+    }
+
+    void itemDetailsOpenFromTheCardByKeyboard_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("landscape") << u"en"_s << QSize(1280, 800);
+        QTest::newRow("landscape, Arabic") << u"ar"_s << QSize(1280, 800);
+        QTest::newRow("portrait") << u"en"_s << QSize(400, 800);
+        QTest::newRow("portrait, Arabic") << u"ar"_s << QSize(400, 800);
+    }
+
+    void itemDetailsOpenFromTheCardByKeyboard()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        const bool landscape = size.width() > size.height();
+        const bool arabic = language == u"ar"_s;
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        m_screen.emplace(m_site);
+        m_screen->open({medicine(), catalogueItem(u"ITEM-2"_s, u"Adol"_s)});
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness, size);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QQuickWindow &window = harness.window();
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+        harness.find(u"itemSearchField"_s)->forceActiveFocus();
+        QVERIFY(tabTo(window, u"itemDetails0"_s));
+        QTest::keyClick(&window, Qt::Key_Return);
+        const auto value = [&harness](const QString &name) { return harness.find(name)->property("value").toString(); };
+
+        if (landscape) {
+            // The side pane: the header, the action card and every titled card.
+            QTRY_VERIFY(harness.find(u"itemDetails"_s) && harness.find(u"itemDetails"_s)->isVisible());
+            QQuickItem *pane = harness.find(u"itemDetails"_s);
+            QCOMPARE(harness.find(u"itemDetailsTitle"_s)->property("text").toString(), u"Paracetamol 500"_s);
+            QVERIFY(harness.find(u"itemDetailsImage"_s)->isVisible());
+            QCOMPARE(harness.find(u"itemDetailsArabicName"_s)->property("text").toString(), u"باراسيتامول"_s);
+            for (const QString &section : {u"itemInfoGroup"_s, u"itemPriceGroup"_s, u"itemCategoryGroup"_s,
+                                           u"itemDetailsAlternatives"_s, u"itemDetailsLossOfSales"_s,
+                                           u"itemDetailsDescription"_s, u"itemDetailsPickingLocations"_s}) {
+                QVERIFY2(harness.find(section) && harness.find(section)->isVisible(), qPrintable(section));
+            }
+            QCOMPARE(value(u"itemDetailsCode"_s), u"ITEM-1"_s);
+            QCOMPARE(value(u"itemDetailsBrand"_s), localized(u"na"_s));
+            QCOMPARE(value(u"itemDetailsSellingPrice"_s), m_screen->controller->itemService().selectedItem.value()->item.displayPrice());
+            // The classification rows hold only what the medicine has.
+            QVERIFY(harness.find(u"itemDrugRow2"_s));
+            QVERIFY(!harness.find(u"itemDrugRow3"_s));
+            QCOMPARE(harness.find(u"itemCodingRow2"_s)->isVisible(), true);
+            // The close icon stands at the end of the top edge.
+            QCOMPARE(sceneX(harness.find(u"itemDetailsClose"_s)) < sceneX(harness.find(u"itemDetailsTitle"_s)), arabic);
+            QVERIFY2(unnamedControls(pane).isEmpty(), qPrintable(unnamedControls(pane).join(u", "_s)));
+
+            // The pharmaceutical page: only the values the medicine has, then its description.
+            QVERIFY(tabTo(window, u"itemDetailsDescription"_s));
+            QTest::keyClick(&window, Qt::Key_Return);
+            QTRY_VERIFY(harness.find(u"pharmacyDescription"_s) && harness.find(u"pharmacyDescription"_s)->hasActiveFocus());
+            QVERIFY(harness.find(u"pharmacyField2"_s));
+            QVERIFY(!harness.find(u"pharmacyField3"_s));
+            QVERIFY(harness.find(u"pharmacyDescription"_s)->property("text").toString().contains(u"tablet a day"_s));
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QTRY_VERIFY(!harness.findObject(u"pharmacyDetailsDialog"_s));
+            // Turned to portrait, the opened item moves to the sheet; back, to the side pane.
+            window.resize(400, 800);
+            screen->setSize(window.size());
+            QTRY_COMPARE(harness.findObject(u"itemDetailsSheet"_s)->property("position").toReal(), 1.0);
+            window.resize(size);
+            screen->setSize(size);
+            QTRY_VERIFY(harness.find(u"itemDetails"_s) && harness.find(u"itemDetails"_s)->isVisible());
+            QTRY_VERIFY(!harness.findObject(u"itemDetailsSheet"_s));
+        } else {
+            // A sheet over the catalogue, which stays.
+            QTRY_VERIFY(harness.findObject(u"itemDetailsSheet"_s));
+            QTRY_COMPARE(harness.findObject(u"itemDetailsSheet"_s)->property("position").toReal(), 1.0);
+            QVERIFY(harness.find(u"itemSearchField"_s)->isVisible());
+            QVERIFY(harness.find(u"itemDetailsImage"_s)->isVisible());
+            QCOMPARE(value(u"itemDetailsName"_s), u"Paracetamol 500"_s);
+            QCOMPARE(value(u"itemDetailsCode"_s), u"ITEM-1"_s);
+            QCOMPARE(value(u"itemDetailsGroup"_s), u"Drugs"_s);
+            QCOMPARE(value(u"itemDetailsBrand"_s), localized(u"na"_s));
+            QCOMPARE(value(u"itemDetailsCoding0"_s), u"GP-A"_s);
+            QCOMPARE(value(u"itemDetailsCoding1"_s), localized(u"na"_s));
+            QCOMPARE(value(u"itemDetailsCoding5"_s), u"12.5"_s);
+            QVERIFY(harness.find(u"itemDetailsLossOfSales"_s)->isVisible());
+            // The swap button stands at the end of the name's row.
+            QQuickItem *name = harness.find(u"itemDetailsName"_s);
+            QCOMPARE(sceneX(harness.find(u"itemDetailsAlternatives"_s)) < sceneX(name) + name->width() / 2, arabic);
+            QQuickItem *sheet = harness.find(u"itemDetailsSheetList"_s)->parentItem();
+            QVERIFY2(unnamedControls(sheet).isEmpty(), qPrintable(unnamedControls(sheet).join(u", "_s)));
+
+            // Escape closes the sheet and the item; the details open again.
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QTRY_VERIFY(!m_screen->controller->itemService().selectedItem.value());
+            QTRY_VERIFY(!harness.findObject(u"itemDetailsSheet"_s)->property("visible").toBool());
+            harness.find(u"itemSearchField"_s)->forceActiveFocus();
+            QVERIFY(tabTo(window, u"itemDetails0"_s));
+            QTest::keyClick(&window, Qt::Key_Return);
+            QTRY_COMPARE(harness.findObject(u"itemDetailsSheet"_s)->property("position").toReal(), 1.0);
+        }
+
+        // "Add to cart" puts the item in the cart and closes it.
+        QVERIFY(tabTo(window, u"itemDetailsAdd"_s));
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(m_screen->lineIds(), QStringList{u"ITEM-1 x1"_s});
+        QTRY_VERIFY(!m_screen->controller->itemService().selectedItem.value());
+        QTRY_VERIFY(harness.find(u"itemList"_s)->isVisible());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void catalogueIsOneTabStopWalkedByArrows_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("forward");
+        QTest::newRow("left to right") << u"en"_s << int(Qt::Key_Right);
+        QTest::newRow("Arabic") << u"ar"_s << int(Qt::Key_Left);
+    }
+
+    void catalogueIsOneTabStopWalkedByArrows()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, forward);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        QList<POSItem> items;
+        for (int number = 0; number < 45; ++number) {
+            items << catalogueItem(u"ITEM-%1"_s.arg(number, 2, 10, QChar(u'0')), u"Item %1"_s.arg(number));
+        }
+        m_screen.emplace(m_site);
+        m_screen->open(items);
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QQuickWindow &window = harness.window();
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+        QTRY_VERIFY(harness.find(u"itemAdvancedSearch"_s)->isEnabled());
+        auto *list = harness.find(u"itemList"_s)->property("model").value<QAbstractItemModel *>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->rowCount(), 20);
+
+        // From the search field: the search row, the view controls, then the grid as one stop (its
+        // current card and that card's actions), then out of the catalogue.
+        harness.find(u"itemSearchField"_s)->forceActiveFocus();
+        QStringList stops;
+        for (int press = 0; press < 13; ++press) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            stops << focusedName(window);
+        }
+        QCOMPARE(stops.mid(0, 12),
+                 (QStringList{u"itemSearchEnd"_s, u"itemAdvancedSearch"_s, u"clearFilterButton"_s, u"itemVariants"_s,
+                              u"itemAutoAdd"_s, u"itemTableView"_s, u"itemGridView"_s, u"itemCard0"_s,
+                              u"itemAlternatives0"_s, u"itemStock0"_s, u"itemDetails0"_s, u"itemOffers0"_s}));
+        QVERIFY2(!harness.find(u"itemList"_s)->isAncestorOf(window.activeFocusItem()), qPrintable(stops.constLast()));
+        QTest::qWait(200);
+        QCOMPARE(list->rowCount(), 20);
+
+        // Arrows move between the cards (mirrored in Arabic); the card reached is the grid's stop.
+        harness.find(u"itemCard0"_s)->forceActiveFocus();
+        QTest::keyClick(&window, Qt::Key(forward));
+        QCOMPARE(focusedName(window), u"itemCard1"_s);
+        QTest::keyClick(&window, Qt::Key_Down);
+        QCOMPARE(focusedName(window), u"itemCard3"_s);
+        QTest::keyClick(&window, Qt::Key_Backtab);
+        QCOMPARE(focusedName(window), u"itemGridView"_s);
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(focusedName(window), u"itemCard3"_s);
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(focusedName(window), u"itemAlternatives3"_s);
+
+        // Enter adds the card's item; walking down the grid loads the next page.
+        harness.find(u"itemCard3"_s)->forceActiveFocus();
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(m_screen->lineIds(), QStringList{u"ITEM-03 x1"_s});
+        for (int row = 0; row < 8; ++row) {
+            QTest::keyClick(&window, Qt::Key_Down);
+        }
+        QCOMPARE(focusedName(window), u"itemCard19"_s);
+        QTRY_COMPARE(list->rowCount(), 40);
+        QTest::keyClick(&window, Qt::Key_Down);
+        QCOMPARE(focusedName(window), u"itemCard21"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void searchFieldKeepsItsRoom_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280 x 800") << u"en"_s << QSize(1280, 800);
+        QTest::newRow("1280 x 800, Arabic") << u"ar"_s << QSize(1280, 800);
+        QTest::newRow("400 x 800") << u"en"_s << QSize(400, 800);
+    }
+
+    void searchFieldKeepsItsRoom()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness, size);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+        QQuickItem *field = harness.find(u"itemSearchField"_s);
+        QVERIFY2(field->width() >= 120, qPrintable(QString::number(field->width())));
+        // Every control of the search row and of the view controls lies inside the catalogue.
+        QQuickItem *catalogue = harness.find(u"itemList"_s);
+        for (const QString &row : {u"itemSearchRow"_s, u"itemViewControls"_s}) {
+            const auto children = harness.find(row)->childItems();
+            for (QQuickItem *control : children) {
+                if (!control->isVisible()) {
+                    continue;
+                }
+                const QRectF box = control->mapRectToItem(catalogue, QRectF(0, 0, control->width(), control->height()));
+                QVERIFY2(box.left() >= -0.5 && box.right() <= catalogue->width() + 0.5 && box.width() > 0,
+                         qPrintable(row + u": "_s + control->objectName()));
+            }
+        }
+        // The field takes a search.
+        QVERIFY(harness.typeText(u"itemSearchField"_s, u"Adol"_s));
+        QTRY_VERIFY(harness.find(u"itemCard0"_s) && !harness.find(u"itemCard1"_s));
+        QCOMPARE(harness.find(u"itemCard0"_s)->property("itemId").toString(), u"ITEM-2"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
     void fanningButtonOpensItsEntriesOnlyOnceOpen()

@@ -329,17 +329,37 @@ private Q_SLOTS:
         QCOMPARE(added, 0);
         QCOMPARE(empty.brandText(), u"N/A"_s);
         QVERIFY(empty.pharmacyFields().isEmpty());
+        QVERIFY(empty.drugRows().isEmpty());
+        QCOMPARE(empty.arabicName(), QString());
 
         POSItem drug = catalogue().at(0);
         drug.drugInfo = ItemDrugInfo{};
         drug.drugInfo->country1 = u"Jordan"_s;
+        // A classification row with one value, a row with none (left out), the generic name.
+        drug.drugInfo->contractingBlockClassification = u"Block 2"_s;
+        drug.drugInfo->shapeType = u""_s;
+        drug.drugInfo->genericName = u"Paracetamol"_s;
         drug.companyGrossProfitCode = u"GP-1"_s;
+        drug.maxAllowedDiscountPercent = 5;
+        drug.minimumSellingRate = 8.5;
+        drug.companyCostMarkupPercentage = 1.5;
+        drug.warehouseCostMarkupPercentage = 12;
         controller.itemService().selectedItem.setValue(SearchItemResult{drug, std::nullopt});
         ItemDetails details(controller, drug, [&added] { ++added; });
         QVERIFY(!details.isOutOfStock());
         QCOMPARE(details.minimumSellingRate(), 9.0);
         QCOMPARE(details.codeTexts(), (QStringList{u"GP-1"_s, u"N/A"_s, u"N/A"_s, u"N/A"_s}));
         QCOMPARE(details.pharmacyFields(), (QVariantList{QVariantMap{{u"label"_s, u"Country 1"_s}, {u"value"_s, u"Jordan"_s}}}));
+        const auto entry = [](const QString &label, const QString &value) {
+            return QVariant(QVariantMap{{u"label"_s, label}, {u"value"_s, value}});
+        };
+        QCOMPARE(details.drugRows(), (QVariantList{QVariant(QVariantList{entry(u"Contracting block classification"_s, u"Block 2"_s)}),
+                                                   QVariant(QVariantList{entry(u"Generic name"_s, u"Paracetamol"_s)})}));
+        QCOMPARE(details.itemDiscountText(), u"5.0 %"_s);
+        QCOMPARE(details.itemMinimumSellingRateText(), u"8.5"_s);
+        QCOMPARE(details.userMaximumDiscountText(), u"10.0 %"_s);
+        QCOMPARE(details.costMarkupTexts(), (QStringList{u"1.5"_s, u"12.0"_s}));
+        QCOMPARE(details.fixedCostMarkupTexts(), (QStringList{u"1.50"_s, u"12.00"_s}));
         details.addToCart();
         QCOMPARE(added, 1);
         QVERIFY(!controller.itemService().selectedItem.value());

@@ -225,6 +225,12 @@ private Q_SLOTS:
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE(cart().lines().size(), 1);
         QVERIFY(idle());
+        // The card's details action shows the item beside the cart; the close icon brings the catalogue back.
+        window.find(u"itemCard0"_s)->forceActiveFocus();
+        QVERIFY(window.activateByKeyboard(u"itemDetails0"_s));
+        QTRY_COMPARE(text(window, u"itemDetailsTitle"_s), u"Demo item 99"_s);
+        QVERIFY(window.activateByKeyboard(u"itemDetailsClose"_s));
+        QTRY_VERIFY(window.find(u"itemSearchField"_s));
         QVERIFY(scan(window, u"629000000002"_s));
         QTRY_COMPARE(cart().lines().size(), 2);
         QCOMPARE(cart().lines().at(1)->item().id, demoItemCode(2));

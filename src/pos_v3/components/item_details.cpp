@@ -1,8 +1,11 @@
 #include "item_details.h"
 
+#include "api/models/money.h"
 #include "app/app_localizations.h"
+#include "decimal_text.h"
 #include "item_search_rules.h"
 #include "pos_shared/template_value.h"
+#include "pos_v3/sales_transaction_view_model.h"
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
@@ -27,6 +30,81 @@ bool ItemDetails::isSales() const
 bool ItemDetails::isOutOfStock() const
 {
     return m_controller.profileData().hideUnavailableItems && m_item.quantity <= 0 && isSales();
+}
+
+bool ItemDetails::online() const
+{
+    return m_controller.currentTransaction().isOnline();
+}
+
+QString ItemDetails::currencyId() const
+{
+    return m_controller.profileData().currency.id;
+}
+
+QString ItemDetails::currencyTitle() const
+{
+    return m_controller.profileData().currency.title;
+}
+
+QString ItemDetails::itemDiscountText() const
+{
+    return DecimalText::plain(m_item.maxAllowedDiscountPercent) + u" %"_s;
+}
+
+QString ItemDetails::itemMinimumSellingRateText() const
+{
+    return DecimalText::plain(m_item.minimumSellingRate);
+}
+
+QString ItemDetails::userMaximumDiscountText() const
+{
+    return DecimalText::plain(m_controller.profileData().maximumItemDiscountPercentage) + u" %"_s;
+}
+
+QStringList ItemDetails::costMarkupTexts() const
+{
+    return {DecimalText::plain(m_item.companyCostMarkupPercentage),
+            DecimalText::plain(m_item.warehouseCostMarkupPercentage)};
+}
+
+QStringList ItemDetails::fixedCostMarkupTexts() const
+{
+    return {DoubleExtensionHelper::asFixed(m_item.companyCostMarkupPercentage),
+            DoubleExtensionHelper::asFixed(m_item.warehouseCostMarkupPercentage)};
+}
+
+QString ItemDetails::arabicName() const
+{
+    return m_item.drugInfo ? m_item.drugInfo->arabicName.value_or(QString()) : QString();
+}
+
+QVariantList ItemDetails::drugRows() const
+{
+    QVariantList rows;
+    if (!m_item.drugInfo) {
+        return rows;
+    }
+    const ItemDrugInfo &drug = *m_item.drugInfo;
+    using Entry = std::pair<const char16_t *, const std::optional<QString> *>;
+    const QList<QList<Entry>> layout{
+        {{u"contracting_classification", &drug.contractingClassification},
+         {u"contracting_block_classification", &drug.contractingBlockClassification}},
+        {{u"manufacturing_type", &drug.manufacturingType}, {u"shape_type", &drug.shapeType}},
+        {{u"generic_name", &drug.genericName}},
+    };
+    for (const QList<Entry> &entries : layout) {
+        QVariantList row;
+        for (const auto &[label, value] : entries) {
+            if (*value && !(*value)->isEmpty()) {
+                row.append(QVariantMap{{u"label"_s, localized(QString::fromUtf16(label))}, {u"value"_s, **value}});
+            }
+        }
+        if (!row.isEmpty()) {
+            rows.append(QVariant(row));
+        }
+    }
+    return rows;
 }
 
 QString ItemDetails::availableQtyText() const

@@ -29,6 +29,33 @@ class ItemDetails : public QObject
     QML_UNCREATABLE("Made by the sales screen's side pane or item sheet")
 
     Q_PROPERTY(QString itemId READ itemId CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString imageUrl READ imageUrl CONSTANT)
+    /// @brief The picture may be downloaded: the sale is online.
+    Q_PROPERTY(bool online READ online CONSTANT)
+    Q_PROPERTY(QString groupTitle READ groupTitle CONSTANT)
+    /// @brief The price as shown: two decimals, "NA" without one.
+    Q_PROPERTY(QString displayPrice READ displayPrice CONSTANT)
+    Q_PROPERTY(double price READ price CONSTANT)
+    Q_PROPERTY(QString currencyId READ currencyId CONSTANT)
+    Q_PROPERTY(QString currencyTitle READ currencyTitle CONSTANT)
+    /// @brief The item's own maximum discount, "5 %".
+    Q_PROPERTY(QString itemDiscountText READ itemDiscountText CONSTANT)
+    /// @brief The item's minimum selling rate as a plain number.
+    Q_PROPERTY(QString itemMinimumSellingRateText READ itemMinimumSellingRateText CONSTANT)
+    /// @brief The user's maximum item discount (the profile's), "10 %".
+    Q_PROPERTY(QString userMaximumDiscountText READ userMaximumDiscountText CONSTANT)
+    /// @brief Company and branch cost mark-up percentages as plain numbers.
+    Q_PROPERTY(QStringList costMarkupTexts READ costMarkupTexts CONSTANT)
+    /// @brief The same with two decimals.
+    Q_PROPERTY(QStringList fixedCostMarkupTexts READ fixedCostMarkupTexts CONSTANT)
+    /// @brief The medicine's Arabic name; empty without one.
+    Q_PROPERTY(QString arabicName READ arabicName CONSTANT)
+    /// @brief The medicine's classification rows, each a list of "label" (translated), "value"; values
+    /// the item lacks and rows left empty are not listed.
+    Q_PROPERTY(QVariantList drugRows READ drugRows CONSTANT)
+    /// @brief The item's description, HTML.
+    Q_PROPERTY(QString description READ description CONSTANT)
     /// @brief The add-to-cart control is dimmed and inert.
     Q_PROPERTY(bool isOutOfStock READ isOutOfStock CONSTANT)
     /// @brief A sale: the stock, the codings, the alternatives and the loss of sale show.
@@ -48,6 +75,22 @@ public:
                 QObject *parent = nullptr);
 
     [[nodiscard]] QString itemId() const { return m_item.id; }
+    [[nodiscard]] QString title() const { return m_item.title; }
+    [[nodiscard]] QString imageUrl() const { return m_item.imageUrl.value_or(QString()); }
+    [[nodiscard]] bool online() const;
+    [[nodiscard]] QString groupTitle() const { return m_item.itemGroup.title; }
+    [[nodiscard]] QString displayPrice() const { return m_item.displayPrice(); }
+    [[nodiscard]] double price() const { return m_item.price(); }
+    [[nodiscard]] QString currencyId() const;
+    [[nodiscard]] QString currencyTitle() const;
+    [[nodiscard]] QString itemDiscountText() const;
+    [[nodiscard]] QString itemMinimumSellingRateText() const;
+    [[nodiscard]] QString userMaximumDiscountText() const;
+    [[nodiscard]] QStringList costMarkupTexts() const;
+    [[nodiscard]] QStringList fixedCostMarkupTexts() const;
+    [[nodiscard]] QString arabicName() const;
+    [[nodiscard]] QVariantList drugRows() const;
+    [[nodiscard]] QString description() const { return m_item.description; }
     [[nodiscard]] bool isOutOfStock() const;
     [[nodiscard]] bool isSales() const;
     [[nodiscard]] QString availableQtyText() const;

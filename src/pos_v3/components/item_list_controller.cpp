@@ -260,7 +260,10 @@ QCoro::Task<> ItemListController::addItem(SearchItemResult result)
 
 void ItemListController::addToCart(int row)
 {
-    if (const auto result = resultAt(row)) {
+    const auto result = resultAt(row);
+    // An out-of-stock card is disabled; its actions stay usable.
+    if (result && !ItemSearchRules::itemCard(result->item, m_config.transactionType, m_config.hideUnavailableItems,
+                                            m_config.showOfferBanners).outOfStock) {
         runDetached(addItem(*result));
     }
 }

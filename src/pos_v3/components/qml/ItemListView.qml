@@ -5,15 +5,20 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The item catalogue: the search field (a keyboard scanner types a code and Enter into it), the
-/// list/grid switch and the pages of items. Enter or "add" on an item puts it in the cart; a tap opens
-/// its details.
+/// The item catalogue: the search row (a keyboard scanner types a code and Enter into the field), in
+/// landscape a row of view controls (variants, auto-add, list or grid), and the pages of items as cards
+/// or table rows. A card (Enter, Space or a tap) puts its item in the cart; its actions open the item's
+/// alternatives, stock, details and offers.
+///
+/// The grid is one stop of the Tab order: its current card, followed by that card's own actions; the
+/// arrow keys move between the cards, so tabbing never walks (or loads) the whole catalogue.
 ColumnLayout {
     id: root
 
     required property ItemListController items
     readonly property alias searchField: search
     readonly property alias list: grid
+    readonly property bool landscape: ContextExtensions.isLandscape
 
     spacing: 8
     Component.onCompleted: {
@@ -22,64 +27,105 @@ ColumnLayout {
     }
 
     RowLayout {
+        objectName: "itemSearchRow"
         Layout.fillWidth: true
+        spacing: 2
 
+        ItemActionButton {
+            objectName: root.landscape ? "" : "itemVariants"
+            visible: !root.landscape
+            glyph: "\u2726"
+            actionName: qsTr("variants")
+            onClicked: root.items.openVariants()
+        }
         TextField {
             id: search
 
             objectName: "itemSearchField"
             Layout.fillWidth: true
+            Layout.minimumWidth: 120
             text: root.items.searchField.text
             placeholderText: qsTr("search_items")
+            // Codes and names are typed left to right in either language.
             horizontalAlignment: Text.AlignLeft
+            LayoutMirroring.enabled: false
             Accessible.name: qsTr("search_items")
             onTextEdited: root.items.searchField.edit(text)
             Keys.onReturnPressed: root.items.searchField.submit()
             Keys.onEnterPressed: root.items.searchField.submit()
         }
-        AppFlatButton {
+        ItemActionButton {
             objectName: "itemSearchEnd"
-            text: root.items.searchField.hasText ? "\u00d7" : "\u2315"
-            Accessible.name: root.items.searchField.hasText ? qsTr("clear_search") : qsTr("search")
+            glyph: root.items.searchField.hasText ? "\u2715" : "\u2315"
+            actionName: root.items.searchField.hasText ? qsTr("clear_search") : qsTr("search")
+            color: AppStyle.textColor
             onClicked: root.items.searchField.pressEndButton()
         }
-        AppFlatButton {
+        ItemActionButton {
             objectName: "itemAdvancedSearch"
             enabled: root.items.canOpenAdvancedSearch
-            text: "\u2261"
-            Accessible.name: qsTr("advanced_search")
+            glyph: "\u2261"
+            actionName: qsTr("advanced_search")
             onClicked: root.items.openAdvancedSearch()
         }
-        AppFlatButton {
-            objectName: "itemVariants"
-            text: "\u2726"
-            Accessible.name: qsTr("variants")
-            onClicked: root.items.openVariants()
+        ItemActionButton {
+            objectName: "clearFilterButton"
+            glyph: "\u2298"
+            actionName: qsTr("clear_filter")
+            onClicked: root.items.clearFilter()
         }
-        AppFlatButton {
-            objectName: "itemViewToggle"
-            // Switching the view is offered in landscape only; portrait shows the view chosen there.
-            visible: root.items.showViewToggle && ContextExtensions.isLandscape
-            text: root.items.isTableView ? "\u25a6" : "\u2630"
-            Accessible.name: qsTr("toggle_list_view")
-            onClicked: root.items.isTableView = !root.items.isTableView
-        }
-        AppFlatButton {
+        ItemActionButton {
             objectName: "itemScanner"
             // The handheld scanner serves the portrait layout.
-            visible: root.items.enableScanner && !ContextExtensions.isLandscape
-            text: "\u2398"
-            Accessible.name: qsTr("scan_item_barcode")
+            visible: root.items.enableScanner && !root.landscape
+            glyph: "\u2398"
+            actionName: qsTr("scan_item_barcode")
             onClicked: root.items.openScanner()
+        }
+    }
+
+    RowLayout {
+        objectName: "itemViewControls"
+        Layout.fillWidth: true
+        visible: root.landscape
+        spacing: 2
+
+        ItemActionButton {
+            objectName: root.landscape ? "itemVariants" : ""
+            glyph: "\u2726"
+            actionName: qsTr("variants")
+            onClicked: root.items.openVariants()
+        }
+        Item {
+            Layout.fillWidth: true
         }
         Switch {
             objectName: "itemAutoAdd"
-            visible: root.items.showAutoAddToCart && ContextExtensions.isLandscape
+            // The label gives way (elided) to the buttons beside it.
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
+            visible: root.items.showAutoAddToCart
             enabled: root.items.autoAddToCartEditable
             checked: root.items.autoAddToCart
             text: qsTr("auto_add_to_cart")
             Accessible.name: text
             onToggled: root.items.autoAddToCart = checked
+        }
+        ItemActionButton {
+            objectName: "itemTableView"
+            visible: root.items.showViewToggle
+            glyph: "\u2630"
+            actionName: qsTr("list_view")
+            color: root.items.isTableView ? AppStyle.primaryColor : AppStyle.greyColor
+            onClicked: root.items.isTableView = true
+        }
+        ItemActionButton {
+            objectName: "itemGridView"
+            visible: root.items.showViewToggle
+            glyph: "\u25a6"
+            actionName: qsTr("grid_view")
+            color: root.items.isTableView ? AppStyle.greyColor : AppStyle.primaryColor
+            onClicked: root.items.isTableView = false
         }
     }
 
@@ -90,10 +136,12 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         clip: true
-        activeFocusOnTab: true
         keyNavigationEnabled: true
-        cellWidth: root.items.isTableView ? width : Math.max(160, width / Math.max(1, Math.floor(width / 180)))
-        cellHeight: root.items.isTableView ? 56 : 150
+        cellWidth: root.items.isTableView ? width : width / 2
+        // Landscape cards keep the catalogue's proportion of the window: 30 % of its width by 2/3 of its height.
+        cellHeight: root.items.isTableView ? 64
+                    : root.landscape ? cellWidth * (ContextExtensions.height / 1.5) / (ContextExtensions.width * 0.3)
+                    : 190
         model: root.items
         Accessible.role: Accessible.List
         Accessible.name: qsTr("items")
@@ -108,81 +156,239 @@ ColumnLayout {
             required property int index
             required property string title
             required property string itemId
+            required property string imageUrl
             required property string priceText
             required property string stockText
+            required property string tableStockText
+            required property bool inStock
             required property bool outOfStock
+            required property bool idEqualsTitle
+            required property bool showOfferBanner
+            required property bool applicableForOffer
+            required property bool isShortage
+            readonly property bool current: GridView.isCurrentItem
 
             objectName: "itemCard" + index
             width: GridView.view.cellWidth - 6
             height: GridView.view.cellHeight - 6
-            focusPolicy: Qt.StrongFocus
+            // Left while it has the focus: a focused item cannot leave the Tab order.
+            focusPolicy: current || activeFocus ? Qt.StrongFocus : Qt.ClickFocus
+            padding: 6
             Accessible.role: Accessible.ListItem
             Accessible.name: [title, itemId, priceText, stockText].join(" ")
             Accessible.onPressAction: root.items.addToCart(card.index)
             Component.onCompleted: root.items.rowShown(index)
-            onClicked: root.items.showDetails(index)
+            onPressed: grid.currentIndex = index
+            onClicked: root.items.addToCart(index)
             Keys.onReturnPressed: root.items.addToCart(index)
             Keys.onEnterPressed: root.items.addToCart(index)
 
             background: Rectangle {
-                color: "white"
+                color: card.showOfferBanner ? "#EAF7EC" : "white"
                 radius: 8
-                opacity: card.outOfStock ? 0.6 : 1
-                border.width: card.visualFocus ? 2 : 0
-                border.color: AppStyle.primaryColor
+                border.width: card.visualFocus ? 2 : card.showOfferBanner ? 0 : 1
+                border.color: card.visualFocus ? AppStyle.primaryColor : AppStyle.dividerColor
             }
-            contentItem: GridLayout {
-                columns: root.items.isTableView ? 4 : 1
-                rowSpacing: 2
+            contentItem: Item {
+                RowLayout {
+                    anchors.fill: parent
+                    visible: !root.items.isTableView
+                    spacing: 6
 
-                Label {
-                    Layout.fillWidth: true
-                    text: card.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.bold: true
-                    horizontalAlignment: Text.AlignLeft
-                    Accessible.ignored: true
-                }
-                Label {
-                    text: card.priceText
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignLeft
-                    Accessible.ignored: true
-                }
-                Label {
-                    text: card.stockText
-                    textFormat: Text.PlainText
-                    color: AppStyle.dimmedTextColor
-                    Accessible.ignored: true
-                }
-                Row {
-                    AppFlatButton {
-                        objectName: "itemStock" + card.index
-                        visible: root.items.isSales
-                        text: "\u2302"
-                        Accessible.name: qsTr("stock")
-                        onClicked: root.items.showStock(card.index)
+                    Rectangle {
+                        objectName: "offerBanner"
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: 18
+                        visible: card.showOfferBanner
+                        radius: 6
+                        color: AppStyle.successColor
+
+                        Label {
+                            anchors.centerIn: parent
+                            rotation: -90
+                            text: qsTr("offer")
+                            color: "white"
+                            font.pixelSize: 11
+                            font.bold: true
+                            Accessible.ignored: true
+                        }
                     }
-                    AppFlatButton {
-                        objectName: "itemAlternatives" + card.index
-                        visible: root.items.isSales
-                        text: "\u21c4"
-                        Accessible.name: qsTr("alternatives")
-                        onClicked: root.items.showAlternatives(card.index)
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        spacing: 2
+
+                        ItemImageWidget {
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.preferredWidth: ContextExtensions.width * 0.04
+                            Layout.preferredHeight: ContextExtensions.height * 0.08
+                            visible: root.landscape
+                            imageAddress: card.imageUrl
+                            itemId: card.itemId
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            // Out of stock: dimmed.
+                            opacity: card.outOfStock ? 0.5 : 1
+
+                            Label {
+                                Layout.fillWidth: true
+                                visible: !card.idEqualsTitle
+                                text: card.itemId
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignLeft
+                                LayoutMirroring.enabled: false
+                                Accessible.ignored: true
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: card.title
+                                textFormat: Text.PlainText
+                                maximumLineCount: 3
+                                wrapMode: Text.Wrap
+                                elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignLeft
+                                LayoutMirroring.enabled: false
+                                Accessible.ignored: true
+                            }
+                            RowLayout {
+                                Layout.fillWidth: true
+                                visible: root.items.isSales
+                                spacing: 4
+
+                                Rectangle {
+                                    Layout.preferredWidth: 8
+                                    Layout.preferredHeight: 8
+                                    radius: 4
+                                    color: card.inStock ? AppStyle.successColor : AppStyle.errorColor
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: card.stockText
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    horizontalAlignment: Text.AlignLeft
+                                    color: card.inStock ? AppStyle.successColor : AppStyle.errorColor
+                                    Accessible.ignored: true
+                                }
+                                Label {
+                                    visible: card.isShortage
+                                    text: "\u26a0"
+                                    color: AppStyle.errorColor
+                                    Accessible.ignored: true
+                                }
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: card.priceText
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                font.pixelSize: 16
+                                elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignHCenter
+                                Accessible.ignored: true
+                            }
+                        }
+                        Item {
+                            Layout.fillHeight: true
+                        }
+                        RowLayout {
+                            Layout.alignment: Qt.AlignHCenter
+                            spacing: 0
+
+                            ItemActionButton {
+                                // Only the current card's actions are in the Tab order.
+                                focusPolicy: card.current || activeFocus ? Qt.StrongFocus : Qt.NoFocus
+                                objectName: "itemAlternatives" + card.index
+                                visible: root.items.isSales
+                                glyph: "\u21c4"
+                                actionName: qsTr("show_item_alternatives_and_replacements")
+                                onClicked: root.items.showAlternatives(card.index)
+                            }
+                            ItemActionButton {
+                                // Only the current card's actions are in the Tab order.
+                                focusPolicy: card.current || activeFocus ? Qt.StrongFocus : Qt.NoFocus
+                                objectName: "itemStock" + card.index
+                                visible: root.items.isSales
+                                glyph: "\u2302"
+                                actionName: qsTr("show_item_stock")
+                                onClicked: root.items.showStock(card.index)
+                            }
+                            ItemActionButton {
+                                // Only the current card's actions are in the Tab order.
+                                focusPolicy: card.current || activeFocus ? Qt.StrongFocus : Qt.NoFocus
+                                objectName: "itemDetails" + card.index
+                                glyph: "\u2139"
+                                actionName: qsTr("item_details")
+                                onClicked: root.items.showDetails(card.index)
+                            }
+                            ItemActionButton {
+                                // Only the current card's actions are in the Tab order.
+                                focusPolicy: card.current || activeFocus ? Qt.StrongFocus : Qt.NoFocus
+                                objectName: "itemOffers" + card.index
+                                visible: root.items.hasOffers
+                                glyph: "%"
+                                color: card.applicableForOffer ? AppStyle.successColor : AppStyle.greyColor
+                                actionName: qsTr("offer_per_item")
+                                onClicked: root.items.showOffers(card.index)
+                            }
+                        }
                     }
-                    AppFlatButton {
-                        objectName: "itemOffers" + card.index
-                        visible: root.items.hasOffers
-                        text: "%"
-                        Accessible.name: qsTr("offers")
-                        onClicked: root.items.showOffers(card.index)
+                }
+                RowLayout {
+                    anchors.fill: parent
+                    visible: root.items.isTableView
+                    spacing: 6
+
+                    Label {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 3
+                        text: card.title
+                        textFormat: Text.PlainText
+                        maximumLineCount: 2
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignLeft
+                        Accessible.ignored: true
                     }
-                    AppFlatButton {
-                        objectName: "itemAdd" + card.index
-                    text: "+"
-                        Accessible.name: qsTr("add_to_cart")
-                        onClicked: root.items.addToCart(card.index)
+                    Label {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 2
+                        text: card.priceText
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignLeft
+                        Accessible.ignored: true
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 2
+                        visible: card.tableStockText.length > 0
+                        text: card.tableStockText
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: "white"
+                        padding: 4
+                        background: Rectangle {
+                            radius: 10
+                            color: AppStyle.successColor
+                        }
+                        Accessible.ignored: true
+
+                        TapHandler {
+                            onTapped: root.items.showDetails(card.index)
+                        }
+                    }
+                    ItemActionButton {
+                        // Only the current card's actions are in the Tab order.
+                        focusPolicy: card.current || activeFocus ? Qt.StrongFocus : Qt.NoFocus
+                        objectName: "itemRowDetails" + card.index
+                        glyph: "\u2139"
+                        actionName: qsTr("item_details")
+                        onClicked: root.items.showDetails(card.index)
                     }
                 }
             }

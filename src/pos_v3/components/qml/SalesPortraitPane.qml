@@ -5,7 +5,7 @@ import VexaSell.Widgets
 import VexaSell.Pos
 
 /// The portrait sales screen: customer, catalogue (or the checkout), the collapsible cart list, totals
-/// and actions in one column; the selected line's editor opens in a bottom sheet.
+/// and actions in one column; the selected line's editor and the opened item open in bottom sheets.
 Pane {
     id: root
 
@@ -44,20 +44,8 @@ Pane {
             Layout.fillWidth: true
             Layout.preferredHeight: root.height * 0.4
             active: root.sales.sidePane !== "checkout"
-            sourceComponent: root.sales.sidePane === "details" ? details : catalogueView
-        }
-        Component {
-            id: catalogueView
-
-            ItemListView {
+            sourceComponent: ItemListView {
                 items: root.sales.items
-            }
-        }
-        Component {
-            id: details
-
-            ItemDetailsPane {
-                sales: root.sales
             }
         }
         Loader {
@@ -124,6 +112,10 @@ Pane {
             { objectName: "floatingAction_pending_for_approval", labelKey: "pending_for_approval", glyph: "\u2713",
               shown: side.showApprovals, enabled: true, run: () => root.cashierDialogs.openApprovals() }
         ].filter(entry => entry.shown)
+    }
+
+    ItemDetailsSheet {
+        sales: root.sales
     }
 
     Drawer {

@@ -6,8 +6,8 @@ import VexaSell.Pos
 import VexaSell.Quotation
 
 /// The portrait quotation: customer and credit, catalogue, cart, totals and the export format in one
-/// scrolling column; the selected line's editor opens in a bottom sheet. Catalogue and cart wait for a
-/// customer (not at a cashier's desk).
+/// scrolling column; the selected line's editor and the opened item open in bottom sheets. Catalogue and
+/// cart wait for a customer (not at a cashier's desk).
 Pane {
     id: root
 
@@ -50,10 +50,10 @@ Pane {
                 accessibleName: qsTr("select_customer_first")
                 onDisabledTapped: root.desk.askForCustomer(true)
 
-                Loader {
+                ItemListView {
                     width: catalogueArea.width
                     height: catalogueArea.height
-                    sourceComponent: root.sales.sidePane === "details" ? details : catalogue
+                    items: root.sales.items
                 }
             }
             QuotationCartArea {
@@ -73,19 +73,8 @@ Pane {
         }
     }
 
-    Component {
-        id: catalogue
-
-        ItemListView {
-            items: root.sales.items
-        }
-    }
-    Component {
-        id: details
-
-        ItemDetailsPane {
-            sales: root.sales
-        }
+    ItemDetailsSheet {
+        sales: root.sales
     }
 
     Drawer {
