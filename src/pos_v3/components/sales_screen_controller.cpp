@@ -124,7 +124,8 @@ void SalesScreenController::setController(SalesTransactionController *controller
     connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::heldTransactionsChanged);
     m_items = ItemListController::forSales(*controller, m_filterFields, true, true);
     m_cashierSide = std::make_unique<SalesCashierSide>(
-        *controller, SalesCashierSide::Screen{.readyAndValidated = [this] { return readyToAct() && validated(); }});
+        *controller, SalesCashierSide::Screen{.readyAndValidated = [this] { return readyToAct() && validated(); },
+                                              .refreshItems = [this] { m_items->refresh(); }});
     connect(this, &SalesScreenController::changed, m_cashierSide.get(), &SalesCashierSide::recheck);
     connect(this, &SalesScreenController::changed, this, &SalesScreenController::updateCustomerActions);
     connect(m_cashierSide.get(), &SalesCashierSide::changed, this, &SalesScreenController::updateCustomerActions);

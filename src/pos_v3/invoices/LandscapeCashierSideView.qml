@@ -80,6 +80,8 @@ Pane {
                 spacing: 8
                 model: root.side.readyToPayOrders
                 boundsBehavior: Flickable.DragOverBounds
+                // Shown, the list reads its first page (or its next one).
+                Component.onCompleted: root.side.ordersShown(count - 1)
                 onDragEnded: {
                     if (contentY < originY - 80)
                         root.side.reload();
@@ -128,6 +130,7 @@ Pane {
                 spacing: 8
                 model: root.side.paidInvoices
                 boundsBehavior: Flickable.DragOverBounds
+                Component.onCompleted: root.side.invoicesShown(count - 1)
                 onDragEnded: {
                     if (contentY < originY - 80)
                         root.side.reload();
@@ -166,6 +169,8 @@ Pane {
 
             objectName: "cashierTabs"
             Layout.fillWidth: true
+            // The state holder starts on "ready_to_pay", the bar on its first tab: they agree from the start.
+            Component.onCompleted: root.side.tabSettled(currentIndex)
             onCurrentIndexChanged: root.side.tabSettled(currentIndex)
 
             Repeater {
