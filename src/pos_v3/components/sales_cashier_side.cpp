@@ -148,6 +148,11 @@ bool SalesCashierSide::showPrepayments() const
     return m_controller.transactionType() == TransactionType::Sales && (mode == Mode::Sales || mode == Mode::CashierAndSales);
 }
 
+bool SalesCashierSide::showCashierOrders() const
+{
+    return m_landscapeSide && m_controller.isCashier();
+}
+
 bool SalesCashierSide::readOnlyCart() const
 {
     return m_cashier->state().isReadOnlyCart || m_approvals->state().isReadOnlyCart;

@@ -55,6 +55,8 @@ class SalesCashierSide : public QObject, public CashierDialogs
     Q_PROPERTY(bool orderLoaded READ orderLoaded NOTIFY changed)
     /// @brief The landscape side pane of a user who takes payment (Cashier or CashierAndSales mode), else null.
     Q_PROPERTY(LandscapeCashierSide *landscapeSide READ landscapeSide CONSTANT)
+    /// @brief In portrait the orders ready to pay take the catalogue's place (Cashier mode).
+    Q_PROPERTY(bool showCashierOrders READ showCashierOrders CONSTANT)
     /// @brief The prepaid orders are offered (Sales or CashierAndSales mode).
     Q_PROPERTY(bool showPrepayments READ showPrepayments CONSTANT)
 
@@ -83,6 +85,7 @@ public:
     [[nodiscard]] bool orderLoaded() const;
     [[nodiscard]] LandscapeCashierSide *landscapeSide() const { return m_landscapeSide.get(); }
     [[nodiscard]] bool showPrepayments() const;
+    [[nodiscard]] bool showCashierOrders() const;
     /// A prepaid order or a credit-approval invoice was loaded read-only.
     [[nodiscard]] bool readOnlyCart() const;
 
