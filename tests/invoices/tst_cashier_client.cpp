@@ -111,12 +111,17 @@ class TestCashierClient : public QObject
         return view ? view->property("count").toInt() : -1;
     }
 
-    /// Waits until no notice lies over the screen, then tabs to the control and presses the key.
+    /// Waits until no notice lies over the screen, then tabs to the control (past the item cards of a
+    /// seller's catalogue) and presses the key.
     static bool activate(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Return)
     {
-        return QTest::qWaitFor([] { return Toasts::instance()->rowCount() == 0; }, 10000)
-            && QTest::qWaitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, 10000)
-            && window.activateByKeyboard(name, key);
+        if (!QTest::qWaitFor([] { return Toasts::instance()->rowCount() == 0; }, 10000)
+            || !QTest::qWaitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, 10000)
+            || !window.tabTo(name, 300)) {
+            return false;
+        }
+        QTest::keyClick(window.window, key);
+        return true;
     }
 
     /// The loaded sale validated, checked out and paid in cash; true once it was submitted.
@@ -211,6 +216,7 @@ private Q_SLOTS:
 
         // Paid in cash (2 × 6 + 7) and submitted against the order.
         QVERIFY(payInCash(window, *sales, u"19"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!client.modules.printer.dialog.documents.isEmpty(), 15000);
         QTRY_COMPARE(m_drafts.submitted().size(), 1);
         QCOMPARE(m_drafts.submitted().at(0).salesOrder, std::optional(u"SO-0011"_s));
         QCOMPARE(m_drafts.submitted().at(0).grandTotal, 19.0);
@@ -244,6 +250,8 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"returnBack"_s, Qt::Key_Space));
         QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
         QTRY_VERIFY_WITH_TIMEOUT(requests(InvoicesPath) > invoiceSearches, 10000);
+        QTRY_VERIFY(window.find(u"cashierSide"_s));
+        QVERIFY(activate(window, u"cashierTab_returns"_s, Qt::Key_Space));
         QTRY_VERIFY(window.find(u"invoiceCard_ACC-SINV-0001"_s));
 
         // In portrait the orders ready to pay take the catalogue's place.
@@ -252,7 +260,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(rows(window, u"ordersList"_s), listed - 1, 10000);
         QVERIFY(!window.find(u"cashierSide"_s));
         QVERIFY(!window.find(u"itemSearchField"_s));
-        QVERIFY(window.tabTo(u"orderCard_SO-0001"_s));
+        QVERIFY(window.tabTo(u"orderCard_SO-0012"_s, 300));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 
@@ -274,9 +282,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemSearchField"_s), 10000);
 
         // The prepaid orders: only those whose prepayment was paid.
-        QTRY_VERIFY(window.find(u"showPrepayments"_s));
-        QVERIFY(window.find(u"showPrepayments"_s)->isEnabled());
-        QVERIFY(window.tabTo(u"showPrepayments"_s, 200));
         QVERIFY(activate(window, u"showPrepayments"_s));
         QTRY_VERIFY(window.find(u"prepaidOrders"_s));
         QCOMPARE(mirrored(window.find(u"prepaidOrders"_s)), language == "ar"_L1);
@@ -290,6 +295,7 @@ private Q_SLOTS:
 
         // The rest paid in cash and submitted against the order.
         QVERIFY(payInCash(window, *sales, u"16"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!client.modules.printer.dialog.documents.isEmpty(), 15000);
         QTRY_COMPARE(m_drafts.submitted().size(), 1);
         QCOMPARE(m_drafts.submitted().at(0).salesOrder, std::optional(u"SO-0012"_s));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
