@@ -103,7 +103,7 @@ std::shared_ptr<OrderBook> demoBook()
         // Orders of the demo catalogue, to pay at the cashier.
         {.id = u"SO-0011"_s, .customer = FakeCustomers::Hala, .lines = {catalogueLine(1, 2), catalogueLine(2, 1)},
          .created = u"2024-05-01 10:50:00"_s},
-        {.id = u"SO-0012"_s, .customer = FakeCustomers::Faisal, .lines = {catalogueLine(3, 2)}, .kind = Kind::Prepayment,
+        {.id = u"SO-0012"_s, .customer = FakeCustomers::Hala, .lines = {catalogueLine(3, 2)}, .kind = Kind::Prepayment,
          .prepaymentStatus = u"Prepayment Paid"_s, .prepaymentAmount = 6, .created = u"2024-05-01 11:00:00"_s},
     };
     return book;

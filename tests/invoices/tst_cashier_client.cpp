@@ -38,9 +38,15 @@ class TestCashierClient : public QObject
     Q_OBJECT
 
     TestEnvironment m_environment;
-    std::optional<FakeSite> m_site;
+    /// A site of its own for each run, so that each pays the same orders; a run's site stays up until the
+    /// end, so that what its client left on the way (retried look-ups) never meets a closed port.
+    struct Site {
+        FakeSyncLedger ledger;
+        FakeSite site;
+    };
+    std::vector<std::unique_ptr<Site>> m_sites;
+    FakeSite *m_site = nullptr;
     FakeDraftInvoices m_drafts;
-    std::optional<FakeSyncLedger> m_ledger;
     int m_userNumber = 0;
 
     struct Client {
@@ -75,15 +81,16 @@ class TestCashierClient : public QObject
     {
         RootWindow &window = client.window;
         QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
-        if (!window.activateByKeyboard(u"feature_VexaPOS_Sales"_s)
-            || !QTest::qWaitFor([&window, &profile] { return window.find(u"profile_"_s + profile) != nullptr; }, 10000)
-            || !window.activateByKeyboard(u"profile_"_s + profile)
-            || !QTest::qWaitFor([&window] { return window.find(u"openingAmount_Cash"_s) != nullptr; })
-            || !window.activateByKeyboard(u"start_shift_button"_s)
-            || !QTest::qWaitFor([&window] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 30000)
+        const auto shown = [&window](const QString &name) {
+            return QTest::qWaitFor([&window, &name] { return window.find(name) != nullptr; }, 30000);
+        };
+        if (!window.activateByKeyboard(u"feature_VexaPOS_Sales"_s) || !shown(u"profile_"_s + profile)
+            || !window.activateByKeyboard(u"profile_"_s + profile) || !shown(u"openingAmount_Cash"_s)
+            || !window.activateByKeyboard(u"start_shift_button"_s) || !shown(u"master_data_loader_ok_button"_s)
             || !window.activateByKeyboard(u"master_data_loader_ok_button"_s)
-            || !QTest::qWaitFor([&window] { return window.topScreen() == "salesTransactionScreen"_L1; }, 10000)
+            || !QTest::qWaitFor([&window] { return window.topScreen() == "salesTransactionScreen"_L1; }, 30000)
             || controllers.size() != 1) {
+            qWarning() << "The sales screen did not open:" << window.topScreen() << controllers.size();
             return nullptr;
         }
         return qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
@@ -127,8 +134,10 @@ class TestCashierClient : public QObject
     /// The loaded sale validated, checked out and paid in cash; true once it was submitted.
     static bool payInCash(RootWindow &window, SalesTransactionController &sales, const QString &amount)
     {
-        if (window.find(u"validateButton"_s) && window.find(u"validateButton"_s)->isEnabled()
+        // The profile validates every change; "validate" asks for it when none came.
+        if (!QTest::qWaitFor([&sales] { return sales.validated.value(); }, 3000)
             && !activate(window, u"validateButton"_s, Qt::Key_Space)) {
+            qWarning() << "No validation";
             return false;
         }
         if (!QTest::qWaitFor([&sales] { return sales.validated.value(); }, 10000)) {
@@ -143,8 +152,11 @@ class TestCashierClient : public QObject
             qWarning() << "No payment";
             return false;
         }
-        return activate(window, u"payButton"_s, Qt::Key_Space)
-            && QTest::qWaitFor([&window] { return window.find(u"reprintButton"_s) != nullptr; }, 15000);
+        if (!activate(window, u"payButton"_s, Qt::Key_Space)) {
+            qWarning() << "No pay button";
+            return false;
+        }
+        return QTest::qWaitFor([&window] { return window.find(u"reprintButton"_s) != nullptr; }, 15000);
     }
 
     /// The requests to this path so far (the prepaid orders' searches left out).
@@ -165,19 +177,17 @@ private Q_SLOTS:
 
     void init()
     {
-        m_site.emplace();
+        m_sites.push_back(std::make_unique<Site>());
+        m_site = &m_sites.back()->site;
         m_drafts = addPosEndpoints(*m_site);
         m_drafts.setInvoiceDesk(addOrderEndpoints(*m_site));
-        m_ledger.emplace();
-        m_ledger->install(*m_site);
+        m_sites.back()->ledger.install(*m_site);
         QVERIFY(m_site->start());
     }
 
     void cleanup()
     {
         m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
-        m_ledger.reset();
-        m_site.reset();
     }
 
     void languages_data()
