@@ -3,6 +3,7 @@
 #include "identity/user_session_data.h"
 #include "pos_v3/invoices/invoice_card.h"
 #include "pos_v3/invoices/invoice_list_cubit.h"
+#include "pos_v3/invoices/return_screen_opener.h"
 #include "pos_v3/pos_drawer_model.h"
 
 #include <QObject>
@@ -32,6 +33,25 @@ struct ReturnScreenServices {
 /// submitted and the screen closed with "close". A profile whose user has no role shows the error instead.
 QCoro::Task<bool> pushReturnScreen(ReturnScreenServices services, std::shared_ptr<POSSession> session,
                                    UserSessionData user, InvoiceCardData card, bool validated);
+
+/// The client's return screens for the screens below it (registered by PosModules).
+class ReturnScreens : public ReturnScreenOpener
+{
+public:
+    explicit ReturnScreens(ReturnScreenServices services)
+        : m_services(services)
+    {
+    }
+
+    QCoro::Task<bool> openReturn(std::shared_ptr<POSSession> session, UserSessionData user, InvoiceCardData card,
+                                 bool validated) override
+    {
+        return pushReturnScreen(m_services, std::move(session), std::move(user), std::move(card), validated);
+    }
+
+private:
+    ReturnScreenServices m_services;
+};
 
 /**
  * @class InvoiceSearchPage

@@ -57,6 +57,8 @@ PosModules::PosModules(Services services, QObject *parent)
         s_modules = this;
     }
     m_closeShiftRequests = eventBus().subscribe<POSCloseShiftRequestedEvent>([this](const auto &) { closeShift(); });
+    m_returnScreens = InstanceLocator::instance().putOver<ReturnScreenOpener>(
+        std::make_shared<ReturnScreens>(ReturnScreenServices{services.pages, services.offline, services.printer}));
     connect(&m_services.root, &AppState::posSessionManagerChanged, this, &PosModules::followSessionManager);
     connect(&m_services.application, &Application::currentSessionChanged, this, &PosModules::followSignIn);
     followSessionManager();
@@ -65,6 +67,7 @@ PosModules::PosModules(Services services, QObject *parent)
 PosModules::~PosModules()
 {
     releaseHome();
+    InstanceLocator::instance().remove(m_returnScreens);
     if (s_modules == this) {
         s_modules = nullptr;
     }

@@ -26,6 +26,7 @@ class PageNavigator;
 class POSSession;
 class POSSyncTransactionController;
 class PrinterService;
+class ReturnScreenOpener;
 
 /**
  * @class PosModules
@@ -138,4 +139,6 @@ private:
     std::shared_ptr<POSSession> m_synchronisedSession;
     std::shared_ptr<HomeScreenController> m_home;
     EventSubscription m_closeShiftRequests;
+    /// The return screens that the sales screen's cashier side opens.
+    std::shared_ptr<ReturnScreenOpener> m_returnScreens;
 };

@@ -217,7 +217,9 @@ struct FakeDraftInvoices::State {
                 return validationError(*refusal);
             }
         }
-        Invoice *invoice = request.invoice ? this->invoice(*request.invoice) : &create();
+        // The first validation of a loaded sales order names the order as its invoice.
+        const bool fromOrder = request.invoice && request.invoice == request.salesOrder;
+        Invoice *invoice = request.invoice && !fromOrder ? this->invoice(*request.invoice) : &create();
         if (!invoice) {
             return validationError(u"Sales Invoice "_s + *request.invoice + u" does not exist"_s);
         }
@@ -236,10 +238,14 @@ struct FakeDraftInvoices::State {
         if (deskReturn) {
             desk->recordReturn(*request.returnedInvoiceId, returnedLines(request));
         }
+        if (desk && request.salesOrder) {
+            desk->billOrder(*request.salesOrder);
+        }
         submitted.append(SubmittedDraftInvoice{.invoiceId = invoice->id,
                                                .localId = *request.localId,
                                                .customer = request.customer,
                                                .isReturn = request.isReturn,
+                                               .salesOrder = request.salesOrder,
                                                .sentForApproval = approvalWarning.has_value(),
                                                .grandTotal = invoice->answer.grandTotal,
                                                .payments = request.payments,

@@ -37,6 +37,8 @@ struct SubmittedDraftInvoice {
     QString localId;
     QString customer;
     bool isReturn = false;
+    /// The sales order the sale pays, if any.
+    std::optional<QString> salesOrder;
     /// Submitted as a request for approval (the server held it back for one).
     bool sentForApproval = false;
     double grandTotal = 0;
@@ -47,7 +49,8 @@ struct SubmittedDraftInvoice {
 /**
  * @class FakeDraftInvoices
  * The server side of "create_update_validate_draft_invoice": a request without "invoice" creates the
- * draft "SINV-0001", "SINV-0002", …, one with it updates that draft; the answer prices the sent lines
+ * draft "SINV-0001", "SINV-0002", …, one with it updates that draft (a sales order's id as the invoice,
+ * which the cashier sends for a loaded order, makes a new draft); the answer prices the sent lines
  * (rate less the line discount, totals after the transaction discount, amounts negative for a return),
  * followed by the line of the given-item offer when one is set. The server owns given lines, so sent
  * ones are dropped before pricing. "is_submit" submits the draft; a local id submitted again answers the

@@ -163,6 +163,7 @@ double FakeInvoice::grandTotal() const
 struct FakeInvoiceDesk::State {
     std::mutex mutex;
     QList<FakeInvoice> invoices;
+    std::function<void(const QString &)> billOrder;
 
     FakeInvoice *invoice(const QString &id)
     {
@@ -312,6 +313,24 @@ void FakeInvoiceDesk::recordReturn(const QString &invoiceId, const QList<FakeRet
     }
     for (const FakeReturnedLine &line : lines) {
         invoice->lines[line.lineId.mid(4).toLongLong() - 1].returned += line.quantity;
+    }
+}
+
+void FakeInvoiceDesk::setOrderBilling(std::function<void(const QString &orderId)> bill) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->billOrder = std::move(bill);
+}
+
+void FakeInvoiceDesk::billOrder(const QString &orderId) const
+{
+    std::function<void(const QString &)> bill;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        bill = m_state->billOrder;
+    }
+    if (bill) {
+        bill(orderId);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -56,7 +57,7 @@ struct FakeReturnedLine {
  * offset and count), "get_invoice_details" (each line with what is left to return; fully returned lines
  * are left out) and every invoice's PDF under "/files/". Returns are checked against the invoice: every
  * returned line names a line of it and no more than what is left of it; a submitted return is recorded.
- * The lines' line ids are "row-1", "row-2", … in invoice order.
+ * The lines' line ids are "row-1", "row-2", … in invoice order. Sales against a sales order bill it.
  *
  * A handle: copies share the invoices, which the installed endpoints keep alive. Thread-safe.
  */
@@ -78,6 +79,10 @@ public:
     [[nodiscard]] std::optional<QString> checkReturn(const QString &invoiceId, const QList<FakeReturnedLine> &lines) const;
     /// Records a submitted return: its quantities are no longer returnable.
     void recordReturn(const QString &invoiceId, const QList<FakeReturnedLine> &lines) const;
+    /// What bills a sales order once a sale against it was submitted (the order endpoints set it).
+    void setOrderBilling(std::function<void(const QString &orderId)> bill) const;
+    /// A sale against the sales order was submitted: the order is billed and leaves the cashier's lists.
+    void billOrder(const QString &orderId) const;
     /// How much of the invoice's line has come back.
     [[nodiscard]] double returnedQuantity(const QString &invoiceId, const QString &lineId) const;
 

@@ -127,7 +127,8 @@ struct FakeShiftDesk::State {
 FakeShiftDesk::FakeShiftDesk(const QString &profileId)
     : m_state(std::make_shared<State>())
 {
-    m_state->profiles = {demoProfile(profileId, false, true, true), demoProfile(u"Cashier Desk"_s, true, true, false)};
+    m_state->profiles = {demoProfile(profileId, false, true, true), demoProfile(u"Cashier Desk"_s, true, true, false),
+                         demoProfile(u"Counter"_s, true, true, true)};
 }
 
 void FakeShiftDesk::setProfiles(QJsonArray profiles)

@@ -54,6 +54,13 @@ const Line Paracetamol{u"ITEM-1"_s, u"Paracetamol 500 mg"_s, 2, 12.5};
 const Line Vitamins{u"ITEM-2"_s, u"Vitamin C 1000 mg"_s, 1, 45};
 const Line Bandage{u"ITEM-3"_s, u"Elastic Bandage"_s, 3, 8};
 
+/// A line of an item of the demo catalogue, which the client can load into its cart.
+Line catalogueLine(int index, double quantity)
+{
+    return {u"ITEM-%1"_s.arg(index, 6, 10, QChar(u'0')), u"Demo item "_s + QString::number(index), quantity,
+            5.0 + index % 40};
+}
+
 /// The orders and invoices as the actions leave them.
 struct OrderBook {
     std::mutex mutex;
@@ -93,6 +100,11 @@ std::shared_ptr<OrderBook> demoBook()
          .created = u"2024-05-01 10:30:00"_s},
         {.id = u"SO-0010"_s, .customer = FakeCustomers::Faisal, .lines = {Paracetamol, Vitamins, Bandage},
          .kind = Kind::CreditFacility, .created = u"2024-05-01 10:40:00"_s},
+        // Orders of the demo catalogue, to pay at the cashier.
+        {.id = u"SO-0011"_s, .customer = FakeCustomers::Hala, .lines = {catalogueLine(1, 2), catalogueLine(2, 1)},
+         .created = u"2024-05-01 10:50:00"_s},
+        {.id = u"SO-0012"_s, .customer = FakeCustomers::Hala, .lines = {catalogueLine(3, 2)}, .kind = Kind::Prepayment,
+         .prepaymentStatus = u"Prepayment Paid"_s, .prepaymentAmount = 6, .created = u"2024-05-01 11:00:00"_s},
     };
     return book;
 }
@@ -367,5 +379,11 @@ FakeInvoiceDesk addOrderEndpoints(FakeSite &site)
     addActions(site, book);
     FakeInvoiceDesk desk;
     desk.install(site);
+    desk.setOrderBilling([book](const QString &orderId) {
+        const std::lock_guard lock(book->mutex);
+        if (SalesOrder *order = book->order(orderId)) {
+            order->status = u"Completed"_s;
+        }
+    });
     return desk;
 }

@@ -12,7 +12,9 @@ class FakeSite;
  * which change the orders they act on. Every action checks its body and refuses an unknown order; a
  * successful one answers with data (the client takes an answer without data for a failure).
  *
- * The orders' lines use the item codes "ITEM-1", "ITEM-2" and "ITEM-3"; the profile is "Main POS". The
- * invoices are a FakeInvoiceDesk of the demo invoices, which is returned.
+ * The orders' lines use the item codes "ITEM-1", "ITEM-2" and "ITEM-3", but for two orders of the demo
+ * catalogue (SO-0011 to pay, SO-0012 with its prepayment paid); the profile is "Main POS". The invoices are
+ * a FakeInvoiceDesk of the demo invoices, which is returned; a sale submitted against an order (through a
+ * FakeDraftInvoices joined to the desk) bills it, so that it leaves the lists.
  */
 FakeInvoiceDesk addOrderEndpoints(FakeSite &site);

@@ -101,9 +101,9 @@ private Q_SLOTS:
         QAbstractItemModelTester orders(m_side->readyToPayOrders(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester invoices(m_side->paidInvoices(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         waitForTask(m_cashier->refreshReadyToPayOrders());
-        QCOMPARE(m_side->readyToPayOrders()->rowCount(), 6);
+        QCOMPARE(m_side->readyToPayOrders()->rowCount(), 8);
         const auto prepaid = m_side->readyToPayOrders()
-                                 ->data(m_side->readyToPayOrders()->index(3), CashierRowsModel::ItemRole)
+                                 ->data(m_side->readyToPayOrders()->index(5), CashierRowsModel::ItemRole)
                                  .value<OrderCardData>();
         QCOMPARE(prepaid.id, u"SO-0003"_s);
         QCOMPARE(prepaid.prepaymentColor, QColor(0x00, 0xBC, 0x35));

@@ -79,7 +79,8 @@ private Q_SLOTS:
     {
         m_cubit->orders()->loadFirstPage();
         waitForList();
-        QCOMPARE(m_cubit->orders()->count(), 1);
+        QCOMPARE(m_cubit->orders()->count(), 2);
+        QCOMPARE(m_cubit->orders()->itemAt(1).value<OrderCardData>().id, u"SO-0012"_s);
         const auto order = m_cubit->orders()->itemAt(0).value<OrderCardData>();
         QCOMPARE(order.id, u"SO-0003"_s);
         QCOMPARE(order.prepaymentStatus, u"Prepayment Paid"_s);
@@ -121,7 +122,7 @@ private Q_SLOTS:
         m_cubit->refresh();
         QVERIFY(!m_cubit->state().isError);
         waitForList();
-        QTRY_COMPARE(m_cubit->orders()->count(), 1);
+        QTRY_COMPARE(m_cubit->orders()->count(), 2);
         QVERIFY(!m_cubit->state().isError);
     }
 };

@@ -111,7 +111,7 @@ private Q_SLOTS:
         waitForTask(m_cubit->refreshReadyToPayOrders());
         QCOMPARE(m_cubit->state().getReadyToPayStatus, Status::loaded);
         QCOMPARE(ids(m_cubit->readyToPayOrdersPagingController().items()),
-                 (QStringList{u"SO-0010"_s, u"SO-0008"_s, u"SO-0004"_s, u"SO-0003"_s, u"SO-0002"_s, u"SO-0001"_s}));
+                 (QStringList{u"SO-0012"_s, u"SO-0011"_s, u"SO-0010"_s, u"SO-0008"_s, u"SO-0004"_s, u"SO-0003"_s, u"SO-0002"_s, u"SO-0001"_s}));
         QVERIFY(m_cubit->readyToPayOrdersPagingController().isLastPage());
         QCOMPARE(requests(Api + u"search_orders"_s).value(0).query,
                  (Query{{u"api_version"_s, u"9"_s}, {u"pos_profile"_s, u"Main POS"_s}, {u"offset"_s, u"0"_s},

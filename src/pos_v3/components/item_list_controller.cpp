@@ -251,6 +251,11 @@ void ItemListController::retry()
     runPaging(rows().isEmpty() ? m_sources.pages.refresh() : m_sources.pages.fetchNextPage());
 }
 
+void ItemListController::refresh()
+{
+    runPaging(m_sources.pages.refresh());
+}
+
 QCoro::Task<> ItemListController::addItem(SearchItemResult result)
 {
     if (m_config.onAddToCart) {

@@ -177,6 +177,8 @@ public:
     Q_INVOKABLE void loadFirstPage();
     Q_INVOKABLE void rowShown(int row);
     Q_INVOKABLE void retry();
+    /// Reads the list again from its first page.
+    void refresh();
     Q_INVOKABLE void addToCart(int row);
     Q_INVOKABLE void showDetails(int row);
     Q_INVOKABLE void showOffers(int row);

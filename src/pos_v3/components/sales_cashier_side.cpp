@@ -3,7 +3,10 @@
 #include "app/app_dialogs.h"
 #include "app/app_localizations.h"
 #include "app/coroutines.h"
+#include "app/instance_locator.h"
+#include "app/logging.h"
 #include "app/toasts.h"
+#include "pos_v3/invoices/return_screen_opener.h"
 #include "pos_v3/pos_client.h"
 #include "pos_v3/pos_session.h"
 #include "pos_v3/sales_transaction_view_model.h"
@@ -33,6 +36,12 @@ QCoro::Task<bool> askQuestion(QString message, QString acceptKey, QString reject
     const bool accepted = co_await std::move(question);
     co_return accepted;
 }
+
+/// Clears the sale without a question, keeping the held ones.
+QCoro::Task<> clearWithoutAsking(SalesTransactionController *controller)
+{
+    co_await controller->clearCurrentTransactionAndReload(false, std::nullopt, false, false);
+}
 } // namespace
 
 SalesCashierSide::SalesCashierSide(SalesTransactionController &controller, Screen screen, QObject *parent)
@@ -41,10 +50,10 @@ SalesCashierSide::SalesCashierSide(SalesTransactionController &controller, Scree
     , m_screen(std::move(screen))
 {
     const UserSessionData &user = controller.userSession();
-    auto client = std::make_shared<const POSClient>(user.site, user.token);
+    m_client = std::make_shared<const POSClient>(user.site, user.token);
     m_cashier = std::make_unique<CashierCubit>(
-        CashierCubit::Services{controller, client, *this, *AppLocalizations::instance(), QDir::tempPath()});
-    m_approvals = std::make_unique<CreditApprovalTransactionCubit>(controller, client);
+        CashierCubit::Services{controller, m_client, *this, *AppLocalizations::instance(), QDir::tempPath()});
+    m_approvals = std::make_unique<CreditApprovalTransactionCubit>(controller, m_client);
     controller.setCashier(m_cashier.get());
     m_transactionType = std::make_unique<TransactionTypeSwitch>(*m_cashier, true);
     m_sendToCashier = std::make_unique<SendToCashierButton>(
@@ -58,6 +67,17 @@ SalesCashierSide::SalesCashierSide(SalesTransactionController &controller, Scree
                         }});
     m_creditFacility = std::make_unique<SubmitCreditFacilityButton>(controller, *m_cashier);
     m_salesPersons = std::make_unique<SalesPersonPicker>(controller);
+    if (!controller.showPOSItem()) {
+        m_landscapeSide = std::make_unique<LandscapeCashierSide>(LandscapeCashierSide::Services{
+            .cashier = *m_cashier,
+            // This screen's side pane has no offers list to close.
+            .closeOffersList = [] {},
+            .openReturn = [this](InvoiceOut invoice) { return openReturn(std::move(invoice)); },
+            .clearTransaction = [this] { return clearWithoutAsking(&m_controller); },
+            .refreshItems = [this] { m_screen.refreshItems(); },
+            .showError = [this](QString message) { return showErrorDialog(std::move(message)); },
+        });
+    }
     connect(m_cashier.get(), &CashierCubit::stateChanged, this, &SalesCashierSide::changed);
     connect(m_approvals.get(), &CreditApprovalTransactionCubit::stateChanged, this, &SalesCashierSide::changed);
     connect(m_sendToCashier.get(), &SendToCashierButton::errorRequested, this,
@@ -75,6 +95,8 @@ SalesCashierSide::~SalesCashierSide()
     }
     delete m_approvalDialog.data();
     delete m_pickSlip.data();
+    delete m_prepayments.data();
+    m_landscapeSide.reset();
     m_controller.setCashier(nullptr);
     m_salesPersons.reset();
     m_creditFacility.reset();
@@ -118,6 +140,17 @@ bool SalesCashierSide::showPickSlip() const
 bool SalesCashierSide::orderLoaded() const
 {
     return m_cashier->state().orderDetails.has_value();
+}
+
+bool SalesCashierSide::showPrepayments() const
+{
+    const Mode mode = m_controller.operationMode();
+    return m_controller.transactionType() == TransactionType::Sales && (mode == Mode::Sales || mode == Mode::CashierAndSales);
+}
+
+bool SalesCashierSide::showCashierOrders() const
+{
+    return m_landscapeSide && m_controller.isCashier();
 }
 
 bool SalesCashierSide::readOnlyCart() const
@@ -193,6 +226,33 @@ void SalesCashierSide::closePickSlip()
         m_pickSlip->deleteLater();
         m_pickSlip = nullptr;
     }
+}
+
+PrepaymentsCubit *SalesCashierSide::openPrepayments()
+{
+    closePrepayments();
+    // Not a coroutine: the list is gone before the order it hands over has been loaded.
+    auto loadOrder = [this](QString orderId) { return m_cashier->loadOrder(std::move(orderId)); };
+    m_prepayments = new PrepaymentsCubit(m_client, m_controller.profileData().posProfileId, loadOrder, this);
+    return m_prepayments;
+}
+
+void SalesCashierSide::closePrepayments()
+{
+    if (m_prepayments) {
+        m_prepayments->deleteLater();
+        m_prepayments = nullptr;
+    }
+}
+
+QCoro::Task<> SalesCashierSide::openReturn(InvoiceOut invoice)
+{
+    const auto opener = InstanceLocator::instance().find<ReturnScreenOpener>();
+    if (!opener) {
+        makeLogger(u"SalesCashierSide"_s).warning(u"No return screen to open for "_s + invoice.id);
+        co_return;
+    }
+    co_await opener->openReturn(m_controller.sharedSession(), m_controller.userSession(), InvoiceCardData::of(invoice), true);
 }
 
 void SalesCashierSide::printingOptionsAnswered(bool print)

@@ -4,7 +4,9 @@
 #include "order_hand_over.h"
 #include "sales_person_picker.h"
 
+#include "pos_v3/prepayments/prepayments_cubit.h"
 #include "pos_v3/transactions/cashier/cashier_dialogs.h"
+#include "pos_v3/transactions/landscape/landscape_cashier_side.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <memory>
 
 class CashierCubit;
+class POSClient;
 class CreditApprovalTransactionCubit;
 class SalesTransactionController;
 
@@ -22,7 +25,8 @@ class SalesTransactionController;
  * The sales screen's side of the cashier workflow, for either layout: the cashier and credit-approval
  * holders of the sale (made with the screen, closed with it), how the order is to be paid, the
  * hand-over to the cashier, the credit-facility submission, the sales person, the approvals and the
- * pick-slip preview. The cashier flows' dialogs are drawn by the application's dialogs and toasts;
+ * pick-slip preview; for a user who takes payment the landscape cashier side (orders ready to pay and the
+ * invoices of "returns"), and the prepaid orders for a seller. The cashier flows' dialogs are drawn by the application's dialogs and toasts;
  * the printing options are asked of the view (`printingOptionsRequested`).
  */
 class SalesCashierSide : public QObject, public CashierDialogs
@@ -49,6 +53,12 @@ class SalesCashierSide : public QObject, public CashierDialogs
     Q_PROPERTY(bool showPickSlip READ showPickSlip NOTIFY changed)
     /// @brief An order is loaded on the cashier side: the hold and pick-slip buttons rest.
     Q_PROPERTY(bool orderLoaded READ orderLoaded NOTIFY changed)
+    /// @brief The landscape side pane of a user who takes payment (Cashier or CashierAndSales mode), else null.
+    Q_PROPERTY(LandscapeCashierSide *landscapeSide READ landscapeSide CONSTANT)
+    /// @brief In portrait the orders ready to pay take the catalogue's place (Cashier mode).
+    Q_PROPERTY(bool showCashierOrders READ showCashierOrders CONSTANT)
+    /// @brief The prepaid orders are offered (Sales or CashierAndSales mode).
+    Q_PROPERTY(bool showPrepayments READ showPrepayments CONSTANT)
 
 public:
     struct Screen {
@@ -56,6 +66,8 @@ public:
         std::function<bool()> readyAndValidated;
         /// Opens the picking locations of a line, whose choice becomes the line's (a pick-slip row's tap).
         std::function<void(const CartLinePtr &)> chooseLocation;
+        /// Reads the screen's item list again.
+        std::function<void()> refreshItems;
     };
 
     SalesCashierSide(SalesTransactionController &controller, Screen screen, QObject *parent = nullptr);
@@ -73,6 +85,9 @@ public:
     [[nodiscard]] bool showApprovals() const;
     [[nodiscard]] bool showPickSlip() const;
     [[nodiscard]] bool orderLoaded() const;
+    [[nodiscard]] LandscapeCashierSide *landscapeSide() const { return m_landscapeSide.get(); }
+    [[nodiscard]] bool showPrepayments() const;
+    [[nodiscard]] bool showCashierOrders() const;
     /// A prepaid order or a credit-approval invoice was loaded read-only.
     [[nodiscard]] bool readOnlyCart() const;
 
@@ -83,6 +98,10 @@ public:
     /// validated; the view closes it with `closePickSlip`.
     Q_INVOKABLE PickSlipPreview *openPickSlip();
     Q_INVOKABLE void closePickSlip();
+    /// The orders of the profile whose prepayment was paid; the chosen one is loaded into the sale. The
+    /// view closes the list with `closePrepayments`.
+    Q_INVOKABLE PrepaymentsCubit *openPrepayments();
+    Q_INVOKABLE void closePrepayments();
     /// The printing options' answer: print the order's documents, or not.
     Q_INVOKABLE void printingOptionsAnswered(bool print);
     /// The screen's conditions changed.
@@ -106,15 +125,20 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> handOver();
+    /// The return screen of an invoice of "returns", opened validated; completes when it has gone.
+    QCoro::Task<> openReturn(InvoiceOut invoice);
 
     SalesTransactionController &m_controller;
     Screen m_screen;
+    std::shared_ptr<const POSClient> m_client;
     std::unique_ptr<CashierCubit> m_cashier;
     std::unique_ptr<CreditApprovalTransactionCubit> m_approvals;
     std::unique_ptr<TransactionTypeSwitch> m_transactionType;
     std::unique_ptr<SendToCashierButton> m_sendToCashier;
     std::unique_ptr<SubmitCreditFacilityButton> m_creditFacility;
     std::unique_ptr<SalesPersonPicker> m_salesPersons;
+    std::unique_ptr<LandscapeCashierSide> m_landscapeSide;
+    QPointer<PrepaymentsCubit> m_prepayments;
     QPointer<ApprovalDialog> m_approvalDialog;
     QPointer<PickSlipPreview> m_pickSlip;
     /// The open printing options' answer, while they are shown.

@@ -205,6 +205,7 @@ void SalesScreenController::setController(SalesTransactionController *controller
         *controller, SalesCashierSide::Screen{
                          .readyAndValidated = [this] { return readyToAct() && validated(); },
                          .chooseLocation = [this](const CartLinePtr &line) { m_cart->showPickingLocations(line); },
+                         .refreshItems = [this] { m_items->refresh(); },
                      });
     connect(this, &SalesScreenController::changed, m_cashierSide.get(), &SalesCashierSide::recheck);
     connect(this, &SalesScreenController::changed, this, &SalesScreenController::updateCustomerActions);

@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
-import VexaSell.Listing
 import VexaSell.Invoices
 
 /// The cashier side of the landscape sales screen: tabs of the operation mode (the sales screen's item
@@ -22,88 +21,11 @@ Pane {
     LayoutMirroring.childrenInherit: true
     font.family: AppStyle.fontFamily
 
-    // A search field with its reload button.
-    component SearchRow: RowLayout {
-        id: searchRow
-
-        required property string name
-        property alias initialText: search.initialText
-
-        signal searched(string text)
-        signal reloaded()
-
-        ListingSearchField {
-            id: search
-
-            trim: true
-            onSearchRequested: text => searchRow.searched(text)
-        }
-        TextField {
-            objectName: searchRow.name + "Search"
-            Layout.fillWidth: true
-            text: search.boxText
-            placeholderText: qsTr("search")
-            horizontalAlignment: Text.AlignLeft
-            selectByMouse: true
-            Accessible.name: qsTr("search")
-            onTextEdited: search.edit(text)
-            onAccepted: search.submit()
-            Keys.onEscapePressed: search.clear()
-        }
-        AppFlatButton {
-            objectName: searchRow.name + "Reload"
-            display: AbstractButton.IconOnly
-            text: qsTr("refresh")
-            icon.source: "qrc:/assets/refresh.svg"
-            onClicked: searchRow.reloaded()
-        }
-    }
-
     Component {
         id: ordersTab
 
-        ColumnLayout {
-            spacing: 8
-
-            SearchRow {
-                Layout.fillWidth: true
-                name: "orders"
-                initialText: root.side.searchOrder
-                onSearched: text => root.side.search(text)
-                onReloaded: root.side.reload()
-            }
-            ListView {
-                objectName: "ordersList"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                spacing: 8
-                model: root.side.readyToPayOrders
-                boundsBehavior: Flickable.DragOverBounds
-                onDragEnded: {
-                    if (contentY < originY - 80)
-                        root.side.reload();
-                }
-
-                delegate: OrderCard {
-                    required property var item
-                    required property int index
-
-                    width: ListView.view.width
-                    card: item
-                    hasStopAction: true
-                    Component.onCompleted: root.side.ordersShown(index)
-                    onChosen: root.side.loadOrder(index)
-                    onStopRequested: root.side.stopOrder(index)
-                }
-
-                Label {
-                    anchors.centerIn: parent
-                    visible: parent.count === 0
-                    text: qsTr("no_items")
-                    color: AppStyle.dimmedTextColor
-                }
-            }
+        CashierOrdersList {
+            side: root.side
         }
     }
 
@@ -113,9 +35,10 @@ Pane {
         ColumnLayout {
             spacing: 8
 
-            SearchRow {
+            CashierSearchRow {
                 Layout.fillWidth: true
                 name: "invoices"
+                hint: "basic_invoice_search_hint"
                 initialText: root.side.searchInvoice
                 onSearched: text => root.side.searchInvoices(text)
                 onReloaded: root.side.reload()
@@ -128,6 +51,7 @@ Pane {
                 spacing: 8
                 model: root.side.paidInvoices
                 boundsBehavior: Flickable.DragOverBounds
+                Component.onCompleted: root.side.invoicesShown(count - 1)
                 onDragEnded: {
                     if (contentY < originY - 80)
                         root.side.reload();
@@ -166,6 +90,8 @@ Pane {
 
             objectName: "cashierTabs"
             Layout.fillWidth: true
+            // The state holder starts on "ready_to_pay", the bar on its first tab: they agree from the start.
+            Component.onCompleted: root.side.tabSettled(currentIndex)
             onCurrentIndexChanged: root.side.tabSettled(currentIndex)
 
             Repeater {

@@ -25,7 +25,8 @@ Pane {
     Accessible.name: qsTr("prepayments")
 
     Component.onCompleted: root.controller.orders.loadFirstPage()
-    Component.onDestruction: root.controller.close()
+    // The opener may let the cubit go first.
+    Component.onDestruction: root.controller?.close()
 
     ListingSearchField {
         id: search

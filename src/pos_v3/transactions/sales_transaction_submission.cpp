@@ -15,6 +15,7 @@
 #include "pos_v3/transactions/sales_transaction_dialogs.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <chrono>
@@ -132,8 +133,14 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
     const auto created = ensureState<TransactionCreatedState>();
     BusyScope busy;
     busy.start(created->busy);
+    // The screen may be left while the sale is on its way: nothing of it is touched once it has gone.
+    const QPointer<SalesTransactionController> self(this);
     // Resumed at the end of every submission, whichever way it ends.
-    const auto resumeSync = qScopeGuard([this] { m_syncController->resume(); });
+    const auto resumeSync = qScopeGuard([this, self] {
+        if (self) {
+            m_syncController->resume();
+        }
+    });
     const QString transactionId = created->transaction.posTransactionId.value_or(QString());
 
     if (!currentTransaction().isOnline()) {
@@ -144,6 +151,9 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
     m_syncController->pause();
     const QDateTime started = QDateTime::currentDateTime();
     const auto submission = co_await validateForSubmission(*created, m_transactionType == TransactionType::Returns);
+    if (!self) {
+        co_return;
+    }
     if (!submission) {
         // The row stays stored; going offline from here hands it to the synchronisation as it is.
         co_await m_transactionManager->markSubmissionFailed(transactionId, started);
@@ -163,6 +173,9 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
             return sendForApproval(created, started);
         };
         goOn = co_await m_dialogs.confirmApproval(warning, requestApproval);
+        if (!self) {
+            co_return;
+        }
         // A sale sent for approval prints nothing yet; the screen is cleared for the next one.
         printAfterwards = false;
     }
@@ -172,6 +185,9 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
     }
 
     co_await m_transactionManager->markSyncedOrSubmitted(transactionId, started);
+    if (!self) {
+        co_return;
+    }
     auto submitted = TransactionSubmittedState::fromState(*created, std::nullopt);
     setState(submitted);
     busy.start(submitted->busy);
@@ -179,6 +195,9 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
     const QString customerId = currentTransaction().selectedCustomerId();
     const std::optional<double> balance =
         co_await m_customerService->getCustomerBalance(customerId, m_session->profileData().posProfileId);
+    if (!self) {
+        co_return;
+    }
     created->transaction.balanceAfter = balance;
     if (balance) {
         POSCustomerBalance customerBalance = created->customerBalance->value();
@@ -187,7 +206,13 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
     }
 
     const std::optional<QString> invoicePath = co_await downloadInvoice(invoice.pdf, invoice.invoiceId);
+    if (!self) {
+        co_return;
+    }
     const std::optional<QString> deliveryNotePath = co_await downloadDeliveryNote(invoice);
+    if (!self) {
+        co_return;
+    }
     submitted = TransactionSubmittedState::fromState(*created, invoicePath, deliveryNotePath, invoice);
     setState(submitted);
     busy.start(submitted->busy);
@@ -321,7 +346,11 @@ QCoro::Task<> SalesTransactionController::validateStateAndPrint()
 QCoro::Task<std::optional<QString>> SalesTransactionController::downloadInvoice(QUrl address, QString invoiceId)
 {
     const QUrl url = m_userSession.site.resolved(address);
+    const QPointer<SalesTransactionController> self(this);
     const auto file = co_await m_fileClient->streamFile(url, QDir::tempPath(), invoiceId + QStringLiteral(".pdf"));
+    if (!self) {
+        co_return std::nullopt;
+    }
     if (!file) {
         m_dialogs.showSnackBar(translated("invoice_pdf_download_failed"), file.error().message);
         co_return std::nullopt;

@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
+import VexaSell.Prepayments
 import VexaSell.Pos
 
-/// The dialogs of the sales screen's cashier side, in either layout: the approvals, the pick-slip
-/// preview and the printing options after an order was handed over.
+/// The dialogs of the sales screen's cashier side, in either layout: the approvals, the prepaid orders,
+/// the pick-slip preview and the printing options after an order was handed over.
 Item {
     id: root
 
@@ -14,6 +15,10 @@ Item {
     function openApprovals(): void {
         approvals.dialog = root.side.openApprovals();
         approvals.open();
+    }
+    function openPrepayments(): void {
+        prepayments.orders = root.side.openPrepayments();
+        prepayments.open();
     }
     function openPickSlip(): void {
         pickSlip.preview = root.side.openPickSlip();
@@ -54,6 +59,37 @@ Item {
             sourceComponent: ApprovalDialogView {
                 dialog: approvals.dialog
                 onCloseRequested: approvals.close()
+            }
+        }
+    }
+    AdaptiveDialog {
+        id: prepayments
+
+        property PrepaymentsCubit orders: null
+
+        objectName: "prepaymentsDialog"
+        expand: true
+        scrollControlled: false
+        maxHeightRatio: 0.8
+        onFinished: {
+            orders = null;
+            root.side.closePrepayments();
+        }
+
+        Loader {
+            anchors.fill: parent
+            anchors.margins: 16
+            active: prepayments.orders !== null
+            sourceComponent: PrepaidOrders {
+                controller: prepayments.orders
+            }
+        }
+        Connections {
+            target: prepayments.orders
+
+            // A chosen order: the list closes before the order is loaded.
+            function onCloseRequested() {
+                prepayments.close();
             }
         }
     }

@@ -5,7 +5,7 @@ import VexaSell.Widgets
 import VexaSell.Pos
 
 /// The cashier workflow's controls above the cart: how the order is to be paid (a seller's), the link
-/// to the sales waiting for approval, and the sales person.
+/// to the sales waiting for approval, the prepaid orders, and the sales person.
 Flow {
     id: root
 
@@ -25,6 +25,12 @@ Flow {
         text: qsTr("pending_for_approval")
         color: "#F9AD42"
         onActivated: root.dialogs.openApprovals()
+    }
+    AppLink {
+        objectName: "showPrepayments"
+        visible: root.side.showPrepayments
+        text: qsTr("show_prepayments")
+        onActivated: root.dialogs.openPrepayments()
     }
     SalesPersonPickerView {
         visible: root.side.showSalesPerson

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
+import VexaSell.Invoices
 import VexaSell.Pos
 
 /// The portrait sales screen: customer, catalogue (or the checkout), the collapsible cart list, totals
@@ -14,7 +15,9 @@ Pane {
     required property Component customerView
     required property Component checkoutView
     required property SalesCashierDialogs cashierDialogs
-    readonly property var catalogue: root.sales.sidePane === "items" ? catalogueLoader.item : null
+    /// A cashier has the orders ready to pay in the catalogue's place.
+    readonly property bool cashierOrders: root.sales.cashierSide.showCashierOrders
+    readonly property var catalogue: root.sales.sidePane === "items" && !root.cashierOrders ? catalogueLoader.item : null
     readonly property alias cartList: cartView.list
 
     padding: 8
@@ -44,7 +47,33 @@ Pane {
             Layout.fillWidth: true
             Layout.preferredHeight: root.height * 0.4
             active: root.sales.sidePane !== "checkout"
-            sourceComponent: ItemListView {
+            sourceComponent: root.cashierOrders ? cashierOrdersView : catalogueView
+        }
+        Component {
+            id: cashierOrdersView
+
+            Item {
+                readonly property LandscapeCashierSide side: root.sales.cashierSide.landscapeSide
+
+                // The list shown is the one the reload reads.
+                Component.onCompleted: side.tabSettled(side.tabTitles.indexOf("ready_to_pay"))
+
+                CashierOrdersList {
+                    anchors.fill: parent
+                    side: parent.side
+                    enabled: !parent.side.isBusy
+                    opacity: enabled ? 1 : 0.5
+                }
+                CustomLoadingIndicator {
+                    anchors.centerIn: parent
+                    visible: parent.side.isBusy
+                }
+            }
+        }
+        Component {
+            id: catalogueView
+
+            ItemListView {
                 items: root.sales.items
             }
         }

@@ -3,10 +3,12 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import VexaSell.Widgets
+import VexaSell.Invoices
 import VexaSell.Pos
 
 /// The screen on which a sale or a return is built, paid and printed. Landscape (wider than tall): the
-/// side pane (catalogue, line editor, item, checkout) beside the main pane (customer, cart, totals,
+/// side pane (catalogue, line editor, item, checkout; for a user who takes payment the cashier side's
+/// orders and invoices) beside the main pane (customer, cart, totals,
 /// actions) and the keyboard map; portrait: one column with the line editor in a sheet. Both layouts
 /// bind the same holders, so turning the window keeps the sale, the editor and what was typed.
 ///
@@ -210,11 +212,8 @@ AppDirectionalScaffold {
                     Layout.preferredWidth: Math.max(360, root.width * 0.3)
                     Layout.fillHeight: true
                     active: root.landscape && body.visible
-                    sourceComponent: SalesSidePane {
-                        sales: screen
-                        checkoutView: root.checkoutView
-                        controller: root.controller
-                    }
+                    // A user who takes payment has the cashier side, which gives way to the checkout.
+                    sourceComponent: screen.cashierSide.landscapeSide && screen.sidePane !== "checkout" ? cashierSidePane : salesSidePane
                 }
                 Loader {
                     id: mainLoader
@@ -263,6 +262,23 @@ AppDirectionalScaffold {
             if (root.drawerPage)
                 setSource("qrc:/qt/qml/VexaSell/App/PosScreenDrawerView.qml",
                           { page: root.drawerPage, screen: root, menuButton: menuButton });
+        }
+    }
+    Component {
+        id: salesSidePane
+
+        SalesSidePane {
+            sales: screen
+            checkoutView: root.checkoutView
+            controller: root.controller
+        }
+    }
+    Component {
+        id: cashierSidePane
+
+        LandscapeCashierSideView {
+            side: screen.cashierSide.landscapeSide
+            itemPane: salesSidePane
         }
     }
 
