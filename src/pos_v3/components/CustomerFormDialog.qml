@@ -22,6 +22,11 @@ CustomerDialogFrame {
         function onToastRequested(message) {
             root.showToast(message);
         }
+        // The keyboard comes back to the addresses when the address form has gone.
+        function onAddressFormChanged() {
+            if (!root.form.addressForm)
+                Qt.callLater(addressHeader.focusAdd);
+        }
     }
 
     ColumnLayout {
@@ -138,6 +143,8 @@ CustomerDialogFrame {
                 }
 
                 CustomerSectionHeader {
+                    id: addressHeader
+
                     label: qsTr("address")
                     addName: qsTr("add_address")
                     addEnabled: root.form.addresses.canAdd && !root.form.working

@@ -4,9 +4,11 @@ import QtQuick.Layouts
 import VexaSell.Listing
 import VexaSell.Widgets
 import VexaSell.PaymentEntry
+import VexaSell.Pos
 
-/// The customer of the payment entry: the chosen customer (or "select_customer") opens a chooser over
-/// the site's customer listing with a search field; a clear button drops the choice.
+/// The customer of the payment entry: the person selector (the chosen customer, or "select_customer")
+/// opens a chooser over the site's customer listing with a search field; its clear button drops the
+/// choice, and online its details button shows the customer's document.
 ColumnLayout {
     id: root
 
@@ -25,37 +27,19 @@ ColumnLayout {
         Layout.fillWidth: true
         Accessible.ignored: true
     }
-    RowLayout {
+    PersonSelectorView {
         Layout.fillWidth: true
-
-        Button {
-            id: chooseButton
-
-            objectName: "paymentEntryCustomer"
-            Layout.fillWidth: true
-            flat: true
-            focusPolicy: Qt.StrongFocus
-            text: root.hasCustomer ? ListingItemSelector.personName(root.cubit.state.selectedCustomer) || root.cubit.state.selectedCustomer.id
-                                   : qsTr("select_customer")
-            font.family: AppStyle.fontFamily
-            Accessible.name: qsTr("customers") + ": " + text
-            Accessible.onPressAction: chooseButton.clicked()
-            Keys.onReturnPressed: chooseButton.clicked()
-            Keys.onEnterPressed: chooseButton.clicked()
-            onClicked: chooser.open()
-            background: Rectangle {
-                radius: 6
-                color: "white"
-                border.width: chooseButton.visualFocus ? 2 : 1
-                border.color: chooseButton.visualFocus ? AppStyle.primaryColor : AppStyle.dividerColor
-            }
-        }
-        AppFlatButton {
-            objectName: "paymentEntryClearCustomer"
-            visible: root.hasCustomer
-            text: qsTr("clear")
-            onClicked: root.cubit.clearCustomer()
-        }
+        title: qsTr("select_customer")
+        label: qsTr("customers")
+        tileName: "paymentEntryCustomer"
+        clearName: "paymentEntryClearCustomer"
+        detailsName: "paymentEntryCustomerDetails"
+        selected: root.hasCustomer ? root.cubit.state.selectedCustomer : null
+        showDetails: root.cubit.online && root.page.canOpenDocuments
+        siteAddress: root.page.siteAddress
+        onSelectRequested: chooser.open()
+        onClearRequested: root.cubit.clearCustomer()
+        onDetailsRequested: (address, name) => root.page.openDocument(address, name)
     }
 
     AdaptiveDialog {
@@ -127,7 +111,7 @@ ColumnLayout {
                     title: ListingItemSelector.personName(item) || item.id
                     subtitle: item.id
                     tappable: true
-                    highlighted: ListView.isCurrentItem
+                    highlighted: ListView.isCurrentItem || (root.hasCustomer && item.id === root.cubit.state.selectedCustomer.id)
                     Component.onCompleted: root.page.customers.rows.rowShown(index)
                     onClicked: {
                         chooser.close();

@@ -37,6 +37,8 @@ class PaymentEntryPage : public QObject, public PaymentEntryDialogs
     Q_PROPERTY(bool canCloseShift READ canCloseShift CONSTANT)
     /// @brief The opener shows invoice documents.
     Q_PROPERTY(bool canOpenDocuments READ canOpenDocuments CONSTANT)
+    /// @brief The signed-in site, whose documents alone are opened.
+    Q_PROPERTY(QUrl siteAddress READ siteAddress CONSTANT)
 
 public:
     struct Services {
@@ -61,9 +63,10 @@ public:
     [[nodiscard]] QVariantMap customerFilters() const;
     [[nodiscard]] bool canCloseShift() const { return bool(m_openCloseShift); }
     [[nodiscard]] bool canOpenDocuments() const { return bool(m_openDocument); }
+    [[nodiscard]] QUrl siteAddress() const { return m_site; }
 
     Q_INVOKABLE void closeShift();
-    /// Opens an invoice's document when its address is on the signed-in site.
+    /// Opens an invoice's or the customer's document when its address is on the signed-in site.
     Q_INVOKABLE void openDocument(const QString &address, const QString &title);
     /// The screen has gone.
     Q_INVOKABLE void close();
