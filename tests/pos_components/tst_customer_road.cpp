@@ -170,17 +170,23 @@ class TestCustomerRoad : public QObject
                });
     }
 
+    /// The keyboard focus comes to the named item or a control inside it (a dialog that has opened).
+    static bool focusComesTo(RootWindow &window, const QString &name)
+    {
+        return QTest::qWaitFor([&window, &name] {
+            for (QQuickItem *item = window.window->activeFocusItem(); item; item = item->parentItem()) {
+                if (item->objectName() == name) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+
     /// The form opened by keyboard from the customer box's add button; its first field has the focus.
     static bool openNewCustomerForm(RootWindow &window)
     {
-        return activate(window, u"addCustomerButton"_s, Qt::Key_Space) && QTest::qWaitFor([&window] {
-                   for (QQuickItem *item = window.window->activeFocusItem(); item; item = item->parentItem()) {
-                       if (item->objectName() == "customerChoice_customerGroup"_L1) {
-                           return true;
-                       }
-                   }
-                   return false;
-               });
+        return activate(window, u"addCustomerButton"_s, Qt::Key_Space) && focusComesTo(window, u"customerChoice_customerGroup"_s);
     }
 
     /// Types a new customer's name and first phone into the open form.
@@ -371,7 +377,7 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"customerFormSave"_s));
         QCOMPARE(fieldText(window, u"customerPhone_1"_s), u"1001234567"_s);
         QVERIFY(window.activateByKeyboard(u"add_"_s + translate(u"address"_s), Qt::Key_Space));
-        QTRY_VERIFY(window.find(u"addressSave"_s));
+        QVERIFY(focusComesTo(window, u"addressField_0"_s));
         QVERIFY(framed(window, u"addressField_0"_s, u"addressSave"_s));
         for (const auto &[field, value] : std::initializer_list<std::pair<int, QString>>{
                  {0, u"Office"_s}, {1, u"Olaya"_s}, {5, u"Riyadh"_s}, {6, u"4321"_s}, {7, u"11564"_s}, {8, u"Olaya"_s}}) {

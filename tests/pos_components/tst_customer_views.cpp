@@ -2,6 +2,7 @@
 // both orientations, in Arabic and by keyboard alone, with no QML warning.
 #include "customer_screen.h"
 
+#include "listing_models.h"
 #include "view_harness.h"
 
 #include <QAccessible>
@@ -29,6 +30,27 @@ Item {
             width: parent.width
             cards: parent.parent.cards
         }
+    }
+}
+)";
+
+const QByteArray Person = R"(
+import QtQuick
+import VexaSell.Pos
+
+PersonSelectorView {
+    property int selects: 0
+    property int clears: 0
+    property url documentAddress
+    property string documentName
+
+    width: 400
+    title: "Choose"
+    onSelectRequested: selects++
+    onClearRequested: clears++
+    onDetailsRequested: (address, name) => {
+        documentAddress = address;
+        documentName = name;
     }
 }
 )";
@@ -276,6 +298,50 @@ private Q_SLOTS:
         pressKey(m_harness->window(), Qt::Key_Space);
         QTRY_VERIFY(!m_selector->form());
         QVERIFY(m_site.requests().isEmpty());
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void thePersonSelectorShowsTheChoiceAndItsDocumentWhileAllowed()
+    {
+        m_harness = std::make_unique<ViewHarness>();
+        QQuickItem *view = m_harness->loadData(Person, {{u"siteAddress"_s, QUrl(u"https://demo.example.com"_s)}});
+        QVERIFY(view);
+        m_harness->settle();
+        // Nobody chosen: the title, no clear or details button, whatever the owner allows.
+        view->setProperty("showDetails", true);
+        QCOMPARE(property(u"personSelectorTile"_s, "text").toString(), u"Choose"_s);
+        QVERIFY(!item(u"personSelectorClear"_s));
+        QVERIFY(!item(u"personSelectorDetails"_s));
+        QVERIFY(tabTo(*m_harness, u"personSelectorTile"_s));
+        pressKey(m_harness->window(), Qt::Key_Return);
+        QCOMPARE(view->property("selects").toInt(), 1);
+
+        ListingItemOut row;
+        row.id = u"CUST-1"_s;
+        row.data = QList<ListingItemPropertyOut>{{u"full_name"_s, u"Name"_s, u" Noura  Salem Ali"_s, u"Noura S."_s}};
+        row.links = QList<ListingItemLinkOut>{{u"pdf"_s, u"Statement"_s, u"/files/CUST-1.pdf"_s}};
+        view->setProperty("selected", QVariant::fromValue(row));
+        m_harness->settle();
+        QCOMPARE(property(u"personSelectorTile"_s, "text").toString(), u" Noura  Salem Ali"_s);
+        QVERIFY(QTest::qWaitFor([this] { return item(u"personSelectorDetails"_s) != nullptr; }));
+        QVERIFY(tabTo(*m_harness, u"personSelectorDetails"_s));
+        pressKey(m_harness->window(), Qt::Key_Space);
+        QCOMPARE(view->property("documentAddress").toUrl(), QUrl(u"https://demo.example.com/files/CUST-1.pdf"_s));
+        QCOMPARE(view->property("documentName").toString(), u" Noura  Salem Ali"_s);
+        // Offline the details button goes; the clear button only asks the owner.
+        view->setProperty("showDetails", false);
+        m_harness->settle();
+        QVERIFY(!item(u"personSelectorDetails"_s));
+        QVERIFY(tabTo(*m_harness, u"personSelectorClear"_s));
+        pressKey(m_harness->window(), Qt::Key_Space);
+        QCOMPARE(view->property("clears").toInt(), 1);
+        QCOMPARE(view->property("selects").toInt(), 1);
+        // A row without a document offers none.
+        view->setProperty("showDetails", true);
+        row.links.reset();
+        view->setProperty("selected", QVariant::fromValue(row));
+        m_harness->settle();
+        QVERIFY(!item(u"personSelectorDetails"_s));
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 

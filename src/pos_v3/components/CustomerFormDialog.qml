@@ -22,11 +22,6 @@ CustomerDialogFrame {
         function onToastRequested(message) {
             root.showToast(message);
         }
-        // The keyboard comes back to the addresses when the address form has gone.
-        function onAddressFormChanged() {
-            if (!root.form.addressForm)
-                Qt.callLater(addressHeader.focusAdd);
-        }
     }
 
     ColumnLayout {
@@ -318,5 +313,7 @@ CustomerDialogFrame {
             root.form.closeAddressForm();
             addressHost.reopen();
         }
+        // The keyboard comes back to the addresses.
+        onRemoved: addressHeader.focusAdd()
     }
 }
