@@ -283,7 +283,11 @@ QCoro::Task<> PosModules::pushPaymentEntry(std::shared_ptr<POSSession> session)
     }
     const std::unique_ptr<PaymentEntryPage> page = PageNavigator::keptFromView(std::make_unique<PaymentEntryPage>(
         std::move(session), *user,
-        PaymentEntryPage::Services{m_services.printer, m_services.offline, [this] { closeShift(); }, {}}));
+        PaymentEntryPage::Services{m_services.printer, m_services.offline, [this] { closeShift(); },
+                                   [this](const QUrl &address, const QString &title) {
+                                       const QVariantMap document{{u"address"_s, address.toString()}, {u"title"_s, title}};
+                                       runDetached(m_services.pages.push(QUrl(QString::fromLatin1(DocumentPage)), document));
+                                   }}));
     const QVariantMap properties{{u"page"_s, QVariant::fromValue(page.get())}};
     co_await m_services.pages.push(PaymentEntryPage::screenUrl(), properties);
 }

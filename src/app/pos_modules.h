@@ -44,6 +44,8 @@ public:
     static constexpr auto QuotationScreenPage = "qrc:/qt/qml/VexaSell/Quotation/QuotationScreen.qml";
     /// The sales screen's entry to the stored quotations.
     static constexpr auto QuotationListEntry = "qrc:/qt/qml/VexaSell/Quotation/QuotationListEntry.qml";
+    /// A document of the site on a page of its own (the payment entry's customer and invoices).
+    static constexpr auto DocumentPage = "qrc:/qt/qml/VexaSell/Widgets/BasicPdfScreen.qml";
     static constexpr auto MasterDataLoaderPage = "qrc:/qt/qml/VexaSell/App/MasterDataLoader.qml";
     static constexpr auto UnderConstructionPage = "qrc:/qt/qml/VexaSell/App/UnderConstructionScreen.qml";
     static constexpr auto DatabaseViewerPage = "qrc:/qt/qml/VexaSell/Home/DatabaseViewerScreen.qml";
