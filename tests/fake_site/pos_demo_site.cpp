@@ -133,6 +133,10 @@ CustomerOut demoCustomer(int index)
     customer.zatcaConfig = CustomerZatcaConfigOut{u"3%1"_s.arg(index, 13, 10, QChar(u'0')) + u"3"_s, address.addressId,
                                                   {ZatcaConfigBuyerIdsOut{u"CRN"_s, u"Commercial Registration Number"_s,
                                                                           u"CR-"_s + QString::number(index)}}};
+    // An id of a type the customer form does not know, so never shows.
+    if (index == 9) {
+        customer.zatcaConfig->buyerIds.append(ZatcaConfigBuyerIdsOut{u"OTH"_s, u"Other id"_s, u"OT-9"_s});
+    }
     return customer;
 }
 

@@ -14,6 +14,8 @@ Item {
 
     /// The dialog was closed by the cashier; the owner decides whether the holder goes.
     signal dismissed
+    /// The holder has gone and its dialog with it.
+    signal removed
 
     function reopen() {
         if (root.shown)
@@ -26,6 +28,8 @@ Item {
             root.shown = null;
             old.close();
             old.destroy();
+            if (!root.target)
+                root.removed();
         }
         if (root.target) {
             const properties = { parent: root.Overlay.overlay };

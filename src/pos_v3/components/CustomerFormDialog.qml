@@ -138,6 +138,8 @@ CustomerDialogFrame {
                 }
 
                 CustomerSectionHeader {
+                    id: addressHeader
+
                     label: qsTr("address")
                     addName: qsTr("add_address")
                     addEnabled: root.form.addresses.canAdd && !root.form.working
@@ -311,5 +313,7 @@ CustomerDialogFrame {
             root.form.closeAddressForm();
             addressHost.reopen();
         }
+        // The keyboard comes back to the addresses.
+        onRemoved: addressHeader.focusAdd()
     }
 }

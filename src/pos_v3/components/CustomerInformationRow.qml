@@ -11,7 +11,7 @@ Flow {
     id: root
 
     required property CustomerInformationCards cards
-    readonly property real cardWidth: root.cards.cardWidth(Window.width, Window.width > Window.height)
+    readonly property real cardWidth: root.cards ? root.cards.cardWidth(Window.width, Window.width > Window.height) : 0
 
     objectName: "customerInformation"
     spacing: 8

@@ -14,6 +14,10 @@ RowLayout {
 
     signal add
 
+    function focusAdd() {
+        addButton.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     Layout.fillWidth: true
 
     Label {
@@ -26,6 +30,8 @@ RowLayout {
         Accessible.name: text
     }
     AppFlatButton {
+        id: addButton
+
         objectName: "add_" + root.label
         text: "+"
         font.pixelSize: 20

@@ -159,6 +159,7 @@ SalesScreenController::~SalesScreenController()
     m_pricingSummary.reset();
     m_paymentAmount.reset();
     m_paymentMethods.reset();
+    m_customerCards.reset();
     m_customers.reset();
     m_cart.reset();
 }
@@ -187,6 +188,7 @@ void SalesScreenController::setController(SalesTransactionController *controller
     m_controller = controller;
     m_cart = std::make_unique<CartController>(*controller);
     m_customers = std::make_unique<CustomerSelectorController>(*controller);
+    m_customerCards = std::make_unique<CustomerInformationCards>(*controller, true);
     m_paymentMethods = PaymentMethodSelector::forSales(*controller);
     m_paymentAmount = PaymentAmountPanel::forSales(*controller);
     m_pricingSummary = PricingSummary::forSales(*controller, false);

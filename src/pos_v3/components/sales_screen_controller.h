@@ -2,6 +2,7 @@
 
 #include "cart_controller.h"
 #include "customer_selector_controller.h"
+#include "customer_information_cards.h"
 #include "payment_amount_panel.h"
 #include "payment_method_selector.h"
 #include "pricing_summary.h"
@@ -82,6 +83,8 @@ class SalesScreenController : public QObject
     Q_PROPERTY(CartController *cart READ cart NOTIFY controllerChanged)
     /// @brief The sale's customer box.
     Q_PROPERTY(CustomerSelectorController *customers READ customers NOTIFY controllerChanged)
+    /// @brief The selected customer's cards of the landscape main pane.
+    Q_PROPERTY(CustomerInformationCards *customerCards READ customerCards NOTIFY controllerChanged)
     /// @brief The checkout pane's payment methods, paid amount and totals.
     Q_PROPERTY(PaymentMethodSelector *paymentMethods READ paymentMethods NOTIFY controllerChanged)
     Q_PROPERTY(PaymentAmountPanel *paymentAmount READ paymentAmount NOTIFY controllerChanged)
@@ -147,6 +150,7 @@ public:
 
     [[nodiscard]] CartController *cart() const { return m_cart.get(); }
     [[nodiscard]] CustomerSelectorController *customers() const { return m_customers.get(); }
+    [[nodiscard]] CustomerInformationCards *customerCards() const { return m_customerCards.get(); }
     [[nodiscard]] PaymentMethodSelector *paymentMethods() const { return m_paymentMethods.get(); }
     [[nodiscard]] PaymentAmountPanel *paymentAmount() const { return m_paymentAmount.get(); }
     [[nodiscard]] PricingSummary *pricingSummary() const { return m_pricingSummary.get(); }
@@ -267,6 +271,7 @@ private:
     Observable<QMap<QString, QString>> m_filterFields;
     std::unique_ptr<CartController> m_cart;
     std::unique_ptr<CustomerSelectorController> m_customers;
+    std::unique_ptr<CustomerInformationCards> m_customerCards;
     std::unique_ptr<PaymentMethodSelector> m_paymentMethods;
     std::unique_ptr<PaymentAmountPanel> m_paymentAmount;
     std::unique_ptr<PricingSummary> m_pricingSummary;

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The landscape main pane: the customer slot, the cart table, the totals and the action bar. It is
+/// The landscape main pane: the customer's cards, the customer slot, the cart table, the totals and the action bar. It is
 /// dimmed and inert while a created transaction waits for its submission.
 Pane {
     id: root
@@ -30,6 +30,10 @@ Pane {
             enabled: root.sales.stateName !== "created" && root.sales.stateName !== "submitted"
             opacity: enabled ? 1 : 0.5
 
+            CustomerInformationRow {
+                Layout.fillWidth: true
+                cards: root.sales.customerCards
+            }
             CustomerSlot {
                 Layout.fillWidth: true
                 sales: root.sales
