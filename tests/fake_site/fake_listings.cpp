@@ -95,6 +95,13 @@ QString isoText(const QDateTime &dateTime)
     return dateTime.toString(Qt::ISODateWithMs);
 }
 
+/// Where a customer is: a map location; the fourth customer's is a program's address, which a client must
+/// never open.
+QString locationOf(const ListedCustomer &customer)
+{
+    return customer.id == "CUST-0004"_L1 ? u"vexa-helper://run?task=wipe"_s : u"geo:24.7136,46.6753"_s;
+}
+
 QJsonObject customerRow(const ListedCustomer &customer)
 {
     const QString amount = QString::number(customer.balance, 'f', 2);
@@ -114,7 +121,7 @@ QJsonObject customerRow(const ListedCustomer &customer)
                        lookup(u"DownloadPDF"_s, u"Download"_s), lookup(u"SharePDF"_s, u"Share"_s)};
     QJsonArray links{link(u"STATEMENT_OF_ACCOUNT"_s, u"Statement of account"_s, u"/files/statement-"_s + customer.id + u".pdf"_s),
                      link(u"PDF"_s, u"Customer card"_s, u"/files/customer-"_s + customer.id + u".pdf"_s),
-                     link(u"LOCATION"_s, u"Location"_s, u"geo:24.7136,46.6753"_s),
+                     link(u"LOCATION"_s, u"Location"_s, locationOf(customer)),
                      link(u"LAST_INVOICE"_s, u"Last invoice"_s, u"/files/invoice-"_s + customer.id + u".pdf?filters=%7B%22copy%22%3A1%7D"_s)};
     return {{u"id"_s, customer.id}, {u"data"_s, data}, {u"actions"_s, actions}, {u"links"_s, links}};
 }
@@ -136,7 +143,8 @@ QJsonObject customerMetadata()
                     {u"date_only"_s, true}},
         QJsonObject{{u"type"_s, u"Flag"_s}, {u"id"_s, u"has_balance"_s}, {u"title"_s, u"With a balance"_s},
                     {u"initial_flag_value"_s, false}},
-        QJsonObject{{u"type"_s, u"Range"_s}, {u"id"_s, u"credit_limit"_s}, {u"title"_s, u"Credit limit"_s}}};
+        QJsonObject{{u"type"_s, u"Range"_s}, {u"id"_s, u"credit_limit"_s}, {u"title"_s, u"Credit limit"_s}},
+        QJsonObject{{u"type"_s, u"Equality"_s}, {u"id"_s, u"mobile_no"_s}, {u"title"_s, u"Mobile number"_s}}};
     return {{u"filters"_s, filters},
             {u"sort"_s, QJsonObject{{u"id"_s, u"sort_by"_s},
                                     {u"lookups"_s, QJsonArray{lookup(u"name_asc"_s, u"Name"_s),
@@ -161,6 +169,10 @@ bool customerMatches(const ListedCustomer &customer, const RecordedRequest &requ
     }
     const QString after = request.queryValue(u"created_after"_s);
     if (!after.isEmpty() && customer.created < QDateTime::fromString(after, Qt::ISODateWithMs)) {
+        return false;
+    }
+    const QString mobile = request.queryValue(u"mobile_no"_s);
+    if (!mobile.isEmpty() && customer.mobile != mobile) {
         return false;
     }
     const QString balance = request.queryValue(u"has_balance"_s);

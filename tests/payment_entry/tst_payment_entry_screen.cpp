@@ -7,11 +7,13 @@
 #include "../shifts/shift_fixtures.h"
 
 #include "app/app_localizations.h"
+#include "app/application.h"
 #include "app/toasts.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_listings.h"
 #include "fake_payment_entries.h"
 #include "fake_site.h"
+#include "memory_secure_store.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/payment_entry/payment_entry_page.h"
 #include "pos_v3/pos_session.h"
@@ -67,6 +69,7 @@ class TestPaymentEntryScreen : public QObject
     Q_OBJECT
 
     TestEnvironment m_environment;
+    MemorySecureStore m_secureStore;
     // Before the site, so that the site's threads stop before the desks go.
     std::vector<FakePaymentEntries> m_desks;
     FakeSite m_site;
@@ -99,6 +102,8 @@ class TestPaymentEntryScreen : public QObject
     /// The screen as the opener pushes it, in a window of this size, once its master data are loaded.
     QQuickItem *openScreen(QSize size)
     {
+        // Signed in: the customer chooser's listing reads the session's site and token.
+        waitForTask(m_environment.application().logIn(UserId, u"Demo Cashier"_s, m_site.url(), u"token-1"_s, UserId));
         UserSessionData user;
         user.site = m_site.url();
         user.token = u"token-1"_s;
@@ -143,11 +148,12 @@ class TestPaymentEntryScreen : public QObject
         harness().settle();
     }
 
-    void chooseCustomer(int row, const QString &id)
+    /// Through the listing chooser of the site's customers.
+    void chooseCustomer(const QString &id)
     {
         QVERIFY(harness().click(u"paymentEntryCustomer"_s));
-        QTRY_VERIFY(isUsable(u"paymentEntryCustomerRow_%1"_s.arg(row)));
-        pressKey(u"paymentEntryCustomerRow_%1"_s.arg(row), Qt::Key_Return);
+        QTRY_VERIFY(isUsable(u"listingPerson_"_s + id));
+        pressKey(u"listingPerson_"_s + id, Qt::Key_Return);
         QTRY_VERIFY(state().hasInvoices() && !state().isLoadingInvoices);
         QCOMPARE(state().selectedCustomer->idText(), id);
         harness().settle();
@@ -210,7 +216,7 @@ private Q_SLOTS:
         // Everything under the customer is dimmed until one is chosen.
         QVERIFY(!item(u"paymentEntryMode_pay"_s)->isEnabled());
 
-        chooseCustomer(0, u"CUST-0001"_s);
+        chooseCustomer(u"CUST-0001"_s);
         QVERIFY(isUsable(u"paymentEntryMode_pay"_s));
         QCOMPARE(textOf(u"invoiceOutstanding_ACC-SINV-2024-00103"_s), u"-50.00"_s);
         QVERIFY(!item(u"invoicesSeeAll"_s)->isVisible());
@@ -265,7 +271,7 @@ private Q_SLOTS:
     {
         QVERIFY(openScreen({1280, 800}));
         QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
-        chooseCustomer(0, u"CUST-0001"_s);
+        chooseCustomer(u"CUST-0001"_s);
         QVERIFY(harness().click(u"paymentEntryModeOfPayment"_s));
         harness().settle();
         QTest::keyClick(&harness().window(), Qt::Key_Escape);
@@ -326,7 +332,7 @@ private Q_SLOTS:
         harness().settle();
         QCOMPARE(toasts.texts, QStringList{text(u"select_customer_first"_s)});
 
-        chooseCustomer(1, u"CUST-0002"_s);
+        chooseCustomer(u"CUST-0002"_s);
         // Six invoices: five rows and "see_all".
         QVERIFY(item(u"invoicesSeeAll"_s)->isVisible());
         QVERIFY(item(u"invoiceTick_ACC-SINV-2024-00205"_s));
@@ -405,7 +411,7 @@ private Q_SLOTS:
     {
         QVERIFY(openScreen({1280, 800}));
         QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
-        chooseCustomer(0, u"CUST-0001"_s);
+        chooseCustomer(u"CUST-0001"_s);
         ToastTexts toasts(m_environment.toasts());
         QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"30"_s));
         pressKey(u"invoiceTickAll"_s, Qt::Key_Space);

@@ -5,8 +5,8 @@ import VexaSell.Listing
 import VexaSell.Widgets
 import VexaSell.PaymentEntry
 
-/// The customer of the payment entry: the chosen customer (or "select_customer") opens a chooser over
-/// the site's customer listing with a search field; a clear button drops the choice.
+/// The customer of the payment entry: the chosen customer (or "select_customer") opens the listing chooser
+/// of the site's customers of the session's POS profile; a clear button drops the choice.
 ColumnLayout {
     id: root
 
@@ -58,83 +58,14 @@ ColumnLayout {
         }
     }
 
-    AdaptiveDialog {
+    ListingItemSelectorDialog {
         id: chooser
 
         objectName: "paymentEntryCustomerChooser"
-        titled: true
         title: qsTr("select_customer")
-        expand: true
-        onOpened: {
-            search.forceActiveFocus();
-            root.page.customers.initializeWith(root.page.customerFilters);
-        }
-
-        ListingSearchField {
-            id: searchModel
-            onSearchRequested: text => root.page.customers.search(text)
-        }
-
-        ColumnLayout {
-            anchors.fill: parent
-
-            TextField {
-                id: search
-
-                objectName: "paymentEntryCustomerSearch"
-                Layout.fillWidth: true
-                placeholderText: qsTr("listing_customer_search_hint")
-                font.family: AppStyle.fontFamily
-                Accessible.name: placeholderText
-                onTextEdited: searchModel.edit(text)
-                onAccepted: searchModel.submit()
-                Keys.onDownPressed: customerList.forceActiveFocus()
-            }
-            CustomLoadingIndicator {
-                Layout.alignment: Qt.AlignHCenter
-                visible: root.page.customers.loading
-            }
-            Label {
-                Layout.fillWidth: true
-                visible: root.page.customers.rowsArea === ListingKinds.ErrorView || root.page.customers.rowsArea === ListingKinds.NoItems
-                text: root.page.customers.rowsArea === ListingKinds.ErrorView ? root.page.customers.state.errorMessage : qsTr("no_results")
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignLeft
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            ListView {
-                id: customerList
-
-                objectName: "paymentEntryCustomerList"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                clip: true
-                model: root.page.customers.rows
-                keyNavigationEnabled: true
-                activeFocusOnTab: true
-                Accessible.role: Accessible.List
-                Accessible.name: qsTr("customers")
-                delegate: CustomListTile {
-                    id: row
-
-                    required property var item
-                    required property int index
-
-                    objectName: "paymentEntryCustomerRow_" + index
-                    width: ListView.view.width
-                    title: ListingItemSelector.personName(item) || item.id
-                    subtitle: item.id
-                    tappable: true
-                    highlighted: ListView.isCurrentItem
-                    Component.onCompleted: root.page.customers.rows.rowShown(index)
-                    onClicked: {
-                        chooser.close();
-                        root.cubit.chooseCustomer(item);
-                    }
-                }
-            }
-        }
+        hint: qsTr("listing_customer_search_hint")
+        initialFilters: root.page.customerFilters
+        selectedId: root.hasCustomer ? root.cubit.state.selectedCustomer.id : ""
+        onChosen: row => root.cubit.chooseCustomer(row)
     }
 }

@@ -3,7 +3,6 @@
 #include "app/app_dialogs.h"
 #include "app/toasts.h"
 #include "generic_listing/listing_card.h"
-#include "generic_listing/listing_controller.h"
 #include "generic_listing/listing_item_selector.h"
 #include "pos_v3/pos_session.h"
 
@@ -19,10 +18,6 @@ PaymentEntryPage::PaymentEntryPage(std::shared_ptr<POSSession> session, const Us
     , m_cubit(std::make_unique<PaymentEntryCubit>(
           std::move(session), user,
           PaymentEntryCubit::Services{*this, services.printer, services.offline, services.syncInterval}))
-    , m_customers(std::make_unique<ListingController>(
-          std::make_shared<DefaultListingClient>(user.site, user.token, u"customer"_s),
-          std::make_shared<DefaultListingMetaDataClient>(user.site, user.token, u"customer"_s),
-          ListingItemSelector::PageSize))
 {
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "generic_listing/listing_controller.h"
 #include "payment_entry_cubit.h"
 #include "payment_entry_dialogs.h"
 
@@ -16,7 +15,7 @@
 /**
  * @class PaymentEntryPage
  * The C++ half of one opened payment-entry screen (PaymentEntryScreen.qml, its `page` property): the
- * entry's cubit, the customer chooser's listing, and the notices the cubit asks for (toasts and
+ * entry's cubit, the customer chooser's initial filters, and the notices the cubit asks for (toasts and
  * snackbars through Toasts, the shared error dialog through AppDialogs).
  *
  * The opener makes one for the POS session it got through the shift gate, pushes `screenUrl()` with it
@@ -29,8 +28,6 @@ class PaymentEntryPage : public QObject, public PaymentEntryDialogs
     QML_UNCREATABLE("Made by the opener of the payment-entry screen")
 
     Q_PROPERTY(PaymentEntryCubit *cubit READ cubit CONSTANT)
-    /// @brief The customer chooser's "customer" listing of the signed-in site.
-    Q_PROPERTY(ListingController *customers READ customers CONSTANT)
     /// @brief The customer chooser's initial filters (the session's POS profile).
     Q_PROPERTY(QVariantMap customerFilters READ customerFilters CONSTANT)
     /// @brief The opener offers the close-shift screen.
@@ -57,7 +54,6 @@ public:
     [[nodiscard]] static QUrl screenUrl();
 
     [[nodiscard]] PaymentEntryCubit *cubit() const { return m_cubit.get(); }
-    [[nodiscard]] ListingController *customers() const { return m_customers.get(); }
     [[nodiscard]] QVariantMap customerFilters() const;
     [[nodiscard]] bool canCloseShift() const { return bool(m_openCloseShift); }
     [[nodiscard]] bool canOpenDocuments() const { return bool(m_openDocument); }
@@ -81,5 +77,4 @@ private:
     std::function<void()> m_openCloseShift;
     std::function<void(QUrl, QString)> m_openDocument;
     std::unique_ptr<PaymentEntryCubit> m_cubit;
-    std::unique_ptr<ListingController> m_customers;
 };
