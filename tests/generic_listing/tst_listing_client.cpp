@@ -2,7 +2,8 @@
 // the server-described listing of customers, which pages, searches and filters with every plug-in; a
 // card opens the customer's statement with the row's actions (one sent with a note of exactly 1,000
 // characters, which closes both pages and reloads the listing) and a card's document link opens its PDF
-// with the company placed in its filters, and its location only when it is a map's. The payment entry picks
+// with the company placed in its filters (the token only to the site's own origin), and its location only
+// when it is a map's. The payment entry picks
 // its customer in the listing chooser. In both orientations and in Arabic.
 
 #include "app/app_localizations.h"
@@ -270,6 +271,18 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(queryValue(requestsTo(ListPath).last(), u"search"_s), u"Omar"_s, 3000);
         QTest::qWait(1000);
         QCOMPARE(requestsTo(ListPath).size(), beforeSearch + 1);
+
+        // An older answer never overwrites a newer one: the answer for "Oma" arrives after the one for "Omar".
+        m_site.script("GET", ListPath, {listingRowsAnswer({u"OLD-1"_s}).delayedBy(std::chrono::milliseconds(1500))});
+        QVERIFY(window.typeByKeyboard(u"listingSearchField"_s, u"Oma"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(queryValue(requestsTo(ListPath).last(), u"search"_s), u"Oma"_s);
+        QVERIFY(window.typeByKeyboard(u"listingSearchField"_s, u"Omar"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(queryValue(requestsTo(ListPath).last(), u"search"_s), u"Omar"_s);
+        QTest::qWait(1800);
+        QVERIFY(window.find(u"listingCard_CUST-0002"_s));
+        QVERIFY(!window.find(u"listingCard_OLD-1"_s));
         QTRY_VERIFY(window.find(u"listingCard_CUST-0002"_s));
         QTRY_VERIFY(!window.find(u"listingCard_CUST-0001"_s));
 
@@ -285,6 +298,20 @@ private Q_SLOTS:
         QCOMPARE(filtersOfLast(invoice).value(u"copy"_s).toInt(), 1);
         QVERIFY(!requestsTo(invoice).last().header("Authorization").isEmpty());
         QTRY_VERIFY(window.find(u"linkDetailsActions"_s));
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"customerStatementScreen"_s);
+
+        // A document on another origin is fetched without the user's token.
+        QVERIFY(window.activateByKeyboard(u"cardLinks_CUST-0002"_s));
+        QTRY_VERIFY(window.find(u"itemSelectorRow2"_s));
+        QVERIFY(window.activateByKeyboard(u"itemSelectorRow2"_s));
+        QVERIFY(chooseCompany(window, companies));
+        QTRY_COMPARE(window.topScreen(), u"linkDetailsScreen"_s);
+        const QString receipt = u"/files/receipt-CUST-0002.pdf"_s;
+        QTRY_VERIFY(!requestsTo(receipt).isEmpty());
+        QVERIFY(requestsTo(receipt).last().header("Host").startsWith("localhost:"));
+        QCOMPARE(filtersOfLast(receipt).value(u"company"_s).toString(), company);
+        QVERIFY(!requestsTo(receipt).last().hasHeader("Authorization"));
         QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
         QTRY_COMPARE(window.topScreen(), u"customerStatementScreen"_s);
 

@@ -48,18 +48,6 @@ const QByteArray CustomerListing = R"(
     }
 )";
 
-/// A page of rows with these ids, each named by its id.
-FakeResponse rowsAnswer(const QStringList &ids)
-{
-    QJsonArray items;
-    for (const QString &id : ids) {
-        items.append(QJsonObject{{u"id"_s, id},
-                                 {u"data"_s, QJsonArray{QJsonObject{{u"id"_s, u"full_name"_s}, {u"title"_s, u"Name"_s},
-                                                                    {u"value"_s, id}, {u"display_value"_s, id}}}}});
-    }
-    return FakeResponse::envelope(QJsonObject{{u"items"_s, items}});
-}
-
 QString queryValue(const RecordedRequest &request, const QString &key)
 {
     for (const auto &[name, value] : request.query) {
@@ -227,7 +215,7 @@ private Q_SLOTS:
         QTRY_COMPARE(harness.find(u"listingRows"_s)->property("count").toInt(), 20); // the second page follows on its own
         harness.settle(200);
         // The answer for "Sa" comes after the one for "Sara".
-        m_fixture.site.script("GET", ListPath, {rowsAnswer({u"OLD-1"_s}).delayedBy(1500ms), rowsAnswer({u"NEW-1"_s})});
+        m_fixture.site.script("GET", ListPath, {listingRowsAnswer({u"OLD-1"_s}).delayedBy(1500ms), listingRowsAnswer({u"NEW-1"_s})});
         const int before = int(pages().size());
         QVERIFY(harness.typeText(u"listingSearchField"_s, u"Sa"_s));
         QTest::keyClick(&harness.window(), Qt::Key_Return);
@@ -257,7 +245,7 @@ private Q_SLOTS:
         // The third page is slow; the listing starts over while it is on its way, and its late answer is
         // not appended to the new first page.
         const int scripted = int(pages().size());
-        m_fixture.site.script("GET", ListPath, {rowsAnswer({u"LATE-1"_s, u"LATE-2"_s}).delayedBy(1000ms)});
+        m_fixture.site.script("GET", ListPath, {listingRowsAnswer({u"LATE-1"_s, u"LATE-2"_s}).delayedBy(1000ms)});
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(pages().size() > scripted);
         QCOMPARE(queryValue(pages().at(scripted), u"offset"_s), u"20"_s);
