@@ -7,6 +7,7 @@
 
 #include "app/app_dialogs.h"
 #include "app/event_bus.h"
+#include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/pos_events.h"
 #include "fake_reachability.h"
 #include "fake_site.h"
@@ -312,6 +313,41 @@ private Q_SLOTS:
         release(harness.window(), Qt::Key_Slash, Qt::AltModifier);
         QTRY_VERIFY(harness.findObject(u"shortcutHelpDialog"_s)->property("opened").toBool());
         QVERIFY(harness.click(u"shortcutHelpClose"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aBatchItemOpensItsEditorForTheBatch()
+    {
+        auto sales = makeSales({true, true}, {});
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        POSItem tracked = item(u"D"_s);
+        tracked.isBatchRequired = true;
+        tracked.batches = QList<POSBatch>{{u"B-1"_s, std::nullopt, u"2030-12-31"_s, 50}};
+        waitForTask(sales->itemRepository().saveItems({tracked}));
+
+        // Opened from the catalogue into its details, then added: the line waits for its batch in the
+        // editor that replaced the details.
+        sales->controller->itemService().selectedItem.setValue(SearchItemResult{tracked, std::nullopt});
+        QTRY_VERIFY(harness.find(u"itemDetailsAdd"_s));
+        QVERIFY(harness.click(u"itemDetailsAdd"_s));
+        QTRY_VERIFY(harness.find(u"cartLineEditor"_s));
+        QTRY_VERIFY(harness.find(u"editorBatch"_s) && harness.find(u"editorBatch"_s)->isVisible());
+        QVERIFY(!harness.find(u"editorSave"_s)->isEnabled());
+
+        // The batch typed and taken with Enter, and saved: the line is complete.
+        QQuickItem *batch = harness.find(u"editorBatch"_s);
+        batch->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(batch->property("count").toInt(), 1);
+        for (const QChar c : u"B-1"_s) {
+            QTest::sendKeyEvent(QTest::Click, &harness.window(), Qt::Key_unknown, c, Qt::NoModifier);
+        }
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(batch->property("editText").toString(), u"B-1"_s);
+        QTRY_VERIFY(harness.find(u"editorSave"_s)->isEnabled());
+        QVERIFY(harness.click(u"editorSave"_s));
+        QTRY_COMPARE(sales->cart().lines().constLast()->values().batchCode, std::optional<QString>(u"B-1"_s));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -22,6 +22,16 @@ Pane {
     Accessible.name: editor.title
     Component.onCompleted: editor.loadUnits()
 
+    // A field's name above it: a filled field shows no placeholder.
+    component Caption: Label {
+        Layout.fillWidth: true
+        textFormat: Text.PlainText
+        color: AppStyle.dimmedTextColor
+        font.pixelSize: 12
+        horizontalAlignment: Text.AlignLeft
+        Accessible.ignored: true
+    }
+
     Connections {
         target: root.editor
         function onRateSelectAllRequested() {
@@ -180,81 +190,127 @@ Pane {
                     onClicked: unitsDialog.createObject(root)
                 }
             }
-            TextField {
-                id: rateField
-
-                objectName: "editorRate"
+            ColumnLayout {
                 Layout.fillWidth: true
-                text: root.editor.rateText
-                enabled: root.editor.rateEditable
-                placeholderText: qsTr("rate")
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                horizontalAlignment: Text.AlignLeft
-                Accessible.name: qsTr("rate")
-                onTextEdited: root.editor.rateText = text
+                spacing: 0
+
+                Caption {
+                    text: qsTr("rate")
+                }
+                TextField {
+                    id: rateField
+
+                    objectName: "editorRate"
+                    Layout.fillWidth: true
+                    text: root.editor.rateText
+                    enabled: root.editor.rateEditable
+                    placeholderText: qsTr("rate")
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    horizontalAlignment: Text.AlignLeft
+                    Accessible.name: qsTr("rate")
+                    onTextEdited: root.editor.rateText = text
+                }
             }
             RowLayout {
                 Layout.fillWidth: true
 
-                TextField {
-                    objectName: "editorDiscountAmount"
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: root.editor.discount.amountText
-                    enabled: root.editor.discount.enabled
-                    placeholderText: qsTr("discount_amount")
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    horizontalAlignment: Text.AlignLeft
-                    Accessible.name: qsTr("discount_amount")
-                    onTextEdited: root.editor.discount.editAmount(text)
+                    spacing: 0
+
+                    Caption {
+                        text: qsTr("discount_amount")
+                    }
+                    TextField {
+                        objectName: "editorDiscountAmount"
+                        Layout.fillWidth: true
+                        text: root.editor.discount.amountText
+                        enabled: root.editor.discount.enabled
+                        placeholderText: qsTr("discount_amount")
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        horizontalAlignment: Text.AlignLeft
+                        Accessible.name: qsTr("discount_amount")
+                        onTextEdited: root.editor.discount.editAmount(text)
+                    }
                 }
-                TextField {
-                    objectName: "editorDiscountPercent"
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: root.editor.discount.percentText
-                    enabled: root.editor.discount.enabled
-                    placeholderText: qsTr("discount_percentage")
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    horizontalAlignment: Text.AlignLeft
-                    Accessible.name: qsTr("discount_percentage")
-                    onTextEdited: root.editor.discount.editPercent(text)
+                    spacing: 0
+
+                    Caption {
+                        text: qsTr("discount_percentage")
+                    }
+                    TextField {
+                        objectName: "editorDiscountPercent"
+                        Layout.fillWidth: true
+                        text: root.editor.discount.percentText
+                        enabled: root.editor.discount.enabled
+                        placeholderText: qsTr("discount_percentage")
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        horizontalAlignment: Text.AlignLeft
+                        Accessible.name: qsTr("discount_percentage")
+                        onTextEdited: root.editor.discount.editPercent(text)
+                    }
                 }
             }
             RowLayout {
                 Layout.fillWidth: true
                 visible: root.editor.batchEditable
 
-                ComboBox {
-                    objectName: "editorExpiryDate"
+                ColumnLayout {
                     Layout.fillWidth: true
-                    editable: true
-                    model: root.editor.expiryOptions
-                    editText: root.editor.expiryText
-                    Accessible.name: qsTr("expiry_date")
-                    onActiveFocusChanged: {
-                        if (activeFocus)
-                            root.editor.loadExpiryDates();
+                    spacing: 0
+
+                    Caption {
+                        text: qsTr("expiry_date")
                     }
-                    onActivated: index => root.editor.chooseExpiryDate(index)
-                    onAccepted: root.editor.expiryText = editText
+                    ComboBox {
+                        objectName: "editorExpiryDate"
+                        Layout.fillWidth: true
+                        editable: true
+                        model: root.editor.expiryOptions
+                        editText: root.editor.expiryText
+                        Accessible.name: qsTr("expiry_date")
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                root.editor.loadExpiryDates();
+                        }
+                        onActivated: index => root.editor.chooseExpiryDate(index)
+                        onAccepted: root.editor.expiryText = editText
+                    }
                 }
-                ComboBox {
-                    objectName: "editorBatch"
+                ColumnLayout {
                     Layout.fillWidth: true
-                    editable: true
-                    model: root.editor.batchOptions
-                    editText: root.editor.batchText
-                    Accessible.name: qsTr("batch")
-                    onActiveFocusChanged: {
-                        if (activeFocus)
-                            root.editor.searchBatches(editText);
+                    spacing: 0
+
+                    Caption {
+                        text: qsTr("batch")
                     }
-                    onEditTextChanged: {
-                        if (activeFocus && editText !== root.editor.batchText) {
-                            root.editor.batchText = editText;
-                            root.editor.searchBatches(editText);
+                    ComboBox {
+                        id: batchBox
+
+                        objectName: "editorBatch"
+                        Layout.fillWidth: true
+                        editable: true
+                        model: root.editor.batchOptions
+                        editText: root.editor.batchText
+                        Accessible.name: qsTr("batch")
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                root.editor.searchBatches(editText);
+                        }
+                        onActivated: index => root.editor.chooseBatch(index)
+                        onAccepted: root.editor.chooseBatch(find(editText))
+
+                        // Only the cashier's typing searches: a new list of batches changes the edit text too.
+                        Connections {
+                            target: batchBox.contentItem
+                            function onTextEdited() {
+                                root.editor.batchText = batchBox.editText;
+                                root.editor.searchBatches(batchBox.editText);
+                            }
                         }
                     }
-                    onActivated: index => root.editor.chooseBatch(index)
                 }
             }
             Label {

@@ -38,7 +38,8 @@ Pane {
             case "checkout":
                 return checkout;
             case "editor":
-                return editor;
+                // The pane can turn to the editor before the cart has made it (both follow the selected line).
+                return root.shownEditor ? editor : null;
             case "details":
                 return details;
             default:
