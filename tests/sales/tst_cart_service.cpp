@@ -110,7 +110,7 @@ private Q_SLOTS:
         m_session = std::make_unique<POSSession>(POSOpenShift{u"SHIFT-1"_s, {}, {}}, profile, controller);
         m_session->resetCurrentTransaction(true);
         m_dialogs = std::make_unique<FakeCartDialogs>();
-        m_service = std::make_unique<CartService>(*m_session, *m_dialogs, m_user);
+        m_service = std::make_unique<CartService>(*m_session, TransactionType::Sales, *m_dialogs, m_user);
         m_codes.answer = OneTimeCodeAnswers::closeDialog();
         m_codes.asked.clear();
         m_changes = 0;
@@ -233,6 +233,18 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs->editorsOpened, 1);
         m_service->removeLine(line);
         QCOMPARE(m_service->selectedCartLine.value(), nullptr);
+        QCOMPARE(m_changes, 1);
+    }
+
+    void aQuotationTakesABatchItemWithoutItsBatch()
+    {
+        // Only a sale asks for the batch: a quotation's line is complete as added.
+        m_service = std::make_unique<CartService>(*m_session, TransactionType::Quotation, *m_dialogs, m_user);
+        add(batchItem());
+        QCOMPARE(cart().lines().size(), 1);
+        QVERIFY(!cart().lines().constFirst()->values().isNew);
+        QCOMPARE(m_service->selectedCartLine.value(), nullptr);
+        QCOMPARE(m_dialogs->editorsOpened, 0);
         QCOMPARE(m_changes, 1);
     }
 

@@ -85,9 +85,11 @@ QString quantityText(double quantity)
 }
 } // namespace
 
-CartService::CartService(POSSession &session, CartServiceDialogs &dialogs, const UserSessionData &user)
+CartService::CartService(POSSession &session, TransactionType transactionType, CartServiceDialogs &dialogs,
+                         const UserSessionData &user)
     : selectedCartLine(nullptr)
     , m_session(session)
+    , m_transactionType(transactionType)
     , m_dialogs(dialogs)
     , m_user(user)
 {
@@ -198,8 +200,11 @@ QCoro::Task<bool> CartService::addLineTo(CartLinePtr line, bool allowMerge)
         co_return false;
     }
     const CartLineValues &values = line->values();
-    const bool incomplete = (line->item().isSerialRequired && !values.serialNumber)
-                            || (line->item().isBatchRequired && !values.batchCode);
+    // Only a sale chooses batches and serials (its editor asks for them); a quotation or a request
+    // names the item alone.
+    const bool incomplete = m_transactionType == TransactionType::Sales
+                            && ((line->item().isSerialRequired && !values.serialNumber)
+                                || (line->item().isBatchRequired && !values.batchCode));
     bool merge = allowMerge;
     if (allowMerge) {
         const bool discounted = std::ranges::any_of(posCart().lines(), [&](const CartLinePtr &other) {

@@ -56,8 +56,9 @@ public:
     /// Guards quantities above an item's maximum per transaction (and discounts above the maximum).
     static constexpr auto SupervisorFeature = "LthlYPR_Oeipy_Mdvpxt_Sxm_Pfpwnkgf";
 
-    /// The user's feature gate decides the supervisor's rights.
-    CartService(POSSession &session, CartServiceDialogs &dialogs, const UserSessionData &user);
+    /// The user's feature gate decides the supervisor's rights. Only a sale asks for batches and serials.
+    CartService(POSSession &session, TransactionType transactionType, CartServiceDialogs &dialogs,
+                const UserSessionData &user);
 
     /// The line whose editor is open; null while none.
     Observable<CartLinePtr> selectedCartLine;
@@ -134,6 +135,7 @@ private:
 
     Logger m_logger = makeLogger(QStringLiteral("CartService"));
     POSSession &m_session;
+    TransactionType m_transactionType;
     CartServiceDialogs &m_dialogs;
     const UserSessionData &m_user;
 };

@@ -57,7 +57,7 @@ SalesTransactionController::SalesTransactionController(std::shared_ptr<POSSessio
     m_customerService = std::make_unique<CustomerService>(*m_session, m_transactionType, m_userSession,
                                                           services.customerDialogs);
     m_itemService = std::make_unique<ItemService>(*m_session, m_transactionType, m_userSession);
-    m_cartService = std::make_unique<CartService>(*m_session, services.cartDialogs, m_userSession);
+    m_cartService = std::make_unique<CartService>(*m_session, m_transactionType, services.cartDialogs, m_userSession);
     m_offerService = std::make_unique<OfferService>(QList<Offer>{}, m_userSession.site, m_userSession.token);
 
     // The state belongs to the view model; a fresh controller starts from loading whatever it holds.

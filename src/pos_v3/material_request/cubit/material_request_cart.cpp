@@ -20,7 +20,7 @@ MaterialRequestCart::MaterialRequestCart(POSSession &session, TransactionType it
     : m_session(session)
     , m_mode(mode)
     , m_itemService(session, itemTransactionType, user)
-    , m_cartService(session, dialogs, user)
+    , m_cartService(session, TransactionType::MaterialRequest, dialogs, user)
     , m_itemPages(pageSize(mode), [this](int offset) { return fetchItemPage(offset); }, std::function<void()>{})
 {
 }
