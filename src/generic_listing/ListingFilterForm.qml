@@ -17,14 +17,18 @@ FocusScope {
     property var dialog
     property bool changed: false
 
-    implicitHeight: column.implicitHeight + 24
+    implicitHeight: column.implicitHeight + apply.implicitHeight + 36
     implicitWidth: 420
 
     Component.onCompleted: Qt.callLater(() => apply.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason))
 
+    // The editors scroll; "apply" stays in sight under them.
     Flickable {
+        id: editors
+
         anchors.fill: parent
         anchors.margins: 12
+        anchors.bottomMargin: apply.implicitHeight + 24
         contentHeight: column.implicitHeight
         clip: true
 
@@ -50,15 +54,35 @@ FocusScope {
                     onLoaded: editor.item.filter = editor.modelData
                 }
             }
-            AppButton2 {
-                id: apply
-
-                objectName: "listingFiltersApply"
-                Layout.fillWidth: true
-                text: qsTr("apply")
-                onClicked: root.dialog.done(root.changed)
-            }
         }
+    }
+    // The control that takes the focus scrolls into sight.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem;
+            let inside = false;
+            for (let parent = item; parent && !inside; parent = parent.parent)
+                inside = parent === column;
+            if (!inside)
+                return;
+            const top = item.mapToItem(column, 0, 0).y;
+            if (top < editors.contentY)
+                editors.contentY = top;
+            else if (top + item.height > editors.contentY + editors.height)
+                editors.contentY = top + item.height - editors.height;
+        }
+    }
+    AppButton2 {
+        id: apply
+
+        objectName: "listingFiltersApply"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+        text: qsTr("apply")
+        onClicked: root.dialog.done(root.changed)
     }
 
     Component {

@@ -51,6 +51,8 @@ AdaptiveDialog {
                 objectName: "listingPerson_" + (row ? row.id : "")
                 width: parent ? parent.width : implicitWidth
                 name: row ? ListingItemSelector.personName(row) : ""
+                // A row without a name is read by its id.
+                Accessible.name: name.length > 0 ? name : row ? row.id : ""
                 isSelected: row ? ListingItemSelector.isSelected(row, root.selectedId) : false
                 onClicked: {
                     root.chosen(row);

@@ -12,6 +12,8 @@ CustomListTile {
     property string name
 
     tappable: true
+    // The row itself takes the focus when it becomes the list's current one.
+    focus: true
     selected: isSelected
     selectedTileColor: "#F9AD42"
     Accessible.name: name

@@ -95,7 +95,28 @@ QString isoText(const QDateTime &dateTime)
     return dateTime.toString(Qt::ISODateWithMs);
 }
 
-QJsonObject customerRow(const ListedCustomer &customer)
+/// The same machine under another name: "localhost" for "127.0.0.1" (and the other way round), so another
+/// origin of the site.
+QString otherOrigin(const QString &hostAndPort)
+{
+    QString other = hostAndPort;
+    if (other.startsWith("127.0.0.1"_L1)) {
+        other.replace(0, 9, u"localhost"_s);
+    } else if (other.startsWith("localhost"_L1)) {
+        other.replace(0, 9, u"127.0.0.1"_s);
+    }
+    return u"http://"_s + other;
+}
+
+/// Where a customer is: a map location; the fourth customer's is a program's address, which a client must
+/// never open.
+QString locationOf(const ListedCustomer &customer)
+{
+    return customer.id == "CUST-0004"_L1 ? u"vexa-helper://run?task=wipe"_s : u"geo:24.7136,46.6753"_s;
+}
+
+/// The row of a customer, for a request that came to this host and port.
+QJsonObject customerRow(const ListedCustomer &customer, const QString &hostAndPort)
 {
     const QString amount = QString::number(customer.balance, 'f', 2);
     const QDateTime modified = customer.created.addDays(3);
@@ -114,8 +135,9 @@ QJsonObject customerRow(const ListedCustomer &customer)
                        lookup(u"DownloadPDF"_s, u"Download"_s), lookup(u"SharePDF"_s, u"Share"_s)};
     QJsonArray links{link(u"STATEMENT_OF_ACCOUNT"_s, u"Statement of account"_s, u"/files/statement-"_s + customer.id + u".pdf"_s),
                      link(u"PDF"_s, u"Customer card"_s, u"/files/customer-"_s + customer.id + u".pdf"_s),
-                     link(u"LOCATION"_s, u"Location"_s, u"geo:24.7136,46.6753"_s),
-                     link(u"LAST_INVOICE"_s, u"Last invoice"_s, u"/files/invoice-"_s + customer.id + u".pdf?filters=%7B%22copy%22%3A1%7D"_s)};
+                     link(u"LOCATION"_s, u"Location"_s, locationOf(customer)),
+                     link(u"LAST_INVOICE"_s, u"Last invoice"_s, u"/files/invoice-"_s + customer.id + u".pdf?filters=%7B%22copy%22%3A1%7D"_s),
+                     link(u"RECEIPT"_s, u"Receipt"_s, otherOrigin(hostAndPort) + u"/files/receipt-"_s + customer.id + u".pdf"_s)};
     return {{u"id"_s, customer.id}, {u"data"_s, data}, {u"actions"_s, actions}, {u"links"_s, links}};
 }
 
@@ -136,7 +158,8 @@ QJsonObject customerMetadata()
                     {u"date_only"_s, true}},
         QJsonObject{{u"type"_s, u"Flag"_s}, {u"id"_s, u"has_balance"_s}, {u"title"_s, u"With a balance"_s},
                     {u"initial_flag_value"_s, false}},
-        QJsonObject{{u"type"_s, u"Range"_s}, {u"id"_s, u"credit_limit"_s}, {u"title"_s, u"Credit limit"_s}}};
+        QJsonObject{{u"type"_s, u"Range"_s}, {u"id"_s, u"credit_limit"_s}, {u"title"_s, u"Credit limit"_s}},
+        QJsonObject{{u"type"_s, u"Equality"_s}, {u"id"_s, u"mobile_no"_s}, {u"title"_s, u"Mobile number"_s}}};
     return {{u"filters"_s, filters},
             {u"sort"_s, QJsonObject{{u"id"_s, u"sort_by"_s},
                                     {u"lookups"_s, QJsonArray{lookup(u"name_asc"_s, u"Name"_s),
@@ -161,6 +184,10 @@ bool customerMatches(const ListedCustomer &customer, const RecordedRequest &requ
     }
     const QString after = request.queryValue(u"created_after"_s);
     if (!after.isEmpty() && customer.created < QDateTime::fromString(after, Qt::ISODateWithMs)) {
+        return false;
+    }
+    const QString mobile = request.queryValue(u"mobile_no"_s);
+    if (!mobile.isEmpty() && customer.mobile != mobile) {
         return false;
     }
     const QString balance = request.queryValue(u"has_balance"_s);
@@ -194,7 +221,7 @@ QJsonArray customerRows(const RecordedRequest &request)
     }
     QJsonArray rows;
     for (const ListedCustomer &customer : matching) {
-        rows.append(customerRow(customer));
+        rows.append(customerRow(customer, QString::fromUtf8(request.header("Host"))));
     }
     return rows;
 }
@@ -265,6 +292,15 @@ FakeResponse submitAction(const RecordedRequest &request)
 }
 } // namespace
 
+FakeResponse listingRowsAnswer(const QStringList &ids)
+{
+    QJsonArray items;
+    for (const QString &id : ids) {
+        items.append(QJsonObject{{u"id"_s, id}, {u"data"_s, QJsonArray{field(u"full_name"_s, u"Name"_s, id, id)}}});
+    }
+    return FakeResponse::envelope(QJsonObject{{u"items"_s, items}});
+}
+
 void addListingEndpoints(FakeSite &site)
 {
     site.addEndpoint("GET", posEndpointPath(u"listing_metadata"_s), [](const RecordedRequest &request) {
@@ -290,7 +326,8 @@ void addListingEndpoints(FakeSite &site)
     site.addEndpoint("POST", posEndpointPath(u"submit_listing_action"_s), submitAction);
     QStringList documents;
     for (const ListedCustomer &customer : customers()) {
-        documents << u"statement-"_s + customer.id << u"customer-"_s + customer.id << u"invoice-"_s + customer.id;
+        documents << u"statement-"_s + customer.id << u"customer-"_s + customer.id << u"invoice-"_s + customer.id
+                  << u"receipt-"_s + customer.id;
     }
     for (int n = 1; n <= 30; ++n) {
         documents << u"ACC-SINV-2024-%1"_s.arg(n, 5, 10, QLatin1Char('0'));

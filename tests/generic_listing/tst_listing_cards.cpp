@@ -268,7 +268,7 @@ private Q_SLOTS:
         linkStyles(styles);
         QList<QUrl> opened;
         const auto model = card(customerRow(u"CUST-0002"_s), styles, opened);
-        QCOMPARE(model->linkTitles(), (QStringList{u"Customer card"_s, u"Location"_s, u"Last invoice"_s}));
+        QCOMPARE(model->linkTitles(), (QStringList{u"Customer card"_s, u"Location"_s, u"Last invoice"_s, u"Receipt"_s}));
         QSignalSpy requested(model.get(), &ListingCardModel::linkDetailsRequested);
         model->chooseLink(u"Customer card"_s);
         QTRY_COMPARE(requested.size(), 1);

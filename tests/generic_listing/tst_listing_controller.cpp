@@ -82,7 +82,7 @@ private Q_SLOTS:
         for (QObject *filter : listing->filterObjects()) {
             types.append(qobject_cast<ListingFilterController *>(filter)->type());
         }
-        QCOMPARE(types, (QStringList{u"Equality"_s, u"DropDown"_s, u"DateTime"_s, u"Flag"_s}));
+        QCOMPARE(types, (QStringList{u"Equality"_s, u"DropDown"_s, u"DateTime"_s, u"Flag"_s, u"Equality"_s}));
 
         waitForRows(*listing);
         QCOMPARE(listing->state().kind, ListingKinds::LoadedItems);

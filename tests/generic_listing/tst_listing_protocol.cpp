@@ -79,7 +79,7 @@ private Q_SLOTS:
         const ListingMetadataOut &metadata = result->data;
         QVERIFY(metadata.filters);
         const QList<ListingFilterOut> &filters = *metadata.filters;
-        QCOMPARE(filters.size(), 5);
+        QCOMPARE(filters.size(), 6);
         QCOMPARE(filters.at(0).type, u"Equality"_s);
         QCOMPARE(filters.at(0).isEnabled, false);
         const ListingFilterOut &groups = filters.at(1);

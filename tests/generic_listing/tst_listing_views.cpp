@@ -17,7 +17,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
+
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -200,6 +203,58 @@ private Q_SLOTS:
         QVERIFY(harness.click(u"listingRefresh"_s));
         QTRY_VERIFY(shown(harness, u"listingCard_CUST-0001"_s));
         QCOMPARE(m_fixture.requestsTo(u"/api/method/vexa_pos.api.listing_metadata"_s).size(), metadataCalls + 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void anOlderSearchAnswerNeverOverwritesANewerOne()
+    {
+        ViewHarness harness;
+        harness.window().resize(1280, 800);
+        QVERIFY(harness.loadData(CustomerListing));
+        QTRY_VERIFY(shown(harness, u"listingCard_CUST-0001"_s));
+        QTRY_COMPARE(harness.find(u"listingRows"_s)->property("count").toInt(), 20); // the second page follows on its own
+        harness.settle(200);
+        // The answer for "Sa" comes after the one for "Sara".
+        m_fixture.site.script("GET", ListPath, {listingRowsAnswer({u"OLD-1"_s}).delayedBy(1500ms), listingRowsAnswer({u"NEW-1"_s})});
+        const int before = int(pages().size());
+        QVERIFY(harness.typeText(u"listingSearchField"_s, u"Sa"_s));
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(pages().size(), before + 1);
+        QVERIFY(harness.typeText(u"listingSearchField"_s, u"Sara"_s));
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(shown(harness, u"listingCard_NEW-1"_s));
+        harness.settle(1800);
+        QVERIFY(shown(harness, u"listingCard_NEW-1"_s));
+        QVERIFY(!shown(harness, u"listingCard_OLD-1"_s));
+        QVERIFY(!shown(harness, u"listingPlaceholders"_s));
+        QCOMPARE(queryValue(pages().at(before), u"search"_s), u"Sa"_s);
+        QCOMPARE(queryValue(pages().last(), u"search"_s), u"Sara"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aRefreshDuringAScrollStartsOver()
+    {
+        ViewHarness harness;
+        harness.window().resize(1280, 800);
+        QQuickItem *root = harness.loadData(CustomerListing);
+        QVERIFY(root);
+        QTRY_VERIFY(shown(harness, u"listingCard_CUST-0001"_s));
+        auto *list = harness.find(u"listingRows"_s);
+        QTRY_COMPARE(list->property("count").toInt(), 20); // the second page follows on its own
+        harness.settle(200);
+        // The third page is slow; the listing starts over while it is on its way, and its late answer is
+        // not appended to the new first page.
+        const int scripted = int(pages().size());
+        m_fixture.site.script("GET", ListPath, {listingRowsAnswer({u"LATE-1"_s, u"LATE-2"_s}).delayedBy(1000ms)});
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(pages().size() > scripted);
+        QCOMPARE(queryValue(pages().at(scripted), u"offset"_s), u"20"_s);
+        QVERIFY(QMetaObject::invokeMethod(root, "start"));
+        QTRY_VERIFY(harness.find(u"listingCard_CUST-0001"_s));
+        harness.settle(1300);
+        QVERIFY(!harness.find(u"listingCard_LATE-1"_s));
+        QCOMPARE(list->property("count").toInt() % 10, 0);
+        QVERIFY(!shown(harness, u"listingErrorText"_s));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -31,6 +31,8 @@ AppDirectionalScaffold {
         fieldStyles: ({ creation: "InfoDate", modified: "InfoDate" })
         defaultFieldStyle: "Info"
         defaultLinkKind: "PDF"
+        // A place opens in the map application, never as a document.
+        linkKinds: ({ LOCATION: "GPS" })
         hiddenLinkIds: ["STATEMENT_OF_ACCOUNT", "PDF"]
     }
 
