@@ -9,7 +9,7 @@
 #include "app/app_localizations.h"
 #include "app/app_state.h"
 #include "app/toasts.h"
-#include "client_modules.h"
+#include "client_under_test.h"
 #include "fake_listings.h"
 #include "fake_payment_entries.h"
 #include "pos_demo_site.h"
@@ -101,16 +101,7 @@ class TestListingClient : public QObject
     FakeOpener m_opener;
     int m_userNumber = 0;
 
-    struct Client {
-        explicit Client(TestEnvironment &environment)
-            : root(environment.application(), nullptr)
-            , modules(environment.application(), root, environment.localizations())
-        {
-        }
-        AppState root;
-        ClientModules modules;
-        RootWindow window;
-    };
+    using Client = ClientUnderTest;
 
     bool signIn(Client &client, const QStringList &companies)
     {
@@ -118,17 +109,7 @@ class TestListingClient : public QObject
         FakeUser user = FakeUser::demo(userId, Password);
         user.companies = companies;
         m_site.addUser(user);
-        RootWindow &window = client.window;
-        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
-            return false;
-        }
-        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
-                                           std::pair{u"passwordField"_s, Password}}) {
-            window.find(field)->setProperty("text", QString());
-            window.type(field, value);
-        }
-        QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Customer_SOA"_s) != nullptr; }, 10000);
+        return signInThroughForm(client.window, m_site.url(), userId, Password, u"feature_VexaPOS_Customer_SOA"_s);
     }
 
     [[nodiscard]] QList<RecordedRequest> requestsTo(const QString &path) const

@@ -12,7 +12,7 @@
 #include "totp/totp_helper.h"
 
 #include "account_endpoints.h"
-#include "client_modules.h"
+#include "client_under_test.h"
 #include "pos_demo_site.h"
 #include "fake_listings.h"
 #include "fake_shift_desk.h"
@@ -48,32 +48,13 @@ class TestAccountScreens : public QObject
     int m_userNumber = 0;
 
     /// The client as main makes it.
-    struct Client {
-        explicit Client(TestEnvironment &environment)
-            : root(environment.application(), nullptr)
-            , modules(environment.application(), root, environment.localizations())
-        {
-        }
-        AppState root;
-        ClientModules modules;
-        RootWindow window;
-    };
+    using Client = ClientUnderTest;
 
     bool signIn(Client &client, const QString &userId)
     {
         m_site.addUser(FakeUser::demo(userId, Password));
-        RootWindow &window = client.window;
-        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
-            return false;
-        }
-        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
-                                           std::pair{u"passwordField"_s, Password}}) {
-            window.find(field)->setProperty("text", QString());
-            window.type(field, value);
-        }
-        QTest::keyClick(window.window, Qt::Key_Return);
         // The menu offers the deletion once the home's check has stored that the server allows it.
-        return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000)
+        return signInThroughForm(client.window, m_site.url(), userId, Password)
             && QTest::qWaitFor([] { return UserSessionData::signedIn() && UserSessionData::signedIn()->enableUserDeletionRequest; });
     }
 

@@ -10,7 +10,7 @@
 #include "app/app_state.h"
 #include "app/instance_locator.h"
 #include "app/pos_modules.h"
-#include "client_modules.h"
+#include "client_under_test.h"
 #include "controls/paged_list_model.h"
 #include "fake_draft_invoices.h"
 #include "fake_invoice_desk.h"
@@ -50,35 +50,12 @@ class TestReturnsClient : public QObject
     int m_userNumber = 0;
 
     /// The client as main makes it.
-    struct Client {
-        explicit Client(TestEnvironment &environment)
-            : root(environment.application(), nullptr)
-            , modules(environment.application(), root, environment.localizations())
-        {
-        }
-        AppState root;
-        ClientModules modules;
-        RootWindow window;
-    };
+    using Client = ClientUnderTest;
 
     bool signIn(Client &client, const QString &userId)
     {
         m_site->addUser(FakeUser::demo(userId, Password));
-        RootWindow &window = client.window;
-        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
-            return false;
-        }
-        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site->url().toString()}, std::pair{u"userIdField"_s, userId},
-                                           std::pair{u"passwordField"_s, Password}}) {
-            window.find(field)->setProperty("text", QString());
-            window.type(field, value);
-        }
-        QTest::keyClick(window.window, Qt::Key_Return);
-        const bool home = QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
-        if (!home) {
-            qWarning() << "Not at home:" << window.topScreen();
-        }
-        return home;
+        return signInThroughForm(client.window, m_site->url(), userId, Password);
     }
 
     static QString text(RootWindow &window, const QString &name)

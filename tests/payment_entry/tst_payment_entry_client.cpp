@@ -10,7 +10,7 @@
 #include "app/app_localizations.h"
 #include "app/app_state.h"
 #include "app/toasts.h"
-#include "client_modules.h"
+#include "client_under_test.h"
 #include "fake_listings.h"
 #include "fake_payment_entries.h"
 #include "pos_demo_site.h"
@@ -43,33 +43,14 @@ class TestPaymentEntryClient : public QObject
     int m_userNumber = 0;
 
     /// The client as main makes it.
-    struct Client {
-        explicit Client(TestEnvironment &environment)
-            : root(environment.application(), nullptr)
-            , modules(environment.application(), root, environment.localizations())
-        {
-        }
-        AppState root;
-        ClientModules modules;
-        RootWindow window;
-    };
+    using Client = ClientUnderTest;
 
     QString translated(const QString &key) { return m_environment.localizations().translate(key); }
 
     bool signIn(Client &client, const QString &userId)
     {
         m_site->addUser(FakeUser::demo(userId, Password));
-        RootWindow &window = client.window;
-        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
-            return false;
-        }
-        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site->url().toString()}, std::pair{u"userIdField"_s, userId},
-                                           std::pair{u"passwordField"_s, Password}}) {
-            window.find(field)->setProperty("text", QString());
-            window.type(field, value);
-        }
-        QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
+        return signInThroughForm(client.window, m_site->url(), userId, Password);
     }
 
     /// The text shown, without the left-to-right mark that keeps ids and amounts in their order in Arabic.

@@ -8,7 +8,7 @@
 #include "app/app_state.h"
 #include "app/instance_locator.h"
 #include "app/pos_modules.h"
-#include "client_modules.h"
+#include "client_under_test.h"
 #include "fake_quotations.h"
 #include "fake_shift_desk.h"
 #include "fake_site.h"
@@ -83,16 +83,7 @@ class TestQuotationScreens : public QObject
     std::shared_ptr<FolderFileDialogs> m_fileDialogs = std::make_shared<FolderFileDialogs>();
     std::shared_ptr<PickedCsvFile> m_csvFile = std::make_shared<PickedCsvFile>();
 
-    struct Client {
-        explicit Client(TestEnvironment &environment)
-            : root(environment.application(), nullptr)
-            , modules(environment.application(), root, environment.localizations())
-        {
-        }
-        AppState root;
-        ClientModules modules;
-        RootWindow window;
-    };
+    using Client = ClientUnderTest;
 
     bool signIn(Client &client, const QString &userId)
     {
@@ -109,13 +100,7 @@ class TestQuotationScreens : public QObject
                 || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; }))) {
             return false;
         }
-        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
-                                           std::pair{u"passwordField"_s, Password}}) {
-            window.find(field)->setProperty("text", QString());
-            window.type(field, value);
-        }
-        QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
+        return signInThroughForm(window, m_site.url(), userId, Password);
     }
 
     /// From home through the shift gate (a new shift loads its master data) to the page of the feature.

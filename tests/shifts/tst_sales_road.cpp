@@ -11,7 +11,7 @@
 #include "app/app_state.h"
 #include "app/toasts.h"
 #include "app/pos_modules.h"
-#include "client_modules.h"
+#include "client_under_test.h"
 #include "fake_sync_ledger.h"
 #include "pdf/headless_browser.h"
 #include "pos_v3/components/sales_screen_controller.h"
@@ -50,16 +50,12 @@ class TestSalesRoad : public QObject
     FakeSyncLedger m_ledger;
     HeadlessBrowser m_browser;
 
-    struct Client {
+    struct Client : ClientUnderTest {
         Client(TestEnvironment &environment, HtmlToPdfRenderer &browser)
-            : root(environment.application(), nullptr)
-            , modules(environment.application(), root, environment.localizations(), &browser)
+            : ClientUnderTest(environment, &browser)
         {
             modules.printer.session.browser = PrinterService::findSystemBrowser();
         }
-        AppState root;
-        ClientModules modules;
-        RootWindow window;
     };
 
     static QString text(RootWindow &window, const QString &name)
@@ -138,17 +134,7 @@ class TestSalesRoad : public QObject
     bool signIn(Client &client, const QString &userId)
     {
         m_site.addUser(FakeUser::demo(userId, Password));
-        RootWindow &window = client.window;
-        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
-            return false;
-        }
-        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
-                                           std::pair{u"passwordField"_s, Password}}) {
-            window.find(field)->setProperty("text", QString());
-            window.type(field, value);
-        }
-        QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
+        return signInThroughForm(client.window, m_site.url(), userId, Password);
     }
 
     /// Tabs to the control through the whole portrait screen (the catalogue's cards and the cart's rows

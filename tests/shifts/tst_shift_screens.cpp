@@ -10,7 +10,7 @@
 #include "app/app_localizations.h"
 #include "app/app_state.h"
 #include "app/pos_modules.h"
-#include "client_modules.h"
+#include "client_under_test.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
 #include "root_window.h"
@@ -39,33 +39,13 @@ class TestShiftScreens : public QObject
     int m_userNumber = 0;
 
     /// The client as main makes it, signed in as a new user of the site, on the home screen.
-    struct Client {
-        explicit Client(TestEnvironment &environment)
-            : root(environment.application(), nullptr)
-            , modules(environment.application(), root, environment.localizations())
-        {
-        }
-        AppState root;
-        ClientModules modules;
-        RootWindow window;
-    };
+    using Client = ClientUnderTest;
 
     bool signIn(Client &client, const QString &userId)
     {
         m_site.addUser(FakeUser::demo(userId, Password));
-        RootWindow &window = client.window;
-        if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
-            return false;
-        }
         // The sign-in screen offers the last site and user: typed over.
-        for (const auto &[field, value] : {std::pair{u"siteField"_s, m_site.url().toString()}, std::pair{u"userIdField"_s, userId},
-                                           std::pair{u"passwordField"_s, Password}}) {
-            window.find(field)->setProperty("text", QString());
-            window.type(field, value);
-        }
-        QTest::keyClick(window.window, Qt::Key_Return);
-        const bool home = QTest::qWaitFor([&window] { return window.find(u"feature_VexaPOS_Sales"_s) != nullptr; }, 10000);
-        return home;
+        return signInThroughForm(client.window, m_site.url(), userId, Password);
     }
 
     static QString text(RootWindow &window, const QString &name)
