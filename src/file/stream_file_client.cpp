@@ -85,6 +85,10 @@ QCoro::Task<ApiResult<QString>> StreamFileClient::streamFile(QUrl url, QString f
 {
     m_logger.info(u"Streaming "_s + url.toString());
     try {
+        // A relative folder (an empty one too) would be the working folder of whoever runs the client.
+        if (!QDir::isAbsolutePath(folder)) {
+            throw AnswerWriteError(u"No folder to write "_s + url.toString() + u" into: \""_s + folder + u"\""_s);
+        }
         const std::optional<QString> authorization = authorizationForLink(url, m_site, m_token);
         // Hidden beside the target, so that putting it in place is a rename within one file system.
         QTemporaryFile partial(QDir(folder).filePath(u".download-XXXXXX"_s));

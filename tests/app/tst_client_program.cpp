@@ -8,12 +8,12 @@
 #include "configuration/secure_store.h"
 
 #include "fake_site.h"
+#include "test_folder.h"
 #include "wait_for_task.h"
 
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -103,7 +103,7 @@ class TestClientProgram : public QObject
     Q_OBJECT
 
     KeychainSecureStore m_keyring;
-    QTemporaryDir m_home;
+    TestFolder m_home;
 
     [[nodiscard]] QString preferencesFile() const { return m_home.filePath(u"config/VexaSell/VexaSell.conf"_s); }
 

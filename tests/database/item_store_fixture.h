@@ -5,10 +5,10 @@
 #include "pos_v3/database/pos_database.h"
 #include "pos_v3/database/pos_migrations.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
+#include "test_folder.h"
 
 #include <QCoro/QCoroTask>
 
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <memory>
@@ -23,7 +23,7 @@ struct ItemStoreFixture {
         database->connection().overrideSqliteVersion(std::move(version));
     }
 
-    QTemporaryDir dir;
+    TestFolder dir;
     std::shared_ptr<POSDatabase> database;
     POSItemRepository repository;
 };

@@ -3,9 +3,9 @@
 #include "wait_for_task.h"
 
 #include "pos_v3/database/pos_database.h"
+#include "test_folder.h"
 
 #include <QCoro/QCoroTask>
-#include <QTemporaryDir>
 
 #include <exception>
 #include <memory>
@@ -39,7 +39,7 @@ public:
     [[nodiscard]] std::shared_ptr<POSDatabase> sharedDatabase() const { return m_database; }
 
 private:
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
     int m_fileNumber = 0;
     std::shared_ptr<POSDatabase> m_database;
 };

@@ -14,14 +14,13 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include "test_folder.h"
 #include "wait_for_task.h"
 
 #include <QTest>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +34,6 @@ class ProbeDAO : public POSDao
 public:
     using POSDao::POSDao;
 };
-
 
 int storedVersion(const QString &path)
 {
@@ -323,7 +321,7 @@ private Q_SLOTS:
     {
         // A file and folder this user may read but not write; root may write anything, so the open runs
         // as another user where the test runs as root.
-        QTemporaryDir shared;
+        TestFolder shared;
         const QString readOnlyFolder = shared.path() + u"/read-only"_s;
         QVERIFY(QDir().mkpath(readOnlyFolder));
         const QString path = readOnlyFolder + u"/POS-readonly.example.com.db"_s;

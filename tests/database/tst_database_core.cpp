@@ -5,8 +5,8 @@
 #include "pos_v3/database/entities/pos_db_entity.h"
 #include "pos_v3/database/pos_dao.h"
 #include "pos_v3/database/sql_connection.h"
+#include "test_folder.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
@@ -117,7 +117,7 @@ class TestDatabaseCore : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
     std::unique_ptr<SqlConnection> m_connection;
     std::unique_ptr<ThingDAO> m_dao;
     int m_fileNumber = 0;

@@ -7,11 +7,11 @@
 #include "pos_v3/database/pos_database.h"
 #include "pos_v3/database/pos_migrations.h"
 #include "pos_v3/database/repositories/pos_lookups_repository.h"
+#include "test_folder.h"
 #include "wait_for_task.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -50,7 +50,7 @@ class TestDatabaseDurability : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
 
 private Q_SLOTS:
     void aKilledWriterLeavesEveryReportedSaleWhole()

@@ -8,8 +8,8 @@
 #include "pos_v3/database/pos_schema.h"
 
 #include "test_environment.h"
+#include "test_folder.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <map>
@@ -72,7 +72,7 @@ class TestDatabaseMigrations : public QObject
 
 private:
     TestEnvironment m_environment;
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
     int m_fileNumber = 0;
 
     /// A new path with a file of the given version built by a connection of its own.

@@ -6,10 +6,10 @@
 #include "pos_v3/database/pos_database.h"
 #include "pos_v3/database/pos_migrations.h"
 #include "pos_v3/database/pos_schema.h"
+#include "test_folder.h"
 
 #include <SQLiteCpp/Database.h>
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -226,7 +226,7 @@ class TestDatabaseSchema : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
     std::shared_ptr<POSDatabase> m_database;
     int m_fileNumber = 0;
 

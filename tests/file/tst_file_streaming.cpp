@@ -145,6 +145,29 @@ private Q_SLOTS:
         QVERIFY(entriesOf(m_folder).isEmpty());
     }
 
+    void aFolderThatIsNoAbsolutePathIsRefused_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("relative") << u"files"_s;
+        QTest::newRow("current folder") << u"."_s;
+    }
+
+    void aFolderThatIsNoAbsolutePathIsRefused()
+    {
+        QFETCH(QString, folder);
+        // Run from inside the test's own folder: anything written "here" would show up in it.
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_folder));
+        m_site.script("GET", FilePath, {FakeResponse::raw(200, Pdf, "application/pdf")});
+        const ApiResult<QString> file = waitForTask(client().streamFile(m_site.url(FilePath), folder, u"x.pdf"_s));
+        QVERIFY(QDir::setCurrent(working));
+        QVERIFY(!file);
+        QCOMPARE(file.error().message, u"Error"_s);
+        QVERIFY(m_site.requests().isEmpty());
+        QVERIFY(entriesOf(m_folder).isEmpty());
+    }
+
     void aFailedDownloadLeavesNothingBehind_data()
     {
         QTest::addColumn<FakeResponse>("answer");

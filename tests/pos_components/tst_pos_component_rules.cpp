@@ -8,11 +8,11 @@
 #include "pos_v3/components/search_field_controller.h"
 
 #include "test_environment.h"
+#include "test_folder.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -180,7 +180,7 @@ private Q_SLOTS:
 
     void serialScannerReadsLinesOnlyWhileScanning()
     {
-        QTemporaryDir dir;
+        TestFolder dir;
         const QByteArray device = QFile::encodeName(dir.filePath(u"scanner"_s));
         QCOMPARE(::mkfifo(device.constData(), 0600), 0);
         SerialBarcodeScanner scanner(dir.filePath(u"scanner"_s));

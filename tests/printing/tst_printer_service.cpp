@@ -12,6 +12,7 @@
 #include "pos_shared/printer_session.h"
 #include "pos_shared/template_value.h"
 #include "pos_v3/models/draft_invoice_models.h"
+#include "test_folder.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroTimer>
@@ -21,7 +22,6 @@
 #include <QNetworkAccessManager>
 #include <QPdfDocument>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -301,7 +301,7 @@ private Q_SLOTS:
     void printPdfReturnsTheDialogsResult()
     {
         Fixture fixture;
-        QTemporaryDir folder;
+        TestFolder folder;
         const QString path = folder.filePath(u"invoice.pdf"_s);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -316,7 +316,7 @@ private Q_SLOTS:
     void isReady()
     {
         Fixture fixture;
-        QTemporaryDir folder;
+        TestFolder folder;
         const QString path = folder.filePath(u"chrome"_s);
         fixture.session.path = path;
         QVERIFY(!fixture.service.isReady());
@@ -373,7 +373,7 @@ private Q_SLOTS:
         Fixture fixture({server.url(u"/browser"_s), checksum, 5s});
         fixture.session.path.clear();
         const QByteArray path = qgetenv("PATH");
-        QTemporaryDir emptyFolder;
+        TestFolder emptyFolder;
         qputenv("PATH", emptyFolder.path().toLocal8Bit()); // a machine without a browser
         QList<double> progress;
         bool failed = false;
@@ -411,7 +411,7 @@ private Q_SLOTS:
         Fixture fixture;
         fixture.session.path.clear();
         const QByteArray path = qgetenv("PATH");
-        QTemporaryDir emptyFolder;
+        TestFolder emptyFolder;
         qputenv("PATH", emptyFolder.path().toLocal8Bit());
         QVERIFY_THROWS_EXCEPTION(PrintError, runToEnd(fixture.service.setupRequirements([](double) {})));
         qputenv("PATH", path);
@@ -489,7 +489,7 @@ private Q_SLOTS:
     void browserFailuresAreClear()
     {
         HeadlessBrowser browser;
-        QTemporaryDir folder;
+        TestFolder folder;
         try {
             runToEnd(browser.printToPdf(folder.filePath(u"missing"_s), u"<p/>"_s, folder.filePath(u"x.pdf"_s)));
             QFAIL("no error");

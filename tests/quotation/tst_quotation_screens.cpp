@@ -21,12 +21,12 @@
 #include "pos_v3/quotation/screens/quotation_desk.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "test_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QQmlProperty>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         const bool landscape = size.width() > size.height();
         m_environment.localizations().updateLanguageAndReloadApp(language);
-        QTemporaryDir folder;
+        TestFolder folder;
         m_fileDialogs->folder = folder.path();
         Client client(m_environment);
         RootWindow &window = client.window;
@@ -338,7 +338,7 @@ private Q_SLOTS:
 
     void aCsvFileFillsTheQuotationAndTheTemplateIsSaved()
     {
-        QTemporaryDir folder;
+        TestFolder folder;
         m_fileDialogs->folder = folder.path();
         const QString csvPath = folder.filePath(u"lines.csv"_s);
         QFile csv(csvPath);

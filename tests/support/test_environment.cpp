@@ -16,6 +16,10 @@ using namespace Qt::StringLiterals;
 
 TestEnvironment::TestEnvironment()
 {
+    // An invalid folder has an empty path: files named under it would land in the working folder.
+    if (!m_tempDir.isValid()) {
+        qFatal("No temporary folder for the test: %s", qPrintable(m_tempDir.errorString()));
+    }
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(u"VexaSellTests"_s);
     QCoreApplication::setApplicationName(QCoreApplication::applicationName() + u"-"_s

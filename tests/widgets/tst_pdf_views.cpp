@@ -13,6 +13,7 @@
 #include "fake_site.h"
 #include "memory_secure_store.h"
 #include "test_environment.h"
+#include "test_folder.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 #include "widget_views.h"
@@ -25,7 +26,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -152,7 +152,7 @@ class TestPdfViews : public QObject
 
     // Saved reports go to the downloads folder in the home folder, which the standard paths' test mode
     // leaves as it is: the test gets a home of its own before anything reads it.
-    QTemporaryDir m_home;
+    TestFolder m_home;
     bool m_homeSet = qputenv("HOME", m_home.path().toLocal8Bit());
     TestEnvironment m_environment;
     MemorySecureStore m_secureStore;
