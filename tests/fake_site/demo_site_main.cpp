@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
     FakeAccountDesk({.token = user.token,
                      .reasons = {u"I no longer work here"_s, u"I have another account"_s, u"Other"_s}})
         .install(site);
-    FakeDraftInvoices drafts = addPosEndpoints(site);
+    FakeDraftInvoices drafts = addPosEndpoints(site, PosDemoData{.locationBasedPicking = true});
     addPeripheryEndpoints(site);
     // The invoices answer the invoice search and take the returns of the draft invoices.
     drafts.setInvoiceDesk(addOrderEndpoints(site));

@@ -3,6 +3,7 @@
 #include "api/json/json_model.h"
 #include "api/json/json_reader.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -89,6 +90,8 @@ struct FakeDraftInvoices::State {
         site->addEndpoint("GET", pdfPath(id), [id](const RecordedRequest &) { return FakeResponse::pdf(id); });
         site->addEndpoint("GET", deliveryNotePath(id),
                           [id](const RecordedRequest &) { return FakeResponse::pdf(u"Delivery note "_s + id); });
+        site->addEndpoint("GET", pickSlipPath(id),
+                          [id](const RecordedRequest &) { return FakeResponse::pdf(u"Pick slip "_s + id); });
         return invoices.last();
     }
 
@@ -177,6 +180,7 @@ struct FakeDraftInvoices::State {
         answer.outstandingAmount = answer.grandTotal;
         answer.pdf = QUrl(pdfPath(invoice.id));
         answer.deliveryNoteStandardOnlinePdf = QUrl(deliveryNotePath(invoice.id));
+        answer.pickSlipPrintFormat = QUrl(pickSlipPath(invoice.id));
         return answer;
     }
 
@@ -188,6 +192,31 @@ struct FakeDraftInvoices::State {
             lines.append({line.returnedLineId.value_or(QString()), std::abs(line.quantity)});
         }
         return lines;
+    }
+
+    /// A submitted sale as the invoice search lists it: posted now, paid as sent.
+    static FakeInvoice deskInvoice(const ValidateTransactionIn &request, const DraftInvoiceOut &answer)
+    {
+        FakeInvoice sale{.id = answer.invoiceId,
+                         .customer = {request.customer, request.customer, QString()},
+                         .discountPercent = answer.additionalDiscountPercent,
+                         .posted = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s),
+                         .allowPartialReturn = true};
+        for (const FakeCustomer &known : {FakeCustomers::Noura, FakeCustomers::Faisal, FakeCustomers::Hala}) {
+            if (known.id == request.customer) {
+                sale.customer = known;
+            }
+        }
+        for (const DraftInvoiceItemOut &line : answer.items) {
+            sale.lines.append({line.id, line.id, line.quantity, line.rate});
+        }
+        double paid = 0;
+        for (const ValidateTransactionPaymentIn &payment : request.payments) {
+            sale.payments.append({payment.paymentMethod, payment.paidAmount});
+            paid += payment.paidAmount;
+        }
+        sale.status = paid + 0.005 < answer.grandTotal ? u"Unpaid"_s : u"Paid"_s;
+        return sale;
     }
 
     FakeResponse handle(const RecordedRequest &http)
@@ -240,6 +269,9 @@ struct FakeDraftInvoices::State {
         }
         if (desk && request.salesOrder) {
             desk->billOrder(*request.salesOrder);
+        }
+        if (desk && !request.isReturn) {
+            desk->recordSale(deskInvoice(request, invoice->answer));
         }
         submitted.append(SubmittedDraftInvoice{.invoiceId = invoice->id,
                                                .localId = *request.localId,
@@ -336,4 +368,9 @@ QString FakeDraftInvoices::pdfPath(const QString &invoiceId)
 QString FakeDraftInvoices::deliveryNotePath(const QString &invoiceId)
 {
     return u"/files/"_s + invoiceId + u"_delivery_note.pdf"_s;
+}
+
+QString FakeDraftInvoices::pickSlipPath(const QString &invoiceId)
+{
+    return u"/files/"_s + invoiceId + u"_pick_slip.pdf"_s;
 }

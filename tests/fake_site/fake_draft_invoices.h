@@ -92,9 +92,10 @@ public:
     /// How many submissions carried each local id, the refused and repeated ones too.
     [[nodiscard]] QMap<QString, int> submissionCounts() const;
 
-    /// The served path of an invoice's PDF and of its delivery note's.
+    /// The served path of an invoice's PDF, of its delivery note's and of its pick slip's.
     [[nodiscard]] static QString pdfPath(const QString &invoiceId);
     [[nodiscard]] static QString deliveryNotePath(const QString &invoiceId);
+    [[nodiscard]] static QString pickSlipPath(const QString &invoiceId);
 
 private:
     struct State;

@@ -213,9 +213,14 @@ FakeInvoiceDesk::FakeInvoiceDesk(QList<FakeInvoice> invoices)
 QList<FakeInvoice> FakeInvoiceDesk::demoInvoices()
 {
     using namespace FakeCustomers;
-    const FakeInvoiceLine paracetamol{u"ITEM-1"_s, u"Paracetamol 500 mg"_s, 2, 12.5};
-    const FakeInvoiceLine vitamins{u"ITEM-2"_s, u"Vitamin C 1000 mg"_s, 1, 45};
-    const FakeInvoiceLine bandage{u"ITEM-3"_s, u"Elastic Bandage"_s, 3, 8};
+    // Items of the demo catalogue, sold at prices of their own.
+    const auto soldAt = [](FakeInvoiceLine line, double rate) {
+        line.rate = rate;
+        return line;
+    };
+    const FakeInvoiceLine paracetamol = soldAt(demoLine(3, 2), 12.5);
+    const FakeInvoiceLine vitamins = soldAt(demoLine(4, 1), 45);
+    const FakeInvoiceLine bandage = soldAt(demoLine(7, 3), 8);
     QList<FakeInvoice> invoices{
         {.id = u"ACC-SINV-0001"_s, .customer = Noura, .lines = {paracetamol}, .readyToPay = true,
          .approvalStatus = u"Approved"_s, .posted = u"2024-04-30 17:00:00"_s},
@@ -302,6 +307,14 @@ std::optional<QString> FakeInvoiceDesk::checkReturn(const QString &invoiceId, co
 {
     const std::lock_guard lock(m_state->mutex);
     return m_state->refusal(invoiceId, lines);
+}
+
+void FakeInvoiceDesk::recordSale(FakeInvoice invoice) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    if (!m_state->invoice(invoice.id)) {
+        m_state->invoices.append(std::move(invoice));
+    }
 }
 
 void FakeInvoiceDesk::recordReturn(const QString &invoiceId, const QList<FakeReturnedLine> &lines) const

@@ -77,6 +77,8 @@ public:
     /// Why the server refuses this return of the invoice, or none (also for an invoice the desk does not
     /// keep: the sales screen's returns name none of its invoices).
     [[nodiscard]] std::optional<QString> checkReturn(const QString &invoiceId, const QList<FakeReturnedLine> &lines) const;
+    /// Records a submitted sale as one of the desk's invoices (listed, and returnable like the others).
+    void recordSale(FakeInvoice invoice) const;
     /// Records a submitted return: its quantities are no longer returnable.
     void recordReturn(const QString &invoiceId, const QList<FakeReturnedLine> &lines) const;
     /// What bills a sales order once a sale against it was submitted (the order endpoints set it).

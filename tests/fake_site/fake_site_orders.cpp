@@ -50,9 +50,10 @@ double total(const QList<Line> &lines)
     return sum;
 }
 
-const Line Paracetamol{u"ITEM-1"_s, u"Paracetamol 500 mg"_s, 2, 12.5};
-const Line Vitamins{u"ITEM-2"_s, u"Vitamin C 1000 mg"_s, 1, 45};
-const Line Bandage{u"ITEM-3"_s, u"Elastic Bandage"_s, 3, 8};
+// Items of the demo catalogue (as catalogueLine names them), sold at prices of their own.
+const Line Paracetamol{u"ITEM-000003"_s, u"Demo item 3"_s, 2, 12.5};
+const Line Vitamins{u"ITEM-000004"_s, u"Demo item 4"_s, 1, 45};
+const Line Bandage{u"ITEM-000007"_s, u"Demo item 7"_s, 3, 8};
 
 /// A line of an item of the demo catalogue, which the client can load into its cart.
 Line catalogueLine(int index, double quantity)

@@ -152,6 +152,8 @@ MasterDataOut demoProfile(const PosDemoData &data)
     profile.maximumItemDiscountPercentage = 15;
     profile.allowPartialPayment = true;
     profile.allowUserToEditDiscount = true;
+    profile.allowItemRateEditOnReturnInvoice = true;
+    profile.enableLocationBasedItemPicking = data.locationBasedPicking;
     profile.allowUserToAddSalesPersonOnTransaction = true;
     profile.deviceName = u"Demo device"_s;
     profile.currency = TitledItem{u"SAR"_s, u"Saudi Riyal"_s};

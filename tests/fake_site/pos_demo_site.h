@@ -25,6 +25,8 @@ struct PosDemoData {
     bool withPrintFormat = true;
     /// The receipt print format exactly as sent, in place of the demo receipt's Base64.
     std::optional<QString> sentPrintFormat;
+    /// Lines carry picking locations (the demo program's profile does; the tests' by default not).
+    bool locationBasedPicking = false;
 };
 
 /// Where the item package is served.

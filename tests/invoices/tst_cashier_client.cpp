@@ -229,15 +229,13 @@ private Q_SLOTS:
         QVERIFY(window.find(u"invoiceCard_ACC-SINV-0002"_s));
         QCOMPARE(rows(window, u"invoicesList"_s), 2);
 
-        // An approved one opens the return screen (its items are not in this catalogue: it stops there);
-        // back on the sales screen the invoices are read again.
+        // An approved one opens the return screen; back on the sales screen the invoices are read again.
         const int invoiceSearches = requests(InvoicesPath);
         QVERIFY(activate(window, u"invoiceReturn_ACC-SINV-0001"_s, Qt::Key_Space));
         QTRY_COMPARE(window.topScreen(), u"returnInvoiceScreen"_s);
-        if (QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) != nullptr; }, 3000)) {
-            QVERIFY(window.activateByKeyboard(u"errorDialogOk"_s, Qt::Key_Space));
-            QTRY_VERIFY(!window.find(u"errorDialogOk"_s));
-        }
+        // Its items are the catalogue's: the lines load.
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnLine_0"_s), 10000);
+        QVERIFY(!window.find(u"errorDialogOk"_s));
         QVERIFY(window.activateByKeyboard(u"returnBack"_s, Qt::Key_Space));
         QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
         QTRY_VERIFY_WITH_TIMEOUT(requests(InvoicesPath) > invoiceSearches, 10000);

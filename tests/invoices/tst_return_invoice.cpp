@@ -385,9 +385,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("invoice");
         QTest::addColumn<QString>("message");
-        QTest::newRow("item of another branch")
-            << u"ACC-SINV-0001"_s
-            << u"Paracetamol 500 mg (ITEM-1) not found! Probably returning an invoice from another branch or POS "
+        QTest::newRow("item not in this catalogue")
+            << u"ACC-SINV-0004"_s
+            << u"Demo item 7 (ITEM-000007) not found! Probably returning an invoice from another branch or POS "
                u"Profile. Returning invoice from another branch isn't supported yet"_s;
         QTest::newRow("unknown invoice") << u"ACC-SINV-9999"_s << u"Sales Invoice ACC-SINV-9999 not found"_s;
     }

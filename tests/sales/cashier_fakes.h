@@ -23,7 +23,7 @@ public:
         profile.posProfileId = QStringLiteral("Main POS");
         profile.defaultCustomer = POSCustomer{.id = QStringLiteral("Walk-in"), .title = QStringLiteral("Walk-in")};
         profile.defaultTransactionType = QStringLiteral("Cash");
-        for (const char *code : {"ITEM-1", "ITEM-2", "ITEM-3"}) {
+        for (const char *code : {"ITEM-000003", "ITEM-000004", "ITEM-000007"}) {
             POSItem item;
             item.id = QString::fromLatin1(code);
             item.title = item.id;

@@ -261,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(m_sale->customer()->id, u"CUST-0002"_s);
         QCOMPARE(m_sale->selectedSalesPerson()->id, u"SP-01"_s);
         QCOMPARE(m_sale->cart().lines().size(), 1);
-        QCOMPARE(m_sale->cart().lines().first()->id(), u"ITEM-2"_s);
+        QCOMPARE(m_sale->cart().lines().first()->id(), u"ITEM-000004"_s);
         QCOMPARE(m_sale->cart().lines().first()->enteredRate(), 45.0);
         QCOMPARE(state.selectedTransactionType, Type::prepayment);
         QVERIFY(state.isReadOnlyCart);
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QTest::newRow("unknown order") << u"SO-9999"_s << false << u"Sales Order SO-9999 not found"_s;
         QTest::newRow("item not in the catalogue")
             << u"SO-0001"_s << true
-            << u"Vitamin C 1000 mg (ITEM-2) not found! Probably returning an invoice from another branch or POS "
+            << u"Demo item 4 (ITEM-000004) not found! Probably returning an invoice from another branch or POS "
                u"Profile. Returning invoice from another branch isn't supported yet"_s;
     }
 
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QFETCH(bool, withoutItem);
         QFETCH(QString, message);
         if (withoutItem) {
-            m_sale->catalogue.removeIf([](const POSItem &item) { return item.id == "ITEM-2"_L1; });
+            m_sale->catalogue.removeIf([](const POSItem &item) { return item.id == "ITEM-000004"_L1; });
         }
         waitForTask(m_cubit->loadOrder(orderId));
         QCOMPARE(m_cubit->state().getOrderDetailsStatus, Status::error);

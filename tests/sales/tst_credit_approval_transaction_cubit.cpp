@@ -166,9 +166,9 @@ private Q_SLOTS:
         // The lines as the server priced them, in its order, with no new validation or question per line.
         const POSCart &cart = m_sale->cart();
         QCOMPARE(cart.lines().size(), 2);
-        QCOMPARE(cart.lines().at(0)->id(), u"ITEM-2"_s);
+        QCOMPARE(cart.lines().at(0)->id(), u"ITEM-000004"_s);
         QCOMPARE(cart.lines().at(0)->enteredRate(), 45.0);
-        QCOMPARE(cart.lines().at(1)->id(), u"ITEM-1"_s);
+        QCOMPARE(cart.lines().at(1)->id(), u"ITEM-000003"_s);
         QCOMPARE(cart.lines().at(1)->enteredQuantity(), 2.0);
         QCOMPARE(cart.discountPercent(), 15.0);
         QVERIFY(m_sale->validations.empty());
@@ -181,11 +181,11 @@ private Q_SLOTS:
 
     void aLineUnknownHereIsLeftOutAndAnUnknownInvoiceFails()
     {
-        m_sale->catalogue.removeIf([](const POSItem &item) { return item.id == "ITEM-2"_L1; });
+        m_sale->catalogue.removeIf([](const POSItem &item) { return item.id == "ITEM-000004"_L1; });
         waitForTask(m_cubit->getInvoiceDetails(u"ACC-SINV-0003"_s));
         QCOMPARE(m_cubit->state().getInvoiceDetailsStatus, RequestStatus::success);
         QCOMPARE(m_sale->cart().lines().size(), 1);
-        QCOMPARE(m_sale->cart().lines().first()->id(), u"ITEM-1"_s);
+        QCOMPARE(m_sale->cart().lines().first()->id(), u"ITEM-000003"_s);
 
         waitForTask(m_cubit->getInvoiceDetails(u"ACC-SINV-9999"_s));
         QCOMPARE(m_cubit->state().getInvoiceDetailsStatus, RequestStatus::error);

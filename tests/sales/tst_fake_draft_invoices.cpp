@@ -4,12 +4,14 @@
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/managers/pos_transaction_manager.h"
+#include "pos_v3/models/order_models.h"
+#include "pos_v3/pos_client.h"
 #include "pos_v3/pos_session.h"
 #include "test_environment.h"
+#include "test_folder.h"
 #include "wait_for_task.h"
 
 #include <QPdfDocument>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -267,12 +269,40 @@ private Q_SLOTS:
         QVERIFY(m_invoices->submitted().first().sentForApproval);
     }
 
+    void aSubmittedSaleIsListedFirstAndCanBeReturned()
+    {
+        const FakeInvoiceDesk desk;
+        desk.install(*m_site);
+        m_invoices->setInvoiceDesk(desk);
+        const DraftInvoiceOut draft = validated();
+        const POSClient client(m_site->url(), u"token"_s);
+        const auto listedFirst = [&client] {
+            const auto found = waitForTask(client.searchInvoices(0, u"Main POS"_s, std::nullopt,
+                                                                 {.sort = u"modified_desc"_s}));
+            return found && !found->data.invoices.isEmpty() ? found->data.invoices.constFirst() : InvoiceOut();
+        };
+        QVERIFY(listedFirst().id != draft.invoiceId); // a draft is no invoice yet
+
+        QVERIFY(submit(draft.invoiceId, u"LOCAL-1"_s));
+        const InvoiceOut sale = listedFirst();
+        QCOMPARE(sale.id, draft.invoiceId);
+        QCOMPARE(sale.postingDate.date(), QDate::currentDate());
+        QCOMPARE(sale.grandTotal, 38.0);
+        QCOMPARE(sale.customer, u"CUST-1"_s);
+        QCOMPARE(sale.paymentStatus, u"Paid"_s);
+        const auto details = waitForTask(client.getInvoiceDetails(draft.invoiceId));
+        QVERIFY(details);
+        QCOMPARE(details->data.items.size(), 2);
+        QCOMPARE(details->data.items.constFirst().id, u"ITEM-A"_s);
+    }
+
     void documentsAreServedForExistingInvoices()
     {
         const DraftInvoiceOut invoice = validated();
-        QTemporaryDir folder;
+        TestFolder folder;
         const StreamFileClient files(m_site->url(), u"token"_s);
-        for (const QUrl &address : {invoice.pdf, invoice.deliveryNoteStandardOnlinePdf.value()}) {
+        for (const QUrl &address :
+             {invoice.pdf, invoice.deliveryNoteStandardOnlinePdf.value(), invoice.pickSlipPrintFormat.value()}) {
             const auto path = waitForTask(files.streamFile(m_site->url().resolved(address), folder.path(), u"x.pdf"_s));
             QVERIFY2(path, qPrintable(address.toString()));
             QPdfDocument document;
