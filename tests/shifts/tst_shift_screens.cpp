@@ -123,6 +123,16 @@ private Q_SLOTS:
         QTRY_COMPARE(window.topScreen(), u"openShiftScreen"_s);
         QCOMPARE(mirrored(window.find(u"openShiftScreen"_s)), language == "ar"_L1);
         QTRY_VERIFY(window.find(u"profile_Main POS"_s));
+        // A loaded list can be read again; the choice starts over.
+        const auto profileCalls = [this] {
+            return std::ranges::count_if(m_site.requests(), [](const RecordedRequest &request) {
+                return request.path.endsWith("get_profiles"_L1);
+            });
+        };
+        const qsizetype loaded = profileCalls();
+        QVERIFY(window.activateByKeyboard(u"openShiftRefresh"_s));
+        QTRY_COMPARE(profileCalls(), loaded + 1);
+        QTRY_VERIFY(window.find(u"profile_Main POS"_s));
         QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QCOMPARE(text(window, u"openingAmount_Cash"_s), u"100.00"_s);
@@ -162,6 +172,11 @@ private Q_SLOTS:
         QCOMPARE(text(window, u"shiftIdCopy"_s), opened.id);
         QCOMPARE(text(window, u"expectedGrandTotal"_s), u"210.00"_s);
         QCOMPARE(text(window, u"grandTotal"_s), u"0.00"_s);
+        // Every amount with the profile's currency.
+        const auto currencyOf = [&window](const QString &name) { return window.find(name)->property("unit").toString(); };
+        QCOMPARE(currencyOf(u"expectedGrandTotal"_s), u"Saudi Riyal"_s);
+        QCOMPARE(currencyOf(u"grandTotal"_s), u"Saudi Riyal"_s);
+        QCOMPARE(window.find(u"shiftAmount_Cash"_s)->property("subtitle").toString(), u"0.00 Saudi Riyal"_s);
 
         if (counts) {
             // The cash counted on its own page, then the card's invoices.
@@ -169,6 +184,10 @@ private Q_SLOTS:
             QTRY_COMPARE(window.topScreen(), u"closeShiftAmountsScreen"_s);
             QCOMPARE(text(window, u"expectedClosingAmount"_s), u"200.00"_s);
             QCOMPARE(text(window, u"openingAmountValue"_s), u"150.00"_s);
+            for (const QString &amount : {u"closingAmountField"_s, u"openingAmountValue"_s, u"expectedClosingAmount"_s,
+                                          u"closingDifference"_s}) {
+                QCOMPARE(currencyOf(amount), u"Saudi Riyal"_s);
+            }
             QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"200"_s));
             QTRY_COMPARE(text(window, u"closingDifference"_s), u"0.00"_s);
             QVERIFY(window.activateByKeyboard(u"closeShiftAmountsBack"_s));
@@ -179,6 +198,8 @@ private Q_SLOTS:
             QVERIFY(window.activateByKeyboard(u"shiftAmount_Card"_s));
             QTRY_COMPARE(window.topScreen(), u"closeShiftAmountsScreen"_s);
             QCOMPARE(text(window, u"expectedClosingInvoices"_s), u"1"_s);
+            QCOMPARE(currencyOf(u"closingAmountValue"_s), u"Saudi Riyal"_s);
+            QCOMPARE(currencyOf(u"expectedClosingAmount"_s), u"Saudi Riyal"_s);
             QVERIFY(window.typeByKeyboard(u"totalInvoicesField"_s, u"1"_s));
             QTRY_COMPARE(text(window, u"closingAmountValue"_s), u"10.00"_s);
             QVERIFY(window.activateByKeyboard(u"appBarBack"_s));

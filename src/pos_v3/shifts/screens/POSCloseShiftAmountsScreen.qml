@@ -15,6 +15,7 @@ AppDirectionalScaffold {
     /// The method's row of the cubit's state, followed as the counts change.
     readonly property var amount: cubit.state.amounts.find(row => row.id === methodId) || ({})
     readonly property bool isCash: amount.isCash === true
+    readonly property string currency: cubit.state.currency
 
     objectName: "closeShiftAmountsScreen"
     title: amount.title || ""
@@ -52,6 +53,7 @@ AppDirectionalScaffold {
                         Layout.fillWidth: true
                         visible: root.isCash
                         title: qsTr("closing_amount")
+                        unit: root.currency
                         Component.onCompleted: {
                             text = root.amount.closingAmount || "";
                             if (root.isCash)
@@ -64,6 +66,7 @@ AppDirectionalScaffold {
                         Layout.fillWidth: true
                         visible: !root.isCash
                         title: qsTr("closing_amount")
+                        unit: root.currency
                         text: root.amount.closingAmount || ""
                         readOnly: true
                     }
@@ -99,6 +102,7 @@ AppDirectionalScaffold {
                         Layout.fillWidth: true
                         visible: root.isCash
                         title: qsTr("opening_amount")
+                        unit: root.currency
                         text: root.amount.openingAmount || ""
                         readOnly: true
                     }
@@ -106,6 +110,7 @@ AppDirectionalScaffold {
                         objectName: "expectedClosingAmount"
                         Layout.fillWidth: true
                         title: qsTr("expected_closing_amount")
+                        unit: root.currency
                         text: root.amount.expectedClosingAmount || ""
                         readOnly: true
                     }
@@ -122,7 +127,7 @@ AppDirectionalScaffold {
                         objectName: "closingDifference"
                         Layout.fillWidth: true
                         title: qsTr("difference")
-                        unit: root.isCash ? "" : qsTr("invoice")
+                        unit: root.isCash ? root.currency : qsTr("invoice")
                         text: root.isCash ? (root.amount.closingDifference || "") : String(root.amount.differenceInvoices)
                         readOnly: true
                     }

@@ -140,7 +140,7 @@ AppDirectionalScaffold {
                             objectName: "shiftAmount_" + modelData.id
                             Layout.fillWidth: true
                             title: modelData.title
-                            subtitle: modelData.closingAmount
+                            subtitle: modelData.closingAmount + " " + root.shiftState.currency
                             tappable: true
                             onClicked: root.openAmounts(modelData.id)
                             trailing: Row {
@@ -175,6 +175,7 @@ AppDirectionalScaffold {
                         objectName: "grandTotal"
                         Layout.fillWidth: true
                         title: qsTr("grand_total")
+                        unit: root.shiftState.currency
                         text: root.shiftState.totalClosingAmount
                         readOnly: true
                     }
@@ -182,6 +183,7 @@ AppDirectionalScaffold {
                         objectName: "expectedGrandTotal"
                         Layout.fillWidth: true
                         title: qsTr("expected_grand_total")
+                        unit: root.shiftState.currency
                         text: root.shiftState.expectedTotalClosingAmount
                         readOnly: true
                     }

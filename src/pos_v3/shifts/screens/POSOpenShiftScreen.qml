@@ -30,6 +30,15 @@ AppDirectionalScaffold {
 
     appBar: CustomAppBar {
         title: root.title
+
+        // The list again, loaded or not (pulling the page down does the same).
+        AppBarButton {
+            objectName: "openShiftRefresh"
+            text: qsTr("refresh")
+            icon.source: "qrc:/assets/refresh.svg"
+            enabled: !root.shiftState.isLoading
+            onClicked: root.cubit.loadProfiles()
+        }
     }
 
     Flickable {
@@ -38,7 +47,11 @@ AppDirectionalScaffold {
         anchors.fill: parent
         contentHeight: content.implicitHeight + 48
         clip: true
-        boundsBehavior: Flickable.StopAtBounds
+        boundsBehavior: Flickable.DragOverBounds
+        onDragEnded: {
+            if (contentY < -80 && !root.shiftState.isLoading)
+                root.cubit.loadProfiles();
+        }
 
         ColumnLayout {
             id: content

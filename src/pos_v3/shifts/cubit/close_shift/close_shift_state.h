@@ -65,6 +65,8 @@ struct CloseShiftState {
     Q_PROPERTY(QString expectedTotalClosingAmount READ expectedTotalClosingAmount)
     /// @brief Items sold in the shift, returns subtracted.
     Q_PROPERTY(double totalSoldItems READ totalSoldItems)
+    /// @brief The title of the profile's currency, beside every amount ("" before the shift is read).
+    Q_PROPERTY(QString currency READ currency)
 
 public:
     bool isLoading = false;
@@ -84,6 +86,7 @@ public:
     [[nodiscard]] QString totalClosingAmount() const;
     [[nodiscard]] QString expectedTotalClosingAmount() const;
     [[nodiscard]] double totalSoldItems() const { return shift ? shift->totalSoldItems : 0; }
+    [[nodiscard]] QString currency() const { return shift ? shift->openShift.profile.currency.title : QString(); }
     /// For the log: the kind of state, its flags and the counted total.
     [[nodiscard]] QString toString() const;
 
