@@ -227,6 +227,67 @@ private Q_SLOTS:
         QVERIFY2(root.warnings.isEmpty(), qPrintable(root.warnings.join(u'\n')));
     }
 
+    void theHomeShowsItsPictures_data()
+    {
+        QTest::addColumn<bool>("withFeatures");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("modules, English, landscape") << true << u"en"_s << QSize(1366, 768);
+        QTest::newRow("modules, Arabic, portrait") << true << u"ar"_s << QSize(400, 800);
+        QTest::newRow("no features, Arabic, portrait") << false << u"ar"_s << QSize(720, 1280);
+    }
+
+    void theHomeShowsItsPictures()
+    {
+        QFETCH(bool, withFeatures);
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        TestEnvironment environment;
+        environment.localizations().updateLanguageAndReloadApp(language);
+        MemorySecureStore secureStore;
+        FakeSite site;
+        QVERIFY(site.start());
+        FakeUser user = FakeUser::demo(u"demo"_s, u"secret"_s);
+        if (!withFeatures) {
+            user.features = {};
+        }
+        site.addUser(user);
+        AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
+        RootWindow root;
+        root.window->resize(size);
+        QTRY_COMPARE(root.topScreen(), u"loginScreen"_s);
+        QVERIFY(root.type(u"siteField"_s, site.url().toString()));
+        QVERIFY(root.type(u"userIdField"_s, u"demo"_s));
+        QVERIFY(root.type(u"passwordField"_s, u"secret"_s));
+        QTest::keyClick(root.window, Qt::Key_Return);
+        QTRY_COMPARE(root.topScreen(), u"homeScreen"_s);
+
+        // Every picture is the client's own and is drawn (an unknown address would leave it empty).
+        const auto drawn = [&root](const QString &name) {
+            const QQuickItem *picture = root.find(name);
+            return picture && picture->property("status").toInt() == 1 && picture->width() > 0;
+        };
+        if (withFeatures) {
+            QTRY_VERIFY(root.find(u"feature_VexaPOS_Sales"_s));
+            for (const QString &module : {u"VexaPOS"_s, u"VexaAccounting"_s, u"VexaMaterialRequest"_s, u"VexaPOSQuotation"_s}) {
+                QVERIFY2(drawn(u"moduleIcon_"_s + module), qPrintable(module));
+            }
+            for (const QString &feature :
+                 {u"VexaPOS_Sales"_s, u"VexaPOS_Return_Invoice"_s, u"VexaPOS_Returns"_s, u"VexaPOS_Payment_Entry"_s,
+                  u"VexaPOS_Customer_SOA"_s, u"VexaPOS_Material_Requests_Inward"_s,
+                  u"VexaPOS_Material_Requests_Outward"_s, u"VexaPOS_Create_Material_Requests"_s, u"VexaPOS_Quotation"_s}) {
+                QVERIFY2(drawn(u"featureIcon_"_s + feature), qPrintable(feature));
+            }
+            QVERIFY(!root.find(u"homeEmptyPicture"_s));
+        } else {
+            QTRY_VERIFY(root.find(u"homeNoFeatures"_s));
+            QVERIFY(drawn(u"homeEmptyPicture"_s));
+            QVERIFY(!root.find(u"homeModulesTitle"_s));
+        }
+        QVERIFY2(root.warnings.isEmpty(), qPrintable(root.warnings.join(u'\n')));
+    }
+
     void routesOpenTheirScreensWithOneSessionManager()
     {
         TestEnvironment environment;

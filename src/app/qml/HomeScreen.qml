@@ -51,7 +51,7 @@ AppDirectionalScaffold {
         anchors.fill: parent
         contentHeight: content.implicitHeight + 24
         clip: true
-        boundsBehavior: Flickable.StopAtBounds
+        boundsBehavior: Flickable.DragOverBounds
         // Pulling the page down refreshes it, as the sync button does.
         onDragEnded: {
             if (contentY < -80 && root.controller)
@@ -102,10 +102,20 @@ AppDirectionalScaffold {
                 Layout.topMargin: root.height / 3
                 visible: !root.controller || root.controller.isLoading
             }
+            Image {
+                objectName: "homeEmptyPicture"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: root.height / 6
+                visible: noFeatures.visible
+                source: "qrc:/assets/empty_home.svg"
+                sourceSize: Qt.size(160, 140)
+                Accessible.ignored: true
+            }
             Label {
+                id: noFeatures
+
                 objectName: "homeNoFeatures"
                 Layout.fillWidth: true
-                Layout.topMargin: root.height / 4
                 visible: root.controller !== null && !root.controller.isLoading && !root.controller.hasFeatures
                 text: qsTr("empty_home")
                 horizontalAlignment: Text.AlignHCenter
@@ -171,6 +181,13 @@ AppDirectionalScaffold {
                                 onClicked: Routes.navigate(moduleCard.modelData.route)
 
                                 contentItem: RowLayout {
+                                    spacing: 10
+
+                                    TintedIcon {
+                                        objectName: "moduleIcon_" + moduleCard.modelData.id
+                                        source: "qrc:/" + moduleCard.modelData.icon
+                                        color: "white"
+                                    }
                                     Label {
                                         Layout.fillWidth: true
                                         text: moduleHeader.text

@@ -30,23 +30,39 @@ Flow {
             text: qsTr(modelData.titleKey)
             onClicked: root.controller.activate(modelData.code)
 
-            contentItem: Label {
-                text: featureButton.text
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.Wrap
-                maximumLineCount: 3
-                elide: Text.ElideRight
-                Accessible.ignored: true
+            // The feature's picture in a tinted box, its name under it.
+            contentItem: Column {
+                spacing: 6
+
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 48
+                    height: 48
+                    radius: 10
+                    color: Qt.rgba(AppStyle.primaryColor.r, AppStyle.primaryColor.g, AppStyle.primaryColor.b, 0.1)
+                    border.width: featureButton.visualFocus ? 2 : 0
+                    border.color: AppStyle.primaryColor
+
+                    TintedIcon {
+                        objectName: "featureIcon_" + featureButton.modelData.code
+                        anchors.centerIn: parent
+                        source: featureButton.modelData.icon ? "qrc:/" + featureButton.modelData.icon : ""
+                        size: 28
+                        color: AppStyle.primaryColor
+                    }
+                }
+                Label {
+                    width: parent.width
+                    text: featureButton.text
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
             }
-            background: Rectangle {
-                implicitHeight: 72
-                radius: 8
-                color: Qt.rgba(AppStyle.primaryColor.r, AppStyle.primaryColor.g, AppStyle.primaryColor.b, 0.1)
-                border.width: featureButton.visualFocus ? 2 : 0
-                border.color: AppStyle.primaryColor
-            }
+            background: null
         }
     }
 }
