@@ -5,6 +5,7 @@
 #include "app/coroutines.h"
 #include "app/logging.h"
 #include "app/page_navigator.h"
+#include "pos_v3/components/return_invoice_lines.h"
 #include "pos_v3/invoices/pos_return_invoice_controller.h"
 #include "pos_v3/invoices/return_invoice_screen_dialogs.h"
 
@@ -17,6 +18,8 @@ QCoro::Task<bool> pushReturnScreen(ReturnScreenServices services, std::shared_pt
 {
     const auto dialogs = PageNavigator::keptFromView(std::make_unique<ReturnInvoiceScreenDialogs>());
     std::unique_ptr<POSReturnInvoiceController> controller;
+    const std::shared_ptr<POSSession> linesSession = session;
+    const UserSessionData linesUser = user;
     try {
         controller = PageNavigator::keptFromView(std::make_unique<POSReturnInvoiceController>(
             card.id, validated, std::move(session), std::move(user),
@@ -30,8 +33,12 @@ QCoro::Task<bool> pushReturnScreen(ReturnScreenServices services, std::shared_pt
         }
         co_return false;
     }
+    // Made before the controller starts, so that it follows every selection; gone before the controller.
+    const auto lines =
+        PageNavigator::keptFromView(std::make_unique<ReturnInvoiceLines>(*controller, linesSession, linesUser));
     controller->start();
     const QVariantMap properties{{u"controller"_s, QVariant::fromValue(controller.get())},
+                                 {u"lines"_s, QVariant::fromValue(lines.get())},
                                  {u"dialogs"_s, QVariant::fromValue(dialogs.get())},
                                  {u"card"_s, QVariant::fromValue(card)}};
     const QVariant closedWith =

@@ -1,7 +1,9 @@
 // The return screen over the real controller against the fake site: part of an invoice returned by
 // keyboard (a line removed, a quantity lowered), validated, refunded in cash, created, submitted and
-// printed; both orientations, Arabic, and an invoice that cannot be loaded.
+// printed; a typed quantity read by the POS number rule; a line in its editor; the pick slip; both
+// orientations, Arabic, and an invoice that cannot be loaded.
 
+#include "pos_v3/components/return_invoice_lines.h"
 #include "pos_v3/invoices/invoice_card.h"
 #include "pos_v3/invoices/pos_return_invoice_controller.h"
 #include "pos_v3/invoices/return_invoice_screen_dialogs.h"
@@ -11,13 +13,17 @@
 #include "view_harness.h"
 #include "view_items.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
-const QUrl ScreenUrl(u"qrc:/qt/qml/VexaSell/Invoices/POSReturnInvoiceScreen.qml"_s);
+const QUrl ScreenUrl(u"qrc:/qt/qml/VexaSell/Pos/POSReturnInvoiceScreen.qml"_s);
 
 
 InvoiceCardData card(const QString &id)
@@ -46,6 +52,7 @@ class TestReturnInvoiceViews : public QObject
     std::unique_ptr<ReturnInvoiceScreenDialogs> m_dialogs;
     std::shared_ptr<POSSession> m_session;
     std::unique_ptr<POSReturnInvoiceController> m_controller;
+    std::unique_ptr<ReturnInvoiceLines> m_lines;
     std::unique_ptr<ViewHarness> m_harness;
     int m_storeNumber = 0;
 
@@ -58,11 +65,11 @@ class TestReturnInvoiceViews : public QObject
         return user;
     }
 
-    void openSession(double cash)
+    void openSession(double cash, const POSProfileData &profile = ReturnFixture::profile())
     {
         const POSOpenShift shift = ReturnFixture::shift(cash);
         auto database = std::make_shared<POSDatabaseController>(u"return-views-%1"_s.arg(++m_storeNumber));
-        m_session = std::make_shared<POSSession>(shift, ReturnFixture::profile(), database);
+        m_session = std::make_shared<POSSession>(shift, profile, database);
         auto items = waitForTask(database->getPOSItemRepository());
         waitForTask(items.saveItems({ReturnFixture::item(1), ReturnFixture::item(2)}));
         auto shifts = waitForTask(database->getPOSShiftRepository());
@@ -76,9 +83,11 @@ class TestReturnInvoiceViews : public QObject
         m_controller = std::make_unique<POSReturnInvoiceController>(
             invoiceId, false, m_session, user(),
             POSReturnInvoiceController::Services{*m_offline, m_printer->service, *m_dialogs});
+        m_lines = std::make_unique<ReturnInvoiceLines>(*m_controller, m_session, user());
         m_harness = std::make_unique<ViewHarness>();
         m_harness->window().resize(size);
         QVERIFY(m_harness->load(ScreenUrl, {{u"controller"_s, QVariant::fromValue(m_controller.get())},
+                                            {u"lines"_s, QVariant::fromValue(m_lines.get())},
                                             {u"dialogs"_s, QVariant::fromValue(m_dialogs.get())},
                                             {u"card"_s, QVariant::fromValue(card(invoiceId))}}));
         m_controller->start();
@@ -105,6 +114,24 @@ class TestReturnInvoiceViews : public QObject
         return found ? found->property("text").toString() : QString();
     }
 
+    /// Types over a field's text, as a keyboard user does (without Enter).
+    void typeOver(const QString &objectName, const QString &typed)
+    {
+        item(objectName)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&m_harness->window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Backspace);
+        for (const QChar c : typed) {
+            QTest::sendKeyEvent(QTest::Click, &m_harness->window(), Qt::Key_unknown, c, Qt::NoModifier);
+        }
+    }
+
+    void turn(QSize size)
+    {
+        m_harness->window().resize(size);
+        m_harness->root()->setSize(QSizeF(size));
+        m_harness->settle();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -120,6 +147,10 @@ private Q_SLOTS:
         m_drafts->install(*m_site);
         m_desk = addOrderEndpoints(*m_site);
         m_drafts->setInvoiceDesk(*m_desk);
+        m_site->addEndpoint("GET", posEndpointPath(u"get_item_picking_locations"_s), [](const RecordedRequest &) {
+            const QJsonObject shelf{{u"id"_s, u"A-01"_s}, {u"title"_s, u"Shelf A-01"_s}, {u"qty"_s, 12}};
+            return FakeResponse::envelope(QJsonObject{{u"locations"_s, QJsonArray{shelf}}});
+        });
         QVERIFY(m_site->start());
         auto reachability = std::make_unique<FakeReachabilityChecker>();
         FakeReachabilityChecker &online = *reachability;
@@ -132,6 +163,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_harness.reset();
+        m_lines.reset();
         m_controller.reset();
         m_dialogs.reset();
         m_session.reset();
@@ -263,6 +295,154 @@ private Q_SLOTS:
         m_harness->settle();
         QVERIFY(item(u"returnClose"_s));
         QVERIFY(item(u"returnValidate"_s)->mapToScene({}).y() > item(u"returnLine_0"_s)->mapToScene({}).y());
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void aTypedQuantityIsReadByThePosNumberRule()
+    {
+        openSession(100);
+        open(u"ACC-SINV-0006"_s, QSize(1280, 800));
+        QTRY_VERIFY(item(u"returnLine_0"_s));
+        const CartLinePtr line = m_controller->cart()->lines().constFirst();
+        const QString noNumber = u"Enter a quantity above zero."_s;
+        const QString outside = u"Enter a quantity above zero and at most 4.0."_s;
+        // Typed text, the line's quantity after Enter, the message under the line.
+        const QList<std::tuple<QString, double, QString>> typings{
+            {u"2"_s, 2, {}},
+            {u"1.5"_s, 1.5, {}},
+            {u"\u0663"_s, 1.5, noNumber},         // an Arabic-Indic digit
+            {u"1\u066B5"_s, 1.5, noNumber},       // the Arabic decimal separator
+            {u"1,000"_s, 1.5, noNumber},
+            {u"abc"_s, 1.5, noNumber},
+            {u"9"_s, 1.5, outside},
+            {u"0"_s, 1.5, outside},
+            {QString(), 1.5, u"Enter the quantity."_s},
+            {u"4"_s, 4, {}},
+        };
+        for (const auto &[typed, quantity, message] : typings) {
+            typeOver(u"returnLineQuantity_0"_s, typed);
+            QTest::keyClick(&m_harness->window(), Qt::Key_Return);
+            QVERIFY2(line->enteredQuantity() == quantity, qPrintable(typed));
+            QCOMPARE(text(u"returnLineQuantityError_0"_s), message);
+            QVERIFY(std::isfinite(m_controller->cart()->grandTotal()));
+        }
+        // A step button shows the line's own quantity again, without the message.
+        typeOver(u"returnLineQuantity_0"_s, u"x"_s);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Return);
+        QVERIFY(press(u"returnLineDecrease_0"_s));
+        QCOMPARE(text(u"returnLineQuantity_0"_s), u"3"_s);
+        QCOMPARE(text(u"returnLineQuantityError_0"_s), QString());
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void aLineOpensInItsEditorWithTheRateTheProfileAllows()
+    {
+        POSProfileData profile = ReturnFixture::profile();
+        profile.allowItemRateEditOnReturnInvoice = true;
+        profile.allowUserToEditDiscount = true;
+        openSession(100, profile);
+        open(u"ACC-SINV-0006"_s, QSize(400, 800));
+        QTRY_VERIFY(item(u"returnLine_0"_s));
+        const CartLinePtr line = m_controller->cart()->lines().constFirst();
+
+        // The item of a line opens its editor in a sheet: the rate may change, a return's discount not.
+        QVERIFY(press(u"returnLineOpen_0"_s));
+        QTRY_VERIFY(item(u"cartLineEditor"_s));
+        QCOMPARE(m_controller->selectedLine(), 0);
+        QVERIFY(item(u"editorRate"_s)->isEnabled());
+        QVERIFY(!m_lines->editor()->discount()->enabled());
+
+        // More than is left to return keeps the editor open with the reason.
+        typeOver(u"editorQuantity"_s, u"7"_s);
+        QVERIFY(press(u"editorSave"_s));
+        QTRY_COMPARE(m_lines->editor()->quantityError(), u"Enter a quantity above zero and at most 4.0."_s);
+        QCOMPARE(line->enteredQuantity(), 4.0);
+
+        // A lower rate is a discount on the line; saved, the sheet closes and the return needs validating again.
+        typeOver(u"editorQuantity"_s, u"3"_s);
+        typeOver(u"editorRate"_s, u"5.5"_s);
+        QVERIFY(press(u"editorSave"_s));
+        QTRY_VERIFY(!item(u"cartLineEditor"_s));
+        QCOMPARE(line->enteredQuantity(), 3.0);
+        QCOMPARE(line->enteredDiscountValue(), 0.5);
+        QCOMPARE(m_controller->selectedLine(), -1);
+        QVERIFY(!m_controller->isValidated());
+
+        // Left without a save, the line stays selected; turned to landscape, its editor takes the side pane.
+        QVERIFY(press(u"returnLineOpen_1"_s));
+        QTRY_VERIFY(item(u"cartLineEditor"_s));
+        QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!item(u"cartLineEditor"_s));
+        QCOMPARE(m_controller->selectedLine(), 1);
+        turn(QSize(1280, 800));
+        QTRY_VERIFY(item(u"returnSideEditor"_s));
+        QVERIFY(item(u"cartLineEditor"_s));
+        QVERIFY(!item(u"returnValidate"_s));
+        QVERIFY(press(u"editorCancel"_s));
+        QTRY_VERIFY(item(u"returnValidate"_s));
+        QCOMPARE(m_controller->selectedLine(), -1);
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void aProfileThatDoesNotSayAllowsNoRateEdit()
+    {
+        openSession(100); // allowItemRateEditOnReturnInvoice unset
+        open(u"ACC-SINV-0006"_s, QSize(400, 800));
+        QTRY_VERIFY(item(u"returnLine_0"_s));
+        QVERIFY(press(u"returnLineOpen_0"_s));
+        QTRY_VERIFY(item(u"cartLineEditor"_s));
+        QVERIFY(!m_lines->editor()->rateEditable());
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void thePickSlipPrintsOnceTheReturnIsValidated_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("landscape") << QSize(1366, 768);
+        QTest::newRow("portrait") << QSize(400, 800);
+    }
+
+    void thePickSlipPrintsOnceTheReturnIsValidated()
+    {
+        QFETCH(QSize, size);
+        POSProfileData profile = ReturnFixture::profile();
+        profile.enableLocationBasedItemPicking = true;
+        openSession(100, profile);
+        open(u"ACC-SINV-0006"_s, size);
+        QTRY_VERIFY(item(u"returnLine_1"_s));
+        const bool landscape = size.width() > size.height();
+        QCOMPARE(item(u"returnLinePickingLocation_0"_s) != nullptr, landscape);
+        if (landscape) {
+            // A line's picking location, chosen from its item's locations.
+            QCOMPARE(text(u"returnLinePickingLocation_0"_s), u"N/A"_s);
+            QVERIFY(press(u"returnLinePickingLocation_0"_s));
+            QTRY_VERIFY(item(u"pickingLocation0"_s));
+            QVERIFY(press(u"pickingLocation0"_s));
+            QTRY_COMPARE(m_lines->pickingLocationTitle(0), u"Shelf A-01"_s);
+            QVERIFY(press(u"itemDialogClose"_s));
+            QTRY_VERIFY(!item(u"pickingLocationsDialog"_s));
+            QCOMPARE(text(u"returnLinePickingLocation_0"_s), u"Shelf A-01"_s);
+        }
+
+        // Before the server validated the return the preview shows the lines but does not print.
+        QVERIFY(press(u"returnPreviewPickSlip"_s));
+        QTRY_VERIFY(item(u"pickSlipRow_1"_s));
+        QVERIFY(!item(u"printPickSlip"_s)->isEnabled());
+        QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!item(u"pickSlipRow_0"_s));
+
+        QVERIFY(press(u"returnValidate"_s));
+        QTRY_VERIFY(m_controller->isValidated());
+        QVERIFY(press(u"returnPreviewPickSlip"_s));
+        QTRY_VERIFY(item(u"printPickSlip"_s) && item(u"printPickSlip"_s)->isEnabled());
+        QVERIFY(press(u"printPickSlip"_s));
+        QTRY_VERIFY(!item(u"pickSlipRow_0"_s));
+        QTRY_COMPARE(m_printer->dialog.documents.size(), 1);
+        QTRY_VERIFY(!m_controller->isPickSlipLoading());
+        const bool fetched = std::ranges::any_of(m_site->requests(), [](const RecordedRequest &request) {
+            return request.path.endsWith("_pick_slip.pdf"_L1);
+        });
+        QVERIFY(fetched);
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 

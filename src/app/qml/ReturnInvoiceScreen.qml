@@ -1,6 +1,6 @@
 import QtQuick
 import VexaSell.Widgets
-import VexaSell.Invoices
+import VexaSell.Pos
 
 /// The return screen as the POS pages open it: it closes with whether the return was submitted, and the
 /// invoice card opens the invoice's PDF page.

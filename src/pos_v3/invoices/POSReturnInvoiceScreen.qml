@@ -1,19 +1,21 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Invoices
+import VexaSell.Pos
 
 /// The return of one server invoice: its customer, lines and totals beside the invoice card, the return
 /// reason and the refund, with the step's buttons (validate, create or send to the cashier, submit,
-/// print). Landscape puts the invoice and refund in a side pane and dims the body while the server
-/// validates; portrait stacks everything above a bar of buttons. The opener makes the controller and
-/// starts it; every rule is the controller's.
+/// print), and the pick-slip preview. Landscape puts the invoice and refund in a side pane (the selected
+/// line's editor in their place) and dims the body while the server validates; portrait stacks
+/// everything above a bar of buttons, and a line's item opens its editor in a sheet. The opener makes the
+/// controller and starts it; every rule is the controller's and the lines'.
 AppDirectionalScaffold {
     id: root
 
     required property POSReturnInvoiceController controller
+    required property ReturnInvoiceLines lines
     required property ReturnInvoiceScreenDialogs dialogs
     /// The InvoiceCardData of the invoice returned.
     required property var card
@@ -48,6 +50,81 @@ AppDirectionalScaffold {
 
         function onCloseRequested() {
             root.closeRequested(false);
+        }
+    }
+    Connections {
+        target: root.lines
+
+        function onEditorChanged() {
+            if (!root.lines.editor)
+                lineSheet.close();
+        }
+        function onPickingLocationsRequested(list) {
+            pickingLocationsDialog.createObject(root, { list: list });
+        }
+        function onPickSlipClosed() {
+            pickSlipDialog.close();
+        }
+    }
+    Connections {
+        target: root.lines.editor
+        ignoreUnknownSignals: true
+
+        // Saved: the sheet's work is done.
+        function onClosed() {
+            lineSheet.close();
+        }
+    }
+    // The sheet belongs to portrait; the side pane shows a selected line's editor in landscape.
+    onLandscapeChanged: {
+        if (landscape)
+            lineSheet.close();
+    }
+
+    Component {
+        id: pickingLocationsDialog
+
+        PickingLocationsDialog {}
+    }
+    AdaptiveDialog {
+        id: pickSlipDialog
+
+        property PickSlipPreview preview: null
+
+        objectName: "pickSlipDialog"
+        title: qsTr("preview_pick_slip")
+        onFinished: {
+            preview = null;
+            root.lines.closePickSlip();
+        }
+
+        Loader {
+            anchors.fill: parent
+            anchors.margins: 16
+            active: pickSlipDialog.preview !== null
+            sourceComponent: PickSlipPreviewView {
+                preview: pickSlipDialog.preview
+            }
+        }
+    }
+    Drawer {
+        id: lineSheet
+
+        objectName: "returnLineSheet"
+        edge: Qt.BottomEdge
+        width: root.width
+        height: Math.min(root.height * 0.8, 560)
+        modal: true
+        focus: true
+        // Left without a save: the line stays selected.
+        onClosed: root.lines.dismissEditor()
+
+        Loader {
+            anchors.fill: parent
+            active: lineSheet.visible && root.lines.editor !== null
+            sourceComponent: CartLineEditor {
+                editor: root.lines.editor
+            }
         }
     }
 
@@ -211,8 +288,19 @@ AppDirectionalScaffold {
                 Layout.alignment: Qt.AlignTop
                 spacing: 12
 
+                Loader {
+                    objectName: "returnSideEditor"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.max(root.height - 48, 480)
+                    active: root.landscape && root.lines.editor !== null
+                    visible: active
+                    sourceComponent: CartLineEditor {
+                        editor: root.lines.editor
+                    }
+                }
                 ColumnLayout {
                     Layout.fillWidth: true
+                    visible: !(root.landscape && root.lines.editor !== null)
                     enabled: !root.step.isCreated
                     opacity: enabled ? 1 : 0.5
                     spacing: 12
@@ -333,7 +421,7 @@ AppDirectionalScaffold {
                 }
                 Actions {
                     Layout.alignment: Qt.AlignHCenter
-                    visible: root.landscape
+                    visible: root.landscape && root.lines.editor === null
                 }
             }
 
@@ -365,9 +453,17 @@ AppDirectionalScaffold {
 
                         Layout.fillWidth: true
                         controller: root.controller
+                        lines: root.lines
                         line: modelData
                         row: index
                         readOnly: root.controller.isCartReadOnly
+                        tappable: !root.landscape
+                        showPickingLocation: root.landscape && root.controller.showPickingLocation
+                        onOpenRequested: {
+                            root.lines.edit(index);
+                            if (root.lines.editor)
+                                lineSheet.open();
+                        }
                     }
                 }
                 Label {
@@ -415,6 +511,22 @@ AppDirectionalScaffold {
                     }
                     Label {
                         text: InvoiceViews.amountText(root.controller.outstandingAmount)
+                    }
+                }
+                Button {
+                    objectName: "returnPreviewPickSlip"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: qsTr("preview_pick_slip")
+                    highlighted: true
+                    enabled: root.controller.cart !== null && !root.controller.cart.isEmpty
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: text
+                    Accessible.onPressAction: clicked()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    onClicked: {
+                        pickSlipDialog.preview = root.lines.openPickSlip();
+                        pickSlipDialog.open();
                     }
                 }
             }

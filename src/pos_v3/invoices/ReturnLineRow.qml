@@ -5,18 +5,32 @@ import QtQuick.Layouts
 import VexaSell.Core
 import VexaSell.Widgets
 import VexaSell.Invoices
+import VexaSell.Pos
 
-/// One line of a return: the item, the quantity to return with - and + (for lines that allow a partial
-/// return) or typed, what is left of it to return, its amount, and its removal.
+/// One line of a return: the item (which opens the line's editor where `tappable`), the quantity to
+/// return with - and + (for lines that allow a partial return) or typed, what is left of it to return,
+/// its picking location where shown, its amount, and its removal. A typed quantity that is refused
+/// leaves the line as it was and says why under it.
 Rectangle {
     id: root
 
     required property POSReturnInvoiceController controller
+    required property ReturnInvoiceLines lines
     /// The CartLine shown.
     /// The CartLine shown; null for a moment when the server's lines replace the cart's, before the row goes.
     required property QtObject line
     required property int row
     property bool readOnly: false
+    /// The item opens the line's editor (the portrait list).
+    property bool tappable: false
+    property bool showPickingLocation: false
+    /// Why the typed quantity was refused; "" while none was.
+    property string quantityError
+    /// The line's picking location's title, following the line.
+    property string pickingLocation: root.lines.pickingLocationTitle(root.row)
+
+    /// The item was chosen: its line is to open in the editor.
+    signal openRequested()
 
     readonly property bool partial: root.controller.allowsPartialReturn(root.row)
     readonly property real maximum: root.controller.maxReturnQuantity(root.row)
@@ -29,6 +43,14 @@ Rectangle {
     border.color: AppStyle.dividerColor
     Accessible.role: Accessible.ListItem
     Accessible.name: root.line?.title ?? ""
+
+    Connections {
+        target: root.line
+
+        function onPickingLocationChanged() {
+            root.pickingLocation = root.lines.pickingLocationTitle(root.row);
+        }
+    }
 
     component StepButton: AbstractButton {
         id: step
@@ -74,13 +96,32 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
 
-            Label {
+            AbstractButton {
+                id: titleButton
+
+                objectName: "returnLineOpen_" + root.row
                 Layout.fillWidth: true
+                enabled: root.tappable && !root.readOnly
+                focusPolicy: enabled ? Qt.StrongFocus : Qt.NoFocus
                 text: root.line?.title ?? ""
-                textFormat: Text.PlainText
-                font.weight: Font.DemiBold
-                horizontalAlignment: Text.AlignLeft
-                elide: Text.ElideRight
+                Accessible.role: enabled ? Accessible.Button : Accessible.StaticText
+                Accessible.name: text
+                Accessible.onPressAction: titleButton.clicked()
+                Keys.onReturnPressed: titleButton.clicked()
+                Keys.onEnterPressed: titleButton.clicked()
+                onClicked: root.openRequested()
+
+                contentItem: Label {
+                    text: titleButton.text
+                    textFormat: Text.PlainText
+                    font.weight: Font.DemiBold
+                    font.underline: titleButton.visualFocus
+                    color: AppStyle.textColor
+                    horizontalAlignment: Text.AlignLeft
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+                background: null
             }
             Label {
                 objectName: "returnLineLeft"
@@ -91,6 +132,27 @@ Rectangle {
                 font.pixelSize: 12
                 horizontalAlignment: Text.AlignLeft
             }
+            Label {
+                objectName: "returnLineQuantityError_" + root.row
+                Layout.fillWidth: true
+                visible: root.quantityError.length > 0
+                text: root.quantityError
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: AppStyle.errorColor
+                font.pixelSize: 12
+                horizontalAlignment: Text.AlignLeft
+                Accessible.role: Accessible.Notification
+                Accessible.name: text
+            }
+        }
+        AppFlatButton {
+            objectName: "returnLinePickingLocation_" + root.row
+            visible: root.showPickingLocation
+            enabled: !root.readOnly
+            text: root.pickingLocation.length > 0 ? root.pickingLocation : qsTr("NA")
+            Accessible.name: qsTr("picking_location") + " " + text
+            onClicked: root.lines.openPickingLocations(root.row)
         }
         StepButton {
             objectName: "returnLineDecrease_" + root.row
@@ -98,7 +160,10 @@ Rectangle {
             enabled: root.partial
             text: qsTr("decrease_quantity")
             glyph: "−"
-            onClicked: root.controller.decrementLineQuantity(root.row)
+            onClicked: {
+                root.controller.decrementLineQuantity(root.row);
+                quantity.showLine();
+            }
         }
         TextField {
             id: quantity
@@ -109,15 +174,24 @@ Rectangle {
             text: root.line ? String(root.line.enteredQuantity) : ""
             horizontalAlignment: Text.AlignHCenter
             inputMethodHints: Qt.ImhFormattedNumbersOnly
-            validator: DoubleValidator {
-                bottom: 0
-            }
             selectByMouse: true
             Accessible.name: qsTr("quantity") + " " + (root.line?.title ?? "")
-            onAccepted: root.controller.setLineQuantity(root.row, Number(text))
+            // The POS number rule reads what was typed; a refused text stays for the cashier to mend.
+            function enter() {
+                root.quantityError = root.lines.enterQuantity(root.row, text);
+                if (root.quantityError.length === 0)
+                    showLine();
+            }
+            /// The line's own quantity again, in place of what was typed.
+            function showLine() {
+                root.quantityError = "";
+                text = Qt.binding(() => root.line ? String(root.line.enteredQuantity) : "");
+            }
+
+            onAccepted: enter()
             onActiveFocusChanged: {
-                if (root.line && !activeFocus && !readOnly && Number(text) !== root.line.enteredQuantity)
-                    root.controller.setLineQuantity(root.row, Number(text));
+                if (root.line && !activeFocus && !readOnly && text !== String(root.line.enteredQuantity))
+                    enter();
             }
         }
         StepButton {
@@ -126,7 +200,10 @@ Rectangle {
             enabled: root.partial
             text: qsTr("increase_quantity")
             glyph: "+"
-            onClicked: root.controller.incrementLineQuantity(root.row)
+            onClicked: {
+                root.controller.incrementLineQuantity(root.row);
+                quantity.showLine();
+            }
         }
         Label {
             objectName: "returnLineAmount_" + root.row
