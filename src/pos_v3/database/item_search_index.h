@@ -3,6 +3,7 @@
 #include "pos_v3/domain_models/pos_item.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -30,6 +31,8 @@ inline constexpr int CandidateLimit = 20'000;
 void create(SqlConnection &connection);
 /// Indexes the items changed since the last refresh (the caller may hold a transaction).
 void refresh(SqlConnection &connection);
+/// The statements of a refresh that finds items noted, in order.
+[[nodiscard]] const QStringList &refreshStatements();
 /**
  * The full-text query that finds every item a search of these filters may list, or none when the
  * index cannot narrow it: an advanced search (all filters at once), a filter on a column the index does
