@@ -594,7 +594,7 @@ int main(int argc, char **argv)
         plainDatabase->connection().execute(u"DROP INDEX "_s + statement.section(u'`', 1, 1));
     }
     const QString barePath = dir.filePath(u"bare.db"_s);
-    POSDatabase::open(barePath, posMigrations()); // the same schema, indexes, search index and triggers
+    POSDatabase::open(barePath, posMigrations()).reset(); // the same schema, indexes, search index and triggers
     Bare bare(barePath);
     Store store(storeDatabase);
     Store plain(plainDatabase);

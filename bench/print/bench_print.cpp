@@ -110,6 +110,7 @@ public:
     {
         m_browser.setProgram(executable);
         m_browser.setArguments(HeadlessBrowser::launchArguments(m_profile.path()));
+        m_browser.setProcessChannelMode(QProcess::MergedChannels);
         m_browser.start();
         QByteArray output;
         static const QRegularExpression listening(u"DevTools listening on (ws://\\S+)"_s);
@@ -118,8 +119,10 @@ public:
             if (!m_browser.waitForReadyRead(int(Timeout.count()))) {
                 throw std::runtime_error("the browser did not start");
             }
-            output += m_browser.readAllStandardError();
+            output += m_browser.readAll();
         }
+        // What it writes later is dropped, so that a full pipe never stalls it.
+        QObject::connect(&m_browser, &QProcess::readyRead, &m_browser, [this] { (void)m_browser.readAll(); });
         const QUrl address(match.captured(1));
         timed([this, address]() -> QCoro::Task<> {
             co_await m_connection.open(address, Timeout);

@@ -24,8 +24,10 @@ class SqlConnection;
 namespace ItemSearchIndex
 {
 /// Beyond this many candidate items the plain search is used: it stops at its page, while the narrowed
-/// one reads every candidate first.
-inline constexpr int CandidateLimit = 20'000;
+/// one reads every candidate first. A text that many items hold is met early in the walk through the
+/// items (a page of 20 among 2,000 of 100,000 items is found in about 1,000 of them), while reading
+/// 20,000 candidates costs tens of milliseconds.
+inline constexpr int CandidateLimit = 2'000;
 
 /// Makes the index, its pending list and their triggers when missing, and indexes every stored item.
 void create(SqlConnection &connection);
