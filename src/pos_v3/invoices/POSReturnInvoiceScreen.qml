@@ -138,7 +138,7 @@ AppDirectionalScaffold {
         highlighted: true
         focusPolicy: Qt.StrongFocus
         Accessible.name: text
-        Accessible.onPressAction: action.clicked()
+        Accessible.onPressAction: if (enabled) action.clicked()
         Keys.onReturnPressed: action.clicked()
         Keys.onEnterPressed: action.clicked()
 
@@ -367,7 +367,7 @@ AppDirectionalScaffold {
                                 text: title + "  " + InvoiceViews.amountText(amount)
                                 focusPolicy: Qt.StrongFocus
                                 Accessible.name: text
-                                Accessible.onPressAction: method.clicked()
+                                Accessible.onPressAction: if (enabled) method.clicked()
                                 Keys.onReturnPressed: method.clicked()
                                 Keys.onEnterPressed: method.clicked()
                                 onClicked: {
