@@ -183,10 +183,11 @@ AppDirectionalScaffold {
                                 contentItem: RowLayout {
                                     spacing: 10
 
-                                    TintedIcon {
+                                    Image {
                                         objectName: "moduleIcon_" + moduleCard.modelData.id
                                         source: "qrc:/" + moduleCard.modelData.icon
-                                        color: "white"
+                                        sourceSize: Qt.size(24, 24)
+                                        Accessible.ignored: true
                                     }
                                     Label {
                                         Layout.fillWidth: true

@@ -43,12 +43,12 @@ Flow {
                     border.width: featureButton.visualFocus ? 2 : 0
                     border.color: AppStyle.primaryColor
 
-                    TintedIcon {
+                    Image {
                         objectName: "featureIcon_" + featureButton.modelData.code
                         anchors.centerIn: parent
                         source: featureButton.modelData.icon ? "qrc:/" + featureButton.modelData.icon : ""
-                        size: 28
-                        color: AppStyle.primaryColor
+                        sourceSize: Qt.size(28, 28)
+                        Accessible.ignored: true
                     }
                 }
                 Label {
