@@ -117,6 +117,15 @@ void ItemListController::takePages()
 {
     replaceRows(m_sources.pages.items());
     Q_EMIT statusChanged();
+    const PagingController<SearchItemResult> &pages = m_sources.pages;
+    if (m_addSingleHit && !pages.isLoading()) {
+        m_addSingleHit = false;
+        // As after a scanned code, the field empties for the next item.
+        if (rows().size() == 1 && pages.isLastPage() && addToCart(0)) {
+            m_sources.searchText.setValue(QString());
+            applySearchText(QString());
+        }
+    }
 }
 
 PagedListModel::Status ItemListController::status() const
@@ -207,16 +216,17 @@ void ItemListController::onSearch(const QString &text)
     applySearchText(text);
 }
 
-void ItemListController::applySearchText(const QString &text)
+bool ItemListController::applySearchText(const QString &text)
 {
     std::optional<QList<Filter>> filters = ItemSearchRules::searchTextFilters(text);
     if (!filters) {
-        return;
+        return false;
     }
     ItemService &items = m_sources.itemService;
     items.searchMode = QString::fromLatin1(ItemSearchRules::StandardSearch);
     items.filters = *std::move(filters);
     runPaging(m_sources.pages.refresh());
+    return true;
 }
 
 void ItemListController::applyAdvancedFilters(const QMap<QString, QString> &filterFields)
@@ -263,14 +273,16 @@ QCoro::Task<> ItemListController::addItem(SearchItemResult result)
     }
 }
 
-void ItemListController::addToCart(int row)
+bool ItemListController::addToCart(int row)
 {
     const auto result = resultAt(row);
     // An out-of-stock card is disabled; its actions stay usable.
-    if (result && !ItemSearchRules::itemCard(result->item, m_config.transactionType, m_config.hideUnavailableItems,
-                                            m_config.showOfferBanners).outOfStock) {
-        runDetached(addItem(*result));
+    if (!result || ItemSearchRules::itemCard(result->item, m_config.transactionType, m_config.hideUnavailableItems,
+                                             m_config.showOfferBanners).outOfStock) {
+        return false;
     }
+    runDetached(addItem(*result));
+    return true;
 }
 
 void ItemListController::showDetails(int row)
@@ -442,7 +454,8 @@ QCoro::Task<> ItemListController::submitSearchText(QString text)
     }
     m_codeLookedUp.reset();
     if (!item) {
-        applySearchText(text);
+        // With auto-add on, the controller adds a single hit of any search itself.
+        m_addSingleHit = applySearchText(text) && !autoAddToCart() && !text.trimmed().isEmpty();
         co_return;
     }
     // A keyboard scanner typed the code: it leaves the field, so that neither its search nor the

@@ -149,6 +149,9 @@ SalesScreenController::SalesScreenController(QObject *parent)
 
 SalesScreenController::~SalesScreenController()
 {
+    if (m_keyWindow) {
+        m_keyWindow->removeEventFilter(this);
+    }
     // The item list, cart and held sales follow the controller's objects: they go first.
     if (m_held) {
         m_held->close();
@@ -217,6 +220,11 @@ void SalesScreenController::setController(SalesTransactionController *controller
     connect(controller, &StateControllerBase::stateChanged, this, &SalesScreenController::followState);
     connect(&controller->session(), &POSSession::currentTransactionChanged, this, &SalesScreenController::followState);
     connect(&controller->validated, &ObservableBase::changed, this, notify);
+    connect(controller, &SalesTransactionController::focusRequested, this, [this](bool amountField) {
+        if (amountField) {
+            Q_EMIT focusAmountRequested();
+        }
+    });
     connect(&controller->cartService().selectedCartLine, &ObservableBase::changed, this, notify);
     connect(&controller->itemService().selectedItem, &ObservableBase::changed, this, &SalesScreenController::followSelectedItem);
     connect(&controller->itemService().selectedItem, &ObservableBase::changed, this, notify);
@@ -560,6 +568,10 @@ void SalesScreenController::checkout()
 void SalesScreenController::pay()
 {
     const QString state = stateName();
+    // Enter in the amount field pays as the button does, which a running payment disables.
+    if (busy()) {
+        return;
+    }
     if (state == u"checkout" && m_paymentAmount->valid()) {
         runDetached(m_controller->createTransaction());
     } else if (state == u"created") {
@@ -689,17 +701,68 @@ bool SalesScreenController::handleKey(int key, int modifiers, bool release, bool
     if (!m_controller) {
         return false;
     }
-    const RawKeyEvent event{key, Qt::KeyboardModifiers(modifiers), release, autoRepeat};
+    // The press is matched as the release it will end in, so that it is taken as well.
+    const RawKeyEvent asReleased{key, Qt::KeyboardModifiers(modifiers), true, false};
     for (const auto &[shortcut, action] : salesShortcuts()) {
-        if (match(event, shortcut)) {
-            // Text fields let releases through: their own word moves, paste and deletion must not
-            // also move the focus, scroll, switch the catalogue or leave the screen.
+        if (match(asReleased, shortcut)) {
+            // Text fields keep these keys: their own word moves, paste and deletion must not also move
+            // the focus, scroll, switch the catalogue or leave the screen.
             if (editingText && editsText(action)) {
                 return false;
             }
-            runDetached(run(action));
+            if (release && !autoRepeat) {
+                runDetached(run(action));
+            }
             return true;
         }
+    }
+    return false;
+}
+
+void SalesScreenController::setKeyScope(QQuickItem *scope)
+{
+    if (scope == m_keyScope) {
+        return;
+    }
+    disconnect(m_keyScopeWindowConnection);
+    m_keyScope = scope;
+    if (scope) {
+        m_keyScopeWindowConnection = connect(scope, &QQuickItem::windowChanged, this, &SalesScreenController::watchKeyScopeWindow);
+    }
+    watchKeyScopeWindow();
+    Q_EMIT keyScopeChanged();
+}
+
+void SalesScreenController::watchKeyScopeWindow()
+{
+    QQuickWindow *window = m_keyScope ? m_keyScope->window() : nullptr;
+    if (window == m_keyWindow) {
+        return;
+    }
+    if (m_keyWindow) {
+        m_keyWindow->removeEventFilter(this);
+    }
+    m_keyWindow = window;
+    if (window) {
+        window->installEventFilter(this);
+    }
+}
+
+bool SalesScreenController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_keyWindow || !m_keyScope || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) {
+        return QObject::eventFilter(watched, event);
+    }
+    // Keys of a dialog, a drawer or another page (none of them inside the screen) are theirs.
+    QQuickItem *focus = m_keyWindow->activeFocusItem();
+    if (!focus || (focus != m_keyScope && !m_keyScope->isAncestorOf(focus))) {
+        return false;
+    }
+    const bool editing = focus->metaObject()->indexOfProperty("cursorPosition") >= 0;
+    const RawKeyEvent key = RawKeyEvent::from(*static_cast<QKeyEvent *>(event));
+    if (handleKey(key.key, key.modifiers.toInt(), key.release, key.autoRepeat, editing)) {
+        event->accept();
+        return true;
     }
     return false;
 }

@@ -21,6 +21,8 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -138,6 +140,10 @@ class SalesScreenController : public QObject
     Q_PROPERTY(QVariantList shortcutHelpRows READ shortcutHelpRows CONSTANT)
     /// @brief "clear" for a cashier, else "new".
     Q_PROPERTY(QString clearTextKey READ clearTextKey NOTIFY controllerChanged)
+    /// @brief The screen item whose keys the map hears: while the keyboard focus is inside it, every key
+    /// event of its window meets the map before the focused control does, so that a shortcut's letter
+    /// never lands in a text field.
+    Q_PROPERTY(QQuickItem *keyScope READ keyScope WRITE setKeyScope NOTIFY keyScopeChanged)
 
 public:
     explicit SalesScreenController(QObject *parent = nullptr);
@@ -187,6 +193,8 @@ public:
     [[nodiscard]] bool holdingAllowed() const;
     [[nodiscard]] QStringList heldTransactions() const;
     [[nodiscard]] static QVariantList shortcutHelpRows() { return ShortcutHelp::rowMaps(salesShortcutHelp()); }
+    [[nodiscard]] QQuickItem *keyScope() const { return m_keyScope; }
+    void setKeyScope(QQuickItem *scope);
 
     /// Starts the controller's load; the screen does not wait for it.
     Q_INVOKABLE void load();
@@ -219,8 +227,9 @@ public:
     Q_INVOKABLE void addSelectedItem();
     /// The discount dialog's view closed (saved or cancelled).
     Q_INVOKABLE void discountDialogClosed();
-    /// A key event that no control of the screen took; `editingText` while a text field has the focus
-    /// (keys that edit text are then left to it). True when the map took it.
+    /// A key event of the screen; `editingText` while a text field has the focus (keys that edit text are
+    /// then left to it). True when the map takes it: the press and the repeats of a shortcut's key are
+    /// taken without acting, its release runs it.
     Q_INVOKABLE bool handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText);
 
     /// The operation behind a key, awaited by tests.
@@ -247,8 +256,15 @@ Q_SIGNALS:
     void selectCustomerRequested();
     void customerDetailsRequested();
     void createCustomerRequested();
+    /// The checkout opened: the paid amount field takes the focus.
+    void focusAmountRequested();
+    void keyScopeChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchKeyScopeWindow();
     void followState();
     void followSelectedItem();
     /// The customer box acts unless the cart is read-only; a cashier only looks.
@@ -266,6 +282,9 @@ private:
     };
 
     QPointer<SalesTransactionController> m_controller;
+    QPointer<QQuickItem> m_keyScope;
+    QPointer<QQuickWindow> m_keyWindow;
+    QMetaObject::Connection m_keyScopeWindowConnection;
     HeldDialogs m_heldDialogs;
     std::unique_ptr<HeldTransactionCubit> m_held;
     Observable<QMap<QString, QString>> m_filterFields;

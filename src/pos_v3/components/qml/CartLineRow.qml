@@ -42,7 +42,8 @@ ItemDelegate {
 
     background: Rectangle {
         color: root.hasDiscount ? "#E8F5E4" : "white"
-        border.width: root.visualFocus ? 2 : 0
+        // However the row got the focus (Tab, Ctrl+arrow, a click), the cashier sees where the keys go.
+        border.width: root.activeFocus ? 2 : 0
         border.color: AppStyle.primaryColor
         radius: 6
     }

@@ -23,7 +23,9 @@ ColumnLayout {
         objectName: "cartList"
         Layout.fillWidth: true
         Layout.fillHeight: !root.portrait
-        Layout.preferredHeight: root.portrait ? contentHeight : -1
+        // Portrait shows every shown line in the screen's scrolling column (room for the empty text).
+        Layout.preferredHeight: root.portrait ? Math.max(contentHeight, count === 0 ? 40 : 0) : -1
+        interactive: !root.portrait
         clip: true
         spacing: 4
         keyNavigationEnabled: true

@@ -15,6 +15,14 @@ ColumnLayout {
     objectName: "checkoutPane"
     spacing: 8
 
+    Connections {
+        target: root.sales
+
+        function onFocusAmountRequested() {
+            Qt.callLater(amount.focusAmount);
+        }
+    }
+
     PricingSummaryView {
         Layout.fillWidth: true
         summary: root.sales.pricingSummary
@@ -25,9 +33,12 @@ ColumnLayout {
         enabled: root.sales.stateName === "checkout"
     }
     PaymentAmountView {
+        id: amount
+
         Layout.fillWidth: true
         panel: root.sales.paymentAmount
         enabled: root.sales.stateName === "checkout"
+        onSubmitted: root.sales.pay()
     }
     AppFlatButton {
         objectName: "payButton"

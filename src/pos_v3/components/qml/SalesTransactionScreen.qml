@@ -36,9 +36,10 @@ AppDirectionalScaffold {
         screen.load();
         root.forceActiveFocus();
     }
-    Keys.onReleased: event => {
-        const editing = root.Window.activeFocusItem !== null && "cursorPosition" in root.Window.activeFocusItem;
-        event.accepted = screen.handleKey(event.key, event.modifiers, true, event.isAutoRepeat, editing);
+    // Shown (pushed, or uncovered again), the screen hears the keys without a click first.
+    StackView.onActivated: {
+        if (_private.focusNowhere(root.Window.window) || !root.Window.activeFocusItem.visible)
+            root.forceActiveFocus();
     }
 
     // A dialog that closes leaves the focus nowhere: it comes back to the screen, so that its keys work.
@@ -56,6 +57,7 @@ AppDirectionalScaffold {
         id: screen
 
         controller: root.controller
+        keyScope: root
         onDiscountDialogRequested: dialog => discountDialog.createObject(root, { details: dialog })
         onShortcutHelpRequested: helpDialog.open()
         onHeldTransactionsRequested: heldDialog.open()
@@ -102,9 +104,12 @@ AppDirectionalScaffold {
     appBar: CustomAppBar {
         title: root.title
 
+        // Portrait shows the sync count in its status bar, and the drawer has the online switch and the
+        // shift's closing, the floating actions the held sales.
         Label {
             objectName: "syncStatus"
             anchors.verticalCenter: parent.verticalCenter
+            visible: root.landscape
             text: screen.unsyncedCount < 1 ? "\u2713\u2713" : qsTr("unsynced") + ": " + screen.unsyncedCount
             color: "#48A53A"
             font.bold: true
@@ -129,6 +134,7 @@ AppDirectionalScaffold {
             objectName: "onlineToggle"
             text: screen.online ? qsTr("online") : qsTr("offline")
             display: AbstractButton.TextOnly
+            visible: root.landscape || root.drawerPage === null
             enabled: !screen.forceOnlineMode
             Material.foreground: screen.online ? "#00BC35" : "#FF2650"
             onClicked: screen.toggleOnlineMode()
@@ -137,13 +143,14 @@ AppDirectionalScaffold {
             objectName: "heldTransactions"
             text: qsTr("all_held_transactions")
             display: AbstractButton.TextOnly
-            visible: screen.showHold
+            visible: screen.showHold && root.landscape
             onClicked: screen.openHeldTransactions()
         }
         AppBarButton {
             objectName: "closeShift"
             text: qsTr("close_shift")
-            display: AbstractButton.TextOnly
+            icon.source: "qrc:/assets/close_shift.svg"
+            visible: root.landscape || root.drawerPage === null
             enabled: !screen.busy
             onClicked: screen.closeShift()
         }
