@@ -1,6 +1,6 @@
 // The real client against the demo site's endpoints: after the window has turned to portrait and back,
-// on home and on the sales screen, every module and every feature of home opens by pointer, and home
-// comes back each time.
+// on home and on the sales screen (opened by keyboard behind a new shift), every module and every
+// feature of home opens by pointer, and home comes back each time.
 
 #include "client_under_test.h"
 #include "pos_v3/database/pos_database_controller.h"
@@ -43,11 +43,18 @@ class TestModulesClient : public QObject
     static bool backHome(RootWindow &window)
     {
         for (int step = 0; step < 4 && window.topScreen() != "homeScreen"_L1; ++step) {
-            if (!QTest::qWaitFor([&window] { return !window.topScreen().isEmpty(); })
-                || !window.click(window.find(u"appBarBack"_s) ? u"appBarBack"_s : u"appBarHome"_s)) {
-                return false;
+            // A screen still loading may show neither yet.
+            const bool ready = QTest::qWaitFor([&window] {
+                const QString top = window.topScreen();
+                return top == "homeScreen"_L1 || (!top.isEmpty() && (window.find(u"appBarBack"_s) || window.find(u"appBarHome"_s)));
+            }, 15000);
+            if (!ready || window.topScreen() == "homeScreen"_L1) {
+                break;
             }
             const QString left = window.topScreen();
+            if (!window.click(window.find(u"appBarBack"_s) ? u"appBarBack"_s : u"appBarHome"_s)) {
+                return false;
+            }
             if (!QTest::qWaitFor([&window, &left] { return window.topScreen() != left && !window.topScreen().isEmpty(); }, 15000)) {
                 return false;
             }
@@ -77,15 +84,14 @@ private Q_SLOTS:
         QVERIFY(signInThroughForm(window, m_site.url(), u"modules@example.com"_s, Password));
 
         // The sales screen behind a new shift turns with the window, then goes back home.
-        QVERIFY(window.click(u"feature_VexaPOS_Sales"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"openShiftScreen"_s, 10000);
-        QTRY_VERIFY(window.find(u"profile_Main POS"_s));
-        QVERIFY(window.click(u"profile_Main POS"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"start_shift_button"_s), 10000);
-        QVERIFY(window.click(u"start_shift_button"_s));
+        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.topScreen() == u"openShiftScreen"_s && window.find(u"profile_Main POS"_s), 10000);
+        QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"openingAmount_Cash"_s), 10000);
+        QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
-        QVERIFY(window.click(u"master_data_loader_ok_button"_s));
-        QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"salesTransactionScreen"_s, 15000);
         turn(window, landscape);
         QVERIFY(backHome(window));
         turn(window, landscape);
@@ -93,8 +99,7 @@ private Q_SLOTS:
         // Each module's own home and each feature, opened by pointer from home.
         const QStringList modules{u"moduleHeader_VexaPOS"_s, u"moduleHeader_VexaMaterialRequest"_s,
                                   u"moduleHeader_VexaPOSQuotation"_s};
-        const QStringList features{u"feature_VexaPOS_Sales"_s,
-                                   u"feature_VexaPOS_Return_Invoice"_s,
+        const QStringList features{u"feature_VexaPOS_Return_Invoice"_s,
                                    u"feature_VexaPOS_Payment_Entry"_s,
                                    u"feature_VexaPOS_Customer_SOA"_s,
                                    u"feature_VexaPOS_Material_Requests_Inward"_s,

@@ -69,7 +69,10 @@ class TestSalesRoad : public QObject
     static bool chord(RootWindow &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         QQuickItem *screen = window.find(u"salesTransactionScreen"_s);
-        if (!QTest::qWaitFor([&] { return screen->isAncestorOf(window.window->activeFocusItem()); })) {
+        if (!QTest::qWaitFor([&] {
+                QQuickItem *focus = window.window->activeFocusItem();
+                return focus == screen || screen->isAncestorOf(focus);
+            })) {
             return false;
         }
         QTest::keyClick(window.window, key, modifiers);
@@ -159,20 +162,14 @@ class TestSalesRoad : public QObject
             && window.activateByKeyboard(u"start_shift_button"_s)
             && until([&] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 30000)
             && window.activateByKeyboard(u"master_data_loader_ok_button"_s)
-            && until([&] { return window.topScreen() == u"salesTransactionScreen"_s; });
+            && until([&] { return window.topScreen() == u"salesTransactionScreen"_s; }, 15000);
     }
 
-    /// Closes the shift from the sales screen (its app bar in landscape, its drawer in portrait), by
-    /// keyboard, back to the home screen.
+    /// Closes the shift from the sales screen, by keyboard, back to the home screen.
     static bool closeTheShift(RootWindow &window)
     {
         const auto until = [](auto condition, int timeout = 5000) { return QTest::qWaitFor(condition, timeout); };
-        const bool fromDrawer = window.find(u"closeShift"_s) == nullptr;
-        if (fromDrawer && (!press(window, u"posDrawerMenu"_s) || !until([&] { return window.find(u"drawerCloseShift"_s) != nullptr; }))) {
-            return false;
-        }
-        return press(window, fromDrawer ? u"drawerCloseShift"_s : u"closeShift"_s)
-            && until([&] { return window.topScreen() == u"closeShiftScreen"_s; })
+        return press(window, u"closeShift"_s) && until([&] { return window.topScreen() == u"closeShiftScreen"_s; })
             && window.activateByKeyboard(u"closeShiftButton"_s)
             && until([&] { return window.find(u"questionDialogAccept"_s) != nullptr; })
             && window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space)
@@ -466,10 +463,10 @@ private Q_SLOTS:
         QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 2"_s);
         QCOMPARE(text(window, u"itemSearchField"_s), QString());
 
-        // Ctrl+Right to the cart: the row shows that it has the focus; the main keyboard's "+" (Shift
-        // and "=") adds one.
+        // Tab to the cart's row: it shows that it has the focus; the main keyboard's "+" (Shift and "=")
+        // adds one.
         QVERIFY(idle());
-        QVERIFY(chord(window, Qt::Key_Right, Qt::ControlModifier));
+        QVERIFY(window.tabTo(u"cartLine0"_s));
         QTRY_VERIFY(focused(u"cartLine0"_s));
         auto *background = window.find(u"cartLine0"_s)->property("background").value<QQuickItem *>();
         QVERIFY(background);

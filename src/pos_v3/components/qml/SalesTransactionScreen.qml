@@ -104,8 +104,7 @@ AppDirectionalScaffold {
     appBar: CustomAppBar {
         title: root.title
 
-        // Portrait shows the sync count in its status bar, and the drawer has the online switch and the
-        // shift's closing, the floating actions the held sales.
+        // Portrait shows the sync count in its status bar and the held sales in its floating actions.
         Label {
             objectName: "syncStatus"
             anchors.verticalCenter: parent.verticalCenter
@@ -134,7 +133,6 @@ AppDirectionalScaffold {
             objectName: "onlineToggle"
             text: screen.online ? qsTr("online") : qsTr("offline")
             display: AbstractButton.TextOnly
-            visible: root.landscape || root.drawerPage === null
             enabled: !screen.forceOnlineMode
             Material.foreground: screen.online ? "#00BC35" : "#FF2650"
             onClicked: screen.toggleOnlineMode()
@@ -150,7 +148,6 @@ AppDirectionalScaffold {
             objectName: "closeShift"
             text: qsTr("close_shift")
             icon.source: "qrc:/assets/close_shift.svg"
-            visible: root.landscape || root.drawerPage === null
             enabled: !screen.busy
             onClicked: screen.closeShift()
         }
