@@ -188,14 +188,16 @@ private Q_SLOTS:
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("earlier copy") > 0);
         file.close();
-        m_site.script("GET", FilePath, {FakeResponse::raw(200, Pdf, "application/pdf")});
+        // Larger than what Qt may hold before it is written, so that reading pauses and resumes.
+        const QByteArray large = QByteArray("%PDF-1.4 ") + QByteArray(3 << 20, 'p');
+        m_site.script("GET", FilePath, {FakeResponse::raw(200, large, "application/pdf")});
         QList<double> fractions;
         StreamFileClient::Options options;
         options.onProgress = [&fractions](double fraction) { fractions.append(fraction); };
         const ApiResult<QString> result =
             waitForTask(client().streamFile(m_site.url(FilePath), m_folder, u"x.pdf"_s, std::move(options)));
         QVERIFY(result);
-        QCOMPARE(contentOf(target), Pdf);
+        QCOMPARE(contentOf(target), large);
         QVERIFY(!fractions.isEmpty());
         QVERIFY(std::is_sorted(fractions.cbegin(), fractions.cend()));
         QCOMPARE(fractions.last(), 1.0);
