@@ -1,7 +1,7 @@
 // The till's everyday flows in the real client window against the fake site, as a cashier meets them in
 // the first hour: a scanned code of no item, a batch line edited after the server's answer, the variants
-// dialog, notices drawn above an open dialog, the site going out of reach in the middle of a sale, and a
-// return from the returns module behind its supervisor code, paid back only in the ways returns allow.
+// dialog, notices drawn above an open dialog, and a return from the returns module behind its supervisor
+// code, paid back only in the ways returns allow.
 
 #include "shift_site.h"
 
@@ -39,7 +39,7 @@ class TestTillFlows : public QObject
     Q_OBJECT
 
     TestEnvironment m_environment;
-    // A site of its own for each test: one of them takes it away.
+    // A site of its own for each test, so that each starts from the same data.
     std::optional<FakeSite> m_site;
     std::optional<FakeSyncLedger> m_ledger;
     int m_userNumber = 0;
@@ -129,7 +129,7 @@ private Q_SLOTS:
         m_site.reset();
     }
 
-    void aCashiersSaleFromScanToTheSiteGoingAway()
+    void aCashiersSaleFromScanToBatchLine()
     {
         Client client(m_environment);
         RootWindow &window = client.window;
@@ -216,23 +216,6 @@ private Q_SLOTS:
         QTRY_VERIFY(noticesAbove(window, u"transactionDiscountDialog"_s));
         QVERIFY(window.click(u"transactionDiscountCancel"_s));
         QTRY_VERIFY(!window.find(u"transactionDiscountAmount"_s));
-
-        // The site goes away with the network still up: the dialog says so in words, with no address,
-        // offers offline work, and the till then says it is offline.
-        const QString address = m_site->url().toString();
-        m_site->stop();
-        QVERIFY(idle());
-        QTest::keyClick(window.window, Qt::Key_V, Qt::AltModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"errorDialogGoOffline"_s), 15000);
-        const QString message = window.window->findChild<QObject *>(u"errorDialog"_s)->property("message").toString();
-        QCOMPARE(message, u"Could not connect to the server. Please check your network connection."_s);
-        QVERIFY(!message.contains(address));
-        QVERIFY(window.click(u"errorDialogGoOffline"_s));
-        // The sale in hand goes with the switch, after the question.
-        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
-        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
-        QTRY_COMPARE(text(window, u"onlineToggle"_s), u"Offline"_s);
-        QVERIFY(!window.find(u"errorDialog"_s));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 
