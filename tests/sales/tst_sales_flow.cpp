@@ -335,6 +335,9 @@ private Q_SLOTS:
         QCOMPARE(transaction.cart.grandTotal(), 20.0);
         QCOMPARE(transaction.cart.lines().constFirst()->enteredQuantity(), 2.0);
         controller.startCheckout();
+        // Only the profile's ways allowed in returns pay it back.
+        QCOMPARE(controller.payments().size(), 1);
+        QCOMPARE(controller.payments().at(0)->id, u"Cash"_s);
         controller.assignTotalGrandToSelectedPaymentMethod();
         QCOMPARE(controller.payments().at(0)->amount, 20.0);
         waitForTask(controller.createTransaction());
