@@ -26,13 +26,15 @@ using Mode = PosEnums::SalesOperationMode;
 
 namespace
 {
-QCoro::Task<bool> askQuestion(QString message, QString acceptKey, QString rejectKey)
+QCoro::Task<bool> askQuestion(QString message, QString acceptKey, QString rejectKey,
+                              AppDialogs::DefaultAnswer defaultAnswer = AppDialogs::DefaultAnswer::Accept)
 {
     AppDialogs *dialogs = AppDialogs::instance();
     if (!dialogs) {
         co_return false;
     }
-    auto question = dialogs->showQuestionDialog(QString(), std::move(message), localized(acceptKey), localized(rejectKey));
+    auto question = dialogs->showQuestionDialog(QString(), std::move(message), localized(acceptKey), localized(rejectKey),
+                                                defaultAnswer);
     const bool accepted = co_await std::move(question);
     co_return accepted;
 }
@@ -295,7 +297,7 @@ QCoro::Task<bool> SalesCashierSide::confirmApproval(QString warningMessage)
 
 QCoro::Task<bool> SalesCashierSide::confirmStopOrder()
 {
-    return askQuestion(localized(u"stop_order_message"_s), u"stop"_s, u"no"_s);
+    return askQuestion(localized(u"stop_order_message"_s), u"stop"_s, u"no"_s, AppDialogs::DefaultAnswer::Reject);
 }
 
 QCoro::Task<> SalesCashierSide::showErrorDialog(QString message)

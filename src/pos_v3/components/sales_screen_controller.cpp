@@ -801,7 +801,8 @@ QCoro::Task<> SalesScreenController::leave()
         auto *texts = AppLocalizations::instance();
         auto question = AppDialogs::instance()->showQuestionDialog(
             texts->translate(QStringLiteral("sales")), texts->translate(QStringLiteral("clear_transaction")),
-            texts->translate(QStringLiteral("proceed")), texts->translate(QStringLiteral("cancel")));
+            texts->translate(QStringLiteral("proceed")), texts->translate(QStringLiteral("cancel")),
+            AppDialogs::DefaultAnswer::Reject);
         const bool proceed = co_await std::move(question);
         if (!proceed || !self) {
             co_return;

@@ -47,12 +47,15 @@ ItemDelegate {
         radius: 6
     }
 
+    // Every row is a grid of its own: the columns after the title have fixed widths (widened only for a
+    // text that would not fit), so that they line up from row to row.
     contentItem: GridLayout {
         columns: root.compact ? 3 : (root.showPickingLocation ? 8 : 7)
         columnSpacing: 8
 
         Label {
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             Layout.columnSpan: root.compact ? 3 : 1
             text: root.title
             textFormat: Text.PlainText
@@ -69,6 +72,8 @@ ItemDelegate {
         }
         Label {
             objectName: "cartLineQuantity" + root.index
+            Layout.preferredWidth: Math.max(56, implicitWidth)
+            horizontalAlignment: Text.AlignHCenter
             text: root.quantityText
             textFormat: Text.PlainText
             Accessible.ignored: true
@@ -82,6 +87,8 @@ ItemDelegate {
         }
         Label {
             visible: !root.compact
+            Layout.preferredWidth: Math.max(80, implicitWidth)
+            horizontalAlignment: Text.AlignLeft
             text: root.discountText
             textFormat: Text.PlainText
             color: root.hasDiscount ? "#48A53A" : AppStyle.textColor
@@ -90,6 +97,7 @@ ItemDelegate {
         Label {
             objectName: "cartLineTotal" + root.index
             Layout.fillWidth: root.compact
+            Layout.preferredWidth: root.compact ? -1 : Math.max(110, implicitWidth)
             text: root.lineTotal
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
@@ -97,6 +105,7 @@ ItemDelegate {
         }
         AppFlatButton {
             objectName: "cartLinePickingLocation" + root.index
+            Layout.preferredWidth: 96
             visible: root.showPickingLocation
             text: root.pickingLocation.length > 0 ? root.pickingLocation : qsTr("NA")
             Accessible.name: qsTr("picking_location") + " " + text
