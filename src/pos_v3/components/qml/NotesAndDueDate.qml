@@ -44,6 +44,9 @@ ColumnLayout {
                 wrapMode: TextEdit.Wrap
                 horizontalAlignment: Text.AlignLeft
                 Accessible.name: qsTr("notes")
+                // Tab moves on, as in the other fields, rather than typing a tab.
+                Keys.onTabPressed: event => nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: event => nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 onTextChanged: if (text !== root.sales.notes) root.sales.notes = text
             }
         }
