@@ -4,7 +4,8 @@
 //            page of results in the list, for a title word and for an item code; then the same title
 //            search as a plain scan of every item ("_", LIKE's one-character wildcard, in place of the
 //            blank: the same items, but a text the trigram index leaves to the plain statement)
-//   barcode  from a scanned code to its line in the cart (the look-up, the customer check, the line)
+//   barcode  from a scanned code to its line in a cart of 50 lines (the look-up, the customer check, the
+//            new line); the cart goes back to its 50 lines between scans, outside the clock
 // Prints p50 and p99 in milliseconds over 100 runs each.
 
 #include "pos_v3/components/item_list_controller.h"
@@ -25,6 +26,7 @@ namespace
 {
 constexpr int ItemCount = 100'000;
 constexpr int Runs = 100;
+constexpr int CartLines = 50;
 
 QString code(int index) { return u"ITEM-%1"_s.arg(index, 6, 10, QChar(u'0')); }
 
@@ -101,10 +103,22 @@ int main(int argc, char **argv)
     print("search, plain scan", timed([&](int n) { search(u"Product_%1"_s.arg(n * 997 % ItemCount)); }));
 
     POSCart &cart = controller.currentTransaction().cart;
-    print("barcode to cart line", timed([&](int n) {
-              cart.replaceLines({});
-              list->scan(u"62%1"_s.arg(n * 983 % ItemCount, 10, 10, QChar(u'0')));
-              waitUntil([&cart] { return cart.lines().size() == 1; });
-          }));
+    const auto barcodeOf = [](int index) { return u"62%1"_s.arg(index, 10, 10, QChar(u'0')); };
+    // The cart's lines are the catalogue's last items; the scanned ones are spread over the rest.
+    for (int line = 0; line < CartLines; ++line) {
+        list->scan(barcodeOf(ItemCount - 1 - line));
+        waitUntil([&cart, line] { return cart.lines().size() == line + 1; });
+    }
+    const QList<CartLinePtr> filled = cart.lines();
+    std::vector<double> scans;
+    for (int n = 0; n < Runs; ++n) {
+        cart.replaceLines(filled);
+        QElapsedTimer timer;
+        timer.start();
+        list->scan(barcodeOf(n * 983 % (ItemCount - CartLines)));
+        waitUntil([&cart] { return cart.lines().size() == CartLines + 1; });
+        scans.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    print("barcode to cart line", scans);
     return 0;
 }

@@ -3,21 +3,22 @@
 // so that the machine's noise falls on all alike:
 //   store    the item and transaction repositories, with the lookup indexes they make at open
 //   no index the same repositories on a file whose lookup indexes were dropped
-//   bare     the very statements the repositories run, prepared once on the bare SQLite C API, with the
-//            lookup indexes and without the item search's trigram index: the baseline
-// Operations: saving the catalogue in pages of 1,000; adding an item by barcode (the item and its eight
-// child reads); a search page of 20 by title text and by code text (the page, its items and their child
-// reads); saving 40 item templates of 500 attributes (the last ones among 20,000 stored); storing a
-// 50-line sale whose lines take stock from batches. Prints p50 and p99 in milliseconds, and last the
-// store's p50 over the bare p50.
+//   bare     the very statements the repositories run, prepared once on the bare SQLite C API, on a file
+//            with the same lookup indexes, item search index and triggers: the baseline
+// Operations: saving the catalogue in pages of 1,000 (with the search index's refresh); adding an item by
+// barcode (the item and its eight child reads); a search page of 20 by title text and by code text (the
+// index's candidate count, the page narrowed to the candidates, its items and their child reads);
+// saving 40 item templates of 500 attributes (the last ones among 20,000 stored); storing a 50-line
+// sale whose lines take stock from batches. Prints p50 and p99 in milliseconds, and last the store's
+// p50 over the bare p50. The searches are then shown once more as the plain statement on the bare file,
+// a LIKE scan of every item: what the search index saves.
 
+#include "pos_v3/database/item_search_index.h"
 #include "pos_v3/database/pos_database.h"
 #include "pos_v3/database/pos_migrations.h"
 #include "pos_v3/database/pos_schema.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
-#include "pos_v3/database/sql_connection.h"
-#include "pos_v3/database/sql_row.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -264,6 +265,20 @@ const QStringList ChildTables{u"ItemTaxEntity"_s,
                               u"POSItemPriceEntity"_s,
                               u"POSItemVariantAttributeEntity"_s};
 
+/// The repository's search statement with one filter on the column (limit 20, offset 0, one group),
+/// plain or narrowed to the search index's candidates (?2).
+QString searchSql(const QString &column, bool narrowed)
+{
+    return u"SELECT * FROM POSItemView WHERE disabled = 0 AND itemGroupId IN ('Drugs')"
+           " AND (status = 'Active' OR status IS NULL)"
+           " AND (expiryDate >= date('now', 'localtime') OR expiryDate IS NULL) AND ("_s
+        + column + u" LIKE ?1)"_s
+        + (narrowed ? u" AND id IN (SELECT item.itemCode FROM POSItemEntity item WHERE item.rowid IN (SELECT rowid FROM "
+                      "POSItemSearchIndex WHERE POSItemSearchIndex MATCH ?2))"_s
+                    : QString())
+        + u" GROUP BY id ORDER BY id LIMIT 20 OFFSET 0"_s;
+}
+
 /// The bare C API on a file of the same schema, rows and indexes, running the repositories' statements.
 class Bare
 {
@@ -337,6 +352,17 @@ public:
             m_db, u"INSERT INTO TemplateAttributeEntity (templateId, attribute) VALUES (?1, ?2)"_s);
         m_value = std::make_unique<Statement>(
             m_db, u"INSERT INTO TemplateAttributeValueEntity (attributeId, value) VALUES (?1, ?2)"_s);
+        m_pending = std::make_unique<Statement>(m_db, u"SELECT 1 FROM POSItemSearchPending LIMIT 1"_s);
+        for (const QString &sql : ItemSearchIndex::refreshStatements()) {
+            m_refresh.push_back(std::make_unique<Statement>(m_db, sql));
+        }
+        m_candidates = std::make_unique<Statement>(
+            m_db, u"SELECT count(*) AS count FROM (SELECT rowid FROM POSItemSearchIndex WHERE POSItemSearchIndex MATCH ?1 "
+                  "LIMIT ?2)"_s);
+        m_titlePlain = std::make_unique<Statement>(m_db, searchSql(u"title"_s, false));
+        m_titleNarrowed = std::make_unique<Statement>(m_db, searchSql(u"title"_s, true));
+        m_codePlain = std::make_unique<Statement>(m_db, searchSql(u"id"_s, false));
+        m_codeNarrowed = std::make_unique<Statement>(m_db, searchSql(u"id"_s, true));
     }
     ~Bare()
     {
@@ -356,6 +382,13 @@ public:
         m_template.reset();
         m_attribute.reset();
         m_value.reset();
+        m_pending.reset();
+        m_refresh.clear();
+        m_candidates.reset();
+        m_titlePlain.reset();
+        m_titleNarrowed.reset();
+        m_codePlain.reset();
+        m_codeNarrowed.reset();
         sqlite3_close(m_db);
     }
     Bare(const Bare &) = delete;
@@ -385,6 +418,11 @@ public:
             m_inserts[5]->bind(1, itemCode).bind(2, batchId(index)).run();
             m_inserts[6]->bind(1, itemCode).bind(2, makePrice(index).id).run();
         }
+        if (m_pending->run() > 0) {
+            for (const auto &statement : m_refresh) {
+                statement->run();
+            }
+        }
         exec("COMMIT");
     }
 
@@ -396,6 +434,34 @@ public:
         for (const auto &child : m_children) {
             child->bind(1, code(index)).run();
         }
+    }
+
+    /// As the store searches: the index's candidates counted, then the page narrowed to them (or the
+    /// plain page beyond the candidate limit), its items and their child reads.
+    void search(const QString &field, const QString &text)
+    {
+        if (m_pending->run() > 0) {
+            throw std::runtime_error("the bare search index is not refreshed");
+        }
+        const QString match = *ItemSearchIndex::matchExpression({{field, text}}, u"Standard"_s);
+        m_candidates->bind(1, match).bind(2, qint64(ItemSearchIndex::CandidateLimit + 1));
+        if (sqlite3_step(m_candidates->handle()) != SQLITE_ROW) {
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        }
+        const qint64 count = sqlite3_column_int64(m_candidates->handle(), 0);
+        sqlite3_reset(m_candidates->handle());
+        Statement &page = field == u"id"_s ? (count <= ItemSearchIndex::CandidateLimit ? *m_codeNarrowed : *m_codePlain)
+                                           : (count <= ItemSearchIndex::CandidateLimit ? *m_titleNarrowed : *m_titlePlain);
+        if (count <= ItemSearchIndex::CandidateLimit) {
+            page.bind(2, match);
+        }
+        searchPage(page, u"%"_s + text.toLower() + u"%"_s);
+    }
+
+    /// The plain statement alone, a LIKE scan of every item: what the index saves.
+    void scan(const QString &field, const QString &text)
+    {
+        searchPage(field == u"id"_s ? *m_codePlain : *m_titlePlain, u"%"_s + text.toLower() + u"%"_s);
     }
 
     /// The page, its items and their child reads.
@@ -487,16 +553,14 @@ private:
     std::unique_ptr<Statement> m_template;
     std::unique_ptr<Statement> m_attribute;
     std::unique_ptr<Statement> m_value;
+    std::unique_ptr<Statement> m_pending;
+    std::vector<std::unique_ptr<Statement>> m_refresh;
+    std::unique_ptr<Statement> m_candidates;
+    std::unique_ptr<Statement> m_titlePlain;
+    std::unique_ptr<Statement> m_titleNarrowed;
+    std::unique_ptr<Statement> m_codePlain;
+    std::unique_ptr<Statement> m_codeNarrowed;
 };
-
-/// The repository's search statement with one filter on the column (limit 20, offset 0, one group).
-QString searchSql(const QString &column)
-{
-    return u"SELECT * FROM POSItemView WHERE disabled = 0 AND itemGroupId IN ('Drugs')"
-           " AND (status = 'Active' OR status IS NULL)"
-           " AND (expiryDate >= date('now', 'localtime') OR expiryDate IS NULL) AND ("_s
-        + column + u" LIKE ?1) GROUP BY id ORDER BY id LIMIT 20 OFFSET 0"_s;
-}
 
 /// The repositories over one file.
 struct Store {
@@ -530,18 +594,7 @@ int main(int argc, char **argv)
         plainDatabase->connection().execute(u"DROP INDEX "_s + statement.section(u'`', 1, 1));
     }
     const QString barePath = dir.filePath(u"bare.db"_s);
-    {
-        // The bare statements keep no search index, so its triggers go too.
-        SqlConnection &bareConnection = POSDatabase::open(barePath, posMigrations())->connection();
-        QStringList triggers;
-        bareConnection.forEachRow(u"SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'search%'"_s, {},
-                                  {}, [&triggers](const SqlRow &row) { triggers.append(row.text(u"name"_s)); });
-        for (const QString &trigger : std::as_const(triggers)) {
-            bareConnection.execute(u"DROP TRIGGER `"_s + trigger + u"`"_s);
-        }
-        bareConnection.execute(u"DROP TABLE POSItemSearchIndex"_s);
-        bareConnection.execute(u"DROP TABLE POSItemSearchPending"_s);
-    }
+    POSDatabase::open(barePath, posMigrations()).reset(); // the same schema, indexes, search index and triggers
     Bare bare(barePath);
     Store store(storeDatabase);
     Store plain(plainDatabase);
@@ -568,17 +621,15 @@ int main(int argc, char **argv)
                              [&](int i) { (void)run(plain.items.tryFindByBarcode(PriceList, barcode(itemOf(i), 0))); },
                              [&](int i) { bare.itemByBarcode(barcode(itemOf(i), 0)); }}));
 
-    Statement titlePage(bare.handle(), searchSql(u"title"_s));
     print("title search page",
           interleaved(Runs, {[&](int i) { store.search(u"title"_s, titleText(i)); },
                              [&](int i) { plain.search(u"title"_s, titleText(i)); },
-                             [&](int i) { bare.searchPage(titlePage, u"%"_s + titleText(i).toLower() + u"%"_s); }}));
+                             [&](int i) { bare.search(u"title"_s, titleText(i)); }}));
 
-    Statement codePage(bare.handle(), searchSql(u"id"_s));
     print("code search page",
           interleaved(Runs, {[&](int i) { store.search(u"id"_s, codeText(i)); },
                              [&](int i) { plain.search(u"id"_s, codeText(i)); },
-                             [&](int i) { bare.searchPage(codePage, u"%"_s + codeText(i).toLower() + u"%"_s); }}));
+                             [&](int i) { bare.search(u"id"_s, codeText(i)); }}));
 
     print("template of 500 attributes",
           interleaved(Templates, {[&](int t) { run(store.items.saveTemplates({makeTemplate(t)})); },
@@ -589,5 +640,15 @@ int main(int argc, char **argv)
           interleaved(Runs, {[&](int i) { (void)run(store.transactions.createTransaction(sale(i))); },
                              [&](int i) { (void)run(plain.transactions.createTransaction(sale(i))); },
                              [&](int i) { bare.storeSale(sale(i)); }}));
+
+    const auto printScan = [](const char *what, const std::vector<Percentiles> &figures) {
+        std::printf("%-26s bare LIKE scan p50 %8.3f p99 %8.3f | bare with the index p50 %7.3f p99 %7.3f | scan/index "
+                    "%5.1fx\n",
+                    what, figures[0].p50, figures[0].p99, figures[1].p50, figures[1].p99, figures[0].p50 / figures[1].p50);
+    };
+    printScan("title search page", interleaved(Runs, {[&](int i) { bare.scan(u"title"_s, titleText(i)); },
+                                                      [&](int i) { bare.search(u"title"_s, titleText(i)); }}));
+    printScan("code search page", interleaved(Runs, {[&](int i) { bare.scan(u"id"_s, codeText(i)); },
+                                                     [&](int i) { bare.search(u"id"_s, codeText(i)); }}));
     return 0;
 }

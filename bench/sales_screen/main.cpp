@@ -1,6 +1,7 @@
 // The sales transaction screen, loaded for real (offscreen, landscape), with 200 lines in the cart and a
 // catalogue of 100,000 items, driven by keys as a cashier would:
-//   add item     Enter on the focused item card, to the grand total shown with the new line
+//   add item     Enter on a focused item card, to the grand total shown with the new line (a different item
+//                each run, none of them in the cart yet: the card is made current outside the clock)
 //   "+" on line  "+" on the focused cart row, to the grand total shown with the new quantity
 // Each run ends when the total's label shows the new text and the next frame has been drawn.
 // Prints p50 and p99 in milliseconds over 100 runs each.
@@ -106,10 +107,17 @@ int main(int argc, char **argv)
         return [&harness, before] { return harness.find(u"grandTotal"_s)->property("text").toString() != before; };
     };
     bool failed = false;
-    const auto timedKey = [&](const QString &focused, Qt::Key key) {
+    const auto timedKey = [&](const std::function<QString(int)> &focus, Qt::Key key) {
         std::vector<double> times;
         for (int n = 0; n < Runs; ++n) {
-            harness.find(focused)->forceActiveFocus();
+            const QString focused = focus(n);
+            QQuickItem *target = harness.find(focused);
+            if (!target) {
+                std::fprintf(stderr, "%s is not shown\n", qPrintable(focused));
+                failed = true;
+                break;
+            }
+            target->forceActiveFocus();
             harness.settle(0);
             const QString before = harness.find(u"grandTotal"_s)->property("text").toString();
             QElapsedTimer timer;
@@ -127,8 +135,15 @@ int main(int argc, char **argv)
         }
         return times.empty() ? std::vector<double>{0} : times;
     };
-    print("add item (Enter)", timedKey(u"itemCard0"_s, Qt::Key_Return));
-    print("\"+\" on a cart line", timedKey(u"cartLine0"_s, Qt::Key_Plus));
+    print("add item (Enter)", timedKey(
+                                  [&harness](int n) {
+                                      // The catalogue's first items; the cart holds its last ones.
+                                      harness.find(u"itemList"_s)->setProperty("currentIndex", n);
+                                      harness.settle(0);
+                                      return u"itemCard"_s + QString::number(n);
+                                  },
+                                  Qt::Key_Return));
+    print("\"+\" on a cart line", timedKey([](int) { return u"cartLine0"_s; }, Qt::Key_Plus));
     std::printf("cart now %lld lines\n", static_cast<long long>(cart.lines().size()));
     return failed ? 1 : 0;
 }

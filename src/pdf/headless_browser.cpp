@@ -21,34 +21,6 @@ namespace
 /// The page's address: requests to it are answered from memory and never reach a network.
 constexpr auto PageAddress = "http://receipt.vexasell.invalid/"_L1;
 
-/// How far the page of one print has come: its lifecycle events by frame and loader, and the network
-/// requests it has in flight.
-struct PageProgress {
-    QHash<QString, QSet<QString>> lifecycle;
-    /// "frame/loader" of the navigation to the page.
-    QString awaited;
-    QSet<QString> inFlight;
-    bool waitForIdle = false;
-    /// Load and DOMContentLoaded of the page.
-    Completion<bool> loaded;
-    /// The browser found the network idle.
-    Completion<bool> idle;
-
-    void check()
-    {
-        if (awaited.isEmpty()) {
-            return;
-        }
-        const QSet<QString> &seen = lifecycle[awaited];
-        if (seen.contains(u"load"_s) && seen.contains(u"DOMContentLoaded"_s)) {
-            loaded.succeed(true);
-        }
-        if (waitForIdle && seen.contains(u"networkIdle"_s)) {
-            idle.succeed(true);
-        }
-    }
-};
-
 /// Serves the page from memory; any other address under the page's own is unreachable.
 void answerPageRequest(DevToolsConnection &connection, const QString &sessionId, const QJsonObject &params,
                        const QByteArray &body)
@@ -127,25 +99,139 @@ QStringList HeadlessBrowser::launchArguments(const QString &profilePath)
     return arguments;
 }
 
+/// A page of the browser, attached and listening, with what its current print serves and has seen.
+struct HeadlessBrowser::Page {
+    /// How far the page of one print has come: its lifecycle events by frame and loader, and the network
+    /// requests it has in flight.
+    struct Progress {
+        QHash<QString, QSet<QString>> lifecycle;
+        /// "frame/loader" of the navigation to the page.
+        QString awaited;
+        QSet<QString> inFlight;
+        bool waitForIdle = false;
+        /// Load and DOMContentLoaded of the page.
+        Completion<bool> loaded;
+        /// The browser found the network idle.
+        Completion<bool> idle;
+
+        void check()
+        {
+            if (awaited.isEmpty()) {
+                return;
+            }
+            const QSet<QString> &seen = lifecycle[awaited];
+            if (seen.contains(u"load"_s) && seen.contains(u"DOMContentLoaded"_s)) {
+                loaded.succeed(true);
+            }
+            if (waitForIdle && seen.contains(u"networkIdle"_s)) {
+                idle.succeed(true);
+            }
+        }
+    };
+
+    QString targetId;
+    QString sessionId;
+    /// The page's HTML, Base64 of UTF-8.
+    QByteArray body;
+    std::shared_ptr<Progress> progress;
+    /// Ends the page's event handling.
+    QObject context;
+};
+
 QCoro::Task<> HeadlessBrowser::printToPdf(QString executablePath, QString html, QString pdfPath)
 {
     co_await ensureStarted(executablePath);
     const QPointer<DevToolsConnection> connection = m_connection;
-    const QJsonObject blankPage{{u"url"_s, u"about:blank"_s}};
-    const QJsonObject target = co_await connection->call(u"Target.createTarget"_s, blankPage, QString(), m_timeouts.command);
-    const QString targetId = target.value("targetId"_L1).toString();
+    // The page kept from the last print saves opening a page (a renderer) and enabling its events; a
+    // print while it is in use gets a page of its own.
+    std::unique_ptr<Page> page = std::move(m_idlePage);
+    if (!page) {
+        page = co_await openPage(*connection);
+    }
     std::exception_ptr error;
     try {
-        co_await printPage(*connection, targetId, html, pdfPath);
+        co_await printPage(*connection, *page, html, pdfPath);
     } catch (...) {
         error = std::current_exception();
     }
-    if (connection && connection->isOpen()) {
-        connection->send(u"Target.closeTarget"_s, {{u"targetId"_s, targetId}}, {});
+    if (!connection || !connection->isOpen()) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+        co_return;
+    }
+    // A page that failed may be in any state, and one page kept is enough.
+    if (error || m_idlePage || connection != m_connection) {
+        connection->send(u"Target.closeTarget"_s, {{u"targetId"_s, page->targetId}}, {});
+    } else {
+        page->progress.reset();
+        m_idlePage = std::move(page);
     }
     if (error) {
         std::rethrow_exception(error);
     }
+}
+
+QCoro::Task<std::unique_ptr<HeadlessBrowser::Page>> HeadlessBrowser::openPage(DevToolsConnection &connection)
+{
+    const QJsonObject blankPage{{u"url"_s, u"about:blank"_s}};
+    const QJsonObject target = co_await connection.call(u"Target.createTarget"_s, blankPage, QString(), m_timeouts.command);
+    auto page = std::make_unique<Page>();
+    page->targetId = target.value("targetId"_L1).toString();
+    try {
+        // Brace-initialised arguments inside co_await expressions trip g++ 12, hence the named parameters.
+        const QJsonObject attach{{u"targetId"_s, page->targetId}, {u"flatten"_s, true}};
+        const QJsonObject attached =
+            co_await connection.call(u"Target.attachToTarget"_s, attach, QString(), m_timeouts.command);
+        page->sessionId = attached.value("sessionId"_L1).toString();
+
+        // Lifecycle events may come before the navigation's reply names its loader, so all are kept.
+        Page *events = page.get();
+        connect(&connection, &DevToolsConnection::eventReceived, &page->context,
+                [&connection, events](const QString &method, const QJsonObject &params, const QString &eventSession) {
+                    if (eventSession != events->sessionId || !events->progress) {
+                        return;
+                    }
+                    Page::Progress &progress = *events->progress;
+                    if (method == "Fetch.requestPaused"_L1) {
+                        answerPageRequest(connection, events->sessionId, params, events->body);
+                        return;
+                    }
+                    if (method == "Page.lifecycleEvent"_L1) {
+                        const QString key = params.value("frameId"_L1).toString() + u'/'
+                                            + params.value("loaderId"_L1).toString();
+                        progress.lifecycle[key].insert(params.value("name"_L1).toString());
+                    } else if (method == "Network.requestWillBeSent"_L1) {
+                        // Addresses under the page's own are answered from memory at once (the browser's
+                        // own request for an icon among them): they never wait for a network.
+                        const QString url = params.value("request"_L1).toObject().value("url"_L1).toString();
+                        if (!url.startsWith(PageAddress)) {
+                            progress.inFlight.insert(params.value("requestId"_L1).toString());
+                        }
+                    } else if (method == "Network.loadingFinished"_L1 || method == "Network.loadingFailed"_L1) {
+                        progress.inFlight.remove(params.value("requestId"_L1).toString());
+                    }
+                    progress.check();
+                });
+
+        const auto command = m_timeouts.command;
+        const QString sessionId = page->sessionId;
+        const QJsonObject none;
+        co_await connection.call(u"Page.enable"_s, none, sessionId, command);
+        const QJsonObject lifecycleOn{{u"enabled"_s, true}};
+        co_await connection.call(u"Page.setLifecycleEventsEnabled"_s, lifecycleOn, sessionId, command);
+        co_await connection.call(u"Network.enable"_s, none, sessionId, command);
+        // Every print of the page asks for the same address: never from the cache.
+        const QJsonObject cacheOff{{u"cacheDisabled"_s, true}};
+        co_await connection.call(u"Network.setCacheDisabled"_s, cacheOff, sessionId, command);
+        const QJsonObject pattern{{u"urlPattern"_s, QString(PageAddress + u'*')}};
+        const QJsonObject fetch{{u"patterns"_s, QJsonArray{pattern}}};
+        co_await connection.call(u"Fetch.enable"_s, fetch, sessionId, command);
+    } catch (...) {
+        connection.send(u"Target.closeTarget"_s, {{u"targetId"_s, page->targetId}}, {});
+        throw;
+    }
+    co_return page;
 }
 
 QCoro::Task<> HeadlessBrowser::ensureStarted(QString executablePath)
@@ -228,62 +314,21 @@ QCoro::Task<> HeadlessBrowser::launch(QString executablePath)
     m_executablePath = executablePath;
 }
 
-QCoro::Task<> HeadlessBrowser::printPage(DevToolsConnection &connection, QString targetId, QString html,
-                                         QString pdfPath)
+QCoro::Task<> HeadlessBrowser::printPage(DevToolsConnection &connection, Page &page, QString html, QString pdfPath)
 {
-    // Brace-initialised arguments inside co_await expressions trip g++ 12, hence the named parameters.
-    const QJsonObject attach{{u"targetId"_s, targetId}, {u"flatten"_s, true}};
-    const QJsonObject attached = co_await connection.call(u"Target.attachToTarget"_s, attach, QString(), m_timeouts.command);
-    const QString sessionId = attached.value("sessionId"_L1).toString();
-
-    // Lifecycle events may come before the navigation's reply names its loader, so all are kept.
-    auto progress = std::make_shared<PageProgress>();
-    const QByteArray body = html.toUtf8().toBase64();
-    QObject context;
-    connect(&connection, &DevToolsConnection::eventReceived, &context,
-            [&connection, sessionId, body, progress](const QString &method, const QJsonObject &params,
-                                                     const QString &eventSession) {
-                if (eventSession != sessionId) {
-                    return;
-                }
-                if (method == "Fetch.requestPaused"_L1) {
-                    answerPageRequest(connection, sessionId, params, body);
-                    return;
-                }
-                if (method == "Page.lifecycleEvent"_L1) {
-                    const QString key = params.value("frameId"_L1).toString() + u'/'
-                                        + params.value("loaderId"_L1).toString();
-                    progress->lifecycle[key].insert(params.value("name"_L1).toString());
-                } else if (method == "Network.requestWillBeSent"_L1) {
-                    // Addresses under the page's own are answered from memory at once (the browser's
-                    // own request for an icon among them): they never wait for a network.
-                    const QString url = params.value("request"_L1).toObject().value("url"_L1).toString();
-                    if (!url.startsWith(PageAddress)) {
-                        progress->inFlight.insert(params.value("requestId"_L1).toString());
-                    }
-                } else if (method == "Network.loadingFinished"_L1 || method == "Network.loadingFailed"_L1) {
-                    progress->inFlight.remove(params.value("requestId"_L1).toString());
-                }
-                progress->check();
-            });
-
+    auto progress = std::make_shared<Page::Progress>();
+    page.progress = progress;
+    page.body = html.toUtf8().toBase64();
+    const QString sessionId = page.sessionId;
     const auto command = m_timeouts.command;
-    const QJsonObject none;
-    co_await connection.call(u"Page.enable"_s, none, sessionId, command);
-    const QJsonObject lifecycleOn{{u"enabled"_s, true}};
-    co_await connection.call(u"Page.setLifecycleEventsEnabled"_s, lifecycleOn, sessionId, command);
-    co_await connection.call(u"Network.enable"_s, none, sessionId, command);
-    const QJsonObject pattern{{u"urlPattern"_s, QString(PageAddress + u'*')}};
-    const QJsonObject fetch{{u"patterns"_s, QJsonArray{pattern}}};
-    co_await connection.call(u"Fetch.enable"_s, fetch, sessionId, command);
-
+    QObject context;
     QTimer::singleShot(m_timeouts.pageLoad, &context, [progress] {
         const PrintError late(u"The receipt page did not finish loading in time"_s);
         progress->loaded.fail(late);
         progress->idle.fail(late);
     });
-    const QJsonObject page{{u"url"_s, QString(PageAddress)}};
-    const QJsonObject navigation = co_await connection.call(u"Page.navigate"_s, page, sessionId, command);
+    const QJsonObject address{{u"url"_s, QString(PageAddress)}};
+    const QJsonObject navigation = co_await connection.call(u"Page.navigate"_s, address, sessionId, command);
     if (const QString failure = navigation.value("errorText"_L1).toString(); !failure.isEmpty()) {
         throw PrintError("The receipt page could not be loaded: "_L1 + failure);
     }
@@ -346,6 +391,7 @@ QCoro::Task<> HeadlessBrowser::writeStream(DevToolsConnection &connection, QStri
 
 void HeadlessBrowser::stop()
 {
+    m_idlePage.reset();
     delete m_connection;
     m_connection = nullptr;
     m_executablePath.clear();

@@ -202,6 +202,33 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, m_connection->execute(u"DELETE FROM Thing WHERE code = ?2"_s, {u"A"_s}));
     }
 
+    void keptStatementsRunAgainAsNew()
+    {
+        const QString insert = u"INSERT OR ABORT INTO Thing (code, quantity, flag) VALUES (?1, ?2, 0)"_s;
+        m_connection->execute(insert, {u"A"_s, 1.0});
+        // A failed run leaves nothing behind for the next one.
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, m_connection->execute(insert, {u"A"_s, 2.0}));
+        m_connection->execute(insert, {u"B"_s, 3.0});
+        // The same text run inside its own run: each row of the outer one reads the table anew.
+        const QString all = u"SELECT * FROM Thing ORDER BY code"_s;
+        QStringList pairs;
+        m_connection->forEachRow(all, {}, {}, [&](const SqlRow &outer) {
+            for (const ThingEntity &inner : m_connection->queryList<ThingEntity>(all)) {
+                pairs.append(outer.text(u"code"_s) + inner.code);
+            }
+        });
+        QCOMPARE(pairs, (QStringList{u"AA"_s, u"AB"_s, u"BA"_s, u"BB"_s}));
+        // More texts than are kept: the first ones are made again when needed.
+        for (int number = 0; number < 300; ++number) {
+            m_connection->execute(u"UPDATE Thing SET quantity = ?1 WHERE code = 'A' AND "_s + QString::number(number)
+                                      + u" >= 0"_s,
+                                  {double(number)});
+        }
+        m_connection->execute(insert, {u"C"_s, 4.0});
+        QCOMPARE(codesOf(m_dao->all()), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+        QCOMPARE(m_dao->findByCode(u"A"_s)->quantity, 299.0);
+    }
+
     void conflictStrategies()
     {
         ThingEntity first = thing(u"A"_s, 1);

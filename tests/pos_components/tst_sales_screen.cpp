@@ -462,6 +462,16 @@ private Q_SLOTS:
         screenItem->forceActiveFocus();
         release(harness.window(), Qt::Key_D, Qt::AltModifier);
         QTRY_VERIFY(harness.find(u"transactionDiscountAmount"_s));
+        // Each field keeps a visible label once it holds text, and screen readers hear the same name.
+        for (const auto &[field, name] : {std::pair{u"transactionDiscountAmount"_s, u"Discount amount"_s},
+                                          std::pair{u"transactionDiscountPercent"_s, u"Discount percentage"_s}}) {
+            QQuickItem *label = harness.find(field + u"Label"_s);
+            QVERIFY2(label && label->isVisible(), qPrintable(field));
+            QCOMPARE(label->property("text").toString(), name);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(harness.find(field));
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+        }
         QVERIFY(harness.typeText(u"transactionDiscountAmount"_s, u"1"_s));
         QVERIFY(!harness.find(u"transactionDiscountPercent"_s)->property("text").toString().isEmpty());
         QVERIFY(harness.click(u"transactionDiscountCancel"_s));

@@ -111,13 +111,22 @@ void refresh(SqlConnection &connection)
         return;
     }
     connection.inTransaction([&] {
-        // The noted row ids, and the current ones of the noted items, so no item is indexed twice.
-        connection.execute(u"DELETE FROM POSItemSearchIndex WHERE rowid IN (SELECT itemRowid FROM POSItemSearchPending "
-                           "UNION SELECT rowid FROM POSItemEntity WHERE itemCode IN (SELECT itemCode FROM "
-                           "POSItemSearchPending))"_s);
-        connection.execute(indexedRows(u"SELECT itemCode FROM POSItemSearchPending"_s));
-        connection.execute(u"DELETE FROM POSItemSearchPending"_s);
+        for (const QString &statement : refreshStatements()) {
+            connection.execute(statement);
+        }
     });
+}
+
+const QStringList &refreshStatements()
+{
+    // The noted row ids, and the current ones of the noted items, so no item is indexed twice.
+    static const QStringList statements{
+        u"DELETE FROM POSItemSearchIndex WHERE rowid IN (SELECT itemRowid FROM POSItemSearchPending UNION SELECT rowid "
+        "FROM POSItemEntity WHERE itemCode IN (SELECT itemCode FROM POSItemSearchPending))"_s,
+        indexedRows(u"SELECT itemCode FROM POSItemSearchPending"_s),
+        u"DELETE FROM POSItemSearchPending"_s,
+    };
+    return statements;
 }
 
 std::optional<QString> matchExpression(const QList<Filter> &filters, const QString &searchMode)

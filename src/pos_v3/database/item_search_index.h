@@ -3,6 +3,7 @@
 #include "pos_v3/domain_models/pos_item.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -23,13 +24,17 @@ class SqlConnection;
 namespace ItemSearchIndex
 {
 /// Beyond this many candidate items the plain search is used: it stops at its page, while the narrowed
-/// one reads every candidate first.
-inline constexpr int CandidateLimit = 20'000;
+/// one reads every candidate first. A text that many items hold is met early in the walk through the
+/// items (a page of 20 among 2,000 of 100,000 items is found in about 1,000 of them), while reading
+/// 20,000 candidates costs tens of milliseconds.
+inline constexpr int CandidateLimit = 2'000;
 
 /// Makes the index, its pending list and their triggers when missing, and indexes every stored item.
 void create(SqlConnection &connection);
 /// Indexes the items changed since the last refresh (the caller may hold a transaction).
 void refresh(SqlConnection &connection);
+/// The statements of a refresh that finds items noted, in order.
+[[nodiscard]] const QStringList &refreshStatements();
 /**
  * The full-text query that finds every item a search of these filters may list, or none when the
  * index cannot narrow it: an advanced search (all filters at once), a filter on a column the index does

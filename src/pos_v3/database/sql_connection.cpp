@@ -55,10 +55,48 @@ auto translatingErrors(Body &&body) -> decltype(body())
     try {
         return body();
     } catch (const SQLite::Exception &error) {
+        if ((error.getErrorCode() & 0xff) == SQLITE_FULL) {
+            throw DatabaseFullError(QString::fromUtf8(error.what()));
+        }
         throw DatabaseError(QString::fromUtf8(error.what()));
     }
 }
 } // namespace
+
+/// A statement taken from the connection's keeping (or newly prepared) for one run, and given back
+/// reset when the run ends, even a failed one.
+class SqlConnection::PreparedStatement
+{
+public:
+    PreparedStatement(SqlConnection &connection, QString sql, std::unique_ptr<SQLite::Statement> statement)
+        : m_connection(connection)
+        , m_sql(std::move(sql))
+        , m_statement(std::move(statement))
+    {
+    }
+    ~PreparedStatement()
+    {
+        if (!m_statement) {
+            return;
+        }
+        // The reset reports the last step's failure again; that one has been reported already.
+        (void)m_statement->tryReset();
+        m_statement->clearBindings(); // never fails
+        m_connection.keepStatement(m_sql, std::move(m_statement));
+    }
+    PreparedStatement(PreparedStatement &&) = default;
+    PreparedStatement(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(const PreparedStatement &) = delete;
+    PreparedStatement &operator=(PreparedStatement &&) = delete;
+
+    SQLite::Statement *operator->() const { return m_statement.get(); }
+    SQLite::Statement &operator*() const { return *m_statement; }
+
+private:
+    SqlConnection &m_connection;
+    QString m_sql;
+    std::unique_ptr<SQLite::Statement> m_statement;
+};
 
 SqlConnection::SqlConnection(const QString &path)
     : m_path(path)
@@ -146,14 +184,22 @@ void SqlConnection::forEachRow(const QString &sql, const SqlParams &params, cons
     });
 }
 
-std::unique_ptr<SQLite::Statement> SqlConnection::prepare(const QString &sql, const SqlParams &params,
-                                                         const SqlParams &list)
+SqlConnection::PreparedStatement SqlConnection::prepare(const QString &sql, const SqlParams &params,
+                                                       const SqlParams &list)
 {
-    const QString expanded = expandList(sql, qsizetype(params.size()), qsizetype(list.size()));
+    QString expanded = expandList(sql, qsizetype(params.size()), qsizetype(list.size()));
     if (m_observer) {
         m_observer(expanded);
     }
-    auto statement = std::make_unique<SQLite::Statement>(*m_database, expanded.toStdString());
+    // A statement running already (a nested run of the same text) is not kept: a second one is made.
+    std::unique_ptr<SQLite::Statement> prepared;
+    if (const auto found = m_statements.find(expanded); found != m_statements.end()) {
+        prepared = std::move(found->second.statement);
+        m_statements.erase(found);
+    } else {
+        prepared = std::make_unique<SQLite::Statement>(*m_database, expanded.toStdString());
+    }
+    PreparedStatement statement(*this, std::move(expanded), std::move(prepared));
     // ?n may repeat or be left out, so SQLite's count is the highest number used.
     const int declared = statement->getBindParameterCount();
     if (declared > int(params.size() + list.size())) {
@@ -169,6 +215,17 @@ std::unique_ptr<SQLite::Statement> SqlConnection::prepare(const QString &sql, co
         }
     }
     return statement;
+}
+
+void SqlConnection::keepStatement(const QString &sql, std::unique_ptr<SQLite::Statement> statement)
+{
+    if (m_statements.size() >= StatementCacheSize && !m_statements.contains(sql)) {
+        const auto oldest = std::min_element(m_statements.begin(), m_statements.end(), [](const auto &a, const auto &b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        m_statements.erase(oldest);
+    }
+    m_statements.insert_or_assign(sql, KeptStatement{std::move(statement), ++m_uses});
 }
 
 void SqlConnection::execute(const QString &sql, const SqlParams &params, const SqlParams &list)

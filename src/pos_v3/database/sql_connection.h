@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace SQLite
@@ -46,7 +47,8 @@ enum class TransactionMode {
  * and the list's values are bound after the params. No value is ever written into SQL text.
  *
  * Everything runs synchronously on the calling (UI) thread. A failing statement throws
- * DatabaseError with SQLite's message.
+ * DatabaseError with SQLite's message. Prepared statements are kept by their text and used again:
+ * preparing costs more than running most of the statements the stores run.
  */
 class SqlConnection
 {
@@ -162,8 +164,12 @@ public:
     [[nodiscard]] static QString expandList(const QString &sql, qsizetype paramCount, qsizetype listSize);
 
 private:
-    [[nodiscard]] std::unique_ptr<SQLite::Statement> prepare(const QString &sql, const SqlParams &params,
-                                                             const SqlParams &list);
+    class PreparedStatement;
+    /// Statements kept beyond this many are dropped, the least recently used first.
+    static constexpr size_t StatementCacheSize = 128;
+
+    [[nodiscard]] PreparedStatement prepare(const QString &sql, const SqlParams &params, const SqlParams &list);
+    void keepStatement(const QString &sql, std::unique_ptr<SQLite::Statement> statement);
     [[noreturn]] static void throwMoreThanOneRow(const QString &sql);
     void begin(TransactionMode mode);
     void commit();
@@ -174,4 +180,12 @@ private:
     int m_transactionDepth = 0;
     std::optional<QString> m_sqliteVersionOverride;
     std::function<void(const QString &)> m_observer;
+    /// Ready to run (reset, bindings cleared), by their text, with the use that last took each; declared
+    /// after the database so that they are finalised before it closes.
+    struct KeptStatement {
+        std::unique_ptr<SQLite::Statement> statement;
+        quint64 lastUse = 0;
+    };
+    std::unordered_map<QString, KeptStatement> m_statements;
+    quint64 m_uses = 0;
 };

@@ -34,13 +34,17 @@ SqlRow::SqlRow(SQLite::Statement &statement)
 
 int SqlRow::indexOf(const QString &column) const
 {
-    const QByteArray name = column.toUtf8();
-    for (int index = 0; index < m_statement.getColumnCount(); ++index) {
-        if (name == m_statement.getColumnName(index)) {
-            return index;
+    if (m_columns.isEmpty()) {
+        // Read once for every row of the statement; of two columns with one name the first counts.
+        for (int index = m_statement.getColumnCount() - 1; index >= 0; --index) {
+            m_columns.insert(QString::fromUtf8(m_statement.getColumnName(index)), index);
         }
     }
-    throw DatabaseError(u"The query has no column '"_s + column + u"'"_s);
+    const auto found = m_columns.constFind(column);
+    if (found == m_columns.constEnd()) {
+        throw DatabaseError(u"The query has no column '"_s + column + u"'"_s);
+    }
+    return *found;
 }
 
 std::optional<int> SqlRow::typedIndex(const QString &column, int sqliteType) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -39,4 +40,6 @@ private:
     [[nodiscard]] T required(const QString &column, std::optional<T> value) const;
 
     SQLite::Statement &m_statement;
+    /// The statement's column indexes by name, read at the first look-up.
+    mutable QHash<QString, int> m_columns;
 };

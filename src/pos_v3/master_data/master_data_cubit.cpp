@@ -43,6 +43,9 @@ QList<ItemOut> readPackageItems(const PackageEntry &entry)
     return JsonReader::readList(array, entry.name, [](const QJsonObject &object) { return readJsonModel<ItemOut>(object); });
 }
 
+/// Items of a package entry stored in one transaction: the size of a page of items from the server.
+constexpr qsizetype PackagePageSize = 1000;
+
 /// The progress of a paged step: the first count of rows left is its whole.
 class StepProgress
 {
@@ -379,13 +382,22 @@ QCoro::Task<std::optional<QString>> MasterDataCubit::loadItemPackage(QUrl packag
     const QString path = download->data;
     // The file goes once it has been read, whatever comes of it.
     const auto removeFile = qScopeGuard([path] { QFile::remove(path); });
-    const DecodedPackage decoded = co_await decodePackage(path, m_packageSettings.maxTotalBytes);
-    if (!decoded) {
-        m_logger.error(decoded.error());
-        co_return localized(u"master_data_package_failed"_s);
-    }
-    qint64 estimate = numLeft + 1000 * decoded->size();
-    for (const PackageEntry &entry : *decoded) {
+    // The package is held one entry at a time, the next one decoded while this one is stored, and each
+    // entry stored in pages of the server's size, so that no transaction holds a whole file of items.
+    qint64 budget = m_packageSettings.maxTotalBytes;
+    QFuture<DecodedEntry> pending = decodePackageEntry(path, 0, budget);
+    for (int index = 0;; ++index) {
+        const DecodedEntry decoded = co_await pending;
+        if (!decoded) {
+            m_logger.error(decoded.error());
+            co_return localized(u"master_data_package_failed"_s);
+        }
+        if (!decoded->entry) {
+            break;
+        }
+        const PackageEntry &entry = *decoded->entry;
+        budget -= entry.content.size();
+        pending = decodePackageEntry(path, index + 1, budget);
         if (isCancelled()) {
             co_return std::nullopt;
         }
@@ -399,10 +411,13 @@ QCoro::Task<std::optional<QString>> MasterDataCubit::loadItemPackage(QUrl packag
         }
         const QList<ItemOut> items = readPackageItems(entry);
         m_logger.info(u"Extracted "_s + QString::number(items.size()) + u" item(s)"_s);
-        co_await m_cacheClient->setMasterItemDataToCache(items);
+        for (qsizetype first = 0; first < items.size(); first += PackagePageSize) {
+            co_await m_cacheClient->setMasterItemDataToCache(items.mid(first, PackagePageSize));
+            const qsizetype stored = std::min(items.size(), first + PackagePageSize);
+            // The entries still to come are taken to be as large as this one.
+            onProgress(numLeft + (items.size() - stored) + qint64(decoded->entryCount - index - 1) * items.size());
+        }
         m_logger.info(u"Items saved to database"_s);
-        estimate = std::max(estimate - items.size(), numLeft);
-        onProgress(estimate);
     }
     co_return std::nullopt;
 }

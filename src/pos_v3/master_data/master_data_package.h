@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 #include <QFuture>
-#include <QList>
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 /// One entry of an item package, in archive order.
 struct PackageEntry {
@@ -20,9 +20,16 @@ struct PackageEntry {
 /// hostile or broken archive cannot exhaust the memory.
 constexpr qint64 DefaultPackageSizeLimit = qint64(1) << 30;
 
-/// The entries of a package, or why it cannot be read.
-using DecodedPackage = std::expected<QList<PackageEntry>, QString>;
+/// An entry of a package (none past the last one) and the number of entries the archive lists.
+struct PackageRead {
+    std::optional<PackageEntry> entry;
+    int entryCount = 0;
+};
 
-/// Decodes the ZIP archive at path on a worker thread: its entries, or an error when the archive is
-/// unreadable or its entries together decode to more than maxTotalBytes.
-[[nodiscard]] QFuture<DecodedPackage> decodePackage(QString path, qint64 maxTotalBytes);
+/// A read entry, or why it cannot be read.
+using DecodedEntry = std::expected<PackageRead, QString>;
+
+/// Decodes the entry at index of the ZIP archive at path on a worker thread, so that a package is held
+/// one entry at a time: the entry, none when the archive has no more entries, or an error when the
+/// archive is unreadable or the entry decodes to more than maxBytes.
+[[nodiscard]] QFuture<DecodedEntry> decodePackageEntry(QString path, int index, qint64 maxBytes);

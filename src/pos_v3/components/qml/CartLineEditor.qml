@@ -214,10 +214,13 @@ Pane {
                 }
             }
             Label {
+                objectName: "editorQuantityError"
                 visible: root.editor.quantityError.length > 0
                 text: root.editor.quantityError
                 textFormat: Text.PlainText
                 color: AppStyle.errorColor
+                Accessible.role: Accessible.Notification
+                Accessible.name: text
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -333,6 +336,10 @@ Pane {
                         model: root.editor.expiryOptions
                         editText: root.editor.expiryText
                         Accessible.name: qsTr("expiry_date")
+                        // The box writes its own current text (none at first) over the edit on completion
+                        // and on each new list; the line's expiry date comes back.
+                        Component.onCompleted: editText = Qt.binding(() => root.editor.expiryText)
+                        onModelChanged: editText = Qt.binding(() => root.editor.expiryText)
                         onActiveFocusChanged: {
                             if (activeFocus)
                                 root.editor.loadExpiryDates();
@@ -357,6 +364,8 @@ Pane {
                         model: root.editor.batchOptions
                         editText: root.editor.batchText
                         Accessible.name: qsTr("batch")
+                        Component.onCompleted: editText = Qt.binding(() => root.editor.batchText)
+                        onModelChanged: editText = Qt.binding(() => root.editor.batchText)
                         onActiveFocusChanged: {
                             if (activeFocus)
                                 root.editor.searchBatches(editText);

@@ -43,7 +43,7 @@ ItemDelegate {
     padding: 6
     Accessible.role: Accessible.ListItem
     Accessible.name: [title, qsTr("quantity"), quantityText, rateText, lineTotal].join(" ")
-    Accessible.onPressAction: root.cart.select(root.index)
+    Accessible.onPressAction: if (enabled) root.cart.select(root.index)
     onClicked: cart.select(index)
     Keys.onReturnPressed: cart.select(index)
     Keys.onEnterPressed: cart.select(index)

@@ -153,7 +153,7 @@ Item {
             ComboBox {
                 objectName: "variantTemplate"
                 Layout.fillWidth: true
-                model: dialog.variants.templateSuggestions("")
+                model: dialog.variants.templates
                 Accessible.name: qsTr("variants")
                 onActivated: index => dialog.variants.chooseTemplate(textAt(index))
             }
