@@ -42,9 +42,10 @@ if(VEXA_SANITIZE)
     add_compile_options(${sanitizers} -fno-omit-frame-pointer -Wno-maybe-uninitialized)
     add_link_options(${sanitizers})
     set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
-    # Leaks inside third-party libraries only; see the file for why each is there.
+    # Leaks inside third-party libraries only, named by their frames; see the file for why each is there.
+    # Allocation stacks come from the exact unwinder, 20 frames deep, so that those frames are there.
     set(VEXA_SANITIZER_ENVIRONMENT
-        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1"
+        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1:fast_unwind_on_malloc=0:malloc_context_size=20"
         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt:print_suppressions=0")
 endif()

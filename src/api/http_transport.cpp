@@ -18,6 +18,10 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
+/// What Qt may hold of a body that goes to a sink before it is written: reading pauses at this much, so
+/// a large download never piles up in memory while the disk is slower than the network.
+constexpr qint64 StreamReadBufferBytes = qint64(1) << 20;
+
 class NoCookieJar : public QNetworkCookieJar
 {
 public:
@@ -104,17 +108,22 @@ QNetworkReply *send(QNetworkAccessManager &network, const HttpRequest &request)
     }
     // Redirects are followed here, by hand, where their target can be checked before anything is sent.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = nullptr;
     // A POST without a body still says so ("Content-Length: 0"); a server would otherwise wait for one.
     if (!request.body && request.method != "POST") {
-        return network.sendCustomRequest(networkRequest, request.method);
+        reply = network.sendCustomRequest(networkRequest, request.method);
+    } else {
+        const QByteArray data = request.body.value_or(QByteArray());
+        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
+        // Unbuffered, so that Qt reads this very device and cannot replay a copy of it.
+        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *body = new SendOnceBody(data, nullptr);
+        reply = network.sendCustomRequest(networkRequest, request.method, body);
+        body->setParent(reply);
     }
-    const QByteArray data = request.body.value_or(QByteArray());
-    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
-    // Unbuffered, so that Qt reads this very device and cannot replay a copy of it.
-    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    auto *body = new SendOnceBody(data, nullptr);
-    QNetworkReply *reply = network.sendCustomRequest(networkRequest, request.method, body);
-    body->setParent(reply);
+    if (request.answer.bodySink) {
+        reply->setReadBufferSize(StreamReadBufferBytes);
+    }
     return reply;
 }
 

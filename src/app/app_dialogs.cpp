@@ -131,6 +131,10 @@ QCoro::Task<> AppDialogs::showOfflineOrErrorDialog(QString message, bool forceOn
                                                    std::function<QCoro::Task<>()> goOffline,
                                                    std::optional<QString> errorCode)
 {
+    // A failure without words was told by the call itself (its own dialog) or needs no telling.
+    if (message.trimmed().isEmpty()) {
+        co_return;
+    }
     const int id = replaceOpenDialog(&AppDialogs::m_openOfflineOrErrorDialog,
                                      &AppDialogs::offlineOrErrorDialogCloseRequested,
                                      &AppDialogs::openOfflineOrErrorDialogChanged);

@@ -153,7 +153,7 @@ Popup {
                 focusPolicy: root.dismissible ? Qt.StrongFocus : Qt.NoFocus
                 text: qsTr("close")
                 Accessible.name: text
-                Accessible.onPressAction: root.close()
+                Accessible.onPressAction: if (enabled) root.close()
                 Keys.onReturnPressed: root.close()
                 Keys.onEnterPressed: root.close()
                 onClicked: root.close()

@@ -20,7 +20,8 @@ ToolButton {
     font.family: AppStyle.fontFamily
     focusPolicy: Qt.StrongFocus
     Accessible.name: text
-    Accessible.onPressAction: root.clicked()
+    // Qt hands the press action to a disabled item too.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 }

@@ -109,8 +109,9 @@ AbstractButton {
     QtObject {
         id: _private
 
+        // Keys and the press action (which Qt hands to a disabled item too) come here.
         function activate() {
-            if (!root.isLoading)
+            if (root.enabled && !root.isLoading)
                 root.clicked();
         }
     }

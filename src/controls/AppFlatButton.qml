@@ -27,7 +27,8 @@ AbstractButton {
     icon.width: 24
     icon.height: 24
     Accessible.name: text
-    Accessible.onPressAction: root.clicked()
+    // Qt hands the press action to a disabled item too.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 

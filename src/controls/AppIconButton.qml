@@ -17,7 +17,8 @@ ToolButton {
     Material.foreground: root.color
     focusPolicy: Qt.StrongFocus
     Accessible.name: text
-    Accessible.onPressAction: root.clicked()
+    // Qt hands the press action to a disabled item too.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 }

@@ -22,7 +22,8 @@ Item {
     Accessible.name: text
     Accessible.focusable: true
     Accessible.focused: activeFocus
-    Accessible.onPressAction: root.activated()
+    // Qt hands the press action to a disabled item too.
+    Accessible.onPressAction: if (root.enabled) root.activated()
     Keys.onSpacePressed: root.activated()
     Keys.onReturnPressed: root.activated()
     Keys.onEnterPressed: root.activated()

@@ -21,7 +21,8 @@ ItemDelegate {
     font.pixelSize: 16
     font.bold: true
     Accessible.name: text
-    Accessible.onPressAction: root.clicked()
+    // Qt hands the press action to a disabled item too.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 

@@ -27,7 +27,8 @@ AbstractButton {
     rightPadding: 10
     focusPolicy: Qt.StrongFocus
     Accessible.name: text
-    Accessible.onPressAction: root.clicked()
+    // Qt hands the press action to a disabled item too.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
     onClicked: {

@@ -41,7 +41,8 @@ AbstractButton {
     icon.height: 22
     Accessible.name: text
     Accessible.description: loading ? qsTr("loading") : ""
-    Accessible.onPressAction: root.controller.tap()
+    // Qt hands the press action to a disabled item too.
+    Accessible.onPressAction: if (root.enabled) root.controller.tap()
     Keys.onReturnPressed: root.controller.tap()
     Keys.onEnterPressed: root.controller.tap()
     onClicked: controller.tap()

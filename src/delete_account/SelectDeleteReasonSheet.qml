@@ -92,7 +92,7 @@ Popup {
                     onClicked: choose()
                     Keys.onReturnPressed: choose()
                     Keys.onEnterPressed: choose()
-                    Accessible.onPressAction: choose()
+                    Accessible.onPressAction: if (enabled) choose()
                 }
             }
             Item {

@@ -9,6 +9,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+/// What Qt may hold of the body before it is written: reading pauses at this much, so a large file never
+/// piles up in memory while the disk is slower than the network.
+constexpr qint64 DownloadReadBufferBytes = qint64(1) << 20;
+} // namespace
+
 std::optional<double> downloadFraction(qint64 received, qint64 total)
 {
     if (total <= 0 || received < 0) {
@@ -27,6 +34,7 @@ QCoro::Task<> downloadFile(QNetworkAccessManager &network, QUrl url, QString tar
     QNetworkRequest request(url);
     request.setTransferTimeout(static_cast<int>(timeout.count()));
     std::unique_ptr<QNetworkReply> reply(network.get(request));
+    reply->setReadBufferSize(DownloadReadBufferBytes);
     bool writeFailed = false;
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&file, &writeFailed, source = reply.get()] {
         const QByteArray chunk = source->readAll();

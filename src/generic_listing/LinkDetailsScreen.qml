@@ -57,7 +57,7 @@ BasicPdfScreen {
         Material.background: AppStyle.primaryColor
         Material.foreground: "white"
         Accessible.name: qsTr("more_actions")
-        Accessible.onPressAction: actionButton.clicked()
+        Accessible.onPressAction: if (enabled) actionButton.clicked()
         Keys.onReturnPressed: actionButton.clicked()
         Keys.onEnterPressed: actionButton.clicked()
         onClicked: Popups.showItemSelector(root, root.link.actionLabels, -1, label => {

@@ -64,7 +64,7 @@ AppDirectionalScaffold {
         Material.background: AppStyle.primaryColor
         Material.foreground: "white"
         Accessible.name: qsTr("more_actions")
-        Accessible.onPressAction: actionButton.clicked()
+        Accessible.onPressAction: if (enabled) actionButton.clicked()
         Keys.onReturnPressed: actionButton.clicked()
         Keys.onEnterPressed: actionButton.clicked()
         onClicked: {

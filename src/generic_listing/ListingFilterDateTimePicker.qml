@@ -83,7 +83,7 @@ FocusScope {
                 highlighted: visualFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: (field.label.length > 0 ? field.label + ": " : "") + field.text
-                Accessible.onPressAction: root.openPicker()
+                Accessible.onPressAction: if (enabled) root.openPicker()
                 Keys.onReturnPressed: root.openPicker()
                 Keys.onEnterPressed: root.openPicker()
                 onClicked: root.openPicker()

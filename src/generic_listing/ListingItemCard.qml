@@ -31,7 +31,7 @@ ItemDelegate {
     padding: 12
     Accessible.role: Accessible.Button
     Accessible.name: _private.spokenText
-    Accessible.onPressAction: root.tapped()
+    Accessible.onPressAction: if (enabled) root.tapped()
     Keys.onReturnPressed: root.tapped()
     Keys.onEnterPressed: root.tapped()
     onClicked: root.tapped()

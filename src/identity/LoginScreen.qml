@@ -283,7 +283,7 @@ AppDirectionalScaffold {
                        : AppStyle.opaqueLightLightTextStyle
         opacity: selected ? 1 : 0.7
         Accessible.name: text
-        Accessible.onPressAction: option.clicked()
+        Accessible.onPressAction: if (enabled) option.clicked()
         Keys.onReturnPressed: option.clicked()
         Keys.onEnterPressed: option.clicked()
         onClicked: {

@@ -83,7 +83,7 @@ AppDirectionalScaffold {
                     Accessible.role: Accessible.Button
                     Accessible.name: text
                     Accessible.description: qsTr("logs")
-                    Accessible.onPressAction: _private.openLogs()
+                    Accessible.onPressAction: if (enabled) _private.openLogs()
                     Keys.onReturnPressed: _private.openLogs()
                     Keys.onEnterPressed: _private.openLogs()
                     Keys.onSpacePressed: _private.openLogs()

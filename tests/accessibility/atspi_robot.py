@@ -7,6 +7,7 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -40,13 +41,17 @@ class Robot:
         self.processes = []
         self.site_url = None
         self.app = None
+        self.client = None
+        # What the client writes to its error output: the sanitizers' findings, if any.
+        self.client_errors = tempfile.TemporaryFile(mode='w+')
 
     def start(self, client, site):
         self.site_url = self._start_site(site)
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb',
                            QT_QUICK_CONTROLS_STYLE='Material', LANG='en_US.UTF-8')
-        self.processes.append(subprocess.Popen([client, '--no-fullscreen'], env=environment,
-                                               stdout=subprocess.DEVNULL, preexec_fn=_die_with_the_robot))
+        self.client = subprocess.Popen([client, '--no-fullscreen'], env=environment, stdout=subprocess.DEVNULL,
+                                       stderr=self.client_errors, preexec_fn=_die_with_the_robot)
+        self.processes.append(self.client)
         pyatspi.Registry.registerEventListener(self._record, 'object:state-changed:showing')
         self.app = self.wait_for(self._find_app, 'the client on the accessibility bus', timeout=60)
 
@@ -58,6 +63,16 @@ class Robot:
         check(line.startswith('Demo site at '), 'the demo site did not start: ' + line)
         threading.Thread(target=process.stdout.read, daemon=True).start()  # never let its pipe fill up
         return line.split()[3]
+
+    def check_client(self):
+        """The client still runs: a sanitizer's finding would have ended it (its report is shown)."""
+        check(self.client.poll() is None, 'the client ended during the run (status %s)%s'
+              % (self.client.returncode, self._client_error_tail()))
+
+    def _client_error_tail(self):
+        self.client_errors.seek(0)
+        lines = self.client_errors.read().splitlines()
+        return ''.join('\n  ' + line for line in lines[-60:])
 
     def close(self):
         for process in reversed(self.processes):
@@ -177,7 +192,11 @@ def run(body):
     try:
         robot.start(sys.argv[1], sys.argv[2])
         body(robot)
+        robot.check_client()
     except RobotFailure as failure:
+        if robot.client is not None and robot.client.poll() is not None:
+            failure = RobotFailure('%s; the client had ended (status %s)%s'
+                                   % (failure, robot.client.returncode, robot._client_error_tail()))
         print('robot: FAILED:', failure, flush=True)
         sys.exit(1)
     finally:

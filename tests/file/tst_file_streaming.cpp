@@ -8,6 +8,7 @@
 #include "file/saver_helper.h"
 #include "file/stream_file_client.h"
 #include "file/stream_file_controller.h"
+#include "pdf/print_dialog.h"
 
 #include "fake_site.h"
 #include "test_environment.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonObject>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -186,14 +188,16 @@ private Q_SLOTS:
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("earlier copy") > 0);
         file.close();
-        m_site.script("GET", FilePath, {FakeResponse::raw(200, Pdf, "application/pdf")});
+        // Larger than what Qt may hold before it is written, so that reading pauses and resumes.
+        const QByteArray large = QByteArray("%PDF-1.4 ") + QByteArray(3 << 20, 'p');
+        m_site.script("GET", FilePath, {FakeResponse::raw(200, large, "application/pdf")});
         QList<double> fractions;
         StreamFileClient::Options options;
         options.onProgress = [&fractions](double fraction) { fractions.append(fraction); };
         const ApiResult<QString> result =
             waitForTask(client().streamFile(m_site.url(FilePath), m_folder, u"x.pdf"_s, std::move(options)));
         QVERIFY(result);
-        QCOMPARE(contentOf(target), Pdf);
+        QCOMPARE(contentOf(target), large);
         QVERIFY(!fractions.isEmpty());
         QVERIFY(std::is_sorted(fractions.cbegin(), fractions.cend()));
         QCOMPARE(fractions.last(), 1.0);
@@ -302,6 +306,36 @@ private Q_SLOTS:
         QCOMPARE(waitForTask(dialogs.saveFilePath(u"quotation.csv"_s)), std::nullopt);
         answerDialog(true, m_folder);
         QCOMPARE(waitForTask(dialogs.directoryPath()), std::optional(m_folder));
+    }
+
+    void theSystemDialogsStayAboveTheClientWindow()
+    {
+        QQuickWindow client;
+        client.resize(200, 200);
+        client.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&client));
+        QList<QWindow *> ownedBy;
+        const auto cancelDialog = [&ownedBy] {
+            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+            QTimer::singleShot(0, [&ownedBy] {
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible()) {
+                        ownedBy.append(dialog->windowHandle()->transientParent());
+                        dialog->reject();
+                    }
+                }
+            });
+        };
+        SystemFileDialogs files;
+        cancelDialog();
+        QCOMPARE(waitForTask(files.saveFilePath(u"quotation.csv"_s)), std::nullopt);
+        cancelDialog();
+        QCOMPARE(waitForTask(files.directoryPath()), std::nullopt);
+        SystemPrintDialog printing;
+        cancelDialog();
+        QCOMPARE(waitForTask(printing.print(QDir(m_folder).filePath(u"receipt.pdf"_s), u"Receipt"_s)), false);
+        // Each was the client window's own, so that a window manager keeps it above that window.
+        QCOMPARE(ownedBy, QList<QWindow *>(3, &client));
     }
 };
 

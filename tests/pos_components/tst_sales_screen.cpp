@@ -16,6 +16,7 @@
 #include "view_harness.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,13 +85,13 @@ class TestSalesScreen : public QObject
     {
         SalesScreenOptions options;
         options.user = user;
-        if (adjust) {
-            adjust(options.profile);
-        }
         options.profile.allowGrandTotalDiscount = true;
         options.profile.allowOnHoldTransactions = true;
         options.profile.maximumOnHoldTransactions = 5;
         options.profile.maximumTransactionHoldingTimeMinutes = 60;
+        if (adjust) {
+            adjust(options.profile);
+        }
         options.items = {item(u"A"_s), item(u"B"_s), item(u"C"_s, 12.5)};
         return std::make_unique<SalesScreen>(m_site.url(), *m_offline, u"screen-%1"_s.arg(++m_databaseNumber), options);
     }
@@ -234,14 +235,39 @@ private Q_SLOTS:
         waitForTask(screen.holdTransaction());
         QTRY_VERIFY(sales->cart().lines().isEmpty());
 
+        // Ctrl+H opens one list, as the button does; its row resumes the sale, which it marks next time.
         QSignalSpy listed(&screen, &SalesScreenController::heldTransactionsRequested);
         QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, true, false, false));
-        QTRY_COMPARE(listed.size(), 1);
-        QCOMPARE(screen.heldTransactions().size(), 1);
-        screen.resumeHeld(0);
+        QTest::qWait(0);
+        screen.openHeldTransactions();
+        QCOMPARE(listed.size(), 1);
+        QPointer<HeldTransactionsDialog> held = listed.at(0).at(0).value<HeldTransactionsDialog *>();
+        QTRY_COMPARE(held->content(), HeldTransactionsDialog::Loaded);
+        QCOMPARE(held->rowCount(), 1);
+        QSignalSpy closing(held, &HeldTransactionsDialog::closeRequested);
+        held->tap(0);
+        QCOMPARE(closing.size(), 1);
+        QVERIFY(held->data(held->index(0), HeldTransactionsDialog::SelectedRole).toBool());
         QTRY_COMPARE(sales->cart().lines().size(), 1);
         QCOMPARE(sales->cart().lines().constFirst()->id(), u"A"_s);
+        screen.heldTransactionsClosed();
+        QTRY_VERIFY(!held);
         disconnect(answering);
+    }
+
+    void aProfileWithoutHoldingOffersNoHeldList()
+    {
+        auto sales = makeSales({true, true}, [](POSProfileData &profile) { profile.allowOnHoldTransactions = false; });
+        SalesScreenController screen;
+        screen.setController(sales->controller.get());
+        sales->add(item(u"A"_s));
+        QSignalSpy listed(&screen, &SalesScreenController::heldTransactionsRequested);
+        QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, true, false, false));
+        screen.openHeldTransactions();
+        QTest::qWait(0);
+        QCOMPARE(listed.size(), 0);
+        QVERIFY(!screen.holdingAllowed());
+        QVERIFY(!screen.canHold());
     }
 
     void cashierCannotCreateCustomers()
@@ -436,6 +462,16 @@ private Q_SLOTS:
         screenItem->forceActiveFocus();
         release(harness.window(), Qt::Key_D, Qt::AltModifier);
         QTRY_VERIFY(harness.find(u"transactionDiscountAmount"_s));
+        // Each field keeps a visible label once it holds text, and screen readers hear the same name.
+        for (const auto &[field, name] : {std::pair{u"transactionDiscountAmount"_s, u"Discount amount"_s},
+                                          std::pair{u"transactionDiscountPercent"_s, u"Discount percentage"_s}}) {
+            QQuickItem *label = harness.find(field + u"Label"_s);
+            QVERIFY2(label && label->isVisible(), qPrintable(field));
+            QCOMPARE(label->property("text").toString(), name);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(harness.find(field));
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+        }
         QVERIFY(harness.typeText(u"transactionDiscountAmount"_s, u"1"_s));
         QVERIFY(!harness.find(u"transactionDiscountPercent"_s)->property("text").toString().isEmpty());
         QVERIFY(harness.click(u"transactionDiscountCancel"_s));

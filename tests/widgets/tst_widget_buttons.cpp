@@ -121,6 +121,51 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    // A control disabled for the pointer (by its own flag or by a disabler around it) ignores the keys and
+    // the press action too; enabled again, it acts by every input.
+    void busyControlsIgnoreEveryInput_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        const QList<std::pair<const char *, QByteArray>> controls = {
+            {"flat text button", "AppFlatButton { text: \"Submit\"; onClicked: root.clicks++ }"},
+            {"raised", "AppButton2 { text: \"Submit\"; onClicked: root.clicks++ }"},
+            {"icon button", "AppIconButton { text: \"Submit\"; icon.source: \"qrc:/assets/check.svg\"; onClicked: root.clicks++ }"},
+            {"bar button", "AppBarButton { text: \"Submit\"; onClicked: root.clicks++ }"},
+            {"module tile", "AppTabButton { width: 300; text: \"Submit\"; onClicked: root.clicks++ }"},
+            {"toggle", "AppToggleButton { onText: \"Submit\"; offText: \"Submit\"; onChangeRequested: root.clicks++ }"},
+            {"link", "AppLink { text: \"Submit\"; onActivated: root.clicks++ }"},
+            {"list tile", "CustomListTile { width: 300; title: \"Submit\"; tappable: true; onClicked: root.clicks++ }"},
+        };
+        for (const auto &[name, control] : controls) {
+            QByteArray disabled = control;
+            QTest::addRow("%s, disabled itself", name) << disabled.replace("{", "{ objectName: \"control\"; enabled: !root.busy;");
+            disabled = control;
+            QTest::addRow("%s, in a disabler", name)
+                << "WidgetDisabler { anchors.fill: parent; disabled: root.busy; "
+                       + disabled.replace("{", "{ objectName: \"control\";") + " }";
+        }
+    }
+
+    void busyControlsIgnoreEveryInput()
+    {
+        QFETCH(QByteArray, control);
+        ViewHarness harness;
+        QQuickItem *root = harness.loadData(snippet("property bool busy: true\n" + control));
+        QVERIFY(root);
+        QQuickItem *item = harness.find(u"control"_s);
+        activateEveryWay(harness.window(), item);
+        // The harness refuses to click a disabled item: the pointer goes to its centre all the same.
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        harness.settle();
+        QCOMPARE(root->property("clicks").toInt(), 0);
+
+        root->setProperty("busy", false);
+        activateEveryWay(harness.window(), item);
+        QCOMPARE(root->property("clicks").toInt(), 4);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void flatButtonKeepsItsMinimumSize()
     {
         ViewHarness harness;

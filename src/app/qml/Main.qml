@@ -31,11 +31,12 @@ ApplicationWindow {
         Component.onCompleted: Navigation.navigator = navigator
     }
 
-    // Toasts, banners and notifications, above every screen.
+    // Toasts, banners and notifications, above every screen and every dialog with its shade.
     ToastOverlay {
         objectName: "toastOverlay"
+        parent: Overlay.overlay
         anchors.fill: parent
-        z: 1
+        z: 1000
         backdrop: navigator
     }
 

@@ -254,7 +254,7 @@ CustomerDialogFrame {
                 highlighted: true
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: text
-                Accessible.onPressAction: clicked()
+                Accessible.onPressAction: if (enabled) clicked()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: root.form.save()

@@ -119,7 +119,7 @@ CustomerDialogFrame {
                 Accessible.role: Accessible.ListItem
                 Accessible.name: subtitle === "" ? title : title + ", " + subtitle
                 Accessible.selected: selected
-                Accessible.onPressAction: customerRow.clicked()
+                Accessible.onPressAction: if (enabled) customerRow.clicked()
                 Keys.onReturnPressed: customerRow.clicked()
                 Keys.onEnterPressed: customerRow.clicked()
                 onClicked: root.selector.choose(index)

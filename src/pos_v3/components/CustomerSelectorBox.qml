@@ -36,7 +36,7 @@ Item {
             text: root.controller.hasCustomer ? root.controller.customerName : qsTr("customers")
             focusPolicy: Qt.StrongFocus
             Accessible.name: text
-            Accessible.onPressAction: tile.clicked()
+            Accessible.onPressAction: if (enabled) tile.clicked()
             Keys.onReturnPressed: tile.clicked()
             Keys.onEnterPressed: tile.clicked()
             font.family: AppStyle.fontFamily

@@ -71,7 +71,7 @@ Item {
             focusPolicy: Qt.StrongFocus
             font.family: AppStyle.fontFamily
             Accessible.name: person.hasSelection ? root.title + ": " + person.name : root.title
-            Accessible.onPressAction: tile.clicked()
+            Accessible.onPressAction: if (enabled) tile.clicked()
             Keys.onReturnPressed: tile.clicked()
             Keys.onEnterPressed: tile.clicked()
             onClicked: chooser.open()

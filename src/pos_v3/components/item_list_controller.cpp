@@ -52,7 +52,7 @@ ItemListController::ItemListController(Config config, Sources sources, QObject *
     m_searchField.shareText(m_sources.searchText);
     connect(&m_searchField, &SearchFieldController::search, this, &ItemListController::onSearch);
     connect(&m_searchField, &SearchFieldController::submitted, this,
-            [this](const QString &text) { runDetached(submitSearchText(text)); });
+            [this](const QString &text, bool scanned) { runDetached(submitSearchText(text, scanned)); });
     connect(&m_sources.pages.changes(), &ObservableBase::changed, this, &ItemListController::takePages);
     connect(&m_sources.itemService.isListView, &ObservableBase::changed, this, &ItemListController::tableViewChanged);
     connect(&m_sources.autoAddToCart, &ObservableBase::changed, this, &ItemListController::autoAddToCartChanged);
@@ -418,7 +418,7 @@ void ItemListController::scan(const QString &code)
     runDetached(addScannedCode(code));
 }
 
-QCoro::Task<> ItemListController::submitSearchText(QString text)
+QCoro::Task<> ItemListController::submitSearchText(QString text, bool scanned)
 {
     const QString code = text.trimmed();
     if (code.isEmpty() || m_codeLookedUp) {
@@ -441,6 +441,12 @@ QCoro::Task<> ItemListController::submitSearchText(QString text)
         co_return;
     }
     m_codeLookedUp.reset();
+    if (!item && scanned) {
+        // Left in the field, a code nobody has would prefix the next scan and spoil it too.
+        m_sources.searchText.setValue(QString());
+        Q_EMIT notificationRequested(false, localizedFormat(u"barcode_not_found_format"_s, {code}));
+        co_return;
+    }
     if (!item) {
         applySearchText(text);
         co_return;

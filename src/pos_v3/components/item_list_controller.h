@@ -170,8 +170,8 @@ public:
     /// A code the scanner read: the item of the trimmed barcode goes to the cart, else "item_not_found".
     QCoro::Task<> addScannedCode(QString code);
     /// Enter in the search field: a barcode's item goes to the cart once and the code leaves the field;
-    /// any other text is searched.
-    QCoro::Task<> submitSearchText(QString text);
+    /// a scanned code of no item leaves it too, with a notice naming the code; other text is searched.
+    QCoro::Task<> submitSearchText(QString text, bool scanned);
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void loadFirstPage();

@@ -18,7 +18,7 @@ ToolButton {
     Material.foreground: icon.color
     focusPolicy: Qt.StrongFocus
     Accessible.name: text
-    Accessible.onPressAction: root.clicked()
+    Accessible.onPressAction: if (enabled) root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 }

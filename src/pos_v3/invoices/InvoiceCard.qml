@@ -68,7 +68,7 @@ Rectangle {
         rightPadding: 16
         Accessible.role: Accessible.Button
         Accessible.name: text
-        Accessible.onPressAction: action.clicked()
+        Accessible.onPressAction: if (enabled) action.clicked()
         Keys.onReturnPressed: action.clicked()
         Keys.onEnterPressed: action.clicked()
 
@@ -109,7 +109,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: qsTr("details") + ": " + root.card.id + ", " + statusText.text + ", "
                              + root.card.customerName + ", " + root.card.grandTotalText
-            Accessible.onPressAction: details.clicked()
+            Accessible.onPressAction: if (enabled) details.clicked()
             Keys.onReturnPressed: details.clicked()
             Keys.onEnterPressed: details.clicked()
             onClicked: root.openRequested()

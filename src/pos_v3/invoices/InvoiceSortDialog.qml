@@ -36,7 +36,7 @@ AppPopup {
                 checked: index === root.currentIndex
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: text
-                Accessible.onPressAction: option.clicked()
+                Accessible.onPressAction: if (enabled) option.clicked()
                 Keys.onReturnPressed: option.clicked()
                 Keys.onEnterPressed: option.clicked()
                 onClicked: {

@@ -106,7 +106,7 @@ Pane {
                     text: qsTr(modelData)
                     focusPolicy: Qt.StrongFocus
                     Accessible.name: text
-                    Accessible.onPressAction: tab.clicked()
+                    Accessible.onPressAction: if (enabled) tab.clicked()
                     Keys.onReturnPressed: tab.clicked()
                     Keys.onEnterPressed: tab.clicked()
                 }

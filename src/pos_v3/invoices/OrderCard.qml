@@ -72,7 +72,7 @@ Rectangle {
             Accessible.role: Accessible.Button
             Accessible.name: root.card.id + ", " + status.text + ", " + root.card.customerName + ", "
                              + InvoiceViews.amountText(root.card.grandTotal) + " " + root.card.currency
-            Accessible.onPressAction: details.clicked()
+            Accessible.onPressAction: if (enabled) details.clicked()
             Keys.onReturnPressed: details.clicked()
             Keys.onEnterPressed: details.clicked()
             onClicked: root.chosen()
@@ -163,7 +163,7 @@ Rectangle {
             text: qsTr("stop")
             focusPolicy: Qt.StrongFocus
             Accessible.name: text
-            Accessible.onPressAction: stop.clicked()
+            Accessible.onPressAction: if (enabled) stop.clicked()
             Keys.onReturnPressed: stop.clicked()
             Keys.onEnterPressed: stop.clicked()
             onClicked: root.stopRequested()

@@ -61,7 +61,7 @@ AppDirectionalScaffold {
         highlighted: true
         focusPolicy: Qt.StrongFocus
         Accessible.name: text
-        Accessible.onPressAction: action.clicked()
+        Accessible.onPressAction: if (enabled) action.clicked()
         Keys.onReturnPressed: action.clicked()
         Keys.onEnterPressed: action.clicked()
 
@@ -279,7 +279,7 @@ AppDirectionalScaffold {
                                 text: title + "  " + InvoiceViews.amountText(amount)
                                 focusPolicy: Qt.StrongFocus
                                 Accessible.name: text
-                                Accessible.onPressAction: method.clicked()
+                                Accessible.onPressAction: if (enabled) method.clicked()
                                 Keys.onReturnPressed: method.clicked()
                                 Keys.onEnterPressed: method.clicked()
                                 onClicked: {

@@ -41,7 +41,7 @@ Rectangle {
         implicitHeight: 36
         Accessible.role: Accessible.Button
         Accessible.name: text
-        Accessible.onPressAction: step.clicked()
+        Accessible.onPressAction: if (enabled) step.clicked()
         Keys.onReturnPressed: step.clicked()
         Keys.onEnterPressed: step.clicked()
 

@@ -33,7 +33,7 @@ Flow {
             rightPadding: 10
             Accessible.role: Accessible.Button
             Accessible.name: text
-            Accessible.onPressAction: badge.clicked()
+            Accessible.onPressAction: if (enabled) badge.clicked()
             Keys.onReturnPressed: badge.clicked()
             Keys.onEnterPressed: badge.clicked()
             onClicked: root.tapped(modelData)

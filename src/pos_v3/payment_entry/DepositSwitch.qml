@@ -15,7 +15,7 @@ Switch {
     focusPolicy: Qt.StrongFocus
     checked: cubit.state.isDepositMode
     Accessible.name: text
-    Accessible.onPressAction: root.activate()
+    Accessible.onPressAction: if (enabled) root.activate()
     Keys.onReturnPressed: root.activate()
     Keys.onEnterPressed: root.activate()
     onClicked: {

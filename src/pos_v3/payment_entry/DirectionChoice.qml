@@ -26,7 +26,7 @@ RowLayout {
             focusPolicy: Qt.StrongFocus
             checked: root.cubit.state.selectedModeKey === modelData
             Accessible.name: text
-            Accessible.onPressAction: direction.choose()
+            Accessible.onPressAction: if (enabled) direction.choose()
             Keys.onReturnPressed: direction.choose()
             Keys.onEnterPressed: direction.choose()
             onClicked: direction.choose()

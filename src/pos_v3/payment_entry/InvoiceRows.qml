@@ -46,7 +46,7 @@ ColumnLayout {
             focusPolicy: Qt.StrongFocus
             checked: root.invoices.allSelected
             Accessible.name: qsTr("select_all_invoices")
-            Accessible.onPressAction: allBox.activate()
+            Accessible.onPressAction: if (enabled) allBox.activate()
             Keys.onReturnPressed: allBox.activate()
             Keys.onEnterPressed: allBox.activate()
             onClicked: {
@@ -142,7 +142,7 @@ ColumnLayout {
                     focusPolicy: Qt.StrongFocus
                     checked: row.selected
                     Accessible.name: row.invoiceId + ", " + qsTr("outstanding") + " " + row.outstanding + ", " + qsTr("allocated") + " " + row.allocated
-                    Accessible.onPressAction: tick.activate()
+                    Accessible.onPressAction: if (enabled) tick.activate()
                     Keys.onReturnPressed: tick.activate()
                     Keys.onEnterPressed: tick.activate()
                     onClicked: {

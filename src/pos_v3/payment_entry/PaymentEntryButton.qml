@@ -15,7 +15,7 @@ Button {
     focusPolicy: Qt.StrongFocus
     font.family: AppStyle.fontFamily
     Accessible.name: counter > 0 ? text + " (" + counter + ")" : text
-    Accessible.onPressAction: root.activate()
+    Accessible.onPressAction: if (enabled) root.activate()
     Keys.onReturnPressed: root.activate()
     Keys.onEnterPressed: root.activate()
 

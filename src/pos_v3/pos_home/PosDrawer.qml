@@ -98,7 +98,7 @@ Drawer {
                 text: qsTr("reload_master_data")
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: text
-                Accessible.onPressAction: reload.clicked()
+                Accessible.onPressAction: if (enabled) reload.clicked()
                 Keys.onReturnPressed: event => root.model.reload((event.modifiers & Qt.ShiftModifier) !== 0)
                 Keys.onEnterPressed: event => root.model.reload((event.modifiers & Qt.ShiftModifier) !== 0)
                 onClicked: root.model.reload(false)

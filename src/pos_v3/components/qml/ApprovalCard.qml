@@ -18,7 +18,7 @@ ItemDelegate {
     font.family: AppStyle.fontFamily
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
-    Accessible.onPressAction: root.clicked()
+    Accessible.onPressAction: if (enabled) root.clicked()
 
     Accessible.name: root.invoices
                      ? [root.values.id, root.values.customerName, root.statusText,

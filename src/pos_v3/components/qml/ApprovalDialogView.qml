@@ -47,7 +47,7 @@ ColumnLayout {
                 width: implicitWidth
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: text
-                Accessible.onPressAction: root.dialog.selectTab(index)
+                Accessible.onPressAction: if (enabled) root.dialog.selectTab(index)
                 Keys.onReturnPressed: root.dialog.selectTab(index)
                 Keys.onEnterPressed: root.dialog.selectTab(index)
                 onClicked: root.dialog.selectTab(index)

@@ -115,7 +115,7 @@ Item {
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: qsTr(modelData.labelKey)
-            Accessible.onPressAction: entry.clicked()
+            Accessible.onPressAction: if (enabled) entry.clicked()
             Keys.onReturnPressed: entry.clicked()
             Keys.onEnterPressed: entry.clicked()
             onClicked: {
@@ -174,7 +174,7 @@ Item {
         Material.background: AppStyle.primaryColor
         Material.foreground: "white"
         Accessible.name: qsTr("close")
-        Accessible.onPressAction: root.toggle()
+        Accessible.onPressAction: if (enabled) root.toggle()
         Keys.onReturnPressed: root.toggle()
         Keys.onEnterPressed: root.toggle()
         onClicked: root.toggle()
@@ -197,7 +197,7 @@ Item {
         Material.background: AppStyle.primaryColor
         Material.foreground: "white"
         Accessible.name: qsTr("open_menu")
-        Accessible.onPressAction: root.toggle()
+        Accessible.onPressAction: if (enabled) root.toggle()
         Keys.onReturnPressed: root.toggle()
         Keys.onEnterPressed: root.toggle()
         onClicked: root.toggle()

@@ -20,7 +20,7 @@ ToolButton {
     focusPolicy: Qt.StrongFocus
     Material.foreground: root.color
     Accessible.name: actionName
-    Accessible.onPressAction: root.clicked()
+    Accessible.onPressAction: if (enabled) root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
     ToolTip.text: actionName

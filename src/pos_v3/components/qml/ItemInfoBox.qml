@@ -40,7 +40,7 @@ ColumnLayout {
         focusPolicy: root.tappable ? Qt.StrongFocus : Qt.NoFocus
         Accessible.role: root.tappable ? Accessible.Button : Accessible.StaticText
         Accessible.name: root.label + ", " + root.value
-        Accessible.onPressAction: box.clicked()
+        Accessible.onPressAction: if (enabled) box.clicked()
         Keys.onReturnPressed: box.clicked()
         Keys.onEnterPressed: box.clicked()
         onClicked: {

@@ -176,7 +176,7 @@ ColumnLayout {
             padding: 6
             Accessible.role: Accessible.ListItem
             Accessible.name: [title, itemId, priceText, stockText].join(" ")
-            Accessible.onPressAction: root.items.addToCart(card.index)
+            Accessible.onPressAction: if (enabled) root.items.addToCart(card.index)
             Component.onCompleted: root.items.rowShown(index)
             onPressed: grid.currentIndex = index
             onClicked: root.items.addToCart(index)

@@ -35,7 +35,7 @@ Flow {
             focusPolicy: Qt.StrongFocus
             text: card.amountShown ? card.title + "\n" + card.amount : card.title
             Accessible.name: card.amountShown ? card.title + " " + card.amount : card.title
-            Accessible.onPressAction: root.selector.choose(card.index)
+            Accessible.onPressAction: if (enabled) root.selector.choose(card.index)
             Keys.onReturnPressed: root.selector.choose(card.index)
             Keys.onEnterPressed: root.selector.choose(card.index)
             // The holder decides the selection: the click only asks.

@@ -75,7 +75,7 @@ ItemDialog {
             Accessible.role: Accessible.ListItem
             Accessible.name: text
             Accessible.selected: selected
-            Accessible.onPressAction: dialog.list.choose(row.index)
+            Accessible.onPressAction: if (enabled) dialog.list.choose(row.index)
             Keys.onReturnPressed: dialog.list.choose(index)
             Keys.onEnterPressed: dialog.list.choose(index)
             onClicked: dialog.list.choose(index)

@@ -28,7 +28,7 @@ ItemDelegate {
     Accessible.name: [statusText, qsTr("id"), item.id, qsTr("type"), item.transferType,
                       qsTr(inward ? "source_warehouse" : "target_warehouse"), warehouse,
                       qsTr("date"), item.scheduleDate].join(" ")
-    Accessible.onPressAction: root.opened(root.item.id)
+    Accessible.onPressAction: if (enabled) root.opened(root.item.id)
     Keys.onReturnPressed: root.opened(root.item.id)
     Keys.onEnterPressed: root.opened(root.item.id)
     onClicked: root.opened(root.item.id)

@@ -309,7 +309,7 @@ AppDirectionalScaffold {
                 focusPolicy: Qt.StrongFocus
                 text: [itemCode, itemName, quantity, location].join("  ")
                 Accessible.name: text
-                Accessible.onPressAction: slipRow.choose()
+                Accessible.onPressAction: if (enabled) slipRow.choose()
                 Keys.onReturnPressed: slipRow.choose()
                 Keys.onEnterPressed: slipRow.choose()
                 onClicked: slipRow.choose()

@@ -53,7 +53,7 @@ ListView {
         padding: 8
         Accessible.role: Accessible.ListItem
         Accessible.name: [number, itemCode, title, qsTr("quantity"), quantityText].join(" ")
-        Accessible.onPressAction: root.editable && root.selected(index)
+        Accessible.onPressAction: if (enabled) root.editable && root.selected(index)
         onClicked: root.editable && root.selected(index)
         Keys.onPressed: event => {
             if (!root.editable)

@@ -84,7 +84,7 @@ AdaptiveDialog {
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: locationId
                 Accessible.checked: selected
-                Accessible.onPressAction: root.selection.choose(index)
+                Accessible.onPressAction: if (enabled) root.selection.choose(index)
                 Keys.onReturnPressed: root.selection.choose(index)
                 Keys.onEnterPressed: root.selection.choose(index)
                 onClicked: root.selection.choose(index)

@@ -43,7 +43,7 @@ ColumnLayout {
                 Accessible.name: text
                 Accessible.checkable: true
                 Accessible.checked: checked
-                Accessible.onPressAction: choice.clicked()
+                Accessible.onPressAction: if (enabled) choice.clicked()
                 Keys.onReturnPressed: choice.clicked()
                 Keys.onEnterPressed: choice.clicked()
                 // The choice stays with the holder: a click does not toggle it off.

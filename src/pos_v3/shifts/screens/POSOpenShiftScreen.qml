@@ -109,7 +109,7 @@ AppDirectionalScaffold {
                             checked: root.selectedProfileId === modelData.id
                             focusPolicy: Qt.StrongFocus
                             Accessible.name: text
-                            Accessible.onPressAction: profileChoice.clicked()
+                            Accessible.onPressAction: if (enabled) profileChoice.clicked()
                             Keys.onReturnPressed: profileChoice.clicked()
                             Keys.onEnterPressed: profileChoice.clicked()
                             onClicked: {

@@ -19,7 +19,7 @@ Button {
     font.family: AppStyle.fontFamily
     font.capitalization: Font.MixedCase
     Accessible.name: text
-    Accessible.onPressAction: root.clicked()
+    Accessible.onPressAction: if (enabled) root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 
