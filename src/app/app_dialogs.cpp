@@ -198,11 +198,12 @@ void AppDialogs::forceUpdateDialogClosed(int id)
     finishDialog(id, false, &AppDialogs::m_openForceUpdateDialog, &AppDialogs::openForceUpdateDialogChanged);
 }
 
-QCoro::Task<bool> AppDialogs::showQuestionDialog(QString title, QString message, QString acceptText, QString rejectText)
+QCoro::Task<bool> AppDialogs::showQuestionDialog(QString title, QString message, QString acceptText, QString rejectText,
+                                                 DefaultAnswer defaultAnswer)
 {
     const int id = m_nextId++;
     QFuture<bool> answered = waitFor(id);
-    Q_EMIT questionDialogRequested(id, title, message, acceptText, rejectText);
+    Q_EMIT questionDialogRequested(id, title, message, acceptText, rejectText, defaultAnswer == DefaultAnswer::Reject);
     const bool accepted = co_await answered;
     co_return accepted;
 }

@@ -17,6 +17,7 @@
 #include "view_harness.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -147,13 +148,13 @@ class TestSalesScreen : public QObject
     {
         SalesScreenOptions options;
         options.user = user;
-        if (adjust) {
-            adjust(options.profile);
-        }
         options.profile.allowGrandTotalDiscount = true;
         options.profile.allowOnHoldTransactions = true;
         options.profile.maximumOnHoldTransactions = 5;
         options.profile.maximumTransactionHoldingTimeMinutes = 60;
+        if (adjust) {
+            adjust(options.profile);
+        }
         options.items = {item(u"A"_s), item(u"B"_s), item(u"C"_s, 12.5)};
         return std::make_unique<SalesScreen>(m_site.url(), *m_offline, u"screen-%1"_s.arg(++m_databaseNumber), options);
     }
@@ -297,14 +298,39 @@ private Q_SLOTS:
         waitForTask(screen.holdTransaction());
         QTRY_VERIFY(sales->cart().lines().isEmpty());
 
+        // Ctrl+H opens one list, as the button does; its row resumes the sale, which it marks next time.
         QSignalSpy listed(&screen, &SalesScreenController::heldTransactionsRequested);
         QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, true, false, false));
-        QTRY_COMPARE(listed.size(), 1);
-        QCOMPARE(screen.heldTransactions().size(), 1);
-        screen.resumeHeld(0);
+        QTest::qWait(0);
+        screen.openHeldTransactions();
+        QCOMPARE(listed.size(), 1);
+        QPointer<HeldTransactionsDialog> held = listed.at(0).at(0).value<HeldTransactionsDialog *>();
+        QTRY_COMPARE(held->content(), HeldTransactionsDialog::Loaded);
+        QCOMPARE(held->rowCount(), 1);
+        QSignalSpy closing(held, &HeldTransactionsDialog::closeRequested);
+        held->tap(0);
+        QCOMPARE(closing.size(), 1);
+        QVERIFY(held->data(held->index(0), HeldTransactionsDialog::SelectedRole).toBool());
         QTRY_COMPARE(sales->cart().lines().size(), 1);
         QCOMPARE(sales->cart().lines().constFirst()->id(), u"A"_s);
+        screen.heldTransactionsClosed();
+        QTRY_VERIFY(!held);
         disconnect(answering);
+    }
+
+    void aProfileWithoutHoldingOffersNoHeldList()
+    {
+        auto sales = makeSales({true, true}, [](POSProfileData &profile) { profile.allowOnHoldTransactions = false; });
+        SalesScreenController screen;
+        screen.setController(sales->controller.get());
+        sales->add(item(u"A"_s));
+        QSignalSpy listed(&screen, &SalesScreenController::heldTransactionsRequested);
+        QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, true, false, false));
+        screen.openHeldTransactions();
+        QTest::qWait(0);
+        QCOMPARE(listed.size(), 0);
+        QVERIFY(!screen.holdingAllowed());
+        QVERIFY(!screen.canHold());
     }
 
     void cashierCannotCreateCustomers()

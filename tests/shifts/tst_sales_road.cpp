@@ -287,8 +287,8 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(cart().lines().size(), 0);
         QVERIFY(chord(window, Qt::Key_H, Qt::ControlModifier));
-        QTRY_VERIFY(window.find(u"heldTransaction0"_s));
-        QVERIFY(press(window, u"heldTransaction0"_s));
+        QTRY_VERIFY(window.find(u"heldRow_0"_s));
+        QVERIFY(press(window, u"heldRow_0"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
         QCOMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 3"_s);
 

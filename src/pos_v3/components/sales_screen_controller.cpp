@@ -14,7 +14,10 @@
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/pos_events.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
+#include "pos_v3/transactions/cashier/cashier_cubit.h"
 #include "pos_v3/transactions/sales_transaction_states.h"
+
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -153,10 +156,12 @@ SalesScreenController::~SalesScreenController()
         m_keyWindow->removeEventFilter(this);
     }
     // The item list, cart and held sales follow the controller's objects: they go first.
+    delete m_heldDialog;
     if (m_held) {
         m_held->close();
     }
     m_held.reset();
+    m_offers.reset();
     m_cashierSide.reset();
     m_items.reset();
     m_pricingSummary.reset();
@@ -204,17 +209,21 @@ void SalesScreenController::setController(SalesTransactionController *controller
     m_held = std::make_unique<HeldTransactionCubit>(controller->notes, resume, controller->transactionManager(),
                                                     controller->session(), controller->transactionType(),
                                                     controller->userSession(), m_heldDialogs);
-    connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::heldTransactionsChanged);
     m_items = ItemListController::forSales(*controller, m_filterFields, true, true);
+    m_offers = std::make_unique<SalesOffers>(*controller);
     m_cashierSide = std::make_unique<SalesCashierSide>(
         *controller, SalesCashierSide::Screen{
                          .readyAndValidated = [this] { return readyToAct() && validated(); },
                          .chooseLocation = [this](const CartLinePtr &line) { m_cart->showPickingLocations(line); },
                          .refreshItems = [this] { m_items->refresh(); },
+                         .closeOffersList = [this] { m_offers->closeOffersList(); },
                      });
     connect(this, &SalesScreenController::changed, m_cashierSide.get(), &SalesCashierSide::recheck);
     connect(this, &SalesScreenController::changed, this, &SalesScreenController::updateCustomerActions);
     connect(m_cashierSide.get(), &SalesCashierSide::changed, this, &SalesScreenController::updateCustomerActions);
+    connect(this, &SalesScreenController::changed, this, &SalesScreenController::actionsChanged);
+    connect(m_cashierSide.get(), &SalesCashierSide::changed, this, &SalesScreenController::actionsChanged);
+    connect(m_paymentAmount.get(), &PaymentAmountPanel::changed, this, &SalesScreenController::actionsChanged);
     connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::updateCustomerActions);
     auto notify = [this] { Q_EMIT changed(); };
     connect(controller, &StateControllerBase::stateChanged, this, &SalesScreenController::followState);
@@ -226,6 +235,17 @@ void SalesScreenController::setController(SalesTransactionController *controller
         }
     });
     connect(&controller->cartService().selectedCartLine, &ObservableBase::changed, this, notify);
+    // A line chosen in the cart takes the side pane from the offers.
+    connect(&controller->cartService().selectedCartLine, &ObservableBase::changed, this, [this] {
+        if (m_controller->cartService().selectedCartLine.value()) {
+            m_offers->closeOffersList();
+        }
+    });
+    connect(m_offers.get(), &SalesOffers::changed, this, notify);
+    for (const ObservableBase *field :
+         std::initializer_list<const ObservableBase *>{&controller->notes, &controller->needsReview, &controller->dueDateText}) {
+        connect(field, &ObservableBase::changed, this, &SalesScreenController::notesChanged);
+    }
     connect(&controller->itemService().selectedItem, &ObservableBase::changed, this, &SalesScreenController::followSelectedItem);
     connect(&controller->itemService().selectedItem, &ObservableBase::changed, this, notify);
     connect(&controller->syncController(), &POSSyncTransactionController::unsyncedCountChanged, this, notify);
@@ -264,7 +284,18 @@ void SalesScreenController::followState()
                            << connect(state->validating.get(), &ObservableBool::valueChanged, this, notify)
                            << connect(state->errorMessage.get(), &ObservableBase::changed, this, notify);
     }
+    if (const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(state)) {
+        m_stateConnections << connect(submitted->printCount.get(), &ObservableBase::changed, this, notify);
+    }
     Q_EMIT changed();
+}
+
+int SalesScreenController::printCount() const
+{
+    const auto submitted = m_controller ? std::dynamic_pointer_cast<TransactionSubmittedState>(
+                                              m_controller->currentTransaction().state.value())
+                                        : nullptr;
+    return submitted ? submitted->printCount->value() : 0;
 }
 
 void SalesScreenController::updateCustomerActions()
@@ -336,6 +367,13 @@ bool SalesScreenController::forceOnlineMode() const
     return m_controller && m_controller->session().profileData().forceOnlineMode;
 }
 
+QString SalesScreenController::onlineToggleText() const
+{
+    const bool isOnline = online();
+    return localizedFormat(u"toggle_online_mode_tooltip_format"_s,
+                           {localized(isOnline ? u"online"_s : u"offline"_s), localized(isOnline ? u"offline"_s : u"online"_s)});
+}
+
 int SalesScreenController::unsyncedCount() const
 {
     return m_controller ? m_controller->syncController().unsyncedCount() : 0;
@@ -356,6 +394,9 @@ QString SalesScreenController::sidePane() const
     if (!m_controller) {
         return QStringLiteral("items");
     }
+    if (m_offers->shown() && !m_controller->itemService().selectedItem.value()) {
+        return QStringLiteral("offers");
+    }
     if (m_controller->currentTransaction().hasCheckedOut.value()) {
         return QStringLiteral("checkout");
     }
@@ -363,6 +404,31 @@ QString SalesScreenController::sidePane() const
         return QStringLiteral("editor");
     }
     return m_controller->itemService().selectedItem.value() ? QStringLiteral("details") : QStringLiteral("items");
+}
+
+QString SalesScreenController::itemsPiecesText() const
+{
+    QSet<QString> items;
+    double pieces = 0;
+    if (m_controller) {
+        for (const auto &line : m_controller->currentTransaction().cart.lines()) {
+            items.insert(line->id());
+            pieces += line->enteredQuantity();
+        }
+    }
+    return localized(u"items_pieces"_s) + u" : " + QString::number(items.size()) + u" / " + DecimalText::plain(pieces);
+}
+
+QString SalesScreenController::offerSummaryText() const
+{
+    if (!showHold()) {
+        return {};
+    }
+    if (m_controller->isCashier()) {
+        const auto &order = m_cashierSide->cashier().state().orderDetails;
+        return localizedFormat(u"applied_offers_format"_s, {QString::number(order ? order->appliedOffersCount : 0)});
+    }
+    return m_offers->summaryText();
 }
 
 int SalesScreenController::lineCount() const
@@ -444,8 +510,26 @@ bool SalesScreenController::readyToAct() const
 
 bool SalesScreenController::canCheckout() const
 {
-    return showCheckout() && !busy() && readyToAct() && !m_controller->currentTransaction().cart.allItemsFree()
-        && (validated() || !online());
+    if (!showCheckout() || busy()) {
+        return false;
+    }
+    // An order whose prepayment is asked for is paid as it stands.
+    return (readyToAct() && !m_controller->currentTransaction().cart.allItemsFree() && (validated() || !online()))
+        || m_cashierSide->prepaymentUnpaid();
+}
+
+QString SalesScreenController::payTextKey() const
+{
+    return m_cashierSide && m_cashierSide->payingAdvance() ? u"pay_advance"_s : u"pay"_s;
+}
+
+bool SalesScreenController::canPay() const
+{
+    if (busy()) {
+        return false;
+    }
+    const QString state = stateName();
+    return state == u"created" || (state == u"checkout" && (m_cashierSide->payingAdvance() || m_paymentAmount->valid()));
 }
 
 bool SalesScreenController::showEdit() const
@@ -458,6 +542,49 @@ QString SalesScreenController::clearTextKey() const
     return m_controller && m_controller->isCashier() ? QStringLiteral("clear") : QStringLiteral("new");
 }
 
+QString SalesScreenController::notes() const
+{
+    return m_controller ? m_controller->notes.value() : QString();
+}
+
+void SalesScreenController::setNotes(const QString &notes)
+{
+    if (m_controller) {
+        m_controller->notes.setValue(notes);
+    }
+}
+
+bool SalesScreenController::needsReview() const
+{
+    return m_controller && m_controller->needsReview.value();
+}
+
+void SalesScreenController::setNeedsReview(bool needsReview)
+{
+    if (m_controller) {
+        m_controller->needsReview.setValue(needsReview);
+    }
+}
+
+QString SalesScreenController::dueDateText() const
+{
+    return m_controller ? m_controller->dueDateText.value() : QString();
+}
+
+bool SalesScreenController::canSelectDueDate() const
+{
+    // A stored sale keeps its due date.
+    const QString state = stateName();
+    return m_controller && !m_controller->dueDateReadOnly() && !busy() && (state == u"loaded" || state == u"checkout");
+}
+
+void SalesScreenController::selectDueDate()
+{
+    if (canSelectDueDate()) {
+        runDetached(m_controller->selectDueDate());
+    }
+}
+
 bool SalesScreenController::showHold() const
 {
     return m_controller && m_controller->transactionType() == TransactionType::Sales;
@@ -465,25 +592,12 @@ bool SalesScreenController::showHold() const
 
 bool SalesScreenController::canHold() const
 {
-    return showHold() && m_controller->session().profileData().allowOnHoldTransactions && !busy() && readyToAct()
-        && stateName() == u"loaded";
+    return holdingAllowed() && !busy() && readyToAct() && stateName() == u"loaded" && !m_cashierSide->orderLoaded();
 }
 
 bool SalesScreenController::holdingAllowed() const
 {
-    return m_controller && m_controller->session().profileData().allowOnHoldTransactions;
-}
-
-QStringList SalesScreenController::heldTransactions() const
-{
-    QStringList rows;
-    if (!m_held) {
-        return rows;
-    }
-    for (const auto &held : m_held->state().heldTransactions) {
-        rows << held->customer.title + u"  " + amountText(held->grandTotal, held->currency.title);
-    }
-    return rows;
+    return showHold() && m_controller->session().profileData().allowOnHoldTransactions;
 }
 
 void SalesScreenController::hold()
@@ -522,25 +636,18 @@ QCoro::Task<> SalesScreenController::holdTransaction()
 
 void SalesScreenController::openHeldTransactions()
 {
-    if (m_held) {
-        runDetached(showHeldTransactions());
+    if (!holdingAllowed() || m_heldDialog) {
+        return;
     }
+    m_heldDialog = new HeldTransactionsDialog(*m_held, this);
+    Q_EMIT heldTransactionsRequested(m_heldDialog);
 }
 
-QCoro::Task<> SalesScreenController::showHeldTransactions()
+void SalesScreenController::heldTransactionsClosed()
 {
-    QPointer<SalesScreenController> self(this);
-    co_await m_held->loadHeldTransactions();
-    if (self) {
-        Q_EMIT heldTransactionsRequested();
-    }
-}
-
-void SalesScreenController::resumeHeld(int row)
-{
-    const auto &held = m_held->state().heldTransactions;
-    if (row >= 0 && row < held.size()) {
-        m_held->selectTransaction(held.at(row));
+    if (m_heldDialog) {
+        m_heldDialog->close();
+        m_heldDialog->deleteLater();
     }
 }
 
@@ -560,19 +667,22 @@ void SalesScreenController::validate()
 
 void SalesScreenController::checkout()
 {
-    if (canCheckout()) {
-        m_controller->startCheckout();
+    if (!canCheckout()) {
+        return;
     }
+    m_controller->startCheckout();
+    m_offers->closeOffersList();
 }
 
 void SalesScreenController::pay()
 {
-    const QString state = stateName();
-    // Enter in the amount field pays as the button does, which a running payment disables.
-    if (busy()) {
+    if (!canPay()) {
         return;
     }
-    if (state == u"checkout" && m_paymentAmount->valid()) {
+    const QString state = stateName();
+    if (state == u"checkout" && m_cashierSide->payingAdvance()) {
+        runDetached(m_cashierSide->cashier().payPrepaymentOrder());
+    } else if (state == u"checkout") {
         runDetached(m_controller->createTransaction());
     } else if (state == u"created") {
         // A stored sale whose submission failed is sent again, never stored twice.
@@ -610,6 +720,7 @@ void SalesScreenController::clearAndReload()
             // Whatever the answer, no held transaction stays selected for the next sale.
             if (self) {
                 self->m_held->reset();
+                self->m_offers->closeOffersList();
             }
         }(this));
     }
@@ -673,15 +784,6 @@ void SalesScreenController::addSelectedItem()
     if (auto item = m_controller->itemService().selectedItem.value()) {
         runDetached(m_controller->addItemToCart(*std::move(item)));
     }
-}
-
-QString SalesScreenController::selectedItemTitle() const
-{
-    if (!m_controller) {
-        return {};
-    }
-    const auto &item = m_controller->itemService().selectedItem.value();
-    return item ? item->item.title : QString();
 }
 
 void SalesScreenController::discountDialogClosed()
@@ -794,7 +896,9 @@ QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
     case A::Checkout:
         // The button's rules hold for the key: checkout only when the button would act; in the checkout
         // the pane's create runs.
-        if (stateName() == u"checkout") {
+        if (stateName() == u"checkout" && m_cashierSide->payingAdvance()) {
+            co_await m_cashierSide->cashier().payPrepaymentOrder();
+        } else if (stateName() == u"checkout") {
             co_await controller->createTransaction();
         } else if (stateName() != u"submitted") {
             checkout();
@@ -845,7 +949,7 @@ QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
         Q_EMIT focusSearchRequested();
         break;
     case A::HeldTransactions:
-        co_await showHeldTransactions();
+        openHeldTransactions();
         break;
     case A::Hold:
         // The hold button's rules hold for the key.
@@ -864,7 +968,8 @@ QCoro::Task<> SalesScreenController::leave()
         auto *texts = AppLocalizations::instance();
         auto question = AppDialogs::instance()->showQuestionDialog(
             texts->translate(QStringLiteral("sales")), texts->translate(QStringLiteral("clear_transaction")),
-            texts->translate(QStringLiteral("proceed")), texts->translate(QStringLiteral("cancel")));
+            texts->translate(QStringLiteral("proceed")), texts->translate(QStringLiteral("cancel")),
+            AppDialogs::DefaultAnswer::Reject);
         const bool proceed = co_await std::move(question);
         if (!proceed || !self) {
             co_return;

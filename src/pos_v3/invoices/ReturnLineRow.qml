@@ -90,6 +90,8 @@ Rectangle {
                 color: AppStyle.dimmedTextColor
                 font.pixelSize: 12
                 horizontalAlignment: Text.AlignLeft
+                // In a narrow row it takes a second line rather than running under the buttons.
+                wrapMode: Text.Wrap
             }
         }
         StepButton {

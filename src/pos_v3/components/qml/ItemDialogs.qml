@@ -221,11 +221,13 @@ Item {
                         horizontalAlignment: Text.AlignLeft
                     }
                     AppFlatButton {
+                        objectName: "alternativeAdd" + row.index
                         enabled: row.canAdd
                         text: qsTr("add_to_cart")
                         onClicked: dialog.replacement.add(row.index, true)
                     }
                     AppFlatButton {
+                        objectName: "alternativeReplace" + row.index
                         visible: dialog.replacement.canReplace
                         enabled: row.canAdd
                         text: qsTr("replace")

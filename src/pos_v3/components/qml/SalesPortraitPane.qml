@@ -76,6 +76,16 @@ Pane {
                     controller: root.controller
                     view: root.customerView
                 }
+                Label {
+                    objectName: "customerCredit"
+                    Layout.fillWidth: true
+                    text: root.sales.customerCards.creditText
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
                 SalesCashierRow {
                     Layout.fillWidth: true
                     sales: root.sales
@@ -179,6 +189,8 @@ Pane {
         z: 1
         visible: root.sales.showHold
         entries: [
+            { objectName: "fabShowOffers", labelKey: "show_offers", glyph: "\u2714",
+              shown: true, enabled: root.sales.offers.canShow, run: () => offersSheet.open() },
             { objectName: "fabHeldTransactions", labelKey: "all_held_transactions", glyph: "\u23f8",
               shown: true, enabled: root.sales.holdingAllowed, run: () => root.sales.openHeldTransactions() },
             { objectName: "fabItemVariants", labelKey: "item_variants", glyph: "\u2726", shown: true,
@@ -192,6 +204,23 @@ Pane {
 
     ItemDetailsSheet {
         sales: root.sales
+    }
+
+    Drawer {
+        id: offersSheet
+
+        objectName: "offersSheet"
+        edge: Qt.BottomEdge
+        width: root.width
+        height: root.height * 0.8
+        modal: true
+        padding: 12
+
+        OffersListView {
+            anchors.fill: parent
+            offers: root.sales.offers
+            onCloseRequested: offersSheet.close()
+        }
     }
 
     Drawer {
