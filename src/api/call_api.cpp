@@ -143,15 +143,9 @@ QCoro::Task<ApiFailure> CallApiDetail::failureFor(std::exception_ptr error)
         if (!connected) {
             co_return ApiFailure{u"Offline"_s, localized(u"check_network"_s)};
         }
-        // Named, not a temporary of the awaited call: GCC 12 mishandles temporaries of a conditional
-        // expression inside a co_await.
-        const QString url = caught.url.toString();
-        QString message = localized(u"socket_error"_s);
-        if (!url.isEmpty()) {
-            message = valueOfFormat(u"socket_error_to_url_format"_s, url);
-        }
-        co_await showErrorDialog(message, caught.text);
-        co_return ApiFailure{u"SocketException"_s, QString()};
+        // The network is up but the site does not answer: to the cashier that is offline too, said in
+        // words (the address is in the log), so that the caller can offer offline work.
+        co_return ApiFailure{u"Offline"_s, localized(u"socket_error"_s)};
     }
     case Caught::Timeout: {
         apiLogger().error(caught.text, caught.typeName);

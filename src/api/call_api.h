@@ -34,7 +34,7 @@ using ActionValue = typename TaskValue<std::invoke_result_t<Action &>>::type;
 /**
  * Runs a remote call (an action yielding an ApiResult) and yields its result; whatever it raises becomes a
  * failure: 426 opens the force-update dialog ("ForceUpdate"), 401 signs the user out ("Unauthorized"), a
- * socket error asks the connectivity monitor ("SocketException" with a dialog, or "Offline"), a time-out
+ * socket error is "Offline" (its message says whether the network or the site is out of reach), a time-out
  * gives "Timeout", a call its caller cancelled "RequestAbortedException" without a dialog, any other error a
  * technical-support dialog and the error's type name.
  * Dialogs need no context of their own here, so this is also the context-free form.

@@ -131,6 +131,10 @@ QCoro::Task<> AppDialogs::showOfflineOrErrorDialog(QString message, bool forceOn
                                                    std::function<QCoro::Task<>()> goOffline,
                                                    std::optional<QString> errorCode)
 {
+    // A failure without words was told by the call itself (its own dialog) or needs no telling.
+    if (message.trimmed().isEmpty()) {
+        co_return;
+    }
     const int id = replaceOpenDialog(&AppDialogs::m_openOfflineOrErrorDialog,
                                      &AppDialogs::offlineOrErrorDialogCloseRequested,
                                      &AppDialogs::openOfflineOrErrorDialogChanged);
@@ -194,11 +198,12 @@ void AppDialogs::forceUpdateDialogClosed(int id)
     finishDialog(id, false, &AppDialogs::m_openForceUpdateDialog, &AppDialogs::openForceUpdateDialogChanged);
 }
 
-QCoro::Task<bool> AppDialogs::showQuestionDialog(QString title, QString message, QString acceptText, QString rejectText)
+QCoro::Task<bool> AppDialogs::showQuestionDialog(QString title, QString message, QString acceptText, QString rejectText,
+                                                 DefaultAnswer defaultAnswer)
 {
     const int id = m_nextId++;
     QFuture<bool> answered = waitFor(id);
-    Q_EMIT questionDialogRequested(id, title, message, acceptText, rejectText);
+    Q_EMIT questionDialogRequested(id, title, message, acceptText, rejectText, defaultAnswer == DefaultAnswer::Reject);
     const bool accepted = co_await answered;
     co_return accepted;
 }

@@ -98,9 +98,17 @@ public:
     /// False (nothing asked) while no view listens, so that no gate waits for a dialog that never opens.
     [[nodiscard]] bool requestOneTimeCode(ValidateTotpCubit *check);
 
+    /// The answer that holds the focus when a question opens, so that Enter takes it.
+    enum class DefaultAnswer {
+        Accept,
+        /// For an accepting answer that ends or destroys something.
+        Reject
+    };
+
     /// Asks a question with two answers (texts already translated); completes with true when the user
     /// takes the accepting answer. Declining, Escape and closing any other way answer false.
-    QCoro::Task<bool> showQuestionDialog(QString title, QString message, QString acceptText, QString rejectText);
+    QCoro::Task<bool> showQuestionDialog(QString title, QString message, QString acceptText, QString rejectText,
+                                         DefaultAnswer defaultAnswer = DefaultAnswer::Accept);
 
     /// Called by the view when the question dialog with this id has closed; the first report counts.
     Q_INVOKABLE void questionDialogClosed(int id, bool accepted);
@@ -124,7 +132,7 @@ Q_SIGNALS:
     void openForceUpdateDialogChanged();
 
     void questionDialogRequested(int id, const QString &title, const QString &message, const QString &acceptText,
-                                 const QString &rejectText);
+                                 const QString &rejectText, bool rejectIsDefault);
 
     void offlineOrErrorDialogRequested(int id, const QString &message, bool offersOfflineMode);
     void offlineOrErrorDialogCloseRequested(int id);

@@ -13,7 +13,8 @@ bool AppFonts::load()
     bool allLoaded = true;
     QStringList families;
     for (const auto *file : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSansArabic-Regular.ttf",
-                             "NotoSansArabic-Bold.ttf"}) {
+                             "NotoSansArabic-Bold.ttf", "NotoSansSymbols-Regular.ttf", "NotoSansSymbols2-Regular.ttf",
+                             "NotoSansMath-Regular.ttf"}) {
         const int id = QFontDatabase::addApplicationFont(u":/assets/fonts/"_s + QLatin1String(file));
         if (id < 0) {
             makeLogger(u"AppFonts"_s).error(u"Unable to load font "_s + QLatin1String(file));

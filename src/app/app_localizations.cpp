@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QSettings>
@@ -25,6 +26,26 @@ const QList<Language> &allLanguages()
 }
 
 AppLocalizations *s_localizations = nullptr;
+
+/// Qt's own texts (file and print dialogs) in the client's language, from Debian's qt6-translations-l10n;
+/// one for the whole process, as the language is.
+QTranslator &qtTranslator()
+{
+    static QTranslator translator;
+    return translator;
+}
+
+void loadQtTranslations(const QString &languageCode, const Logger &logger)
+{
+    QCoreApplication::removeTranslator(&qtTranslator());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qtTranslator().load(QLocale(languageCode), u"qt"_s, u"_"_s, folder)) {
+        // Installed before the client's translator, which is asked first.
+        QCoreApplication::installTranslator(&qtTranslator());
+    } else if (languageCode != "en"_L1) {
+        logger.warning(u"No Qt translations for "_s + languageCode + u" in "_s + folder);
+    }
+}
 
 // Older ISO codes that the system may still report.
 QString currentLanguageCode(const QString &code)
@@ -90,6 +111,7 @@ AppLocalizations::~AppLocalizations()
 {
     QCoreApplication::removeTranslator(m_translator.get());
     if (s_localizations == this) {
+        QCoreApplication::removeTranslator(&qtTranslator());
         s_localizations = nullptr;
     }
 }
@@ -193,6 +215,7 @@ void AppLocalizations::load(const QString &languageCode)
     m_languageCode = languageCode;
     m_translations = CustomJsonAssetLoader::load(m_assetFolder, languageCode).value_or(QJsonObject());
     QLocale::setDefault(QLocale(languageCode == "ar"_L1 ? u"ar_SA"_s : u"en_US"_s));
+    loadQtTranslations(languageCode, m_logger);
 }
 
 QString fillFormat(const QString &format, const QStringList &arguments)

@@ -274,6 +274,9 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
     }
     Q_EMIT salesControllerMade(controller.get());
     QVariantMap properties{{u"controller"_s, QVariant::fromValue(controller.get())}};
+    if (type != TransactionType::Quotation) {
+        properties.insert(u"salesDialogs"_s, QVariant::fromValue(static_cast<QObject *>(&m_salesDialogs)));
+    }
     std::unique_ptr<PosScreenDrawer> drawer;
     if (type != TransactionType::Quotation) {
         SalesTransactionController *screen = controller.get();

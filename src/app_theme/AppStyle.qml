@@ -15,11 +15,14 @@ QtObject {
     readonly property color accentColor: "#F9AD42"
     readonly property color backgroundColor: "#F4F6F7"
     readonly property color successColor: "#48A53A"
-    readonly property color errorColor: "#F31717"
+    readonly property color errorColor: "#D81B1B"
     /// Dark text.
     readonly property color textColor: "#22242A"
-    readonly property color greyColor: "#9E9E9E"
-    readonly property color dimmedTextColor: "#808B96"
+    // Texts keep a contrast of 4.5:1 on white and on the background (see ColorContrast).
+    readonly property color greyColor: "#707070"
+    readonly property color dimmedTextColor: "#66707A"
+    /// Hints inside the sign-in fields and the small print under the form: pale primary, still readable.
+    readonly property color hintTextColor: "#A9503D"
     readonly property color dividerColor: "#D5D8DC"
     readonly property color lightBorderColor: "#CCC9C9"
     /// Underlines of form fields.

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import VexaSell.Widgets
 
-/// The shared push buttons, 46 high with a centred white bold label, in three shapes (`shape`):
+/// The shared push buttons, 46 high with a centred bold label (white, dark on a light fill), in three
+/// shapes (`shape`):
 /// - `AppButton2.Raised` (the default): rounded 25 and raised, in the secondary colour unless `color` is
 ///   given; at least 12 % of the window's width in a landscape window, the width less 55 in a portrait one;
 /// - `AppButton2.Flat`: the buttons of the shared alerts: a flat surface of `color`, at least the window's
@@ -62,7 +63,7 @@ AbstractButton {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font: root.font
-            color: "white"
+            color: ColorContrast.labelColorOn(root.enabled ? root.color : AppStyle.disabledColor)
             Accessible.ignored: true
         }
         CustomLoadingIndicator {

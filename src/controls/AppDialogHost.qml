@@ -106,12 +106,13 @@ Item {
         }
 
         function onQuestionDialogRequested(id: int, title: string, message: string, acceptText: string,
-                                           rejectText: string) {
+                                           rejectText: string, rejectIsDefault: bool) {
             const dialog = root.show(questionDialogComponent, {
                 title: title,
                 message: message,
                 confirmText: acceptText,
-                cancelText: rejectText
+                cancelText: rejectText,
+                cancelIsDefault: rejectIsDefault
             }, () => AppDialogs.questionDialogClosed(id, false));
             // The first report counts: accepting reports yes before the close reports no.
             dialog.confirmed.connect(() => {

@@ -6,6 +6,8 @@ import VexaSell.Widgets
 /// screen for screen readers. The top area is `appBar`, or, with a `statusBar` under it, both in an area
 /// 80 high. `bottomNavigationBar` sits at the bottom, `floatingActionButton` above the bottom end corner
 /// and `drawer` is loaded with the page. A tap on the body that no control takes clears the focus.
+/// With `backOnEscape` (the settings pages) Escape goes back, as on a desktop: the page takes the focus
+/// when it is shown and when the body is tapped, so that the key reaches it.
 ///
 ///     AppDirectionalScaffold {
 ///         title: qsTr("logs")
@@ -21,11 +23,21 @@ Page {
     property Item floatingActionButton
     property alias drawer: drawerLoader.sourceComponent
     property color backgroundColor: AppStyle.backgroundColor
+    property bool backOnEscape: false
 
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
     font.family: AppStyle.fontFamily
     Accessible.name: title
+    Keys.onEscapePressed: event => {
+        event.accepted = backOnEscape;
+        if (backOnEscape)
+            Navigation.goBack(undefined);
+    }
+    StackView.onActivated: {
+        if (backOnEscape)
+            forceActiveFocus(Qt.OtherFocusReason);
+    }
 
     header: Item {
         visible: root.appBar !== null || root.statusBar !== null
@@ -53,7 +65,12 @@ Page {
 
     // On the body, before the page itself, which takes every press.
     TapHandler {
-        onTapped: root.Window.activeFocusItem && (root.Window.activeFocusItem.focus = false)
+        onTapped: {
+            if (root.Window.activeFocusItem)
+                root.Window.activeFocusItem.focus = false;
+            if (root.backOnEscape)
+                root.forceActiveFocus(Qt.MouseFocusReason);
+        }
     }
 
     // Above the body, at the bottom end corner.

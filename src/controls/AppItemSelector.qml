@@ -96,7 +96,7 @@ FocusScope {
                     font.family: AppStyle.fontFamily
                     font.pixelSize: 14
                     font.bold: true
-                    color: row.current ? "white" : AppStyle.textColor
+                    color: row.current ? ColorContrast.labelColorOn(AppStyle.secondaryColor) : AppStyle.textColor
                     Accessible.ignored: true
                 }
                 background: Rectangle {

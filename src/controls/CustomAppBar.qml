@@ -25,8 +25,6 @@ ToolBar {
     default property alias actions: actionRow.data
     readonly property color iconColor: AppStyle.textColor
 
-    readonly property real _sideWidth: Math.max(leadingSlot.width, actionRow.width)
-
     implicitHeight: 56
     font.family: AppStyle.fontFamily
 
@@ -35,6 +33,8 @@ ToolBar {
     }
 
     Item {
+        id: bar
+
         anchors.fill: parent
 
         Row {
@@ -71,42 +71,52 @@ ToolBar {
             }
         }
 
-        Row {
-            objectName: "appBarTitleRow"
-            x: root._sideWidth
-            width: parent.width - 2 * root._sideWidth
+        // The room between the leading control and the actions: the title is centred on the bar when it
+        // fits there, else it moves aside within the room, and is cut short only when the room is too small.
+        Item {
+            id: titleArea
+
+            readonly property real titleWidth: firstTitle.implicitWidth + (secondTitleLabel.visible ? secondTitleLabel.implicitWidth : 0)
+
+            anchors.left: leadingSlot.right
+            anchors.right: actionRow.left
             anchors.verticalCenter: parent.verticalCenter
-            layoutDirection: AppDirectionality.isRightToLeft ? Qt.RightToLeft : Qt.LeftToRight
-            LayoutMirroring.enabled: false
+            height: titleRow.height
 
-            Item {
-                width: Math.max(0, (parent.width - firstTitle.width - secondTitleLabel.width) / 2)
-                height: 1
-            }
-            Label {
-                id: firstTitle
+            Row {
+                id: titleRow
 
-                objectName: "appBarTitle"
-                width: Math.min(implicitWidth, parent.width)
-                text: root.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: AppStyle.fontFamily
-                font.pixelSize: 14
-                font.bold: true
-                color: AppStyle.textColor
-            }
-            Label {
-                id: secondTitleLabel
+                objectName: "appBarTitleRow"
+                x: Math.max(0, Math.min((bar.width - titleArea.titleWidth) / 2 - titleArea.x, titleArea.width - titleArea.titleWidth))
+                width: Math.max(0, Math.min(titleArea.titleWidth, titleArea.width))
+                layoutDirection: AppDirectionality.isRightToLeft ? Qt.RightToLeft : Qt.LeftToRight
+                LayoutMirroring.enabled: false
 
-                objectName: "appBarSecondTitle"
-                visible: text.length > 0
-                width: visible ? Math.min(implicitWidth, parent.width - firstTitle.width) : 0
-                text: root.secondTitle
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font: firstTitle.font
-                color: AppStyle.primaryColor
+                Label {
+                    id: firstTitle
+
+                    objectName: "appBarTitle"
+                    width: Math.min(implicitWidth, titleRow.width)
+                    text: root.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: AppStyle.fontFamily
+                    font.pixelSize: 14
+                    font.bold: true
+                    color: AppStyle.textColor
+                }
+                Label {
+                    id: secondTitleLabel
+
+                    objectName: "appBarSecondTitle"
+                    visible: text.length > 0
+                    width: visible ? Math.min(implicitWidth, titleRow.width - firstTitle.width) : 0
+                    text: root.secondTitle
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: firstTitle.font
+                    color: AppStyle.primaryColor
+                }
             }
         }
 

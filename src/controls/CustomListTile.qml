@@ -145,6 +145,8 @@ ItemDelegate {
     Label {
         id: titleLabel
 
+        // Kept as the tile's own child while a titleItem stands in for it: then it must not draw too.
+        visible: root.titleItem === null
         width: geometry.textWidth
         height: text.length > 0 ? implicitHeight : 0
         text: root.title
@@ -164,6 +166,7 @@ ItemDelegate {
     Label {
         id: subtitleLabel
 
+        visible: root.subtitleItem === null
         width: geometry.textWidth
         text: root.subtitle
         textFormat: Text.PlainText

@@ -4,20 +4,23 @@ import VexaSell.Widgets
 
 /// The confirmation dialog: the warning sign, the message and two buttons in the primary colour, the
 /// confirming one and the cancelling one. It does not close itself: its creator handles `confirmed` and
-/// `cancelled` (and a close by Escape or a tap outside, where its creator allows them). It opens with the
-/// focus on the confirming button, so that Enter confirms and Tab reaches the cancelling one.
+/// `cancelled`, and the close by Escape (a tap outside does not close it). It opens with the focus on the
+/// confirming button, so that Enter confirms, or with `cancelIsDefault` (a confirmation that ends or
+/// destroys something) on the cancelling one.
 AppPopup {
     id: root
 
     required property string confirmText
     required property string cancelText
+    property bool cancelIsDefault: false
 
     signal confirmed()
     signal cancelled()
 
     preferredWidth: 300
     barrierDismissible: false
-    onOpened: confirmButton.forceActiveFocus(Qt.TabFocusReason)
+    closePolicy: Popup.CloseOnEscape
+    onOpened: (cancelIsDefault ? cancelButton : confirmButton).forceActiveFocus(Qt.TabFocusReason)
 
     WarningAnimation {}
 
@@ -32,6 +35,8 @@ AppPopup {
             onClicked: root.confirmed()
         },
         AppButton2 {
+            id: cancelButton
+
             shape: AppButton2.Flat
             objectName: root.objectName + "Reject"
             width: (root.availableWidth - 8) / 2

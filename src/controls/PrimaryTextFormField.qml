@@ -160,7 +160,7 @@ TextField {
             horizontalAlignment: Text.AlignLeft
             font.family: AppStyle.fontFamily
             font.pixelSize: root.hasError ? 10 : 14
-            color: root.hasError ? AppStyle.errorColor : AppStyle.palePrimaryColor
+            color: root.hasError ? AppStyle.errorColor : AppStyle.hintTextColor
             Accessible.ignored: true
         }
 

@@ -12,6 +12,7 @@ AppDirectionalScaffold {
 
     objectName: "databaseViewerScreen"
     title: databasePath
+    backOnEscape: true
     backgroundColor: "#F7F7F8"
 
     appBar: CustomAppBar {

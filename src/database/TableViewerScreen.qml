@@ -66,6 +66,35 @@ AppDirectionalScaffold {
             anchors.left: rows.left
             clip: true
             Accessible.ignored: true
+
+            delegate: Rectangle {
+                required property string display
+
+                implicitWidth: headerLabel.implicitWidth + 20
+                implicitHeight: headerLabel.implicitHeight + 12
+                color: AppStyle.backgroundColor
+                border.width: 0.5
+                border.color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+                clip: true
+
+                Label {
+                    id: headerLabel
+
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 20)
+                    text: parent.display
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: headerFont.font
+                }
+            }
+        }
+        FontMetrics {
+            id: headerFont
+
+            font.family: AppStyle.fontFamily
+            font.pixelSize: 14
+            font.bold: true
         }
         TableView {
             id: rows
@@ -77,7 +106,11 @@ AppDirectionalScaffold {
             model: root.viewer.rows
             activeFocusOnTab: true
             boundsBehavior: Flickable.StopAtBounds
-            columnWidthProvider: column => root.viewer.rows.isColumnShown(column) ? Math.min(240, Math.max(80, explicitColumnWidth(column) > 0 ? explicitColumnWidth(column) : implicitColumnWidth(column))) : 0
+            // Wide enough for its name too, so that the names never run into each other.
+            columnWidthProvider: column => root.viewer.rows.isColumnShown(column)
+                                 ? Math.min(240, Math.max(80, headerFont.advanceWidth(root.viewer.rows.columnNames[column] || "") + 20,
+                                                          explicitColumnWidth(column) > 0 ? explicitColumnWidth(column) : implicitColumnWidth(column)))
+                                 : 0
             Accessible.role: Accessible.Table
             Accessible.name: root.table
             // The end of rows that fill the view, not of a view still being laid out.

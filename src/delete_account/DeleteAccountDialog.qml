@@ -4,7 +4,8 @@ import VexaSell.Widgets
 import VexaSell.Home
 
 /// The confirmation of an account deletion: the two hints, the error of the last load, "continue"
-/// (loads the deletion data; its loading look follows the state) and "cancel". A tap outside closes it.
+/// (loads the deletion data; its loading look follows the state) and "cancel", which holds the focus
+/// when it opens. A tap outside or Escape closes it.
 AppPopup {
     id: root
 
@@ -15,7 +16,7 @@ AppPopup {
     preferredWidth: 320
     maximumWidth: windowWidth - 32
     message: qsTr("delete_account_hint_1")
-    onOpened: continueButton.forceActiveFocus(Qt.TabFocusReason)
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
     belowMessage: [
         Label {
@@ -44,8 +45,6 @@ AppPopup {
 
     actions: [
         AppButton2 {
-            id: continueButton
-
             objectName: "deleteAccountContinue"
             shape: AppButton2.Loading
             color: AppStyle.primaryColor
@@ -55,6 +54,8 @@ AppPopup {
             onClicked: root.cubit.startGetMasterData()
         },
         AppFlatButton {
+            id: cancelButton
+
             objectName: "deleteAccountCancel"
             text: qsTr("cancel")
             onClicked: root.close()

@@ -1,6 +1,6 @@
 #include "file_dialogs.h"
 
-#include "app/completion.h"
+#include "app/client_window_dialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -10,10 +10,7 @@ namespace
 {
 QCoro::Task<std::optional<QString>> chosenPath(QFileDialog &dialog)
 {
-    const Completion<int> closed;
-    QObject::connect(&dialog, &QDialog::finished, &dialog, [closed](int result) { closed.succeed(result); });
-    dialog.open();
-    const int result = co_await closed.future();
+    const int result = co_await openOverClientWindow(dialog);
     const QStringList chosen = dialog.selectedFiles();
     if (result != QDialog::Accepted || chosen.isEmpty()) {
         co_return std::nullopt;

@@ -45,7 +45,7 @@ Rectangle {
             Layout.fillWidth: true
             text: search.boxText
             placeholderText: root.hint
-            placeholderTextColor: "#8D92A3"
+            placeholderTextColor: AppStyle.dimmedTextColor
             horizontalAlignment: Text.AlignLeft
             font.family: AppStyle.fontFamily
             selectByMouse: true

@@ -25,6 +25,8 @@ AppDirectionalScaffold {
     }
 
     Component.onCompleted: cubit.load()
+    // The screen opens ready to type, as a desktop form does.
+    StackView.onActivated: siteField.forceActiveFocus(Qt.OtherFocusReason)
     // On this screen a back action closes the application.
     Keys.onBackPressed: Qt.quit()
 
@@ -254,10 +256,10 @@ AppDirectionalScaffold {
                             anchors.bottom: parent.bottom
                             anchors.bottomMargin: 10
                             visible: cubit.state.buildVersion.length > 0
-                            text: qsTr("build_version") + ": " + cubit.state.buildVersion + " TEST"
+                            // The number and its mark read left to right as one phrase, also in Arabic.
+                            text: qsTr("build_version") + ": \u202A" + cubit.state.buildVersion + " TEST\u202C"
                             font.pixelSize: 12
-                            font.weight: Font.Light
-                            color: "#F9CBC2"
+                            color: AppStyle.hintTextColor
                         }
                     }
                 }

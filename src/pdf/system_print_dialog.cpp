@@ -1,4 +1,4 @@
-#include "app/completion.h"
+#include "app/client_window_dialogs.h"
 #include "print_dialog.h"
 #include "print_error.h"
 
@@ -22,10 +22,7 @@ QCoro::Task<bool> SystemPrintDialog::print(QString pdfPath, QString jobName)
     printer.setPageSize(QPageSize(QPageSize::A4));
 
     QPrintDialog dialog(&printer);
-    const Completion<int> closed;
-    QObject::connect(&dialog, &QDialog::finished, &dialog, [closed](int result) { closed.succeed(result); });
-    dialog.open();
-    const int result = co_await closed.future();
+    const int result = co_await openOverClientWindow(dialog);
     if (result != QDialog::Accepted) {
         co_return false;
     }

@@ -41,10 +41,13 @@ void SalesTransactionViewModel::setDefaults(const std::shared_ptr<TransactionBas
     selectedCustomer.setValue(loaded->profileData->defaultCustomer);
 }
 
-void SalesTransactionViewModel::initFromProfile(const POSProfileData &profile)
+void SalesTransactionViewModel::initFromProfile(const POSProfileData &profile, bool isReturn)
 {
     auto methods = std::make_shared<PaymentMethodList>();
     for (const POSPaymentMethod &method : profile.paymentMethods) {
+        if (isReturn && !method.allowInReturns) {
+            continue;
+        }
         methods->append(std::make_shared<LocalizedObject>(method));
     }
     paymentMethods = methods;

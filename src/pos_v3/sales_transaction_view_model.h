@@ -51,7 +51,8 @@ public:
     [[nodiscard]] std::shared_ptr<LoadedState> loadedState() const;
 
     void setDefaults(const std::shared_ptr<TransactionBaseState> &state);
-    void initFromProfile(const POSProfileData &profile);
+    /// The profile's payment methods (on a return only those allowed in returns) and discount limits.
+    void initFromProfile(const POSProfileData &profile, bool isReturn);
     /// True before loading; otherwise false once a customer other than the profile's default is
     /// selected or the cart holds a line.
     [[nodiscard]] bool isEmpty() const;

@@ -13,6 +13,7 @@ AppDirectionalScaffold {
 
     objectName: "infoScreen"
     title: qsTr("more_info")
+    backOnEscape: true
 
     appBar: CustomAppBar {
         title: root.title

@@ -11,6 +11,7 @@ AppDirectionalScaffold {
 
     objectName: "languageScreen"
     title: qsTr("language").toUpperCase()
+    backOnEscape: true
 
     appBar: CustomAppBar {
         title: root.title

@@ -13,6 +13,7 @@ AppDirectionalScaffold {
 
     objectName: "logListScreen"
     title: qsTr("logs")
+    backOnEscape: true
 
     appBar: CustomAppBar {
         title: root.title

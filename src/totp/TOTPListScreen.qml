@@ -10,6 +10,7 @@ AppDirectionalScaffold {
 
     objectName: "totpListScreen"
     title: qsTr("code_generator")
+    backOnEscape: true
 
     appBar: CustomAppBar {
         title: root.title

@@ -70,7 +70,7 @@ void ValidateTotpCubit::setCode(const QString &text)
     if (TOTPHelper::validateCode(m_parameters, digits, m_clock())) {
         m_code = digits;
         Q_EMIT codeChanged();
-        Q_EMIT toastRequested(localized(u"submitted_successfully"_s));
+        // The gated action reports its own outcome; an accepted code is no submission.
         finish(true);
         return;
     }

@@ -13,8 +13,8 @@
  * @class ValidateTotpCubit
  * The state holder of the one-time-code dialog for one feature. The view forwards what is typed; only
  * digits are kept, at most six. At the sixth digit the code is checked against the current period:
- * accepted, the toast "submitted_successfully" and the answer true; refused, the toast "invalid_otp"
- * and an empty input for another try. The close button answers false, and so does a dismissal.
+ * accepted, the answer true (no notice: the gated action reports its own outcome); refused, the toast
+ * "invalid_otp" and an empty input for another try. The close button answers false, and so does a dismissal.
  * The key stays in C++.
  */
 class ValidateTotpCubit : public QObject

@@ -232,15 +232,13 @@ private Q_SLOTS:
         const auto result = callCompanies(url, 200ms);
         QCOMPARE(m_checker->probed.size(), 1);
         QCOMPARE(m_checker->probed[0].address, ReachabilitySettings::fromPreferences().reachabilityProbeAddress);
+        // Either way the caller gets words to show (never the address) and no dialog of its own.
         if (reachable) {
-            QCOMPARE(result.error(), (ApiFailure{u"SocketException"_s, QString()}));
-            QCOMPARE(dialogs.size(), 1);
-            QCOMPARE(dialogs[0][1].toString(), u"Could not connect to "_s + url.toString()
-                                                   + u". Please check your network connection."_s);
+            QCOMPARE(result.error(), (ApiFailure{u"Offline"_s, u"Could not connect to the server. Please check your network connection."_s}));
         } else {
             QCOMPARE(result.error(), (ApiFailure{u"Offline"_s, u"You are offline. Please check your network connection."_s}));
-            QCOMPARE(dialogs.size(), 0);
         }
+        QCOMPARE(dialogs.size(), 0);
     }
 
     void timeoutsNameTheLastWait()

@@ -210,6 +210,51 @@ private Q_SLOTS:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
     }
 
+    void rootQuestionsHoldTheFocusOnTheirDefaultAnswerAndEscapeDeclines_data()
+    {
+        QTest::addColumn<AppDialogs::DefaultAnswer>("defaultAnswer");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("expected");
+        using Answer = AppDialogs::DefaultAnswer;
+        const QString accept = u"questionDialogAccept"_s;
+        const QString reject = u"questionDialogReject"_s;
+        QTest::newRow("Enter takes the accepting answer") << Answer::Accept << Qt::Key_Return << accept << true;
+        QTest::newRow("Enter takes the safe answer") << Answer::Reject << Qt::Key_Return << reject << false;
+        QTest::newRow("Escape declines") << Answer::Accept << Qt::Key_Escape << accept << false;
+        QTest::newRow("Escape declines, safe default") << Answer::Reject << Qt::Key_Escape << reject << false;
+    }
+
+    void rootQuestionsHoldTheFocusOnTheirDefaultAnswerAndEscapeDeclines()
+    {
+        QFETCH(AppDialogs::DefaultAnswer, defaultAnswer);
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, focused);
+        QFETCH(bool, expected);
+        TestEnvironment environment;
+        AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        engine.load(MainUrl);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(window->findChild<QQuickItem *>(u"loginScreen"_s));
+
+        std::optional<bool> answer;
+        [](AppDialogs &dialogs, AppDialogs::DefaultAnswer preferred, std::optional<bool> &result) -> QCoro::Task<> {
+            result = co_await dialogs.showQuestionDialog(QString(), u"Close the shift?"_s, u"Close"_s, u"No"_s,
+                                                         preferred);
+        }(environment.dialogs(), defaultAnswer, answer);
+        QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->objectName() == focused);
+        QTest::keyClick(window, key);
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, expected);
+        QTRY_VERIFY(!window->contentItem()->findChild<QObject *>(u"questionDialog"_s));
+    }
+
     void rootAnswersTheOneTimeCodeGate()
     {
         TestEnvironment environment;

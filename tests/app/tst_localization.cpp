@@ -57,11 +57,16 @@ private Q_SLOTS:
         QVERIFY(localizations.isSelectedLanguageRTL());
         QCOMPARE(localizations.translate(u"logs"_s), u"السجلات"_s);
         QCOMPARE(QSettings().value(u"locale"_s).toString(), u"ar"_s);
-        // qsTr goes through the installed translator.
+        // qsTr goes through the installed translator; Qt's own dialogs speak the language too, and back.
         QCOMPARE(QCoreApplication::translate("Any", "logs"), u"السجلات"_s);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"ألغِ"_s);
+        localizations.updateLanguageAndReloadApp(u"en"_s);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
+        localizations.updateLanguageAndReloadApp(u"ar"_s);
+        QCOMPARE(changed.size(), 3);
 
         localizations.updateLanguageAndReloadApp(u"fr"_s);
-        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.size(), 3);
         QCOMPARE(localizations.selectedLanguageCode(), u"ar"_s);
 
         // A new start reads the saved choice.

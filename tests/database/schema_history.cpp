@@ -53,6 +53,7 @@ const QStringList CostColumns = {u"companyPartsMovementCode"_s,   u"companyGross
 const std::map<int, QString> &undo()
 {
     static const std::map<int, QString> scripts = {
+        {57, dropColumns(u"POSTransactionEntity"_s, {u"sentForSubmission"_s})},
         {56, dropSettings({u"enableAutofillAmountInReturn"_s})},
         {55, dropSettings({u"defaultTransactionType"_s})},
         {54, dropSettings({u"restrictModesOfPaymentInReturn"_s})},

@@ -5,5 +5,5 @@
 class SqlConnection;
 
 /// Builds a POS database file of an earlier version: today's schema with the later steps undone,
-/// stamped with that version. Versions 6 to 57.
+/// stamped with that version. Versions 6 to 58.
 void buildSchemaVersion(SqlConnection &connection, int version);

@@ -189,7 +189,7 @@ private Q_SLOTS:
     {
         POSDatabaseController siteA(u"a.example.com"_s);
         const auto first = waitForTask(siteA.database());
-        QCOMPARE(first->connection().userVersion(), 57);
+        QCOMPARE(first->connection().userVersion(), 58);
         QVERIFY(QFile::exists(folder() + u"/POS-a.example.com.db"_s));
         QCOMPARE(waitForTask(siteA.database()), first);
         QCOMPARE(waitForTask(POSDatabaseController(u"a.example.com"_s).database()), first);
@@ -249,7 +249,7 @@ private Q_SLOTS:
 
         // Nothing was cached: once the file is gone the next request opens a new one.
         QVERIFY(QFile::remove(path));
-        QCOMPARE(waitForTask(controller.database())->connection().userVersion(), 57);
+        QCOMPARE(waitForTask(controller.database())->connection().userVersion(), 58);
         QCOMPARE(dialogs.size(), 2);
     }
 

@@ -1,4 +1,4 @@
-// Files of every earlier version reach version 57 with their rows, inside one transaction; files
+// Files of every earlier version reach version 58 with their rows, inside one transaction; files
 // that cannot be upgraded are refused and left as they were.
 
 #include "schema_history.h"
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void everyVersionReachesTheCurrentSchemaWithItsRows_data()
     {
         QTest::addColumn<int>("version");
-        for (int version = 6; version <= 56; ++version) {
+        for (int version = 6; version <= 57; ++version) {
             QTest::addRow("version %d", version) << version;
         }
     }
@@ -107,7 +107,7 @@ private Q_SLOTS:
 
         const auto database = POSDatabase::open(path, posMigrations());
         SqlConnection &upgraded = database->connection();
-        QCOMPARE(upgraded.userVersion(), 57);
+        QCOMPARE(upgraded.userVersion(), 58);
 
         // Every table and column of a new file is there, except the city and area tables that step 53
         // to 54 drops; files older than 9 keep the address-type column of step 8 to 9.
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(count(upgraded, u"SELECT COUNT(*) AS n FROM POSCustomerEntity WHERE id = 'K' AND title = 'K' "
                                  "AND primaryPhone = 'K' AND dbId = 1"_s),
                  1);
-        QCOMPARE(count(upgraded, u"SELECT enableAutofillAmountInReturn AS n FROM POSProfileSettingsEntity"_s), 0);
+        QCOMPARE(count(upgraded, u"SELECT sentForSubmission AS n FROM POSTransactionEntity"_s), 0);
         QCOMPARE(count(upgraded, u"SELECT COUNT(*) AS n FROM pragma_foreign_key_check"_s), 0);
     }
 
@@ -159,7 +159,7 @@ private Q_SLOTS:
             (void)POSDatabase::open(path, posMigrations());
             QFAIL("the file must be refused");
         } catch (const DatabaseError &error) {
-            QCOMPARE(error.message(), u"The local database is at version %1 and cannot be upgraded to version 57."_s.arg(version));
+            QCOMPARE(error.message(), u"The local database is at version %1 and cannot be upgraded to version 58."_s.arg(version));
         }
         SqlConnection check(path);
         QCOMPARE(check.userVersion(), version);
@@ -168,9 +168,9 @@ private Q_SLOTS:
 
     void aNewerFileIsNeverStampedDown()
     {
-        const QString path = fileOfVersion(57, [](SqlConnection &connection) { connection.setUserVersion(58); });
+        const QString path = fileOfVersion(58, [](SqlConnection &connection) { connection.setUserVersion(59); });
         QVERIFY_THROWS_EXCEPTION(DatabaseError, (void)POSDatabase::open(path, posMigrations()));
-        QCOMPARE(SqlConnection(path).userVersion(), 58);
+        QCOMPARE(SqlConnection(path).userVersion(), 59);
     }
 
     void aFailingStepLeavesTheFileAsItWas()
@@ -270,7 +270,7 @@ private Q_SLOTS:
 
     void aFileAtTheCurrentVersionRunsNoStep()
     {
-        const QString path = fileOfVersion(57, [](SqlConnection &connection) {
+        const QString path = fileOfVersion(58, [](SqlConnection &connection) {
             connection.execute(u"DROP VIEW POSItemView"_s);
         });
         SqlConnection &opened = POSDatabase::open(path, posMigrations())->connection();

@@ -37,7 +37,8 @@ const std::vector<TableFacts> Tables = {
      "dbTransactionId:I*, transactionId:T, serverId:T, transactionType:T!, shiftId:T!, userId:T!, deviceId:T!, "
      "customerId:T!, grandTotal:R!, changeAmount:R!, currency:T!, timestamp:T!, forceOnline:I!, isDraft:I!, isHeld:I!, "
      "isReadOnly:I!, isSynced:I, hasFailed:I, lastSync:T, deviceName:T, returnedInvoiceId:T, notes:T, needsReview:I, "
-     "grandTotalDiscountPercentage:R!, grandTotalDiscountValue:R!, bypassGrandTotalDiscountValidations:I, dueDate:T"},
+     "grandTotalDiscountPercentage:R!, grandTotalDiscountValue:R!, bypassGrandTotalDiscountValidations:I, dueDate:T, "
+     "sentForSubmission:I!"},
     {"POSTransactionItemEntity",
      "dbItemId:I*, dbTransactionId:I!, lineNumber:I!, id:T!, title:T!, quantity:R!, untaxedPrice:R!, priceListRate:R!, "
      "discountValue:R!, taxPercent:R!, serialNumber:T, batchNumber:T, selectedUOM:T, basePrice:R!",
@@ -238,9 +239,9 @@ private Q_SLOTS:
         m_database = POSDatabase::open(m_dir.filePath(u"schema-%1.db"_s.arg(++m_fileNumber)), posMigrations());
     }
 
-    void aNewFileIsAtVersion57WithForeignKeysOn()
+    void aNewFileIsAtVersion58WithForeignKeysOn()
     {
-        QCOMPARE(db().userVersion(), 57);
+        QCOMPARE(db().userVersion(), 58);
         QCOMPARE(count(db(), u"SELECT foreign_keys AS n FROM pragma_foreign_keys"_s), 1);
     }
 
@@ -363,9 +364,9 @@ private Q_SLOTS:
         QCOMPARE(made.size(), qsizetype(POSSchema::lookupIndexStatements().size()));
         QVERIFY(made.contains(u"lookup_POSItemBarcodeEntity_barcode"_s));
         QCOMPARE(count(db(), u"SELECT COUNT(*) AS n FROM pragma_index_list('POSItemBarcodeEntity') WHERE \"unique\" = 1"_s), 0);
-        QCOMPARE(db().userVersion(), 57);
+        QCOMPARE(db().userVersion(), 58);
 
-        // A file of version 57 without them (from another client) gets them back, still at 57.
+        // A file of version 58 without them (from another client) gets them back, still at 58.
         db().execute(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
         const QString copy = m_dir.filePath(u"without-lookups.db"_s);
         QVERIFY(QFile::copy(db().path(), copy));
@@ -377,7 +378,7 @@ private Q_SLOTS:
         }
         auto reopened = POSDatabase::open(copy, posMigrations());
         QCOMPARE(lookupIndexes(reopened->connection()), made);
-        QCOMPARE(reopened->connection().userVersion(), 57);
+        QCOMPARE(reopened->connection().userVersion(), 58);
     }
 
     void theThreeViews()

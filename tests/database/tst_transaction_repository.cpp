@@ -4,12 +4,14 @@
 #include "sales_store_fixture.h"
 
 #include "pos_v3/database/daos/pos_transaction_dao.h"
+#include "pos_v3/database/pos_migrations.h"
 #include "pos_v3/database/database_error.h"
 #include "pos_v3/database/repositories/pos_shift_repository.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
 
 #include "test_environment.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -278,6 +280,39 @@ private Q_SLOTS:
         waitForTask(m_repository->deleteDraftTransactions(true));
         QCOMPARE(idsOf(waitForTask(m_repository->getShiftTransactions(u"SHIFT-1"_s))), (QStringList{failed, completed}));
         QCOMPARE(m_store.itemQuantity(u"A"_s), 8.0);
+    }
+
+    void aSaleSentForSubmissionIsNeverClearedAndSettledAfterARestart()
+    {
+        m_store.insertItem(u"A"_s, 10);
+        const QString sent = store(transaction(TransactionType::Sales, {line(u"A"_s, 1)}));
+        const QString retried = store(transaction(TransactionType::Sales, {line(u"A"_s, 1)}));
+        const QString answeredFailed = store(transaction(TransactionType::Sales, {line(u"A"_s, 1)}));
+        store(transaction(TransactionType::Sales, {line(u"A"_s, 1)})); // an unfinished sale
+        waitForTask(m_repository->markSentForSubmission(sent));
+        // Failed once, then sent again: in flight as much as the first.
+        waitForTask(m_repository->markSubmissionFailed(retried, minutesAgo(2)));
+        waitForTask(m_repository->markSentForSubmission(retried));
+        waitForTask(m_repository->markSentForSubmission(answeredFailed));
+        waitForTask(m_repository->markSubmissionFailed(answeredFailed, minutesAgo(1)));
+
+        waitForTask(m_repository->deleteDraftTransactions(true));
+        QCOMPARE(idsOf(waitForTask(m_repository->getShiftTransactions(u"SHIFT-1"_s))),
+                 (QStringList{sent, retried, answeredFailed}));
+        QCOMPARE(m_store.itemQuantity(u"A"_s), 7.0);
+        // The same process may still get the answer: nothing is released while it runs.
+        QVERIFY(waitForTask(m_repository->getNeverSyncedOfflineTransactions()).empty());
+
+        // Another process opens the file: what got no answer goes to the synchronisation, as a sale.
+        m_store.database().connection().execute(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        const QString copy = m_store.database().connection().path() + u"-restarted.db"_s;
+        QVERIFY(QFile::copy(m_store.database().connection().path(), copy));
+        POSTransactionRepository restarted(POSDatabase::open(copy, posMigrations()), u"en"_s);
+        QCOMPARE(idsOf(waitForTask(restarted.getNeverSyncedOfflineTransactions())), (QStringList{sent, retried}));
+        QCOMPARE(waitForTask(restarted.getUnsyncedOfflineTransactionCount()), 2);
+        waitForTask(restarted.deleteDraftTransactions(true));
+        QCOMPARE(idsOf(waitForTask(restarted.getShiftTransactions(u"SHIFT-1"_s))),
+                 (QStringList{sent, retried, answeredFailed}));
     }
 
     void heldTransactionsExpireAfterTheWindow()

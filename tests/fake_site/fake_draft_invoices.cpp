@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 namespace
 {
 const QString DraftInvoicePath = u"/api/method/vexa_pos.api.create_update_validate_draft_invoice"_s;
+const QString ApplyOfferPath = u"/api/method/vexa_pos.api.apply_offer"_s;
+const QString UnapplyOfferPath = u"/api/method/vexa_pos.api.unapply_offer"_s;
 
 double money(double amount)
 {
@@ -32,13 +34,13 @@ FakeResponse answerOf(const DraftInvoiceOut &invoice)
     return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(invoice).toJson()).object());
 }
 
-OfferOut appliedOffer(const GivenItemOffer &given)
+OfferOut givenOffer(const GivenItemOffer &given, bool applied)
 {
     OfferOut offer;
     offer.name = given.name;
     offer.title = given.name;
     offer.description = u"%1 × %2 free"_s.arg(given.quantity).arg(given.itemCode);
-    offer.status = u"Applied"_s;
+    offer.status = applied ? u"Applied"_s : u"Not Applied"_s;
     offer.type = u"Given Item"_s;
     offer.criteriaType = u"Quantity"_s;
     offer.discountType = u"Given Item"_s;
@@ -56,6 +58,8 @@ struct FakeDraftInvoices::State {
         bool submitted = false;
         std::optional<QString> localId;
         int nextRow = 1;
+        /// The offer on request was applied to it.
+        bool offerApplied = false;
     };
 
     std::mutex mutex;
@@ -156,8 +160,24 @@ struct FakeDraftInvoices::State {
             itemsTotal += answer.items.last().quantity * answer.items.last().rate;
         }
         if (givenItem && !request.isReturn) {
-            answer.items.append(givenLine(*givenItem, invoice.id));
-            answer.offers.append(appliedOffer(*givenItem));
+            const auto &offeredFor = givenItem->offeredFor;
+            const bool offered = offeredFor
+                && std::ranges::find(request.items, *offeredFor, &ValidateTransactionItemIn::id) != request.items.end();
+            const bool given = !offeredFor || (offered && invoice.offerApplied);
+            if (offered) {
+                answer.offers.append(givenOffer(*givenItem, given));
+                for (DraftInvoiceItemOut &line : answer.items) {
+                    if (line.id == *offeredFor) {
+                        line.offers.append(givenOffer(*givenItem, given));
+                    }
+                }
+            }
+            if (given) {
+                answer.items.append(givenLine(*givenItem, invoice.id));
+                if (!offeredFor) {
+                    answer.offers.append(givenOffer(*givenItem, true));
+                }
+            }
         }
         for (const DraftInvoiceItemOut &line : std::as_const(answer.items)) {
             answer.totalQuantity += line.quantity;
@@ -217,6 +237,24 @@ struct FakeDraftInvoices::State {
         }
         sale.status = paid + 0.005 < answer.grandTotal ? u"Unpaid"_s : u"Paid"_s;
         return sale;
+    }
+
+    /// "apply_offer" and "unapply_offer": the offer on request given to the draft, or taken back.
+    FakeResponse switchOffer(const RecordedRequest &http, bool apply)
+    {
+        ApplyOfferInputModel request;
+        try {
+            request = readJsonModel<ApplyOfferInputModel>(parseJsonObject(http.body));
+        } catch (const std::exception &error) {
+            return validationError(QString::fromUtf8(error.what()));
+        }
+        const std::scoped_lock lock(mutex);
+        Invoice *target = invoice(request.invoice);
+        if (!target || !givenItem || !givenItem->offeredFor || givenItem->name != request.offerId) {
+            return validationError(u"Offer "_s + request.offerId + u" does not apply to "_s + request.invoice);
+        }
+        target->offerApplied = apply;
+        return FakeResponse::envelope(QJsonValue(true));
     }
 
     FakeResponse handle(const RecordedRequest &http)
@@ -300,6 +338,10 @@ void FakeDraftInvoices::install(FakeSite &site)
     }
     site.addEndpoint("POST", DraftInvoicePath,
                      [state = m_state](const RecordedRequest &request) { return state->handle(request); });
+    for (const bool apply : {true, false}) {
+        site.addEndpoint("POST", apply ? ApplyOfferPath : UnapplyOfferPath,
+                         [state = m_state, apply](const RecordedRequest &request) { return state->switchOffer(request, apply); });
+    }
 }
 
 void FakeDraftInvoices::setPricing(const DraftInvoicePricing &pricing)

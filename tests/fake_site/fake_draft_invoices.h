@@ -29,6 +29,9 @@ struct GivenItemOffer {
     QString itemCode;
     double quantity = 1;
     QString unit = QStringLiteral("Unit");
+    /// Set: offered (on the sale and on this item's lines) only to sales holding this item, and given
+    /// once "apply_offer" applied it to the draft, until "unapply_offer"; none: always given.
+    std::optional<QString> offeredFor;
 };
 
 /// A sale or return as the server submitted it.
@@ -52,8 +55,8 @@ struct SubmittedDraftInvoice {
  * draft "SINV-0001", "SINV-0002", …, one with it updates that draft (a sales order's id as the invoice,
  * which the cashier sends for a loaded order, makes a new draft); the answer prices the sent lines
  * (rate less the line discount, totals after the transaction discount, amounts negative for a return),
- * followed by the line of the given-item offer when one is set. The server owns given lines, so sent
- * ones are dropped before pricing. "is_submit" submits the draft; a local id submitted again answers the
+ * followed by the line of the given-item offer when one is set (an offer on request once "apply_offer"
+ * applied it). The server owns given lines, so sent ones are dropped before pricing. "is_submit" submits the draft; a local id submitted again answers the
  * invoice it already made (the server's idempotency). Each invoice's PDF and delivery-note PDF are served
  * under "/files/" once the invoice exists.
  *
@@ -72,7 +75,7 @@ public:
     void install(FakeSite &site);
 
     void setPricing(const DraftInvoicePricing &pricing);
-    /// Appended to every priced answer; none stops it.
+    /// Appended to every priced answer (or offered, see GivenItemOffer::offeredFor); none stops it.
     void setGivenItemOffer(const std::optional<GivenItemOffer> &offer);
     /// While set, a submission without "request_approval" answers "requires_approval" with this warning
     /// and stays a draft; one with it is submitted as sent for approval.

@@ -383,7 +383,8 @@ struct FakeQuotations::State {
         return answerOf(SubmitQuotationOut{submitted->id, pdfPath(submitted->id), excelPath(submitted->id)});
     }
 
-    FakeResponse switchOffer(const RecordedRequest &http, bool apply)
+    /// An offer switched on a quotation draft; another document's offer goes to `others` when given.
+    FakeResponse switchOffer(const RecordedRequest &http, bool apply, const FakeSite::Handler &others)
     {
         ApplyOfferInputModel request;
         try {
@@ -391,12 +392,16 @@ struct FakeQuotations::State {
         } catch (const std::exception &error) {
             return validationError(QString::fromUtf8(error.what()));
         }
-        const std::scoped_lock lock(mutex);
-        Draft *target = draft(request.invoice);
-        if (target && givenItem && givenItem->name == request.offerId) {
-            target->offerApplied = apply;
+        {
+            const std::scoped_lock lock(mutex);
+            if (Draft *target = draft(request.invoice)) {
+                if (givenItem && givenItem->name == request.offerId) {
+                    target->offerApplied = apply;
+                }
+                return FakeResponse::envelope(QJsonValue(true));
+            }
         }
-        return FakeResponse::envelope(QJsonValue(true));
+        return others ? others(http) : FakeResponse::envelope(QJsonValue(true));
     }
 
     QuotationOut rowOf(const FakeStoredQuotation &quotation, const QString &posProfile) const
@@ -490,12 +495,13 @@ void FakeQuotations::install(FakeSite &site)
     site.addEndpoint("POST", path(u"submit_quotation"_s), [state](const RecordedRequest &request) {
         return state->submit(request);
     });
-    site.addEndpoint("POST", path(u"apply_offer"_s), [state](const RecordedRequest &request) {
-        return state->switchOffer(request, true);
-    });
-    site.addEndpoint("POST", path(u"unapply_offer"_s), [state](const RecordedRequest &request) {
-        return state->switchOffer(request, false);
-    });
+    // The offers of other documents stay with the endpoints installed before.
+    for (const bool apply : {true, false}) {
+        const QString endpoint = path(apply ? u"apply_offer"_s : u"unapply_offer"_s);
+        site.addEndpoint("POST", endpoint, [state, apply, others = site.endpoint("POST", endpoint)](const RecordedRequest &request) {
+            return state->switchOffer(request, apply, others);
+        });
+    }
     site.addEndpoint("GET", path(u"download_quotation_items_template"_s), [](const RecordedRequest &) {
         return FakeResponse{.body = templateCsv(),
                             .contentType = "text/csv",

@@ -425,6 +425,10 @@ FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
                          .maxItemDiscountPercent = 10,
                          .includedTaxId = u"VAT 15%"_s,
                          .includedTaxPercent = 15});
+    // A sale of demo item 1 is offered a free gift, given once the cashier applies the offer.
+    invoices.setGivenItemOffer(GivenItemOffer{.name = u"Free gift"_s,
+                                              .itemCode = demoItemCode(plainDemoItem(data, 7)),
+                                              .offeredFor = demoItemCode(1)});
     invoices.install(site);
     site.addEndpoint("GET", posEndpointPath(u"get_offer_by_item"_s), [](const RecordedRequest &request) {
         ItemOffersOut offers;
@@ -455,7 +459,7 @@ FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
 
     // Endpoints answered with a plain acknowledgement.
     const auto acknowledge = [](const RecordedRequest &) { return FakeResponse::envelope(QJsonValue(true)); };
-    for (const QString &name : {u"sync_transactions"_s, u"apply_offer"_s, u"unapply_offer"_s, u"pay_prepayment_request"_s,
+    for (const QString &name : {u"sync_transactions"_s, u"pay_prepayment_request"_s,
                                 u"send_order_to_cashier"_s, u"create_loss_of_sale"_s, u"close_order"_s}) {
         site.addEndpoint("POST", posEndpointPath(name), acknowledge);
     }

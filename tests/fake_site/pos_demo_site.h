@@ -47,7 +47,8 @@ struct PosDemoData {
  * methods, taxes, sales persons and lookups; items with prices, batches, serials, barcodes, units,
  * taxes, drug data, alternatives and templates; customers with phones, e-mails, addresses and buyer
  * ids. Master data is paged with "page" tokens and the first item page names a ZIP package. Draft
- * invoices are priced and submitted by a FakeDraftInvoices with the profile's discount limits and VAT;
+ * invoices are priced and submitted by a FakeDraftInvoices with the profile's discount limits and VAT,
+ * offering a free gift to sales of demo item 1 (given once applied);
  * shifts are opened and closed by a FakeShiftDesk with the demo profiles; quotations (a free gift on every
  * draft) by a FakeQuotations and material requests by a FakeMaterialRequests. The draft invoices are
  * returned, so that an invoice desk can be joined to them.

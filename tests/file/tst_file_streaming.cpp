@@ -8,6 +8,7 @@
 #include "file/saver_helper.h"
 #include "file/stream_file_client.h"
 #include "file/stream_file_controller.h"
+#include "pdf/print_dialog.h"
 
 #include "fake_site.h"
 #include "test_environment.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonObject>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -327,6 +329,36 @@ private Q_SLOTS:
         QCOMPARE(waitForTask(dialogs.saveFilePath(u"quotation.csv"_s)), std::nullopt);
         answerDialog(true, m_folder);
         QCOMPARE(waitForTask(dialogs.directoryPath()), std::optional(m_folder));
+    }
+
+    void theSystemDialogsStayAboveTheClientWindow()
+    {
+        QQuickWindow client;
+        client.resize(200, 200);
+        client.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&client));
+        QList<QWindow *> ownedBy;
+        const auto cancelDialog = [&ownedBy] {
+            QTest::ignoreMessage(QtWarningMsg, "This plugin does not support propagateSizeHints()");
+            QTimer::singleShot(0, [&ownedBy] {
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible()) {
+                        ownedBy.append(dialog->windowHandle()->transientParent());
+                        dialog->reject();
+                    }
+                }
+            });
+        };
+        SystemFileDialogs files;
+        cancelDialog();
+        QCOMPARE(waitForTask(files.saveFilePath(u"quotation.csv"_s)), std::nullopt);
+        cancelDialog();
+        QCOMPARE(waitForTask(files.directoryPath()), std::nullopt);
+        SystemPrintDialog printing;
+        cancelDialog();
+        QCOMPARE(waitForTask(printing.print(QDir(m_folder).filePath(u"receipt.pdf"_s), u"Receipt"_s)), false);
+        // Each was the client window's own, so that a window manager keeps it above that window.
+        QCOMPARE(ownedBy, QList<QWindow *>(3, &client));
     }
 };
 

@@ -66,7 +66,7 @@ private Q_SLOTS:
         QVERIFY(cubit);
         const auto loginState = [cubit] { return cubit->property("state").value<LoginState>(); };
 
-        QCOMPARE(harness.find(u"versionFooter"_s)->property("text").toString(), u"Version: 1.0.0 TEST"_s);
+        QCOMPARE(harness.find(u"versionFooter"_s)->property("text").toString(), u"Version: \u202A1.0.0 TEST\u202C"_s);
         QVERIFY(harness.find(u"languageSwitch"_s)->isVisible());
         QCOMPARE(harness.find(u"privacyPolicyLink"_s)->property("text").toString(), u"Privacy Policy"_s);
         QCOMPARE(harness.find(u"termsLink"_s)->property("text").toString(), u"Terms and Conditions"_s);
@@ -143,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(loginText->property("text").toString(), u"تسجيل الدخول"_s);
         QVERIFY2(loginText->mapToScene(QPointF()).x() > loginButton->mapToScene(QPointF()).x(),
                  "the sign-in row did not mirror");
-        QCOMPARE(harness.find(u"versionFooter"_s)->property("text").toString(), u"الإصدار: 1.0.0 TEST"_s);
+        // The version keeps its left-to-right order inside the Arabic line.
+        QCOMPARE(harness.find(u"versionFooter"_s)->property("text").toString(), u"الإصدار: \u202A1.0.0 TEST\u202C"_s);
         QVERIFY(harness.click(u"languageEn"_s));
         harness.engine().retranslate();
         harness.settle();

@@ -471,6 +471,71 @@ private Q_SLOTS:
         QCOMPARE(line->enteredDiscountValue(), 1.0);
     }
 
+    void aBatchWithoutItsOwnPriceKeepsTheLinesRate()
+    {
+        SalesScreen &sales = screen();
+        const CartLinePtr line = sales.add(batchedItem());
+        // As a server's answer leaves it: the rate taxed, the origin price without its 15 % tax.
+        line->setEnteredRate(15);
+        line->setBaseRate(15);
+        line->setOriginPrice(13.04);
+        line->markNotNew();
+        sales.cartService().selectedCartLine.setValue(nullptr);
+        CartLineDetailsController &editor = open(line);
+        editor.searchBatches(QString());
+        QTRY_COMPARE(editor.batchOptions().size(), 2);
+        editor.chooseBatch(static_cast<int>(editor.batchOptions().indexOf(u"B-EARLY"_s)));
+        QTRY_COMPARE(editor.batchText(), u"B-EARLY"_s);
+        QTRY_COMPARE(editor.expiryText(), u"2998-06-30"_s);
+        QCOMPARE(editor.unitRate(), 15.0);
+        QCOMPARE(editor.rateText(), u"15.00"_s);
+        waitForTask(editor.onSave());
+        QCOMPARE(line->enteredRate(), 15.0);
+        QCOMPARE(line->values().batchCode, std::optional(u"B-EARLY"_s));
+
+        // Opened again it shows the stored batch and expiry; a batch priced of its own sets the rate.
+        CartLineDetailsController &again = open(line);
+        QCOMPARE(again.batchText(), u"B-EARLY"_s);
+        QCOMPARE(again.expiryText(), u"2998-06-30"_s);
+        again.loadExpiryDates();
+        QTRY_COMPARE(again.expiryOptions().size(), 2);
+        again.chooseExpiryDate(static_cast<int>(again.expiryOptions().indexOf(u"2999-01-31"_s)));
+        QTRY_COMPARE(again.batchText(), u"B-LATE"_s);
+        QTRY_COMPARE(again.unitRate(), 11.0);
+    }
+
+    void aBadQuantityIsRefusedAndTheEditorStays_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative") << u"-3"_s << u"invalid_entered_qty"_s;
+        QTest::newRow("letters") << u"two"_s << u"invalid_entered_qty"_s;
+        QTest::newRow("empty") << u" "_s << u"qty_required"_s;
+    }
+
+    void aBadQuantityIsRefusedAndTheEditorStays()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        SalesScreen &sales = screen();
+        const CartLinePtr line = sales.add(limitedItem());
+        line->markNotNew();
+        CartLineDetailsController &editor = open(line);
+        QSignalSpy closed(&editor, &CartLineDetailsController::closed);
+        editor.setQuantityText(typed);
+        waitForTask(editor.onSave());
+        QCOMPARE(editor.quantityError(), localized(message));
+        QVERIFY(closed.isEmpty());
+        QCOMPARE(sales.cartService().selectedCartLine.value(), line);
+        QCOMPARE(line->enteredQuantity(), 1.0);
+        // Put right, it saves and the message goes.
+        editor.setQuantityText(u"3"_s);
+        waitForTask(editor.onSave());
+        QCOMPARE(editor.quantityError(), QString());
+        QCOMPARE(line->enteredQuantity(), 3.0);
+        QCOMPARE(closed.size(), 1);
+    }
+
     void aTypedRate_data()
     {
         QTest::addColumn<QString>("rate");

@@ -1,6 +1,6 @@
 // The item list of a sales screen over the real sales controller, its cart service and a real store:
-// paging, the search-text rule, the advanced filters, adding (batches asked for), the scanner and a
-// keyboard scanner typing into the search field.
+// paging, the search-text rule, the advanced filters, adding (batches asked for), the scanner, a
+// keyboard scanner typing into the search field and Enter on a search's single hit.
 
 #include "pos_v3/components/item_list_controller.h"
 
@@ -199,12 +199,25 @@ private Q_SLOTS:
         QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-2 x1"_s});
         QVERIFY(eventually([&] { return list.rowCount() == 20; }));
 
-        // Enter on a text that is no barcode searches it (a single hit would be added by the switch).
+        // Enter on a text that is no barcode searches it: two hits stay listed, a single hit goes into the
+        // cart once, whether the switch adds it or Enter does, and the field empties for the next item.
         list.setAutoAddToCart(false);
-        list.searchField()->edit(u"ibuprofen"_s);
+        list.searchField()->edit(u"para"_s);
         list.searchField()->submit();
-        QVERIFY(eventually([&] { return idsOf(list) == QStringList{u"ITEM-2"_s}; }));
-        QCOMPARE(m_screen->lines().size(), 1);
+        QVERIFY(eventually([&] { return idsOf(list) == QStringList{u"ITEM-1"_s, u"ITEM-3"_s}; }));
+        QTest::qWait(100);
+        QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-2 x1"_s});
+        QCOMPARE(list.searchField()->text(), u"para"_s);
+        for (const bool autoAdd : {false, true}) {
+            list.setAutoAddToCart(autoAdd);
+            list.searchField()->edit(u"syrup"_s);
+            list.searchField()->submit();
+            const QString quantity = autoAdd ? u"x2"_s : u"x1"_s;
+            QVERIFY(eventually([&] { return m_screen->lineIds() == QStringList{u"ITEM-2 x1"_s, u"ITEM-3 "_s + quantity}; }));
+            QVERIFY(eventually([&] { return list.searchField()->text().isEmpty() && list.rowCount() == 20; }));
+            QTest::qWait(200);
+            QCOMPARE(m_screen->lineIds(), (QStringList{u"ITEM-2 x1"_s, u"ITEM-3 "_s + quantity}));
+        }
     }
 
     void scannerNeedsTheInternetOnlyForAnOnlineOnlyProfile_data()

@@ -145,6 +145,44 @@ private Q_SLOTS:
         QCOMPARE(search.size(), 4);
     }
 
+    void searchFieldTellsAScannersEnterFromAHands_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QList<int>>("keyGaps"); // ms before each change, then before the Enter
+        QTest::addColumn<bool>("scanned");
+        QTest::newRow("scanner") << QString() << QList<int>{0, 8, 9, 7, 60} << true;
+        QTest::newRow("hand") << QString() << QList<int>{0, 140, 115, 180, 300} << false;
+        QTest::newRow("fast hand, slow Enter") << QString() << QList<int>{0, 20, 20, 20, 400} << false;
+        QTest::newRow("one slow key in the code") << QString() << QList<int>{0, 8, 200, 8, 8} << false;
+        QTest::newRow("typed on after a search") << u"pana"_s << QList<int>{900, 8, 8, 8, 8} << false;
+    }
+
+    void searchFieldTellsAScannersEnterFromAHands()
+    {
+        QFETCH(QString, before);
+        QFETCH(QList<int>, keyGaps);
+        QFETCH(bool, scanned);
+        std::chrono::milliseconds now{1'000'000};
+        SearchFieldController field;
+        field.setClock([&now] { return now; });
+        field.setDelays(60ms, 1ms);
+        QSignalSpy submitted(&field, &SearchFieldController::submitted);
+        if (!before.isEmpty()) {
+            field.edit(before);
+        }
+        QString typed = before;
+        for (qsizetype key = 0; key + 1 < keyGaps.size(); ++key) {
+            now += std::chrono::milliseconds(keyGaps[key]);
+            typed += QChar(u'0' + int(key));
+            field.edit(typed);
+        }
+        now += std::chrono::milliseconds(keyGaps.constLast());
+        field.submit();
+        QVERIFY(submitted.wait(500));
+        QCOMPARE(submitted.constFirst().at(0).toString(), typed);
+        QCOMPARE(submitted.constFirst().at(1).toBool(), scanned);
+    }
+
     void searchFieldSharesTheScreensText()
     {
         Observable<QString> text(u"kept"_s);

@@ -1,5 +1,6 @@
 // The sales transaction screen: its keyboard map, the guarded operations behind keys and buttons, and
-// its views in both orientations against the real sales controller, cart service and cart.
+// its views in both orientations and at the till's sizes against the real sales controller, cart
+// service and cart.
 
 #include "pos_v3/components/sales_screen_controller.h"
 
@@ -16,6 +17,7 @@
 #include "view_harness.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -66,6 +68,68 @@ QStringList unnamedControls(QQuickItem *root)
     }
     return unnamed;
 }
+
+/// The item's rectangle in the window.
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+/// The nearest scrolling area (a Flickable) around the item, none when it stands in the page itself.
+QQuickItem *scrollingAncestor(const QQuickItem *item)
+{
+    for (QQuickItem *parent = item->parentItem(); parent; parent = parent->parentItem()) {
+        if (parent->inherits("QQuickFlickable")) {
+            return parent;
+        }
+    }
+    return nullptr;
+}
+
+/// Shown and inside the window, or inside the content of a scrolling area that is itself reachable.
+bool reachable(const QQuickItem *item, const QSizeF &window)
+{
+    if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0) {
+        return false;
+    }
+    const QQuickItem *area = scrollingAncestor(item);
+    if (!area) {
+        return QRectF(QPointF(), window).contains(sceneRect(item));
+    }
+    auto *content = area->property("contentItem").value<QQuickItem *>();
+    const QRectF inContent = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    return reachable(area, window) && inContent.top() >= -0.5
+        && inContent.bottom() <= area->property("contentHeight").toReal() + 0.5;
+}
+
+/// The visible texts under the item that are cut: elided, or running out of their button.
+QStringList cutTexts(QQuickItem *root)
+{
+    QStringList cut;
+    const auto items = root->findChildren<QQuickItem *>();
+    for (QQuickItem *text : items) {
+        if (!text->inherits("QQuickText") || !text->isVisible() || text->property("text").toString().isEmpty()) {
+            continue;
+        }
+        bool hidden = false;
+        QQuickItem *button = nullptr;
+        for (QQuickItem *parent = text->parentItem(); parent && parent != root; parent = parent->parentItem()) {
+            // A field's placeholder only hints at what goes in.
+            hidden = hidden || !parent->isVisible() || parent->inherits("QQuickTextInput");
+            if (!button && parent->inherits("QQuickAbstractButton")) {
+                button = parent;
+            }
+        }
+        if (hidden) {
+            continue;
+        }
+        if (text->property("truncated").toBool()
+            || (button && !sceneRect(button).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(text)))) {
+            cut << text->property("text").toString();
+        }
+    }
+    return cut;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<SalesShortcutAction>)
@@ -84,13 +148,13 @@ class TestSalesScreen : public QObject
     {
         SalesScreenOptions options;
         options.user = user;
-        if (adjust) {
-            adjust(options.profile);
-        }
         options.profile.allowGrandTotalDiscount = true;
         options.profile.allowOnHoldTransactions = true;
         options.profile.maximumOnHoldTransactions = 5;
         options.profile.maximumTransactionHoldingTimeMinutes = 60;
+        if (adjust) {
+            adjust(options.profile);
+        }
         options.items = {item(u"A"_s), item(u"B"_s), item(u"C"_s, 12.5)};
         return std::make_unique<SalesScreen>(m_site.url(), *m_offline, u"screen-%1"_s.arg(++m_databaseNumber), options);
     }
@@ -234,14 +298,39 @@ private Q_SLOTS:
         waitForTask(screen.holdTransaction());
         QTRY_VERIFY(sales->cart().lines().isEmpty());
 
+        // Ctrl+H opens one list, as the button does; its row resumes the sale, which it marks next time.
         QSignalSpy listed(&screen, &SalesScreenController::heldTransactionsRequested);
         QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, true, false, false));
-        QTRY_COMPARE(listed.size(), 1);
-        QCOMPARE(screen.heldTransactions().size(), 1);
-        screen.resumeHeld(0);
+        QTest::qWait(0);
+        screen.openHeldTransactions();
+        QCOMPARE(listed.size(), 1);
+        QPointer<HeldTransactionsDialog> held = listed.at(0).at(0).value<HeldTransactionsDialog *>();
+        QTRY_COMPARE(held->content(), HeldTransactionsDialog::Loaded);
+        QCOMPARE(held->rowCount(), 1);
+        QSignalSpy closing(held, &HeldTransactionsDialog::closeRequested);
+        held->tap(0);
+        QCOMPARE(closing.size(), 1);
+        QVERIFY(held->data(held->index(0), HeldTransactionsDialog::SelectedRole).toBool());
         QTRY_COMPARE(sales->cart().lines().size(), 1);
         QCOMPARE(sales->cart().lines().constFirst()->id(), u"A"_s);
+        screen.heldTransactionsClosed();
+        QTRY_VERIFY(!held);
         disconnect(answering);
+    }
+
+    void aProfileWithoutHoldingOffersNoHeldList()
+    {
+        auto sales = makeSales({true, true}, [](POSProfileData &profile) { profile.allowOnHoldTransactions = false; });
+        SalesScreenController screen;
+        screen.setController(sales->controller.get());
+        sales->add(item(u"A"_s));
+        QSignalSpy listed(&screen, &SalesScreenController::heldTransactionsRequested);
+        QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, true, false, false));
+        screen.openHeldTransactions();
+        QTest::qWait(0);
+        QCOMPARE(listed.size(), 0);
+        QVERIFY(!screen.holdingAllowed());
+        QVERIFY(!screen.canHold());
     }
 
     void cashierCannotCreateCustomers()
@@ -314,6 +403,157 @@ private Q_SLOTS:
         release(harness.window(), Qt::Key_Slash, Qt::AltModifier);
         QTRY_VERIFY(harness.findObject(u"shortcutHelpDialog"_s)->property("opened").toBool());
         QVERIFY(harness.click(u"shortcutHelpClose"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void everySizeShowsTheSaleAndItsActions_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        for (const QSize size : {QSize(1366, 768), QSize(720, 1280), QSize(400, 800)}) {
+            for (const QString &language : {u"en"_s, u"ar"_s}) {
+                const QString name = u"%1x%2 %3"_s.arg(size.width()).arg(size.height()).arg(language);
+                QTest::newRow(qPrintable(name)) << size << language;
+            }
+        }
+    }
+
+    void everySizeShowsTheSaleAndItsActions()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        auto sales = makeSales();
+        for (const QString &code : {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s}) {
+            sales->add(item(code));
+        }
+        ViewHarness harness;
+        harness.window().resize(size);
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        screenItem->setSize(size);
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        const bool portrait = size.height() > size.width();
+        QTRY_COMPARE(harness.find(u"portraitPane"_s)->property("active").toBool(), portrait);
+        QTRY_VERIFY(harness.find(u"cartLine0"_s));
+        harness.settle();
+        const auto check = [&](const QStringList &names) {
+            for (const QString &name : names) {
+                QVERIFY2(reachable(harness.find(name), size), qPrintable(name + u" is out of reach"_s));
+            }
+        };
+
+        // The cart's lines (portrait: the first five, then "expand"), its totals and discount, and the
+        // action row; the row itself stays inside the window.
+        const int shown = portrait ? 5 : 7;
+        for (int row = 0; row < shown; ++row) {
+            check({u"cartLine%1"_s.arg(row)});
+        }
+        check({u"discountLink"_s, u"grandTotal"_s, u"checkoutButton"_s, u"clearButton"_s, u"holdButton"_s});
+        if (portrait) {
+            check({u"cartToggle"_s});
+        }
+        QVERIFY(QRectF(QPointF(), size).contains(sceneRect(harness.find(u"clearButton"_s))));
+
+        // The app bar's title is whole and lies over none of its controls.
+        QQuickItem *title = harness.find(u"appBarTitle"_s);
+        QVERIFY(!title->property("truncated").toBool());
+        const auto controls = screenItem->findChildren<QQuickItem *>();
+        for (QQuickItem *control : controls) {
+            if (control->inherits("QQuickToolButton") && control->isVisible()) {
+                QVERIFY2(!sceneRect(control).intersects(sceneRect(title)), qPrintable(control->objectName()));
+                QVERIFY2(QRectF(QPointF(), size).contains(sceneRect(control)), qPrintable(control->objectName()));
+            }
+        }
+        // The bar, the totals and the action row read whole.
+        QQuickItem *bar = title;
+        while (bar && !bar->inherits("QQuickToolBar")) {
+            bar = bar->parentItem();
+        }
+        QVERIFY(bar);
+        for (QQuickItem *part : {bar, harness.find(u"grandTotal"_s)->parentItem(), harness.find(u"checkoutButton"_s)->parentItem()}) {
+            QVERIFY2(cutTexts(part).isEmpty(), qPrintable(cutTexts(part).join(u", "_s)));
+        }
+
+        // Paid: the receipt's reprint and the next sale are at hand.
+        QVERIFY(harness.click(u"checkoutButton"_s));
+        QTRY_VERIFY(harness.find(u"paymentMethod_0"_s));
+        check({u"paymentMethod_0"_s, u"paidAmountField"_s, u"payButton"_s});
+        QVERIFY(harness.typeText(u"paidAmountField"_s, QString::number(sales->cart().grandTotal(), 'f', 2)));
+        QTRY_VERIFY(harness.find(u"payButton"_s)->isEnabled());
+        QVERIFY(harness.click(u"payButton"_s));
+        QTRY_COMPARE(screen->stateName(), u"submitted"_s);
+        QTRY_VERIFY(harness.find(u"reprintButton"_s));
+        check({u"reprintButton"_s, u"clearButton"_s});
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void shortcutKeysNeverReachTheFields()
+    {
+        auto sales = makeSales();
+        sales->add(item(u"C"_s, 12.5));
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        QTRY_VERIFY(harness.find(u"itemSearchField"_s));
+        QQuickItem *search = harness.find(u"itemSearchField"_s);
+        search->forceActiveFocus();
+
+        // Shortcuts of the screen leave no letter in the search field: Alt+V, and Alt+S, whose customer
+        // search Escape closes again.
+        QTest::keyClick(&harness.window(), Qt::Key_V, Qt::AltModifier);
+        QCOMPARE(search->property("text").toString(), QString());
+        QTest::keyClick(&harness.window(), Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(search->property("text").toString(), QString());
+        QTRY_VERIFY(harness.find(u"customerSearchField"_s));
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!harness.find(u"customerSearchField"_s));
+        harness.settle();
+        // Ctrl+Left in the field is the field's own word move: the focus stays.
+        search->forceActiveFocus();
+        QTest::keyClick(&harness.window(), Qt::Key_Left, Qt::ControlModifier);
+        QVERIFY(search->hasActiveFocus());
+
+        // Alt+C puts the caret in the amount field; Shift+Alt+C pays without typing a "C".
+        QTest::keyClick(&harness.window(), Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(screen->stateName(), u"checkout"_s);
+        QTRY_VERIFY(harness.find(u"paidAmountField"_s) && harness.find(u"paidAmountField"_s)->hasActiveFocus());
+        const QString amount = QString::number(sales->cart().grandTotal(), 'f', 2);
+        QTest::keyClick(&harness.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : amount) {
+            QTest::sendKeyEvent(QTest::Click, &harness.window(), Qt::Key_unknown, c, Qt::NoModifier);
+        }
+        QTest::keyClick(&harness.window(), Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(harness.find(u"paidAmountField"_s)->property("text").toString(), amount);
+        QTRY_COMPARE(screen->stateName(), u"submitted"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void enterInTheAmountFieldPaysOnce()
+    {
+        auto sales = makeSales();
+        sales->add(item(u"C"_s, 12.5));
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        QTRY_VERIFY(screen->canCheckout());
+        screen->checkout();
+        QTRY_VERIFY(harness.find(u"paidAmountField"_s) && harness.find(u"paidAmountField"_s)->hasActiveFocus());
+        // Short: Enter does nothing; enough: Enter pays, and a second Enter meanwhile stores nothing more.
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"1"_s));
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        harness.settle();
+        QCOMPARE(screen->stateName(), u"checkout"_s);
+        QVERIFY(harness.typeText(u"paidAmountField"_s, QString::number(sales->cart().grandTotal(), 'f', 2)));
+        QTest::keyClick(&harness.window(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(screen->stateName(), u"submitted"_s);
+        // Stored offline, once.
+        QTRY_COMPARE(screen->unsyncedCount(), 1);
+        harness.settle(300);
+        QCOMPARE(screen->unsyncedCount(), 1);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
@@ -436,6 +676,16 @@ private Q_SLOTS:
         screenItem->forceActiveFocus();
         release(harness.window(), Qt::Key_D, Qt::AltModifier);
         QTRY_VERIFY(harness.find(u"transactionDiscountAmount"_s));
+        // Each field keeps a visible label once it holds text, and screen readers hear the same name.
+        for (const auto &[field, name] : {std::pair{u"transactionDiscountAmount"_s, u"Discount amount"_s},
+                                          std::pair{u"transactionDiscountPercent"_s, u"Discount percentage"_s}}) {
+            QQuickItem *label = harness.find(field + u"Label"_s);
+            QVERIFY2(label && label->isVisible(), qPrintable(field));
+            QCOMPARE(label->property("text").toString(), name);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(harness.find(field));
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+        }
         QVERIFY(harness.typeText(u"transactionDiscountAmount"_s, u"1"_s));
         QVERIFY(!harness.find(u"transactionDiscountPercent"_s)->property("text").toString().isEmpty());
         QVERIFY(harness.click(u"transactionDiscountCancel"_s));

@@ -9,7 +9,8 @@
 
 #include <memory>
 
-/// Profile "POS-1" in SAR paid in cash or by card, with a receipt template that says when it is offline.
+/// Profile "POS-1" in SAR paid in cash or by card (a return in cash only), with a receipt template that
+/// says when it is offline.
 inline POSProfileData salesProfile()
 {
     POSProfileData data;
@@ -21,6 +22,7 @@ inline POSProfileData salesProfile()
         POSPaymentMethod method;
         method.id = id;
         method.title = id;
+        method.allowInReturns = id == QStringLiteral("Cash");
         data.paymentMethods.append(method);
     }
     return data;

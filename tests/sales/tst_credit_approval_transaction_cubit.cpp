@@ -187,10 +187,15 @@ private Q_SLOTS:
         QCOMPARE(m_sale->cart().lines().size(), 1);
         QCOMPARE(m_sale->cart().lines().first()->id(), u"ITEM-000003"_s);
 
+        // A failed load leaves the cart and the review as they were.
+        const int clears = m_sale->clears;
         waitForTask(m_cubit->getInvoiceDetails(u"ACC-SINV-9999"_s));
         QCOMPARE(m_cubit->state().getInvoiceDetailsStatus, RequestStatus::error);
         QCOMPARE(m_cubit->state().getInvoiceDetailsErrorMessage, u"Sales Invoice ACC-SINV-9999 not found"_s);
-        QVERIFY(!m_cubit->state().isReadOnlyCart);
+        QCOMPARE(m_sale->clears, clears);
+        QCOMPARE(m_sale->cart().lines().size(), 1);
+        QVERIFY(m_cubit->state().isReadOnlyCart);
+        QCOMPARE(m_cubit->state().invoiceOut->id, u"ACC-SINV-0003"_s);
     }
 };
 

@@ -198,6 +198,36 @@ private Q_SLOTS:
         QVERIFY(again.items.last().isGivenItem);
     }
 
+    void anOfferOnRequestIsGivenWhileApplied()
+    {
+        m_invoices->setGivenItemOffer(GivenItemOffer{.name = u"OFFER-2"_s, .itemCode = u"ITEM-FREE"_s, .offeredFor = u"ITEM-B"_s});
+        const POSClient client(m_site->url(), u"token"_s);
+        const auto switchOffer = [&client](const QString &invoice, bool apply) {
+            return waitForTask(client.updateOfferStatus({invoice, u"OFFER-2"_s}, apply)).has_value();
+        };
+        const auto applied = [](const DraftInvoiceOut &answer) { return answer.offers.first().toDomain().isApplied->value(); };
+        // Offered on the sale and on ITEM-B's line, not given yet.
+        const DraftInvoiceOut offered = validated();
+        QCOMPARE(offered.items.size(), 2);
+        QCOMPARE(offered.offers.size(), 1);
+        QVERIFY(!applied(offered));
+        QVERIFY(offered.items.first().offers.isEmpty());
+        QCOMPARE(offered.items.last().offers.size(), 1);
+
+        QVERIFY(switchOffer(offered.invoiceId, true));
+        const DraftInvoiceOut given = validated(offered.invoiceId);
+        QCOMPARE(given.items.size(), 3);
+        QVERIFY(given.items.last().isGivenItem);
+        QVERIFY(applied(given));
+        QVERIFY(switchOffer(offered.invoiceId, false));
+        QCOMPARE(validated(offered.invoiceId).items.size(), 2);
+        // Another offer, or a draft that does not exist, is refused; a sale without ITEM-B is offered nothing.
+        QVERIFY(!waitForTask(client.updateOfferStatus({offered.invoiceId, u"OTHER"_s}, true)));
+        QVERIFY(!switchOffer(u"SINV-0099"_s, true));
+        m_cart.replaceLines({line(u"ITEM-A"_s, 10, 1)});
+        QVERIFY(validated().offers.isEmpty());
+    }
+
     void submissionIsStoredOncePerLocalId()
     {
         const DraftInvoiceOut draft = validated();

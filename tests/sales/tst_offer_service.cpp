@@ -106,7 +106,10 @@ private Q_SLOTS:
         for (const Offer &kept : service.offers()) {
             order.append(kept.name);
         }
-        QCOMPARE(order, (QStringList{u"B"_s, u"E"_s, u"A"_s, u"C"_s, u"D"_s}));
+        // Sent in their own order, the offers keep theirs: a view's row toggles the same offer after a failure.
+        QCOMPARE(order, (QStringList{u"A"_s, u"C"_s, u"B"_s, u"D"_s, u"E"_s}));
+        QVERIFY(!service.toggleOfferByIndex(1));
+        QCOMPARE(service.offers().at(1).name, u"C"_s);
     }
 
     void sideBarShowsTheItemsOffersAndKeepsAFailureMessage()

@@ -14,6 +14,7 @@
 #include "fake_site.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
+#include "pos_v3/database/pos_database.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
@@ -293,6 +294,38 @@ private Q_SLOTS:
         QVERIFY(!controller.currentTransaction().isOnline());
     }
 
+    void saleNotStoredOnAFullDiskStaysOnScreenToBeFinishedLater()
+    {
+        SalesTransactionController &controller = open(true);
+        fillAndPay(controller);
+        waitForTask(controller.validate());
+        pay(controller);
+        // Long notes need new pages, which a file that may not grow cannot give.
+        controller.notes.setValue(QString(100'000, u'n'));
+        SqlConnection &connection = waitForTask(m_session->dbController().database())->connection();
+        connection.execute(u"PRAGMA max_page_count = 1"_s);
+        waitForTask(controller.createTransaction());
+
+        QCOMPARE(m_dialogs.errors, QStringList{AppLocalizations::instance()->translate(u"sale_not_stored_disk_full"_s)});
+        QVERIFY(m_dialogs.offlineOrErrors.isEmpty());
+        QVERIFY(!std::dynamic_pointer_cast<TransactionCreatedState>(controller.state()));
+        QVERIFY(std::dynamic_pointer_cast<LoadedState>(controller.state()));
+        QVERIFY(!std::dynamic_pointer_cast<LoadedState>(controller.state())->busy->value());
+        QCOMPARE(controller.currentTransaction().cart.lines().size(), 1);
+        QCOMPARE(controller.payments().at(1)->amount, 10.0);
+        QVERIFY(storedSales().empty());
+        QCOMPARE(storedQuantity(), 50.0);
+        QVERIFY(m_invoices->submissionCounts().isEmpty());
+
+        // Space freed: the same sale is finished as it stands.
+        connection.execute(u"PRAGMA max_page_count = 1073741823"_s);
+        waitForTask(controller.createTransaction());
+        QVERIFY(std::dynamic_pointer_cast<TransactionSubmittedState>(controller.state()));
+        QCOMPARE(m_invoices->submitted().size(), 1);
+        QCOMPARE(storedSales().size(), size_t(1));
+        QCOMPARE(m_dialogs.errors.size(), 1);
+    }
+
     void returnIsSubmittedWithItsAmountsAsPositives()
     {
         SalesTransactionController &controller = open(true, TransactionType::Returns);
@@ -302,6 +335,9 @@ private Q_SLOTS:
         QCOMPARE(transaction.cart.grandTotal(), 20.0);
         QCOMPARE(transaction.cart.lines().constFirst()->enteredQuantity(), 2.0);
         controller.startCheckout();
+        // Only the profile's ways allowed in returns pay it back.
+        QCOMPARE(controller.payments().size(), 1);
+        QCOMPARE(controller.payments().at(0)->id, u"Cash"_s);
         controller.assignTotalGrandToSelectedPaymentMethod();
         QCOMPARE(controller.payments().at(0)->amount, 20.0);
         waitForTask(controller.createTransaction());

@@ -124,11 +124,11 @@ private Q_SLOTS:
         QCOMPARE(cubit.state().validate(), std::nullopt);
 
         cubit.enterOpeningAmount(u"Cash"_s, QString());
-        QCOMPARE(cubit.state().validate(), u"invalid_amount"_s);
+        QCOMPARE(cubit.state().validate(), u"invalid_opening_amount"_s);
         cubit.enterOpeningAmount(u"Cash"_s, u"abc"_s);
-        QCOMPARE(cubit.state().validate(), u"invalid_amount"_s);
+        QCOMPARE(cubit.state().validate(), u"invalid_opening_amount"_s);
         cubit.applyOpeningAmount(u"Cash"_s, -1);
-        QCOMPARE(cubit.state().validate(), u"invalid_amount"_s);
+        QCOMPARE(cubit.state().validate(), u"invalid_opening_amount"_s);
         cubit.enterOpeningAmount(u"Cash"_s, u"20"_s);
         QCOMPARE(cubit.state().validate(), std::nullopt);
 
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(waitForTask(m_cubit->openShift()), text(u"select_profile_first"_s));
         m_cubit->selectProfile(u"Main POS"_s);
         m_cubit->enterOpeningAmount(u"Cash"_s, QString());
-        QCOMPARE(waitForTask(m_cubit->openShift()), text(u"invalid_amount"_s));
+        QCOMPARE(waitForTask(m_cubit->openShift()), text(u"invalid_opening_amount"_s));
         QVERIFY(openRequests().isEmpty());
         QVERIFY(!storedOpenShift(*m_manager));
     }

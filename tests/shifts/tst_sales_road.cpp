@@ -3,7 +3,7 @@
 // a quantity and a discount, choose a customer, validate, pay by card and in cash with change, print the
 // receipt, start the next sale, hold one and resume it; then a sale with the network cut is stored,
 // printed as a real PDF and reaches the server once when the network is back; the shift closes. The same
-// road again in a portrait window in Arabic, by keyboard.
+// road again in a portrait window in Arabic, by keyboard; and a sale made and paid with keys alone.
 
 #include "shift_site.h"
 
@@ -69,7 +69,10 @@ class TestSalesRoad : public QObject
     static bool chord(RootWindow &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         QQuickItem *screen = window.find(u"salesTransactionScreen"_s);
-        if (!QTest::qWaitFor([&] { return screen->isAncestorOf(window.window->activeFocusItem()); })) {
+        if (!QTest::qWaitFor([&] {
+                QQuickItem *focus = window.window->activeFocusItem();
+                return focus == screen || screen->isAncestorOf(focus);
+            })) {
             return false;
         }
         QTest::keyClick(window.window, key, modifiers);
@@ -159,7 +162,7 @@ class TestSalesRoad : public QObject
             && window.activateByKeyboard(u"start_shift_button"_s)
             && until([&] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 30000)
             && window.activateByKeyboard(u"master_data_loader_ok_button"_s)
-            && until([&] { return window.topScreen() == u"salesTransactionScreen"_s; });
+            && until([&] { return window.topScreen() == u"salesTransactionScreen"_s; }, 15000);
     }
 
     /// Closes the shift from the sales screen, by keyboard, back to the home screen.
@@ -284,8 +287,8 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(cart().lines().size(), 0);
         QVERIFY(chord(window, Qt::Key_H, Qt::ControlModifier));
-        QTRY_VERIFY(window.find(u"heldTransaction0"_s));
-        QVERIFY(press(window, u"heldTransaction0"_s));
+        QTRY_VERIFY(window.find(u"heldRow_0"_s));
+        QVERIFY(press(window, u"heldRow_0"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
         QCOMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 3"_s);
 
@@ -415,6 +418,87 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"itemSearchField"_s));
 
         QVERIFY(closeTheShift(window));
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+
+    void aSaleIsSoldAndPaidByKeysAlone()
+    {
+        Client client(m_environment, m_browser);
+        RootWindow &window = client.window;
+        window.window->resize(1366, 768);
+        QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
+        QVERIFY(signIn(client, u"keys@example.com"_s));
+        QVERIFY(openSalesBehindANewShift(window));
+        QTRY_COMPARE(controllers.size(), 1);
+        auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
+        QVERIFY(sales);
+        const auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
+        auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
+        QVERIFY(screen);
+        const auto idle = [screen] { return QTest::qWaitFor([screen] { return !screen->busy(); }, 10000); };
+        const auto typeKeys = [&window](const QString &typed) {
+            for (const QChar c : typed) {
+                QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
+            }
+        };
+        const auto focused = [&window](const QString &name) {
+            QQuickItem *item = window.find(name);
+            return item && item->hasActiveFocus();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
+
+        // Alt+F, a name and Enter: the single result goes into the cart, and the field empties for the next.
+        QVERIFY(chord(window, Qt::Key_F, Qt::AltModifier));
+        QTRY_VERIFY(focused(u"itemSearchField"_s));
+        typeKeys(u"Demo item 99"_s);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(cart().lines().size(), 1);
+        QCOMPARE(cart().lines().constFirst()->item().title, u"Demo item 99"_s);
+        QTRY_COMPARE(text(window, u"itemSearchField"_s), QString());
+        QVERIFY(idle());
+
+        // Alt+S from the search field opens the customer search and leaves no "s" behind.
+        QVERIFY(focused(u"itemSearchField"_s));
+        QVERIFY(chooseCustomer(window, 2, Opening::Shortcut));
+        QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 2"_s);
+        QCOMPARE(text(window, u"itemSearchField"_s), QString());
+
+        // Tab to the cart's row: it shows that it has the focus; the main keyboard's "+" (Shift and "=")
+        // adds one.
+        QVERIFY(idle());
+        QVERIFY(window.tabTo(u"cartLine0"_s));
+        QTRY_VERIFY(focused(u"cartLine0"_s));
+        auto *background = window.find(u"cartLine0"_s)->property("background").value<QQuickItem *>();
+        QVERIFY(background);
+        QVERIFY(background->property("border").value<QObject *>()->property("width").toReal() > 0);
+        QTest::keyClick(window.window, Qt::Key_Plus, Qt::ShiftModifier);
+        QTRY_COMPARE(cart().lines().constFirst()->enteredQuantity(), 2.0);
+
+        // Alt+V, then Alt+C: the caret waits in the amount field; the amount typed and Enter pay.
+        QVERIFY(idle());
+        if (!sales->validated.value()) {
+            QVERIFY(chord(window, Qt::Key_V, Qt::AltModifier));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+        QTRY_VERIFY(screen->canCheckout());
+        QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
+        QTRY_VERIFY(focused(u"paidAmountField"_s));
+        const double due = cart().grandTotal();
+        const QString paid = QString::number(due + 5, 'f', 2);
+        QTest::keyClick(window.window, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(paid);
+        QTRY_COMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+        const auto submitted = submittedSale(*sales);
+        QVERIFY(submitted);
+        QCOMPARE(submitted->changeAmount, 5.0);
+        double stored = 0;
+        for (const POSPayment &payment : submitted->payments) {
+            stored += payment.amount;
+        }
+        QCOMPARE(QString::number(stored, 'f', 2), paid);
+        QCOMPARE(text(window, u"paidAmountField"_s), paid);
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 };

@@ -136,6 +136,17 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QCOMPARE(text(window, u"openingAmount_Cash"_s), u"100.00"_s);
+        if (counts) {
+            // Letters for an amount: the message names the opening amount and no shift opens.
+            QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"abc"_s));
+            QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
+            QTRY_VERIFY(window.find(u"errorDialogOk"_s));
+            QCOMPARE(window.window->findChild<QObject *>(u"errorDialog"_s)->property("message").toString(),
+                     u"The opening amount is not valid."_s);
+            QVERIFY(window.activateByKeyboard(u"errorDialogOk"_s, Qt::Key_Space));
+            QTRY_VERIFY(!window.find(u"errorDialogOk"_s));
+            QCOMPARE(m_desk.shifts().size(), shiftsBefore);
+        }
         QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"150"_s));
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
 
@@ -188,6 +199,11 @@ private Q_SLOTS:
                                           u"closingDifference"_s}) {
                 QCOMPARE(currencyOf(amount), u"Saudi Riyal"_s);
             }
+            // Counted less than expected reads as a shortage, more as an excess, in money as in invoices.
+            QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"190"_s));
+            QTRY_COMPARE(text(window, u"closingDifference"_s), u"-10.00"_s);
+            QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"205"_s));
+            QTRY_COMPARE(text(window, u"closingDifference"_s), u"+5.00"_s);
             QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"200"_s));
             QTRY_COMPARE(text(window, u"closingDifference"_s), u"0.00"_s);
             QVERIFY(window.activateByKeyboard(u"closeShiftAmountsBack"_s));
@@ -200,8 +216,19 @@ private Q_SLOTS:
             QCOMPARE(text(window, u"expectedClosingInvoices"_s), u"1"_s);
             QCOMPARE(currencyOf(u"closingAmountValue"_s), u"Saudi Riyal"_s);
             QCOMPARE(currencyOf(u"expectedClosingAmount"_s), u"Saudi Riyal"_s);
+            QVERIFY(window.typeByKeyboard(u"totalInvoicesField"_s, u"0"_s));
+            QTRY_COMPARE(text(window, u"closingDifference"_s), u"-1"_s);
+            // A count that is not whole is refused as typed, with its message, and counts nothing.
+            QVERIFY(window.typeByKeyboard(u"totalInvoicesField"_s, u"23.04"_s));
+            QTRY_VERIFY(window.find(u"totalInvoicesFieldError"_s));
+            QCOMPARE(text(window, u"totalInvoicesFieldError"_s), u"Please enter a valid number of invoices"_s);
+            QCOMPARE(text(window, u"totalInvoicesField"_s), u"23.04"_s);
+            QCOMPARE(text(window, u"closingAmountValue"_s), u"0.00"_s);
+            QCOMPARE(text(window, u"closingDifference"_s), u"-1"_s);
             QVERIFY(window.typeByKeyboard(u"totalInvoicesField"_s, u"1"_s));
             QTRY_COMPARE(text(window, u"closingAmountValue"_s), u"10.00"_s);
+            QVERIFY(!window.find(u"totalInvoicesFieldError"_s));
+            QCOMPARE(text(window, u"closingDifference"_s), u"0"_s);
             QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
             QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
             QCOMPARE(text(window, u"grandTotal"_s), u"210.00"_s);

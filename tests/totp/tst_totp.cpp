@@ -274,9 +274,9 @@ private Q_SLOTS:
         QCOMPARE(toasts.at(0).at(0).toString(), u"Invalid code"_s);
         QVERIFY(finished.isEmpty());
 
+        // The right code answers yes without a notice of its own (it submits nothing).
         check.setCode(right + u"9"_s);
-        QCOMPARE(toasts.size(), 2);
-        QCOMPARE(toasts.at(1).at(0).toString(), u"Submitted successfully"_s);
+        QCOMPARE(toasts.size(), 1);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.at(0).at(0).toBool(), true);
         QVERIFY(waitForTask(check.answer()));

@@ -458,7 +458,7 @@ private Q_SLOTS:
 
         typeKeys(harness, currentCode());
         QTRY_COMPARE(answer, std::optional(true));
-        QCOMPARE(toastText(m_environment.toasts().rowCount() - 1), localized(u"submitted_successfully"_s));
+        QCOMPARE(toasts.size(), 1);
         QTRY_VERIFY(!popupNamed(harness, u"oneTimeCodeDialog"_s));
 
         // The close button answers no, and so do Escape and a tap outside.

@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(root->property("clicks").toInt(), 0);
         QVERIFY(button->isEnabled());
         QCOMPARE(qvariant_cast<QQuickItem *>(button->property("background"))->property("color").value<QColor>(),
-                 QColor(u"#9E9E9E"_s));
+                 QColor(u"#707070"_s));
         QCOMPARE(accessibleOf(button)->text(QAccessible::Description), u"Loading…"_s);
 
         root->setProperty("busy", false);
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<QColor>("circle");
         QTest::newRow("success: green check") << true << QColor(u"#48A53A"_s);
-        QTest::newRow("failure: red cross") << false << QColor(u"#F31717"_s);
+        QTest::newRow("failure: red cross") << false << QColor(u"#D81B1B"_s);
     }
 
     void formButtonPlaysItsResult()

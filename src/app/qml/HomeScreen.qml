@@ -87,7 +87,7 @@ AppDirectionalScaffold {
                     Label {
                         objectName: "homeUserName"
                         Layout.fillWidth: true
-                        text: (root.controller ? root.controller.fullName : "") + " 👋"
+                        text: root.controller ? root.controller.fullName : ""
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignLeft // mirrored in Arabic
                         font.pixelSize: 20
@@ -197,12 +197,15 @@ AppDirectionalScaffold {
                                         horizontalAlignment: Text.AlignLeft
                                         Accessible.ignored: true
                                     }
-                                    Label {
+                                    // A picture: a chevron character would be mirrored again by the text layout.
+                                    TintedIcon {
+                                        objectName: "moduleChevron"
                                         visible: moduleCard.modelData.hasRoute
-                                        text: AppDirectionality.isRightToLeft ? "‹" : "›"
-                                        color: "white"
-                                        font.pixelSize: 20
-                                        Accessible.ignored: true
+                                        source: "qrc:/assets/right-arrow.svg"
+                                        mirror: AppDirectionality.isRightToLeft
+                                        size: 20
+                                        // At the light end of the header's gradient.
+                                        color: ColorContrast.labelColorOn(AppStyle.secondaryColor)
                                     }
                                 }
                                 background: Rectangle {

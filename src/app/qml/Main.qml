@@ -15,7 +15,9 @@ ApplicationWindow {
     title: "VexaSell"
     font.family: AppStyle.fontFamily
     Material.primary: AppStyle.primaryColor
-    Material.accent: AppStyle.secondaryColor
+    // The accent fills highlighted buttons under white labels and marks checked boxes on white: the light
+    // orange is too pale for either.
+    Material.accent: AppStyle.primaryColor
     locale: Qt.locale(Localization.selectedLanguageCode)
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
@@ -29,11 +31,12 @@ ApplicationWindow {
         Component.onCompleted: Navigation.navigator = navigator
     }
 
-    // Toasts, banners and notifications, above every screen.
+    // Toasts, banners and notifications, above every screen and every dialog with its shade.
     ToastOverlay {
         objectName: "toastOverlay"
+        parent: Overlay.overlay
         anchors.fill: parent
-        z: 1
+        z: 1000
         backdrop: navigator
     }
 

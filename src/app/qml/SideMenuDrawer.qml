@@ -13,6 +13,7 @@ AppDirectionalScaffold {
 
     objectName: "sideMenu"
     title: qsTr("settings").toUpperCase()
+    backOnEscape: true
 
     appBar: CustomAppBar {
         title: root.title

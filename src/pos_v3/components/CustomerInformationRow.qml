@@ -33,7 +33,8 @@ Flow {
             readonly property string shownValue: amount ? value + " " + currencyTitle : value
 
             objectName: "customerCard_" + index
-            width: root.cardWidth
+            // As wide as its texts need, at least the card width and at most the row's.
+            width: Math.min(root.width, Math.max(root.cardWidth, cardContent.implicitWidth + 16))
             height: 56
             radius: 8
             color: "white"
@@ -42,21 +43,33 @@ Flow {
             Accessible.name: title + ": " + shownValue
 
             RowLayout {
+                id: cardContent
+
                 anchors.fill: parent
                 anchors.margins: 8
                 spacing: 8
 
                 Rectangle {
+                    readonly property string picture: ({ person: "qrc:/assets/person.svg", group: "qrc:/assets/group.svg" })[card.icon] || ""
+
                     implicitWidth: 32
                     implicitHeight: 32
                     radius: 16
                     color: AppStyle.backgroundColor
                     Accessible.ignored: true
 
+                    TintedIcon {
+                        anchors.centerIn: parent
+                        visible: parent.picture.length > 0
+                        source: parent.picture
+                        size: 18
+                        color: AppStyle.primaryColor
+                    }
                     Label {
                         anchors.centerIn: parent
+                        visible: parent.picture.length === 0
                         color: AppStyle.primaryColor
-                        text: ({ person: "👤", numbers: "#", group: "👥", phone: "☎", credit_card: "💳" })[card.icon] || ""
+                        text: ({ numbers: "#", phone: "☎", credit_card: "💳" })[card.icon] || ""
                         Accessible.ignored: true
                     }
                 }

@@ -1,10 +1,17 @@
 #include "cart_controller.h"
 
+#include "offer_card.h"
+
 #include "app/coroutines.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/sales_transaction_view_model.h"
 #include "pos_v3/services/cart_service.h"
+#include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
+
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
 
 namespace
 {
@@ -93,6 +100,63 @@ CartLinePtr CartController::actionableLine(int row) const
         return nullptr;
     }
     return line;
+}
+
+void CartController::showOffersPerLine(int row)
+{
+    const CartLinePtr line = m_lines->lineAt(row);
+    if (!line || line->values().offers.isEmpty()) {
+        return;
+    }
+    QVariantList offers;
+    for (const Offer &offer : line->values().offers) {
+        offers.append(QVariantMap{{u"name"_s, offer.name}, {u"fields"_s, OfferCard::fieldRows(offer, std::nullopt)}});
+    }
+    Q_EMIT lineOffersRequested(offers);
+}
+
+void CartController::openReplacement(int row)
+{
+    if (const CartLinePtr line = actionableLine(row); line && isSale()) {
+        showReplacement(line);
+    }
+}
+
+void CartController::openEditorReplacement()
+{
+    if (m_editor && isSale()) {
+        // The chosen item takes the line's place, so its editor goes first.
+        const CartLinePtr line = m_editor->line();
+        m_sales.cartService().selectedCartLine.setValue(nullptr);
+        showReplacement(line);
+    }
+}
+
+void CartController::showReplacement(const CartLinePtr &line)
+{
+    SalesTransactionController *sales = &m_sales;
+    ItemReplacementDialog::Actions actions{
+        .add = [sales](SearchItemResult result) { return sales->addItemToCart(std::move(result)); },
+        // The chosen item's details take the side pane from the line.
+        .info = [sales](SearchItemResult result) {
+            sales->cartService().selectedCartLine.setValue(nullptr);
+            sales->itemService().selectedItem.setValue(std::move(result));
+        },
+        .replace = [sales](CartLinePtr replaced, POSItem item) {
+            return sales->cartService().replaceCartLine(std::move(replaced), std::move(item));
+        },
+        .stock = [this](const POSItem &item) {
+            auto *table = new ItemStockTable(item.toTitledItem(), m_sales.userSession(),
+                                             m_sales.profileData().posProfileId, this);
+            Q_EMIT stockRequested(table);
+            table->load();
+        },
+    };
+    auto *dialog = new ItemReplacementDialog(m_sales.dbController(), m_sales.profileData().priceList,
+                                             m_sales.profileData().currency.title, line->item(), line,
+                                             std::move(actions), this);
+    Q_EMIT replacementRequested(dialog);
+    dialog->load();
 }
 
 void CartController::openPickingLocations(int row)

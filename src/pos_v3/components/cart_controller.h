@@ -2,6 +2,8 @@
 
 #include "cart_line_details_controller.h"
 #include "cart_lines_model.h"
+#include "item_replacement_dialog.h"
+#include "item_stock_table.h"
 
 #include "controls/keyboard_shortcut.h"
 #include "pos_v3/material_request/widgets/picking_location_selection.h"
@@ -9,6 +11,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <utility>
@@ -93,6 +96,13 @@ public:
     Q_INVOKABLE void openPickingLocations(int row);
     /// The same for the line open in the editor.
     Q_INVOKABLE void openEditorPickingLocations();
+    /// The offers of the row's line (its offer cell), asked for with `lineOffersRequested`; read-only rows too.
+    Q_INVOKABLE void showOffersPerLine(int row);
+    /// The alternatives of the row's item (the swap cell), asked for with `replacementRequested`: one
+    /// may replace the line, which is removed and the chosen item added in its place.
+    Q_INVOKABLE void openReplacement(int row);
+    /// The same for the line open in the editor (its swap icon).
+    Q_INVOKABLE void openEditorReplacement();
     /// The same for a line of the cart (a row of the pick-slip preview).
     void showPickingLocations(const CartLinePtr &line);
 
@@ -107,10 +117,16 @@ Q_SIGNALS:
     void editorChanged();
     void toastRequested(const QString &message);
     void pickingLocationsRequested(PickingLocationSelection *list);
+    /// The offer cards of a line: each "name" and "fields" (the card's rows).
+    void lineOffersRequested(const QVariantList &offers);
+    void replacementRequested(ItemReplacementDialog *dialog);
+    /// A related item's stock in the other warehouses (the replacement dialog's stock button).
+    void stockRequested(ItemStockTable *table);
 
 private:
     /// The row's line when the row may be acted on.
     [[nodiscard]] CartLinePtr actionableLine(int row) const;
+    void showReplacement(const CartLinePtr &line);
     void followCart();
     void followSelection();
 

@@ -45,6 +45,7 @@ CartLineDetailsController::CartLineDetailsController(CartLinePtr line, CartLineE
     , m_lineUOMsWithQty(m_line->values().lineUOMsWithQty)
     , m_factor(conversionFactorOf(*m_line))
     , m_unitRate(m_line->baseRate())
+    , m_plainUnitRate(m_unitRate)
     , m_quantityText(DecimalText::plain(m_line->enteredQuantity()))
     , m_unitText(m_line->selectedUOM())
     , m_batchText(m_line->values().batchCode.value_or(QString()))
@@ -162,6 +163,7 @@ void CartLineDetailsController::showRateFromDiscount()
 void CartLineDetailsController::setUnit(const QString &name, double factor)
 {
     m_factor = factor > 0 ? factor : 1;
+    m_plainUnitRate = basePrice() * m_factor;
     if (name != m_unitText) {
         m_unitText = name;
         Q_EMIT unitTextChanged();
@@ -383,7 +385,8 @@ QCoro::Task<> CartLineDetailsController::updateRate()
             batchPrice = price->rate;
         }
     }
-    m_unitRate = batchPrice.value_or(basePrice()) * m_factor;
+    // A batch without a price of its own leaves the rate the line has in its unit.
+    m_unitRate = batchPrice ? *batchPrice * m_factor : m_plainUnitRate;
     // The percent stays; the discount a unit follows the new unit rate.
     m_discount->setBase(m_unitRate);
     m_priceSource = PriceSource::Discount;
@@ -439,8 +442,11 @@ QCoro::Task<> CartLineDetailsController::onSave()
             self->setSaving(false);
         }
     });
-    if (m_settings.maxReturnableQuantity) {
-        const QString error = QuantityInput::returnedQuantityError(m_quantityText, *m_settings.maxReturnableQuantity)
+    if (m_settings.maxReturnableQuantity || quantityEditable()) {
+        // A bad quantity keeps the editor open with its message; it is never saved as some other number.
+        const QString error = (m_settings.maxReturnableQuantity
+                                   ? QuantityInput::returnedQuantityError(m_quantityText, *m_settings.maxReturnableQuantity)
+                                   : QuantityInput::quantityError(m_quantityText))
                                   .value_or(QString());
         if (error != m_quantityError) {
             m_quantityError = error;

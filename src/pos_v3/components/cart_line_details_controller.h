@@ -86,7 +86,7 @@ class CartLineDetailsController : public QObject
 
     Q_PROPERTY(QString quantityText READ quantityText WRITE setQuantityText NOTIFY quantityTextChanged)
     Q_PROPERTY(bool quantityEditable READ quantityEditable CONSTANT)
-    /// @brief The returned quantity's message after a refused save; empty otherwise.
+    /// @brief The quantity's message after a refused save; empty otherwise.
     Q_PROPERTY(QString quantityError READ quantityError NOTIFY quantityErrorChanged)
     /// @brief The rate after discount.
     Q_PROPERTY(QString rateText READ rateText WRITE setRateText NOTIFY rateTextChanged)
@@ -245,6 +245,9 @@ private:
     QList<ItemUnitOfMeasurement> m_loadedUnits;
     double m_factor;
     double m_unitRate;
+    /// The unit rate without a batch price: the line's own until another unit is chosen, then the base
+    /// price in that unit.
+    double m_plainUnitRate;
     PriceSource m_priceSource = PriceSource::Discount;
     double m_typedRate = 0;
     QString m_quantityText;

@@ -46,6 +46,13 @@ void CustomerInformationCards::followTransaction()
     refresh();
 }
 
+QString CustomerInformationCards::creditText() const
+{
+    const POSCustomerBalance &balance = m_information.balance;
+    return localized(u"available_credit"_s) + u": "_s + DoubleExtensionHelper::asFixed(balance.availableCredit) + u"   "_s
+        + localized(u"credit_limit"_s) + u": "_s + DoubleExtensionHelper::asFixed(balance.creditLimit);
+}
+
 void CustomerInformationCards::refresh()
 {
     CustomerInformation information;
@@ -77,6 +84,7 @@ void CustomerInformationCards::refresh()
     beginResetModel();
     m_cards = cards();
     endResetModel();
+    Q_EMIT creditTextChanged();
 }
 
 QList<CustomerInformationCards::Card> CustomerInformationCards::cards() const

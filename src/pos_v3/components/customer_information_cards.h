@@ -39,6 +39,8 @@ class CustomerInformationCards : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the screen with its sales controller")
+    /// @brief The portrait credit line: "available_credit: <amount>   credit_limit: <amount>".
+    Q_PROPERTY(QString creditText READ creditText NOTIFY creditTextChanged)
 
 public:
     enum Role {
@@ -62,8 +64,12 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     [[nodiscard]] const CustomerInformation &information() const { return m_information; }
+    [[nodiscard]] QString creditText() const;
     /// A card's width: 16 % of a landscape screen wider than 1200, else a quarter of it.
     Q_INVOKABLE [[nodiscard]] static qreal cardWidth(qreal screenWidth, bool landscape);
+
+Q_SIGNALS:
+    void creditTextChanged();
 
 private:
     struct Card {

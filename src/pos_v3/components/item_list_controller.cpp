@@ -52,7 +52,7 @@ ItemListController::ItemListController(Config config, Sources sources, QObject *
     m_searchField.shareText(m_sources.searchText);
     connect(&m_searchField, &SearchFieldController::search, this, &ItemListController::onSearch);
     connect(&m_searchField, &SearchFieldController::submitted, this,
-            [this](const QString &text) { runDetached(submitSearchText(text)); });
+            [this](const QString &text, bool scanned) { runDetached(submitSearchText(text, scanned)); });
     connect(&m_sources.pages.changes(), &ObservableBase::changed, this, &ItemListController::takePages);
     connect(&m_sources.itemService.isListView, &ObservableBase::changed, this, &ItemListController::tableViewChanged);
     connect(&m_sources.autoAddToCart, &ObservableBase::changed, this, &ItemListController::autoAddToCartChanged);
@@ -117,6 +117,15 @@ void ItemListController::takePages()
 {
     replaceRows(m_sources.pages.items());
     Q_EMIT statusChanged();
+    const PagingController<SearchItemResult> &pages = m_sources.pages;
+    if (m_addSingleHit && !pages.isLoading()) {
+        m_addSingleHit = false;
+        // As after a scanned code, the field empties for the next item.
+        if (rows().size() == 1 && pages.isLastPage() && addToCart(0)) {
+            m_sources.searchText.setValue(QString());
+            applySearchText(QString());
+        }
+    }
 }
 
 PagedListModel::Status ItemListController::status() const
@@ -207,16 +216,17 @@ void ItemListController::onSearch(const QString &text)
     applySearchText(text);
 }
 
-void ItemListController::applySearchText(const QString &text)
+bool ItemListController::applySearchText(const QString &text)
 {
     std::optional<QList<Filter>> filters = ItemSearchRules::searchTextFilters(text);
     if (!filters) {
-        return;
+        return false;
     }
     ItemService &items = m_sources.itemService;
     items.searchMode = QString::fromLatin1(ItemSearchRules::StandardSearch);
     items.filters = *std::move(filters);
     runPaging(m_sources.pages.refresh());
+    return true;
 }
 
 void ItemListController::applyAdvancedFilters(const QMap<QString, QString> &filterFields)
@@ -263,14 +273,16 @@ QCoro::Task<> ItemListController::addItem(SearchItemResult result)
     }
 }
 
-void ItemListController::addToCart(int row)
+bool ItemListController::addToCart(int row)
 {
     const auto result = resultAt(row);
     // An out-of-stock card is disabled; its actions stay usable.
-    if (result && !ItemSearchRules::itemCard(result->item, m_config.transactionType, m_config.hideUnavailableItems,
-                                            m_config.showOfferBanners).outOfStock) {
-        runDetached(addItem(*result));
+    if (!result || ItemSearchRules::itemCard(result->item, m_config.transactionType, m_config.hideUnavailableItems,
+                                             m_config.showOfferBanners).outOfStock) {
+        return false;
     }
+    runDetached(addItem(*result));
+    return true;
 }
 
 void ItemListController::showDetails(int row)
@@ -418,7 +430,7 @@ void ItemListController::scan(const QString &code)
     runDetached(addScannedCode(code));
 }
 
-QCoro::Task<> ItemListController::submitSearchText(QString text)
+QCoro::Task<> ItemListController::submitSearchText(QString text, bool scanned)
 {
     const QString code = text.trimmed();
     if (code.isEmpty() || m_codeLookedUp) {
@@ -441,8 +453,15 @@ QCoro::Task<> ItemListController::submitSearchText(QString text)
         co_return;
     }
     m_codeLookedUp.reset();
+    if (!item && scanned) {
+        // Left in the field, a code nobody has would prefix the next scan and spoil it too.
+        m_sources.searchText.setValue(QString());
+        Q_EMIT notificationRequested(false, localizedFormat(u"barcode_not_found_format"_s, {code}));
+        co_return;
+    }
     if (!item) {
-        applySearchText(text);
+        // With auto-add on, the controller adds a single hit of any search itself.
+        m_addSingleHit = applySearchText(text) && !autoAddToCart() && !text.trimmed().isEmpty();
         co_return;
     }
     // A keyboard scanner typed the code: it leaves the field, so that neither its search nor the

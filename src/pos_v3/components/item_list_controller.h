@@ -163,15 +163,16 @@ public:
 
     /// After the first frame: the search in the field applies again, then the lookups load once.
     QCoro::Task<> start();
-    /// The reported text to filters (nothing for 1 to 3 characters) and the list from its first page.
-    void applySearchText(const QString &text);
+    /// The reported text to filters (nothing for 1 to 3 characters) and the list from its first page;
+    /// true when the list is read again.
+    bool applySearchText(const QString &text);
     /// The advanced form's map, all filters together, and the list from its first page.
     void applyAdvancedFilters(const QMap<QString, QString> &filterFields);
     /// A code the scanner read: the item of the trimmed barcode goes to the cart, else "item_not_found".
     QCoro::Task<> addScannedCode(QString code);
     /// Enter in the search field: a barcode's item goes to the cart once and the code leaves the field;
-    /// any other text is searched.
-    QCoro::Task<> submitSearchText(QString text);
+    /// a scanned code of no item leaves it too, with a notice naming the code; other text is searched.
+    QCoro::Task<> submitSearchText(QString text, bool scanned);
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void loadFirstPage();
@@ -179,7 +180,8 @@ public:
     Q_INVOKABLE void retry();
     /// Reads the list again from its first page.
     void refresh();
-    Q_INVOKABLE void addToCart(int row);
+    /// False for a row that cannot be added (out of stock).
+    Q_INVOKABLE bool addToCart(int row);
     Q_INVOKABLE void showDetails(int row);
     Q_INVOKABLE void showOffers(int row);
     /// The stock of the row's item in the other warehouses.
@@ -239,4 +241,6 @@ private:
     bool m_started = false;
     /// The code that Enter is looking up: its own change report must not search it meanwhile.
     std::optional<QString> m_codeLookedUp;
+    /// Enter on a search that found no code: its single hit goes into the cart once read.
+    bool m_addSingleHit = false;
 };

@@ -32,6 +32,10 @@ ItemVariantsDialog::ItemVariantsDialog(QString priceList, TitledItem currency, P
 {
     connect(&m_cubit, &ItemVariantsCubit::itemsChanged, this, [this] { replaceRows(m_cubit.pagingController().items()); });
     connect(&m_cubit, &ItemVariantsCubit::stateChanged, this, [this] {
+        if (m_cubit.state().itemVariants != m_shownTemplates) {
+            m_shownTemplates = m_cubit.state().itemVariants;
+            Q_EMIT templatesChanged();
+        }
         if (!rows().isEmpty()) {
             Q_EMIT dataChanged(index(0), index(int(rows().size()) - 1), {SelectedRole});
         }

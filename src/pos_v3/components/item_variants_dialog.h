@@ -25,6 +25,8 @@ class ItemVariantsDialog : public RowListModel<POSItem>
     QML_UNCREATABLE("Made by the item list's variants button")
 
     Q_PROPERTY(ItemVariantsCubit *cubit READ cubit CONSTANT)
+    /// @brief The titles of the stored templates, once read (the dialog shows before they are).
+    Q_PROPERTY(QStringList templates READ templates NOTIFY templatesChanged)
 
 public:
     enum Role { ItemIdRole = Qt::UserRole + 1, TitleRole, PriceRole, HasPriceRole, QuantityRole, SelectedRole };
@@ -37,6 +39,7 @@ public:
 
     /// Reads the templates (the dialog opening).
     void load();
+    [[nodiscard]] QStringList templates() const { return templateSuggestions(QString()); }
     /// The titles of the loaded templates containing the text, ignoring case (all for the empty text).
     Q_INVOKABLE [[nodiscard]] QStringList templateSuggestions(const QString &text) const;
     /// Chooses the first loaded template of that title.
@@ -54,8 +57,10 @@ public:
 
 Q_SIGNALS:
     void closeRequested();
+    void templatesChanged();
 
 private:
     ItemVariantsCubit m_cubit;
     const PagingController<POSItem> &m_pages;
+    std::optional<QList<ItemTemplate>> m_shownTemplates;
 };

@@ -57,4 +57,16 @@ std::optional<QString> returnedQuantityError(const QString &text, double maximum
     }
     return std::nullopt;
 }
+
+std::optional<QString> quantityError(const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        return localized(QStringLiteral("qty_required"));
+    }
+    const auto quantity = DecimalText::parse(text.trimmed());
+    if (!quantity || *quantity < 0) {
+        return localized(QStringLiteral("invalid_entered_qty"));
+    }
+    return std::nullopt;
+}
 } // namespace QuantityInput

@@ -23,4 +23,7 @@ namespace QuantityInput
 /// The message under a returned line's quantity ("qty_required", "invalid_entered_qty", or
 /// "invalid_entered_qty_message" with the maximum), or none when 0 < quantity ≤ maximum.
 [[nodiscard]] std::optional<QString> returnedQuantityError(const QString &text, double maximum);
+/// The message under a sale line's quantity ("qty_required", or "invalid_entered_qty" for what is not a
+/// number of at least 0), or none; 0 takes the line out of the cart, as the minus button's 0 does.
+[[nodiscard]] std::optional<QString> quantityError(const QString &text);
 } // namespace QuantityInput

@@ -26,13 +26,15 @@ using Mode = PosEnums::SalesOperationMode;
 
 namespace
 {
-QCoro::Task<bool> askQuestion(QString message, QString acceptKey, QString rejectKey)
+QCoro::Task<bool> askQuestion(QString message, QString acceptKey, QString rejectKey,
+                              AppDialogs::DefaultAnswer defaultAnswer = AppDialogs::DefaultAnswer::Accept)
 {
     AppDialogs *dialogs = AppDialogs::instance();
     if (!dialogs) {
         co_return false;
     }
-    auto question = dialogs->showQuestionDialog(QString(), std::move(message), localized(acceptKey), localized(rejectKey));
+    auto question = dialogs->showQuestionDialog(QString(), std::move(message), localized(acceptKey), localized(rejectKey),
+                                                defaultAnswer);
     const bool accepted = co_await std::move(question);
     co_return accepted;
 }
@@ -70,8 +72,7 @@ SalesCashierSide::SalesCashierSide(SalesTransactionController &controller, Scree
     if (!controller.showPOSItem()) {
         m_landscapeSide = std::make_unique<LandscapeCashierSide>(LandscapeCashierSide::Services{
             .cashier = *m_cashier,
-            // This screen's side pane has no offers list to close.
-            .closeOffersList = [] {},
+            .closeOffersList = [this] { m_screen.closeOffersList(); },
             .openReturn = [this](InvoiceOut invoice) { return openReturn(std::move(invoice)); },
             .clearTransaction = [this] { return clearWithoutAsking(&m_controller); },
             .refreshItems = [this] { m_screen.refreshItems(); },
@@ -80,6 +81,16 @@ SalesCashierSide::SalesCashierSide(SalesTransactionController &controller, Scree
     }
     connect(m_cashier.get(), &CashierCubit::stateChanged, this, &SalesCashierSide::changed);
     connect(m_approvals.get(), &CreditApprovalTransactionCubit::stateChanged, this, &SalesCashierSide::changed);
+    // A credit-approval invoice that could not be loaded is told to the cashier; the sale stays as it was.
+    connect(m_approvals.get(), &CreditApprovalTransactionCubit::stateChanged, this, [this] {
+        const auto &state = m_approvals->state();
+        if (state.getInvoiceDetailsStatus != m_invoiceLoadStatus) {
+            m_invoiceLoadStatus = state.getInvoiceDetailsStatus;
+            if (m_invoiceLoadStatus == PosEnums::RequestStatus::error) {
+                runDetached(showErrorDialog(state.getInvoiceDetailsErrorMessage.value_or(localized(u"error"_s))));
+            }
+        }
+    });
     connect(m_sendToCashier.get(), &SendToCashierButton::errorRequested, this,
             [this](const QString &message) { runDetached(showErrorDialog(message)); });
     connect(m_sendToCashier.get(), &SendToCashierButton::toastRequested, this,
@@ -156,6 +167,17 @@ bool SalesCashierSide::showCashierOrders() const
 bool SalesCashierSide::readOnlyCart() const
 {
     return m_cashier->state().isReadOnlyCart || m_approvals->state().isReadOnlyCart;
+}
+
+bool SalesCashierSide::payingAdvance() const
+{
+    return m_cashier->state().isPayingAdvance();
+}
+
+bool SalesCashierSide::prepaymentUnpaid() const
+{
+    const CashierState &state = m_cashier->state();
+    return state.orderDetails && state.orderDetails->hasPrepaymentRequest() && !state.isPrepaymentPaid();
 }
 
 void SalesCashierSide::recheck()
@@ -295,7 +317,7 @@ QCoro::Task<bool> SalesCashierSide::confirmApproval(QString warningMessage)
 
 QCoro::Task<bool> SalesCashierSide::confirmStopOrder()
 {
-    return askQuestion(localized(u"stop_order_message"_s), u"stop"_s, u"no"_s);
+    return askQuestion(localized(u"stop_order_message"_s), u"stop"_s, u"no"_s, AppDialogs::DefaultAnswer::Reject);
 }
 
 QCoro::Task<> SalesCashierSide::showErrorDialog(QString message)

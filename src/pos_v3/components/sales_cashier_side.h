@@ -4,6 +4,7 @@
 #include "order_hand_over.h"
 #include "sales_person_picker.h"
 
+#include "enums/pos_enums.h"
 #include "pos_v3/prepayments/prepayments_cubit.h"
 #include "pos_v3/transactions/cashier/cashier_dialogs.h"
 #include "pos_v3/transactions/landscape/landscape_cashier_side.h"
@@ -68,6 +69,8 @@ public:
         std::function<void(const CartLinePtr &)> chooseLocation;
         /// Reads the screen's item list again.
         std::function<void()> refreshItems;
+        /// Hides the side pane's offers list (a cashier tab settled).
+        std::function<void()> closeOffersList;
     };
 
     SalesCashierSide(SalesTransactionController &controller, Screen screen, QObject *parent = nullptr);
@@ -90,6 +93,10 @@ public:
     [[nodiscard]] bool showCashierOrders() const;
     /// A prepaid order or a credit-approval invoice was loaded read-only.
     [[nodiscard]] bool readOnlyCart() const;
+    /// The loaded order asks for a prepayment that is not paid yet ("pay_advance").
+    [[nodiscard]] bool payingAdvance() const;
+    /// The loaded order's prepayment request is not paid: its checkout needs no validation.
+    [[nodiscard]] bool prepaymentUnpaid() const;
 
     /// The approval dialog with its tabs for this user; the view closes it with `closeApprovals`.
     Q_INVOKABLE ApprovalDialog *openApprovals();
@@ -133,6 +140,8 @@ private:
     std::shared_ptr<const POSClient> m_client;
     std::unique_ptr<CashierCubit> m_cashier;
     std::unique_ptr<CreditApprovalTransactionCubit> m_approvals;
+    /// The credit-approval invoice's last load status: its failure is told once.
+    PosEnums::RequestStatus m_invoiceLoadStatus = PosEnums::RequestStatus::initial;
     std::unique_ptr<TransactionTypeSwitch> m_transactionType;
     std::unique_ptr<SendToCashierButton> m_sendToCashier;
     std::unique_ptr<SubmitCreditFacilityButton> m_creditFacility;

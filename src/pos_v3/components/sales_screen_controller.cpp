@@ -14,7 +14,10 @@
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/pos_events.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
+#include "pos_v3/transactions/cashier/cashier_cubit.h"
 #include "pos_v3/transactions/sales_transaction_states.h"
+
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -149,11 +152,16 @@ SalesScreenController::SalesScreenController(QObject *parent)
 
 SalesScreenController::~SalesScreenController()
 {
+    if (m_keyWindow) {
+        m_keyWindow->removeEventFilter(this);
+    }
     // The item list, cart and held sales follow the controller's objects: they go first.
+    delete m_heldDialog;
     if (m_held) {
         m_held->close();
     }
     m_held.reset();
+    m_offers.reset();
     m_cashierSide.reset();
     m_items.reset();
     m_pricingSummary.reset();
@@ -201,23 +209,43 @@ void SalesScreenController::setController(SalesTransactionController *controller
     m_held = std::make_unique<HeldTransactionCubit>(controller->notes, resume, controller->transactionManager(),
                                                     controller->session(), controller->transactionType(),
                                                     controller->userSession(), m_heldDialogs);
-    connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::heldTransactionsChanged);
     m_items = ItemListController::forSales(*controller, m_filterFields, true, true);
+    m_offers = std::make_unique<SalesOffers>(*controller);
     m_cashierSide = std::make_unique<SalesCashierSide>(
         *controller, SalesCashierSide::Screen{
                          .readyAndValidated = [this] { return readyToAct() && validated(); },
                          .chooseLocation = [this](const CartLinePtr &line) { m_cart->showPickingLocations(line); },
                          .refreshItems = [this] { m_items->refresh(); },
+                         .closeOffersList = [this] { m_offers->closeOffersList(); },
                      });
     connect(this, &SalesScreenController::changed, m_cashierSide.get(), &SalesCashierSide::recheck);
     connect(this, &SalesScreenController::changed, this, &SalesScreenController::updateCustomerActions);
     connect(m_cashierSide.get(), &SalesCashierSide::changed, this, &SalesScreenController::updateCustomerActions);
+    connect(this, &SalesScreenController::changed, this, &SalesScreenController::actionsChanged);
+    connect(m_cashierSide.get(), &SalesCashierSide::changed, this, &SalesScreenController::actionsChanged);
+    connect(m_paymentAmount.get(), &PaymentAmountPanel::changed, this, &SalesScreenController::actionsChanged);
     connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::updateCustomerActions);
     auto notify = [this] { Q_EMIT changed(); };
     connect(controller, &StateControllerBase::stateChanged, this, &SalesScreenController::followState);
     connect(&controller->session(), &POSSession::currentTransactionChanged, this, &SalesScreenController::followState);
     connect(&controller->validated, &ObservableBase::changed, this, notify);
+    connect(controller, &SalesTransactionController::focusRequested, this, [this](bool amountField) {
+        if (amountField) {
+            Q_EMIT focusAmountRequested();
+        }
+    });
     connect(&controller->cartService().selectedCartLine, &ObservableBase::changed, this, notify);
+    // A line chosen in the cart takes the side pane from the offers.
+    connect(&controller->cartService().selectedCartLine, &ObservableBase::changed, this, [this] {
+        if (m_controller->cartService().selectedCartLine.value()) {
+            m_offers->closeOffersList();
+        }
+    });
+    connect(m_offers.get(), &SalesOffers::changed, this, notify);
+    for (const ObservableBase *field :
+         std::initializer_list<const ObservableBase *>{&controller->notes, &controller->needsReview, &controller->dueDateText}) {
+        connect(field, &ObservableBase::changed, this, &SalesScreenController::notesChanged);
+    }
     connect(&controller->itemService().selectedItem, &ObservableBase::changed, this, &SalesScreenController::followSelectedItem);
     connect(&controller->itemService().selectedItem, &ObservableBase::changed, this, notify);
     connect(&controller->syncController(), &POSSyncTransactionController::unsyncedCountChanged, this, notify);
@@ -256,7 +284,18 @@ void SalesScreenController::followState()
                            << connect(state->validating.get(), &ObservableBool::valueChanged, this, notify)
                            << connect(state->errorMessage.get(), &ObservableBase::changed, this, notify);
     }
+    if (const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(state)) {
+        m_stateConnections << connect(submitted->printCount.get(), &ObservableBase::changed, this, notify);
+    }
     Q_EMIT changed();
+}
+
+int SalesScreenController::printCount() const
+{
+    const auto submitted = m_controller ? std::dynamic_pointer_cast<TransactionSubmittedState>(
+                                              m_controller->currentTransaction().state.value())
+                                        : nullptr;
+    return submitted ? submitted->printCount->value() : 0;
 }
 
 void SalesScreenController::updateCustomerActions()
@@ -328,6 +367,13 @@ bool SalesScreenController::forceOnlineMode() const
     return m_controller && m_controller->session().profileData().forceOnlineMode;
 }
 
+QString SalesScreenController::onlineToggleText() const
+{
+    const bool isOnline = online();
+    return localizedFormat(u"toggle_online_mode_tooltip_format"_s,
+                           {localized(isOnline ? u"online"_s : u"offline"_s), localized(isOnline ? u"offline"_s : u"online"_s)});
+}
+
 int SalesScreenController::unsyncedCount() const
 {
     return m_controller ? m_controller->syncController().unsyncedCount() : 0;
@@ -348,6 +394,9 @@ QString SalesScreenController::sidePane() const
     if (!m_controller) {
         return QStringLiteral("items");
     }
+    if (m_offers->shown() && !m_controller->itemService().selectedItem.value()) {
+        return QStringLiteral("offers");
+    }
     if (m_controller->currentTransaction().hasCheckedOut.value()) {
         return QStringLiteral("checkout");
     }
@@ -355,6 +404,31 @@ QString SalesScreenController::sidePane() const
         return QStringLiteral("editor");
     }
     return m_controller->itemService().selectedItem.value() ? QStringLiteral("details") : QStringLiteral("items");
+}
+
+QString SalesScreenController::itemsPiecesText() const
+{
+    QSet<QString> items;
+    double pieces = 0;
+    if (m_controller) {
+        for (const auto &line : m_controller->currentTransaction().cart.lines()) {
+            items.insert(line->id());
+            pieces += line->enteredQuantity();
+        }
+    }
+    return localized(u"items_pieces"_s) + u" : " + QString::number(items.size()) + u" / " + DecimalText::plain(pieces);
+}
+
+QString SalesScreenController::offerSummaryText() const
+{
+    if (!showHold()) {
+        return {};
+    }
+    if (m_controller->isCashier()) {
+        const auto &order = m_cashierSide->cashier().state().orderDetails;
+        return localizedFormat(u"applied_offers_format"_s, {QString::number(order ? order->appliedOffersCount : 0)});
+    }
+    return m_offers->summaryText();
 }
 
 int SalesScreenController::lineCount() const
@@ -436,8 +510,26 @@ bool SalesScreenController::readyToAct() const
 
 bool SalesScreenController::canCheckout() const
 {
-    return showCheckout() && !busy() && readyToAct() && !m_controller->currentTransaction().cart.allItemsFree()
-        && (validated() || !online());
+    if (!showCheckout() || busy()) {
+        return false;
+    }
+    // An order whose prepayment is asked for is paid as it stands.
+    return (readyToAct() && !m_controller->currentTransaction().cart.allItemsFree() && (validated() || !online()))
+        || m_cashierSide->prepaymentUnpaid();
+}
+
+QString SalesScreenController::payTextKey() const
+{
+    return m_cashierSide && m_cashierSide->payingAdvance() ? u"pay_advance"_s : u"pay"_s;
+}
+
+bool SalesScreenController::canPay() const
+{
+    if (busy()) {
+        return false;
+    }
+    const QString state = stateName();
+    return state == u"created" || (state == u"checkout" && (m_cashierSide->payingAdvance() || m_paymentAmount->valid()));
 }
 
 bool SalesScreenController::showEdit() const
@@ -450,6 +542,49 @@ QString SalesScreenController::clearTextKey() const
     return m_controller && m_controller->isCashier() ? QStringLiteral("clear") : QStringLiteral("new");
 }
 
+QString SalesScreenController::notes() const
+{
+    return m_controller ? m_controller->notes.value() : QString();
+}
+
+void SalesScreenController::setNotes(const QString &notes)
+{
+    if (m_controller) {
+        m_controller->notes.setValue(notes);
+    }
+}
+
+bool SalesScreenController::needsReview() const
+{
+    return m_controller && m_controller->needsReview.value();
+}
+
+void SalesScreenController::setNeedsReview(bool needsReview)
+{
+    if (m_controller) {
+        m_controller->needsReview.setValue(needsReview);
+    }
+}
+
+QString SalesScreenController::dueDateText() const
+{
+    return m_controller ? m_controller->dueDateText.value() : QString();
+}
+
+bool SalesScreenController::canSelectDueDate() const
+{
+    // A stored sale keeps its due date.
+    const QString state = stateName();
+    return m_controller && !m_controller->dueDateReadOnly() && !busy() && (state == u"loaded" || state == u"checkout");
+}
+
+void SalesScreenController::selectDueDate()
+{
+    if (canSelectDueDate()) {
+        runDetached(m_controller->selectDueDate());
+    }
+}
+
 bool SalesScreenController::showHold() const
 {
     return m_controller && m_controller->transactionType() == TransactionType::Sales;
@@ -457,25 +592,12 @@ bool SalesScreenController::showHold() const
 
 bool SalesScreenController::canHold() const
 {
-    return showHold() && m_controller->session().profileData().allowOnHoldTransactions && !busy() && readyToAct()
-        && stateName() == u"loaded";
+    return holdingAllowed() && !busy() && readyToAct() && stateName() == u"loaded" && !m_cashierSide->orderLoaded();
 }
 
 bool SalesScreenController::holdingAllowed() const
 {
-    return m_controller && m_controller->session().profileData().allowOnHoldTransactions;
-}
-
-QStringList SalesScreenController::heldTransactions() const
-{
-    QStringList rows;
-    if (!m_held) {
-        return rows;
-    }
-    for (const auto &held : m_held->state().heldTransactions) {
-        rows << held->customer.title + u"  " + amountText(held->grandTotal, held->currency.title);
-    }
-    return rows;
+    return showHold() && m_controller->session().profileData().allowOnHoldTransactions;
 }
 
 void SalesScreenController::hold()
@@ -514,25 +636,18 @@ QCoro::Task<> SalesScreenController::holdTransaction()
 
 void SalesScreenController::openHeldTransactions()
 {
-    if (m_held) {
-        runDetached(showHeldTransactions());
+    if (!holdingAllowed() || m_heldDialog) {
+        return;
     }
+    m_heldDialog = new HeldTransactionsDialog(*m_held, this);
+    Q_EMIT heldTransactionsRequested(m_heldDialog);
 }
 
-QCoro::Task<> SalesScreenController::showHeldTransactions()
+void SalesScreenController::heldTransactionsClosed()
 {
-    QPointer<SalesScreenController> self(this);
-    co_await m_held->loadHeldTransactions();
-    if (self) {
-        Q_EMIT heldTransactionsRequested();
-    }
-}
-
-void SalesScreenController::resumeHeld(int row)
-{
-    const auto &held = m_held->state().heldTransactions;
-    if (row >= 0 && row < held.size()) {
-        m_held->selectTransaction(held.at(row));
+    if (m_heldDialog) {
+        m_heldDialog->close();
+        m_heldDialog->deleteLater();
     }
 }
 
@@ -552,15 +667,22 @@ void SalesScreenController::validate()
 
 void SalesScreenController::checkout()
 {
-    if (canCheckout()) {
-        m_controller->startCheckout();
+    if (!canCheckout()) {
+        return;
     }
+    m_controller->startCheckout();
+    m_offers->closeOffersList();
 }
 
 void SalesScreenController::pay()
 {
+    if (!canPay()) {
+        return;
+    }
     const QString state = stateName();
-    if (state == u"checkout" && m_paymentAmount->valid()) {
+    if (state == u"checkout" && m_cashierSide->payingAdvance()) {
+        runDetached(m_cashierSide->cashier().payPrepaymentOrder());
+    } else if (state == u"checkout") {
         runDetached(m_controller->createTransaction());
     } else if (state == u"created") {
         // A stored sale whose submission failed is sent again, never stored twice.
@@ -598,6 +720,7 @@ void SalesScreenController::clearAndReload()
             // Whatever the answer, no held transaction stays selected for the next sale.
             if (self) {
                 self->m_held->reset();
+                self->m_offers->closeOffersList();
             }
         }(this));
     }
@@ -663,15 +786,6 @@ void SalesScreenController::addSelectedItem()
     }
 }
 
-QString SalesScreenController::selectedItemTitle() const
-{
-    if (!m_controller) {
-        return {};
-    }
-    const auto &item = m_controller->itemService().selectedItem.value();
-    return item ? item->item.title : QString();
-}
-
 void SalesScreenController::discountDialogClosed()
 {
     if (m_discountDialog) {
@@ -689,17 +803,68 @@ bool SalesScreenController::handleKey(int key, int modifiers, bool release, bool
     if (!m_controller) {
         return false;
     }
-    const RawKeyEvent event{key, Qt::KeyboardModifiers(modifiers), release, autoRepeat};
+    // The press is matched as the release it will end in, so that it is taken as well.
+    const RawKeyEvent asReleased{key, Qt::KeyboardModifiers(modifiers), true, false};
     for (const auto &[shortcut, action] : salesShortcuts()) {
-        if (match(event, shortcut)) {
-            // Text fields let releases through: their own word moves, paste and deletion must not
-            // also move the focus, scroll, switch the catalogue or leave the screen.
+        if (match(asReleased, shortcut)) {
+            // Text fields keep these keys: their own word moves, paste and deletion must not also move
+            // the focus, scroll, switch the catalogue or leave the screen.
             if (editingText && editsText(action)) {
                 return false;
             }
-            runDetached(run(action));
+            if (release && !autoRepeat) {
+                runDetached(run(action));
+            }
             return true;
         }
+    }
+    return false;
+}
+
+void SalesScreenController::setKeyScope(QQuickItem *scope)
+{
+    if (scope == m_keyScope) {
+        return;
+    }
+    disconnect(m_keyScopeWindowConnection);
+    m_keyScope = scope;
+    if (scope) {
+        m_keyScopeWindowConnection = connect(scope, &QQuickItem::windowChanged, this, &SalesScreenController::watchKeyScopeWindow);
+    }
+    watchKeyScopeWindow();
+    Q_EMIT keyScopeChanged();
+}
+
+void SalesScreenController::watchKeyScopeWindow()
+{
+    QQuickWindow *window = m_keyScope ? m_keyScope->window() : nullptr;
+    if (window == m_keyWindow) {
+        return;
+    }
+    if (m_keyWindow) {
+        m_keyWindow->removeEventFilter(this);
+    }
+    m_keyWindow = window;
+    if (window) {
+        window->installEventFilter(this);
+    }
+}
+
+bool SalesScreenController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_keyWindow || !m_keyScope || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) {
+        return QObject::eventFilter(watched, event);
+    }
+    // Keys of a dialog, a drawer or another page (none of them inside the screen) are theirs.
+    QQuickItem *focus = m_keyWindow->activeFocusItem();
+    if (!focus || (focus != m_keyScope && !m_keyScope->isAncestorOf(focus))) {
+        return false;
+    }
+    const bool editing = focus->metaObject()->indexOfProperty("cursorPosition") >= 0;
+    const RawKeyEvent key = RawKeyEvent::from(*static_cast<QKeyEvent *>(event));
+    if (handleKey(key.key, key.modifiers.toInt(), key.release, key.autoRepeat, editing)) {
+        event->accept();
+        return true;
     }
     return false;
 }
@@ -731,7 +896,9 @@ QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
     case A::Checkout:
         // The button's rules hold for the key: checkout only when the button would act; in the checkout
         // the pane's create runs.
-        if (stateName() == u"checkout") {
+        if (stateName() == u"checkout" && m_cashierSide->payingAdvance()) {
+            co_await m_cashierSide->cashier().payPrepaymentOrder();
+        } else if (stateName() == u"checkout") {
             co_await controller->createTransaction();
         } else if (stateName() != u"submitted") {
             checkout();
@@ -782,7 +949,7 @@ QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
         Q_EMIT focusSearchRequested();
         break;
     case A::HeldTransactions:
-        co_await showHeldTransactions();
+        openHeldTransactions();
         break;
     case A::Hold:
         // The hold button's rules hold for the key.
@@ -801,7 +968,8 @@ QCoro::Task<> SalesScreenController::leave()
         auto *texts = AppLocalizations::instance();
         auto question = AppDialogs::instance()->showQuestionDialog(
             texts->translate(QStringLiteral("sales")), texts->translate(QStringLiteral("clear_transaction")),
-            texts->translate(QStringLiteral("proceed")), texts->translate(QStringLiteral("cancel")));
+            texts->translate(QStringLiteral("proceed")), texts->translate(QStringLiteral("cancel")),
+            AppDialogs::DefaultAnswer::Reject);
         const bool proceed = co_await std::move(question);
         if (!proceed || !self) {
             co_return;

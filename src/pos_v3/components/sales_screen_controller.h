@@ -3,9 +3,11 @@
 #include "cart_controller.h"
 #include "customer_selector_controller.h"
 #include "customer_information_cards.h"
+#include "held_transactions_dialog.h"
 #include "payment_amount_panel.h"
 #include "payment_method_selector.h"
 #include "pricing_summary.h"
+#include "sales_offers.h"
 #include "item_details.h"
 #include "sales_cashier_side.h"
 #include "item_list_controller.h"
@@ -21,6 +23,8 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -92,6 +96,8 @@ class SalesScreenController : public QObject
     Q_PROPERTY(ItemListController *items READ items NOTIFY controllerChanged)
     /// @brief The cashier workflow's controls: payment kind, hand-over, sales person, approvals, pick slip.
     Q_PROPERTY(SalesCashierSide *cashierSide READ cashierSide NOTIFY controllerChanged)
+    /// @brief The sale's offers: the side pane's list, the count row's summary, "show_offers".
+    Q_PROPERTY(SalesOffers *offers READ offers NOTIFY controllerChanged)
     /// @brief "loading", "loaded", "checkout", "created" or "submitted".
     Q_PROPERTY(QString stateName READ stateName NOTIFY changed)
     /// @brief A long operation runs: the panes are dimmed and take no input.
@@ -102,19 +108,23 @@ class SalesScreenController : public QObject
     Q_PROPERTY(QString titleKey READ titleKey NOTIFY controllerChanged)
     Q_PROPERTY(bool online READ online NOTIFY changed)
     Q_PROPERTY(bool forceOnlineMode READ forceOnlineMode NOTIFY changed)
+    /// @brief The online switch's tip: the current mode and the one it switches to.
+    Q_PROPERTY(QString onlineToggleText READ onlineToggleText NOTIFY changed)
     Q_PROPERTY(int unsyncedCount READ unsyncedCount NOTIFY changed)
     /// @brief The POS profile's device name ("" without one).
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY changed)
     Q_PROPERTY(bool validated READ validated NOTIFY changed)
-    /// @brief "items", "editor", "checkout" or "details": what the side pane (landscape) shows.
+    /// @brief "offers", "items", "editor", "checkout" or "details": what the side pane (landscape) shows.
     Q_PROPERTY(QString sidePane READ sidePane NOTIFY changed)
-    /// @brief The opened catalogue item's title (side pane "details").
-    Q_PROPERTY(QString selectedItemTitle READ selectedItemTitle NOTIFY changed)
     /// @brief The opened catalogue item's details and actions; null while no item is opened.
     Q_PROPERTY(ItemDetails *itemDetails READ itemDetails NOTIFY itemDetailsChanged)
     /// @brief The cart shows each line's picking location (location-based picking, online).
     Q_PROPERTY(bool showPickingLocation READ showPickingLocation NOTIFY changed)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY changed)
+    /// @brief The count row: "items_pieces : distinct items / total quantity".
+    Q_PROPERTY(QString itemsPiecesText READ itemsPiecesText NOTIFY changed)
+    /// @brief Beside the count: a sale's offer summary, a cashier's loaded order's applied offers; else "".
+    Q_PROPERTY(QString offerSummaryText READ offerSummaryText NOTIFY actionsChanged)
     Q_PROPERTY(QString netTotalText READ netTotalText NOTIFY changed)
     Q_PROPERTY(QString taxText READ taxText NOTIFY changed)
     Q_PROPERTY(QString discountText READ discountText NOTIFY changed)
@@ -125,19 +135,34 @@ class SalesScreenController : public QObject
     Q_PROPERTY(bool canValidateNow READ canValidateNow NOTIFY changed)
     Q_PROPERTY(bool validating READ validating NOTIFY changed)
     Q_PROPERTY(bool showCheckout READ showCheckout NOTIFY changed)
-    Q_PROPERTY(bool canCheckout READ canCheckout NOTIFY changed)
+    Q_PROPERTY(bool canCheckout READ canCheckout NOTIFY actionsChanged)
+    /// @brief The checkout pane's button key: "pay_advance" for a loaded order's prepayment, else "pay".
+    Q_PROPERTY(QString payTextKey READ payTextKey NOTIFY actionsChanged)
+    /// @brief The checkout pane's button acts: a valid paid amount, a prepayment to pay, or a stored sale to send.
+    Q_PROPERTY(bool canPay READ canPay NOTIFY actionsChanged)
     Q_PROPERTY(bool showEdit READ showEdit NOTIFY changed)
     /// @brief The hold button stands: a sale.
     Q_PROPERTY(bool showHold READ showHold NOTIFY controllerChanged)
-    Q_PROPERTY(bool canHold READ canHold NOTIFY changed)
-    /// @brief The profile allows holding sales (the held list is offered).
+    /// @brief Hold (the button and Ctrl+S): a loaded sale, ready to act, no order loaded on the cashier side.
+    Q_PROPERTY(bool canHold READ canHold NOTIFY actionsChanged)
+    /// @brief The held sales' list (app-bar button, floating entry, Ctrl+H): a sale whose profile holds sales.
     Q_PROPERTY(bool holdingAllowed READ holdingAllowed NOTIFY changed)
-    /// @brief The held transactions' rows: customer and grand total.
-    Q_PROPERTY(QStringList heldTransactions READ heldTransactions NOTIFY heldTransactionsChanged)
     /// @brief The help dialog's rows (`salesShortcutHelp`), maps of "keyText" and "actionKey".
     Q_PROPERTY(QVariantList shortcutHelpRows READ shortcutHelpRows CONSTANT)
+    /// @brief How often the submitted sale's receipt was printed: "print" at 0, else "reprint" and the count.
+    Q_PROPERTY(int printCount READ printCount NOTIFY changed)
+    /// @brief The sale's notes, and whether the sale needs a review.
+    Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY notesChanged)
+    Q_PROPERTY(bool needsReview READ needsReview WRITE setNeedsReview NOTIFY notesChanged)
+    Q_PROPERTY(QString dueDateText READ dueDateText NOTIFY notesChanged)
+    /// @brief The due date may be chosen: the server's last draft invoice did not fix it.
+    Q_PROPERTY(bool canSelectDueDate READ canSelectDueDate NOTIFY changed)
     /// @brief "clear" for a cashier, else "new".
     Q_PROPERTY(QString clearTextKey READ clearTextKey NOTIFY controllerChanged)
+    /// @brief The screen item whose keys the map hears: while the keyboard focus is inside it, every key
+    /// event of its window meets the map before the focused control does, so that a shortcut's letter
+    /// never lands in a text field.
+    Q_PROPERTY(QQuickItem *keyScope READ keyScope WRITE setKeyScope NOTIFY keyScopeChanged)
 
 public:
     explicit SalesScreenController(QObject *parent = nullptr);
@@ -156,20 +181,23 @@ public:
     [[nodiscard]] PricingSummary *pricingSummary() const { return m_pricingSummary.get(); }
     [[nodiscard]] ItemListController *items() const { return m_items.get(); }
     [[nodiscard]] SalesCashierSide *cashierSide() const { return m_cashierSide.get(); }
+    [[nodiscard]] SalesOffers *offers() const { return m_offers.get(); }
     [[nodiscard]] QString stateName() const;
     [[nodiscard]] bool busy() const;
     [[nodiscard]] QString loadingError() const;
     [[nodiscard]] QString titleKey() const;
     [[nodiscard]] bool online() const;
     [[nodiscard]] bool forceOnlineMode() const;
+    [[nodiscard]] QString onlineToggleText() const;
     [[nodiscard]] int unsyncedCount() const;
     [[nodiscard]] QString deviceName() const;
     [[nodiscard]] bool validated() const;
     [[nodiscard]] QString sidePane() const;
-    [[nodiscard]] QString selectedItemTitle() const;
     [[nodiscard]] ItemDetails *itemDetails() const { return m_itemDetails; }
     [[nodiscard]] bool showPickingLocation() const;
     [[nodiscard]] int lineCount() const;
+    [[nodiscard]] QString itemsPiecesText() const;
+    [[nodiscard]] QString offerSummaryText() const;
     [[nodiscard]] QString netTotalText() const;
     [[nodiscard]] QString taxText() const;
     [[nodiscard]] QString discountText() const;
@@ -180,20 +208,31 @@ public:
     [[nodiscard]] bool validating() const;
     [[nodiscard]] bool showCheckout() const;
     [[nodiscard]] bool canCheckout() const;
+    [[nodiscard]] QString payTextKey() const;
+    [[nodiscard]] bool canPay() const;
     [[nodiscard]] bool showEdit() const;
     [[nodiscard]] QString clearTextKey() const;
+    [[nodiscard]] int printCount() const;
+    [[nodiscard]] QString notes() const;
+    void setNotes(const QString &notes);
+    [[nodiscard]] bool needsReview() const;
+    void setNeedsReview(bool needsReview);
+    [[nodiscard]] QString dueDateText() const;
+    [[nodiscard]] bool canSelectDueDate() const;
     [[nodiscard]] bool showHold() const;
     [[nodiscard]] bool canHold() const;
     [[nodiscard]] bool holdingAllowed() const;
-    [[nodiscard]] QStringList heldTransactions() const;
     [[nodiscard]] static QVariantList shortcutHelpRows() { return ShortcutHelp::rowMaps(salesShortcutHelp()); }
+    [[nodiscard]] QQuickItem *keyScope() const { return m_keyScope; }
+    void setKeyScope(QQuickItem *scope);
 
     /// Starts the controller's load; the screen does not wait for it.
     Q_INVOKABLE void load();
     Q_INVOKABLE void validate();
     /// The checkout button: nothing unless `canCheckout`.
     Q_INVOKABLE void checkout();
-    /// Checks, stores and submits the sale being checked out (the checkout pane's pay button).
+    /// Checks, stores and submits the sale being checked out (the checkout pane's pay button), or pays
+    /// the loaded order's prepayment request; nothing unless `canPay`.
     Q_INVOKABLE void pay();
     /// Prints the submitted sale's receipt again.
     Q_INVOKABLE void printAgain();
@@ -205,12 +244,14 @@ public:
     Q_INVOKABLE void clearAndReload();
     Q_INVOKABLE void toggleOnlineMode();
     Q_INVOKABLE void reloadMasterData(bool forceFullReload);
+    /// The due-date box: the date chooser, from today up to ten years on; nothing unless `canSelectDueDate`.
+    Q_INVOKABLE void selectDueDate();
     /// The hold button: asks, stores the sale as held and starts the next one.
     Q_INVOKABLE void hold();
-    /// Loads the held transactions and asks for their list (`heldTransactionsRequested`).
+    /// The held sales' list (`heldTransactionsRequested`), loading; nothing unless `holdingAllowed`.
     Q_INVOKABLE void openHeldTransactions();
-    /// Resumes the held transaction of the list's row.
-    Q_INVOKABLE void resumeHeld(int row);
+    /// The held sales' list closed.
+    Q_INVOKABLE void heldTransactionsClosed();
     /// The transaction discount dialog (asked for with `discountDialogRequested`).
     Q_INVOKABLE void openDiscount();
     /// Closes the opened catalogue item.
@@ -219,8 +260,9 @@ public:
     Q_INVOKABLE void addSelectedItem();
     /// The discount dialog's view closed (saved or cancelled).
     Q_INVOKABLE void discountDialogClosed();
-    /// A key event that no control of the screen took; `editingText` while a text field has the focus
-    /// (keys that edit text are then left to it). True when the map took it.
+    /// A key event of the screen; `editingText` while a text field has the focus (keys that edit text are
+    /// then left to it). True when the map takes it: the press and the repeats of a shortcut's key are
+    /// taken without acting, its release runs it.
     Q_INVOKABLE bool handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText);
 
     /// The operation behind a key, awaited by tests.
@@ -231,9 +273,11 @@ public:
 Q_SIGNALS:
     void controllerChanged();
     void changed();
-    void heldTransactionsChanged();
     void itemDetailsChanged();
-    void heldTransactionsRequested();
+    void notesChanged();
+    /// `changed`, the cashier side (an order loaded or gone) or the paid amount changed.
+    void actionsChanged();
+    void heldTransactionsRequested(HeldTransactionsDialog *dialog);
     void discountDialogRequested(POSDiscountDetailsController *dialog);
     void shortcutHelpRequested();
     void logHistoryRequested();
@@ -247,8 +291,15 @@ Q_SIGNALS:
     void selectCustomerRequested();
     void customerDetailsRequested();
     void createCustomerRequested();
+    /// The checkout opened: the paid amount field takes the focus.
+    void focusAmountRequested();
+    void keyScopeChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchKeyScopeWindow();
     void followState();
     void followSelectedItem();
     /// The customer box acts unless the cart is read-only; a cashier only looks.
@@ -256,7 +307,6 @@ private:
     [[nodiscard]] bool readyToAct() const;
     [[nodiscard]] bool isRightToLeft() const;
     QCoro::Task<> leave();
-    QCoro::Task<> showHeldTransactions();
 
     /// The held sales' error dialog, drawn by the application's dialogs.
     class HeldDialogs : public HeldTransactionDialogs
@@ -266,6 +316,9 @@ private:
     };
 
     QPointer<SalesTransactionController> m_controller;
+    QPointer<QQuickItem> m_keyScope;
+    QPointer<QQuickWindow> m_keyWindow;
+    QMetaObject::Connection m_keyScopeWindowConnection;
     HeldDialogs m_heldDialogs;
     std::unique_ptr<HeldTransactionCubit> m_held;
     Observable<QMap<QString, QString>> m_filterFields;
@@ -277,7 +330,9 @@ private:
     std::unique_ptr<PricingSummary> m_pricingSummary;
     std::unique_ptr<ItemListController> m_items;
     std::unique_ptr<SalesCashierSide> m_cashierSide;
+    std::unique_ptr<SalesOffers> m_offers;
     QPointer<POSDiscountDetailsController> m_discountDialog;
+    QPointer<HeldTransactionsDialog> m_heldDialog;
     QPointer<ItemDetails> m_itemDetails;
     std::vector<EventSubscription> m_subscriptions;
     /// Connections to the current state's and view model's observables, replaced with them.

@@ -2,12 +2,15 @@
 
 SearchFieldController::SearchFieldController(QObject *parent)
     : QObject(parent)
+    , m_clock([] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    })
 {
     m_changeReport.setSingleShot(true);
     m_submitReport.setSingleShot(true);
     setDelays(ChangeDelay, SubmitDelay);
     connect(&m_changeReport, &QTimer::timeout, this, [this] { Q_EMIT search(text()); });
-    connect(&m_submitReport, &QTimer::timeout, this, [this] { Q_EMIT submitted(text()); });
+    connect(&m_submitReport, &QTimer::timeout, this, [this] { Q_EMIT submitted(text(), m_submitScanned); });
     follow(m_ownText);
 }
 
@@ -38,8 +41,15 @@ void SearchFieldController::setHasText(bool hasText)
     }
 }
 
+bool SearchFieldController::inScanBurst() const
+{
+    return m_lastEdit && m_clock() - *m_lastEdit <= ScanKeyGap;
+}
+
 void SearchFieldController::edit(const QString &text)
 {
+    m_typedFast = m_text->value().isEmpty() || (m_typedFast && inScanBurst());
+    m_lastEdit = m_clock();
     m_text->setValue(text);
     m_changeReport.start();
     setHasText(true);
@@ -47,6 +57,7 @@ void SearchFieldController::edit(const QString &text)
 
 void SearchFieldController::submit()
 {
+    m_submitScanned = m_typedFast && inScanBurst() && !text().isEmpty();
     m_submitReport.start();
 }
 

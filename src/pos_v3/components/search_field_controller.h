@@ -8,6 +8,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 /**
  * @class SearchFieldController
@@ -16,6 +18,9 @@
  * the text while `hasText` is set (raised by typing, lowered only by that button) and searches
  * otherwise. The text may be shared with the screen (the sales controller's search text), so that the
  * screen can empty it; a report waiting when the field goes is dropped with it.
+ *
+ * An Enter ending a burst of typing into the empty field, every change and the Enter within
+ * `ScanKeyGap` of the one before, is a keyboard scanner's: no hand types that fast.
  */
 class SearchFieldController : public QObject
 {
@@ -30,12 +35,16 @@ class SearchFieldController : public QObject
 public:
     static constexpr std::chrono::milliseconds ChangeDelay{500};
     static constexpr std::chrono::milliseconds SubmitDelay{200};
+    static constexpr std::chrono::milliseconds ScanKeyGap{100};
+    using Clock = std::function<std::chrono::milliseconds()>;
 
     explicit SearchFieldController(QObject *parent = nullptr);
 
     /// Shares the screen's text from now on; the field shows it.
     void shareText(Observable<QString> &text);
     void setDelays(std::chrono::milliseconds change, std::chrono::milliseconds submit);
+    /// The time the gaps between keys are read from (a steady clock unless set).
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     [[nodiscard]] QString text() const { return m_text->value(); }
     [[nodiscard]] bool hasText() const { return m_hasText; }
@@ -52,19 +61,27 @@ Q_SIGNALS:
     void hasTextChanged();
     /// The text to search for (a change report, the end button).
     void search(const QString &text);
-    /// The text of an Enter, 200 ms after it.
-    void submitted(const QString &text);
+    /// The text of an Enter, 200 ms after it; `scanned` when a keyboard scanner typed it.
+    void submitted(const QString &text, bool scanned);
     /// The end button was used: the focus moves on to the next control.
     void focusNextRequested();
 
 private:
     void setHasText(bool hasText);
+    /// The last change came within ScanKeyGap.
+    [[nodiscard]] bool inScanBurst() const;
     void follow(Observable<QString> &text);
 
     Observable<QString> m_ownText;
     Observable<QString> *m_text = &m_ownText;
     QMetaObject::Connection m_textListener;
     bool m_hasText = false;
+    Clock m_clock;
+    /// When the text last changed by typing; none before.
+    std::optional<std::chrono::milliseconds> m_lastEdit;
+    /// The typing so far began in the empty field and came as fast as a scanner types.
+    bool m_typedFast = false;
+    bool m_submitScanned = false;
     QTimer m_changeReport;
     QTimer m_submitReport;
 };

@@ -31,6 +31,13 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+/// SQLite could not write for lack of space ("database or disk is full"): nothing of the write was kept.
+class DatabaseFullError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
 /// SQLite's check found damaged pages, or the file is no database at all.
 class DatabaseDamagedError : public DatabaseError
 {

@@ -2,8 +2,12 @@
 
 #include "item_search_index.h"
 
+#include "damaged_file_pages.h"
+#include "daos/pos_transaction_dao.h"
 #include "database_error.h"
 #include "pos_schema.h"
+
+#include "app/logging.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -90,6 +94,23 @@ void createOrUpgrade(SqlConnection &connection, const std::vector<MigrationStep>
         TransactionMode::Exclusive);
 }
 
+/// Sales an earlier process sent for submission and never heard back about go to the synchronisation.
+void settleUnansweredSubmissions(SqlConnection &connection)
+{
+    const Logger logger = makeLogger(u"POS Database"_s);
+    try {
+        const int released = POSTransactionDAO(connection).releaseUnansweredSubmissions();
+        if (released > 0) {
+            logger.info(u"Handed "_s + QString::number(released)
+                        + u" sale(s) whose submission got no answer to the synchronisation"_s);
+        }
+    } catch (const DatabaseError &error) {
+        // They stay as they are, never cleared, until the next start can write.
+        logger.warning(u"Sales whose submission got no answer could not be handed to the synchronisation: "_s
+                       + error.message());
+    }
+}
+
 /// The local records, parents before the rows that refer to them.
 const QStringList &localRecordTables()
 {
@@ -101,64 +122,227 @@ const QStringList &localRecordTables()
     return tables;
 }
 
-QStringList columnNames(SqlConnection &connection, const QString &table, const QString &schema)
-{
-    QStringList names;
-    connection.forEachRow(u"SELECT name FROM pragma_table_info(?1, ?2)"_s, {table, schema}, {},
-                          [&names](const SqlRow &row) { names.append(row.text(u"name"_s)); });
-    return names;
-}
-
-/// The row numbers that can be read from the table: from the front, then from the back, each up to
-/// the first damaged page.
-std::set<qint64> readableRowNumbers(SqlConnection &connection, const QString &table)
-{
-    std::set<qint64> numbers;
-    for (const QString &order : {u"ASC"_s, u"DESC"_s}) {
-        try {
-            connection.forEachRow(u"SELECT rowid AS rowNumber FROM damaged.`"_s + table + u"` ORDER BY rowid "_s + order,
-                                  {}, {}, [&numbers](const SqlRow &row) { numbers.insert(row.integer(u"rowNumber"_s)); });
-        } catch (const DatabaseError &) {
-            // The rest lies behind a damaged page.
-        }
-    }
-    return numbers;
-}
-
-/// A table of the local records as the damaged file still holds it: the columns it shares with ours and
-/// the rows that can be read.
-struct SalvageableTable {
+/// A column of one of our tables, as the salvage needs it.
+struct SalvageColumn {
     QString name;
-    QString columns;
-    std::set<qint64> rows;
+    QString type;
+    bool notNull = false;
+    bool hasDefault = false;
+    /// The INTEGER PRIMARY KEY: the row number itself, stored as NULL in the record.
+    bool isRowNumber = false;
 };
 
-SalvageableTable readableParts(SqlConnection &connection, const QString &table)
+std::vector<SalvageColumn> salvageColumnsOf(SqlConnection &connection, const QString &table)
 {
-    const QStringList ours = columnNames(connection, table, u"main"_s);
-    QStringList shared;
-    for (const QString &column : columnNames(connection, table, u"damaged"_s)) {
-        if (ours.contains(column)) {
-            shared.append(u"`"_s + column + u"`"_s);
-        }
+    std::vector<SalvageColumn> columns;
+    int keys = 0;
+    connection.forEachRow(u"SELECT name, type, \"notnull\" AS required, dflt_value AS fallback, pk FROM "
+                          "pragma_table_info(?1)"_s,
+                          {table}, {}, [&](const SqlRow &row) {
+                              columns.push_back({row.text(u"name"_s), row.text(u"type"_s).toUpper(),
+                                                 row.integer(u"required"_s) != 0, row.optionalText(u"fallback"_s).has_value(),
+                                                 row.integer(u"pk"_s) == 1});
+                              keys += row.integer(u"pk"_s) > 0 ? 1 : 0;
+                          });
+    for (SalvageColumn &column : columns) {
+        column.isRowNumber = column.isRowNumber && keys == 1 && column.type == u"INTEGER"_s;
     }
-    return {table, shared.join(u", "_s), shared.isEmpty() ? std::set<qint64>() : readableRowNumbers(connection, table)};
+    return columns;
 }
 
-/// Copies the rows from the attached damaged file; the number of rows that could not be copied.
-qint64 copyRows(SqlConnection &connection, const SalvageableTable &table)
+/// Whether a row found on a page the schema does not place fits the table: as many values as the table
+/// has columns at most and as it needs at least, each of its column's kind.
+bool fitsTable(const DamagedFilePages::Row &row, const std::vector<SalvageColumn> &columns)
 {
-    const QString copy = u"INSERT OR IGNORE INTO main.`"_s + table.name + u"` ("_s + table.columns + u") SELECT "_s
-        + table.columns + u" FROM damaged.`"_s + table.name + u"` WHERE rowid = ?1"_s;
-    qint64 lost = 0;
-    for (const qint64 number : table.rows) {
-        try {
-            connection.execute(copy, {number});
-        } catch (const DatabaseError &) {
-            ++lost;
+    size_t needed = 0;
+    for (size_t index = 0; index < columns.size(); ++index) {
+        if (columns.at(index).notNull && !columns.at(index).hasDefault && !columns.at(index).isRowNumber) {
+            needed = index + 1;
         }
     }
-    return lost;
+    if (row.values.size() < needed || row.values.size() > columns.size()) {
+        return false;
+    }
+    for (size_t index = 0; index < row.values.size(); ++index) {
+        const SalvageColumn &column = columns.at(index);
+        const SqlValue::Storage &value = row.values.at(index).storage();
+        if (std::holds_alternative<std::monostate>(value)) {
+            if (column.notNull && !column.isRowNumber) {
+                return false;
+            }
+            continue;
+        }
+        const bool integer = std::holds_alternative<qint64>(value);
+        const bool fitting = column.isRowNumber ? false
+            : column.type.contains(u"INT"_s)    ? integer
+            // SQLite stores a whole REAL as an integer.
+            : column.type.contains(u"REAL"_s) ? integer || std::holds_alternative<double>(value)
+                                              : std::holds_alternative<QString>(value);
+        if (!fitting) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// A local table as the salvage found it.
+struct Salvage {
+    QString table;
+    std::vector<SalvageColumn> columns;
+    std::map<qint64, std::vector<SqlValue>> rows;
+    /// Whether its tree was followed whole from a readable root.
+    bool whole = false;
+    std::vector<std::pair<std::optional<qint64>, std::optional<qint64>>> lostRanges;
+    qint64 unreadableCells = 0;
+    std::optional<qint64> sequence;
+};
+
+void takeLeaf(Salvage &salvage, const DamagedFilePages::Leaf &leaf)
+{
+    salvage.unreadableCells += leaf.unreadableCells;
+    for (const DamagedFilePages::Row &row : leaf.rows) {
+        salvage.rows.try_emplace(row.rowNumber, row.values);
+    }
+}
+
+/// Rows that were in the table but could not be read: the unreadable cells of its pages, and the row
+/// numbers up to its highest one (AUTOINCREMENT numbers rows one by one) that none of its pages holds
+/// where a page of it is missing. Rows deleted before the damage count too: it says "at most".
+qint64 countLostRows(const Salvage &salvage)
+{
+    qint64 lost = salvage.unreadableCells;
+    const qint64 highest = std::max(salvage.sequence.value_or(0), salvage.rows.empty() ? 0 : salvage.rows.rbegin()->first);
+    std::vector<std::pair<std::optional<qint64>, std::optional<qint64>>> ranges = salvage.lostRanges;
+    if (!salvage.whole) {
+        ranges = {{std::nullopt, std::nullopt}};
+    }
+    std::set<qint64> missing;
+    for (const auto &[low, high] : ranges) {
+        const qint64 first = low.value_or(0) + 1;
+        const qint64 last = std::min(high.value_or(highest), highest);
+        bool found = false;
+        for (qint64 number = first; number <= last; ++number) {
+            if (!salvage.rows.contains(number)) {
+                missing.insert(number);
+            } else {
+                found = true;
+            }
+        }
+        // A missing page beyond the highest known number held at least one row.
+        if (!found && first > last && !high && salvage.whole) {
+            missing.insert(first);
+        }
+    }
+    return lost + qint64(missing.size());
+}
+
+/// Inserts the rows kept from the damaged file; the number that could not be stored.
+qint64 storeSalvagedRows(SqlConnection &connection, const Salvage &salvage)
+{
+    qint64 failed = 0;
+    for (const auto &[number, values] : salvage.rows) {
+        if (values.size() > salvage.columns.size()) {
+            ++failed;
+            continue;
+        }
+        QStringList names;
+        QStringList marks;
+        SqlParams params;
+        bool rowNumberSet = false;
+        for (size_t index = 0; index < values.size(); ++index) {
+            const SalvageColumn &column = salvage.columns.at(index);
+            names.append(u"`"_s + column.name + u"`"_s);
+            marks.append(u"?"_s + QString::number(index + 1));
+            params.push_back(column.isRowNumber && values.at(index).isNull() ? SqlValue(number) : values.at(index));
+            rowNumberSet = rowNumberSet || column.isRowNumber;
+        }
+        if (!rowNumberSet) {
+            names.append(u"rowid"_s);
+            marks.append(u"?"_s + QString::number(params.size() + 1));
+            params.push_back(number);
+        }
+        try {
+            connection.execute(u"INSERT INTO main.`"_s + salvage.table + u"` ("_s + names.join(u", "_s) + u") VALUES ("_s
+                                   + marks.join(u", "_s) + u")"_s,
+                               params);
+        } catch (const DatabaseError &) {
+            ++failed;
+        }
+    }
+    if (salvage.sequence) {
+        // Numbers given before the damage are not given again.
+        connection.execute(u"UPDATE sqlite_sequence SET seq = MAX(seq, ?2) WHERE name = ?1"_s,
+                           {salvage.table, *salvage.sequence});
+        connection.execute(u"INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 WHERE NOT EXISTS "
+                           "(SELECT 1 FROM sqlite_sequence WHERE name = ?1)"_s,
+                           {salvage.table, *salvage.sequence});
+    }
+    return failed;
+}
+
+/// Reads the local records from the pages of the damaged file.
+std::vector<Salvage> salvageTables(SqlConnection &connection, const DamagedFilePages &pages)
+{
+    std::map<QString, quint32> roots;
+    for (const DamagedFilePages::SchemaRow &row : pages.schemaRows()) {
+        if (row.type == u"table"_s && row.rootPage > 0) {
+            roots.emplace(row.name, row.rootPage);
+        }
+    }
+    // Pages the schema places in a tree; the others are left over for the tables whose tree is broken.
+    std::map<QString, DamagedFilePages::Tree> trees;
+    std::set<quint32> placed;
+    for (const auto &[name, root] : roots) {
+        DamagedFilePages::Tree tree = pages.tree(root);
+        placed.insert(tree.leaves.begin(), tree.leaves.end());
+        trees.emplace(name, std::move(tree));
+    }
+    std::map<QString, qint64> sequences;
+    if (const auto sequenceTree = trees.find(u"sqlite_sequence"_s); sequenceTree != trees.end()) {
+        for (const quint32 page : sequenceTree->second.leaves) {
+            for (const DamagedFilePages::Row &row : pages.leaf(page)->rows) {
+                const auto *name = row.values.size() == 2 ? std::get_if<QString>(&row.values.at(0).storage()) : nullptr;
+                const auto *sequence = name ? std::get_if<qint64>(&row.values.at(1).storage()) : nullptr;
+                if (sequence) {
+                    sequences[*name] = *sequence;
+                }
+            }
+        }
+    }
+    std::vector<Salvage> tables;
+    for (const QString &table : localRecordTables()) {
+        Salvage found{table, salvageColumnsOf(connection, table)};
+        if (const auto sequence = sequences.find(table); sequence != sequences.end()) {
+            found.sequence = sequence->second;
+        }
+        if (const auto tree = trees.find(table); tree != trees.end()) {
+            found.whole = !tree->second.leaves.empty() || tree->second.lostRanges.empty();
+            found.lostRanges = tree->second.lostRanges;
+            for (const quint32 page : tree->second.leaves) {
+                takeLeaf(found, *pages.leaf(page));
+            }
+        }
+        tables.push_back(std::move(found));
+    }
+    // A leaf no tree reaches goes to the one broken table all of its rows fit.
+    for (const DamagedFilePages::Leaf &leaf : pages.leaves()) {
+        if (placed.contains(leaf.page) || leaf.rows.empty()) {
+            continue;
+        }
+        Salvage *owner = nullptr;
+        int owners = 0;
+        for (Salvage &table : tables) {
+            const bool broken = !table.whole || !table.lostRanges.empty();
+            if (broken && std::ranges::all_of(leaf.rows, [&table](const auto &row) { return fitsTable(row, table.columns); })) {
+                owner = &table;
+                ++owners;
+            }
+        }
+        if (owners == 1) {
+            takeLeaf(*owner, leaf);
+        }
+    }
+    return tables;
 }
 
 qint64 rowCount(SqlConnection &connection, const QString &table)
@@ -202,6 +386,7 @@ std::shared_ptr<POSDatabase> POSDatabase::open(const QString &path, const std::v
         POSSchema::createLookupIndexes(*connection);
         POSSchema::createUnversionedTables(*connection);
         ItemSearchIndex::create(*connection);
+        settleUnansweredSubmissions(*connection);
         open = connections.emplace(key, std::move(connection)).first;
     }
     return std::shared_ptr<POSDatabase>(new POSDatabase(open->second));
@@ -217,34 +402,28 @@ POSDatabase::Rebuilt POSDatabase::rebuild(const QString &path, const std::vector
     moveAside(key, damagedPath);
     Rebuilt rebuilt{open(key, steps), damagedPath};
     SqlConnection &connection = rebuilt.database->connection();
+    std::optional<DamagedFilePages> pages;
     try {
-        connection.execute(u"ATTACH DATABASE ?1 AS damaged"_s, {damagedPath});
+        pages.emplace(damagedPath);
     } catch (const DatabaseError &) {
-        return rebuilt;
+        rebuilt.unreadable = true;
     }
-    // Damage met inside a write transaction fails its commit, so what can be read is found first.
-    std::vector<SalvageableTable> tables;
-    for (const QString &table : localRecordTables()) {
-        try {
-            tables.push_back(readableParts(connection, table));
-        } catch (const DatabaseError &) {
-            // Not even the table's columns can be read: nothing of it is kept.
-        }
-    }
-    try {
+    if (pages) {
+        const std::vector<Salvage> tables = salvageTables(connection, *pages);
         connection.inTransaction([&] {
-            for (const SalvageableTable &table : tables) {
-                rebuilt.lostRows += copyRows(connection, table);
+            for (const Salvage &table : tables) {
+                const qint64 lost = countLostRows(table) + storeSalvagedRows(connection, table);
+                if (table.table == u"POSTransactionEntity"_s) {
+                    rebuilt.lostTransactions += lost;
+                } else {
+                    rebuilt.lostRows += lost;
+                }
             }
         });
-    } catch (const DatabaseError &) {
-        // A damaged page met while copying fails the commit of everything: then each row on its own.
-        rebuilt.lostRows = 0;
-        for (const SalvageableTable &table : tables) {
-            rebuilt.lostRows += copyRows(connection, table);
-        }
     }
-    connection.execute(u"DETACH DATABASE damaged"_s);
+    settleUnansweredSubmissions(connection);
     rebuilt.keptTransactions = rowCount(connection, u"POSTransactionEntity"_s);
+    connection.forEachRow(u"SELECT COUNT(*) AS count FROM POSTransactionEntity WHERE COALESCE(isSynced, 0) = 0"_s, {},
+                          {}, [&rebuilt](const SqlRow &row) { rebuilt.keptUnsentTransactions = row.integer(u"count"_s); });
     return rebuilt;
 }

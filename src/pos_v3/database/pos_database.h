@@ -12,7 +12,7 @@
 
 /**
  * @class POSDatabase
- * The local POS store of one site: one SQLite file at schema version 57 with foreign keys on, and
+ * The local POS store of one site: one SQLite file at schema version 58 with foreign keys on, and
  * one data-access object per family, each made on first use and kept as long as this object.
  *
  * Connections are shared per path and never closed: opening a path whose
@@ -24,7 +24,7 @@ public:
     /**
      * Opens the file at path (created when missing, readable by its owner only): a new file gets the
      * whole schema, an older one is upgraded by the steps, both inside one exclusive transaction that
-     * ends by storing version 57; then the lookup indexes are made where missing. The file is kept in
+     * ends by storing version 58; then the lookup indexes are made where missing. The file is kept in
      * write-ahead-log mode with full synchronous commits, and a statement waits up to
      * SqlConnection::BusyTimeoutMs for a lock another process holds. Throws DatabaseReadOnlyError for a
      * file that can only be read, DatabaseDamagedError when SQLite's quick check finds damage, and
@@ -40,17 +40,26 @@ public:
         QString damagedPath;
         /// Transactions in the new file, sent or not.
         qint64 keptTransactions = 0;
-        /// Rows of the local records that were found but could not be copied.
+        /// Of those, the ones the server has not confirmed yet.
+        qint64 keptUnsentTransactions = 0;
+        /// Transactions that were in the file but could not be read (at most: a row deleted before the
+        /// damage, where a page is missing, counts too).
+        qint64 lostTransactions = 0;
+        /// Rows of the other local records (lines, payments, shifts, …) that could not be read or kept.
         qint64 lostRows = 0;
+        /// Not even the bytes of the damaged file could be read.
+        bool unreadable = false;
     };
 
     /**
      * Replaces the damaged file at path (not open in this process) by a new one holding every row of
      * the local records that can still be read: shifts with their amounts, transactions with their
-     * lines, payments and sales persons, payment entries and title translations, so no sale that was
-     * not sent is lost. Master data is left behind: with no profile settings stored, the session
-     * downloads it again. The damaged file is kept as "<path>.damaged" (replacing an older one).
-     * Throws DatabaseError when the file cannot be moved or the new one made.
+     * lines, payments and sales persons, payment entries and title translations. The rows are read
+     * from the pages themselves (DamagedFilePages), so a damaged schema, root or interior page costs
+     * no rows, and a damaged leaf only its own, which are counted as lost. Master data is left behind:
+     * with no profile settings stored, the session downloads it again. The damaged file is kept as
+     * "<path>.damaged" (replacing an older one). Throws DatabaseError when the file cannot be moved
+     * or the new one made.
      */
     [[nodiscard]] static Rebuilt rebuild(const QString &path, const std::vector<MigrationStep> &steps);
 

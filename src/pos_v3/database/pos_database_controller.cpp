@@ -195,10 +195,25 @@ QCoro::Task<std::shared_ptr<POSDatabase>> POSDatabaseController::openDatabase(QS
     }
     try {
         const POSDatabase::Rebuilt rebuilt = POSDatabase::rebuild(path, posMigrations());
-        databaseLogger().info(u"Rebuilt the local database "_s + fileName + u": kept "_s
-                              + QString::number(rebuilt.keptTransactions) + u" transaction(s), "_s
-                              + QString::number(rebuilt.lostRows) + u" damaged row(s) lost; the damaged file is "_s
-                              + rebuilt.damagedPath);
+        const QString kept = QString::number(rebuilt.keptUnsentTransactions);
+        const QString lostSales = QString::number(rebuilt.lostTransactions);
+        const QString lostOthers = QString::number(rebuilt.lostRows);
+        const QString summary = u"Rebuilt the local database "_s + fileName + u": kept "_s
+            + QString::number(rebuilt.keptTransactions) + u" transaction(s), "_s + kept + u" not yet sent; "_s
+            + lostSales + u" transaction(s) and "_s + lostOthers + u" other row(s) could not be read; the damaged file is "_s
+            + rebuilt.damagedPath;
+        const bool anythingLost = rebuilt.unreadable || rebuilt.lostTransactions > 0 || rebuilt.lostRows > 0;
+        if (anythingLost) {
+            databaseLogger().error(summary);
+        } else {
+            databaseLogger().info(summary);
+        }
+        const AppLocalizations *localizations = AppLocalizations::instance();
+        const QString report = !localizations ? summary
+            : rebuilt.unreadable
+            ? localizations->translate(u"local_database_rebuilt_nothing_read"_s)
+            : localizations->valueOfFormat(u"local_database_rebuilt"_s, {kept, lostSales, lostOthers});
+        dialogs->showErrorDialogDetached(report, rebuilt.damagedPath);
         co_return rebuilt.database;
     } catch (const std::exception &error) {
         const QString message = messageOf(error);

@@ -292,6 +292,7 @@ std::vector<MigrationStep> makeSteps()
         {54, 55, run({addIntegerSetting(u"restrictModesOfPaymentInReturn"_s)})},
         {55, 56, run({addSetting(u"`defaultTransactionType` TEXT"_s)})},
         {56, 57, run({addIntegerSetting(u"enableAutofillAmountInReturn"_s)})},
+        {57, 58, run({addColumn(tx, u"`sentForSubmission` INTEGER NOT NULL DEFAULT 0"_s)})},
     };
     return steps;
 }

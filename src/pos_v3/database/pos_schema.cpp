@@ -61,7 +61,8 @@ const std::vector<QString> &POSSchema::tableStatements()
               "`timestamp` TEXT NOT NULL, `forceOnline` INTEGER NOT NULL, `isDraft` INTEGER NOT NULL, `isHeld` INTEGER NOT NULL, "
               "`isReadOnly` INTEGER NOT NULL, `isSynced` INTEGER, `hasFailed` INTEGER, `lastSync` TEXT, `deviceName` TEXT, "
               "`returnedInvoiceId` TEXT, `notes` TEXT, `needsReview` INTEGER, `grandTotalDiscountPercentage` REAL NOT NULL, "
-              "`grandTotalDiscountValue` REAL NOT NULL, `bypassGrandTotalDiscountValidations` INTEGER, `dueDate` TEXT"_s),
+              "`grandTotalDiscountValue` REAL NOT NULL, `bypassGrandTotalDiscountValidations` INTEGER, `dueDate` TEXT, "
+              "`sentForSubmission` INTEGER NOT NULL DEFAULT 0"_s),
         // 4
         table(u"POSTransactionItemEntity"_s,
               u"`dbItemId` INTEGER PRIMARY KEY AUTOINCREMENT, `dbTransactionId` INTEGER NOT NULL, `lineNumber` INTEGER NOT NULL, "

@@ -12,7 +12,7 @@ class SqlConnection;
  */
 namespace POSSchema
 {
-inline constexpr int Version = 57;
+inline constexpr int Version = 58;
 
 /// The three columns that end most tables: the local row number and two update stamps.
 inline const QString StoredRow =

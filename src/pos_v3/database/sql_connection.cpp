@@ -55,6 +55,9 @@ auto translatingErrors(Body &&body) -> decltype(body())
     try {
         return body();
     } catch (const SQLite::Exception &error) {
+        if ((error.getErrorCode() & 0xff) == SQLITE_FULL) {
+            throw DatabaseFullError(QString::fromUtf8(error.what()));
+        }
         throw DatabaseError(QString::fromUtf8(error.what()));
     }
 }

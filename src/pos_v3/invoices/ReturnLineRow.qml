@@ -131,6 +131,8 @@ Rectangle {
                 color: AppStyle.dimmedTextColor
                 font.pixelSize: 12
                 horizontalAlignment: Text.AlignLeft
+                // In a narrow row it takes a second line rather than running under the buttons.
+                wrapMode: Text.Wrap
             }
             Label {
                 objectName: "returnLineQuantityError_" + root.row

@@ -754,6 +754,7 @@ QCoro::Task<> POSReturnInvoiceController::submitTransaction()
         options.returnReason = m_returnReason;
     }
     options.timeoutDuration = 30s;
+    co_await m_transactionManager->markSentForSubmission(localId);
     const auto answer = co_await m_transactionManager->validateTransaction(
         profile.allowSupervisorToBypassInvoiceGrandTotalDiscount, profile.currency.id, m_transaction->customer.id,
         m_draftInvoiceId, true, true, m_session->openShift().id, paymentEntries(), *m_cart, std::move(options));

@@ -87,6 +87,12 @@ QCoro::Task<> POSTransactionManager::markNonDraft(QString transactionId) const
     co_await repository.markNonDraft(std::move(transactionId));
 }
 
+QCoro::Task<> POSTransactionManager::markSentForSubmission(QString transactionId) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_await repository.markSentForSubmission(std::move(transactionId));
+}
+
 QCoro::Task<> POSTransactionManager::markSyncedOrSubmitted(QString transactionId, QDateTime moment) const
 {
     auto repository = co_await m_session.dbController().getPOSTransactionRepository();

@@ -64,6 +64,8 @@ public:
     /// False when the entry was not stored.
     QCoro::Task<bool> addPaymentEntry(POSPaymentEntry entry) const;
     QCoro::Task<> markNonDraft(QString transactionId) const;
+    /// Recorded before the submission request leaves (the server may hold the sale from then on).
+    QCoro::Task<> markSentForSubmission(QString transactionId) const;
     QCoro::Task<> markSyncedOrSubmitted(QString transactionId, QDateTime moment) const;
     QCoro::Task<> markSubmissionFailed(QString transactionId, QDateTime moment) const;
     /// The server held the submission back for an approval: failed, with its stock effect undone.

@@ -157,6 +157,10 @@ AppDirectionalScaffold {
                         Image {
                             objectName: "masterDataStepCheck_" + band.index
                             sourceSize: Qt.size(20, 20)
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: band.stateName === "StepState.Completed" ? qsTr("done")
+                                           : band.stateName === "StepState.Failed" ? qsTr("step_failed")
+                                           : qsTr("step_cancelled")
                             source: band.stateName === "StepState.Completed" ? "qrc:/assets/checkbox_true_on.svg"
                                   : band.stateName === "StepState.Failed" ? "qrc:/assets/checkbox_false_on.svg"
                                   : "qrc:/assets/checkbox_false_off.svg"

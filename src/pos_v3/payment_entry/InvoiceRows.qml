@@ -41,6 +41,8 @@ ColumnLayout {
 
             objectName: root.namePrefix + "TickAll"
             Layout.preferredWidth: 40
+            Layout.minimumWidth: 40
+            Layout.maximumWidth: 40
             focusPolicy: Qt.StrongFocus
             checked: root.invoices.allSelected
             Accessible.name: qsTr("select_all_invoices")
@@ -67,8 +69,14 @@ ColumnLayout {
                 required property var modelData
 
                 visible: !root.narrow || modelData.column !== UnpaidInvoicesModel.DueDateColumn
+                readonly property real fixedWidth: modelData.column === UnpaidInvoicesModel.DueDateColumn ? root.dateWidth : root.amountWidth
+
+                // Fixed columns keep their width whatever the texts; the id column takes the rest, in the
+                // header as in every row.
                 Layout.fillWidth: modelData.fill
-                Layout.preferredWidth: modelData.fill ? -1 : (modelData.column === UnpaidInvoicesModel.DueDateColumn ? root.dateWidth : root.amountWidth)
+                Layout.preferredWidth: modelData.fill ? 0 : fixedWidth
+                Layout.minimumWidth: modelData.fill ? 0 : fixedWidth
+                Layout.maximumWidth: modelData.fill ? Number.POSITIVE_INFINITY : fixedWidth
                 text: root.header(modelData.column)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -82,6 +90,8 @@ ColumnLayout {
         }
         Item {
             Layout.preferredWidth: 32
+            Layout.minimumWidth: 32
+            Layout.maximumWidth: 32
             visible: root.page.canOpenDocuments
         }
     }
@@ -127,6 +137,8 @@ ColumnLayout {
 
                     objectName: root.namePrefix + "Tick_" + row.invoiceId
                     Layout.preferredWidth: 40
+                    Layout.minimumWidth: 40
+                    Layout.maximumWidth: 40
                     focusPolicy: Qt.StrongFocus
                     checked: row.selected
                     Accessible.name: row.invoiceId + ", " + qsTr("outstanding") + " " + row.outstanding + ", " + qsTr("allocated") + " " + row.allocated
@@ -144,6 +156,7 @@ ColumnLayout {
                 }
                 Column {
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0
 
                     Label {
                         width: parent.width
@@ -171,6 +184,8 @@ ColumnLayout {
                 Label {
                     objectName: root.namePrefix + "Outstanding_" + row.invoiceId
                     Layout.preferredWidth: root.amountWidth
+                    Layout.minimumWidth: root.amountWidth
+                    Layout.maximumWidth: root.amountWidth
                     text: "\u200E" + row.outstanding
                     textFormat: Text.PlainText
                     font.family: AppStyle.fontFamily
@@ -180,6 +195,8 @@ ColumnLayout {
                 Label {
                     objectName: root.namePrefix + "Allocated_" + row.invoiceId
                     Layout.preferredWidth: root.amountWidth
+                    Layout.minimumWidth: root.amountWidth
+                    Layout.maximumWidth: root.amountWidth
                     text: "\u200E" + row.allocated
                     textFormat: Text.PlainText
                     font.family: AppStyle.fontFamily
@@ -188,6 +205,8 @@ ColumnLayout {
                 }
                 Label {
                     Layout.preferredWidth: root.dateWidth
+                    Layout.minimumWidth: root.dateWidth
+                    Layout.maximumWidth: root.dateWidth
                     visible: !root.narrow
                     text: row.dueDate
                     textFormat: Text.PlainText
@@ -202,6 +221,8 @@ ColumnLayout {
 
                     objectName: root.namePrefix + "Document_" + row.invoiceId
                     Layout.preferredWidth: 32
+                    Layout.minimumWidth: 32
+                    Layout.maximumWidth: 32
                     visible: root.page.canOpenDocuments
                     text: qsTr("open_invoice_document") + " " + row.invoiceId
                     onClicked: root.page.openDocument(row.pdfLink, row.invoiceId)

@@ -48,9 +48,10 @@ bool OfferService::toggleOfferByIndex(qsizetype index)
 
 QCoro::Task<QStringList> OfferService::updateOfferStatus(QString invoiceId)
 {
-    // Removals go first, so that an offer that excludes another is gone before the other is applied.
-    std::ranges::stable_partition(m_offers, [](const Offer &offer) { return !offer.isApplied->value(); });
-    const QList<Offer> offers = m_offers;
+    // Removals go first, so that an offer that excludes another is gone before the other is applied. The
+    // list keeps its order: the view's rows toggle offers by position.
+    QList<Offer> offers = m_offers;
+    std::ranges::stable_partition(offers, [](const Offer &offer) { return !offer.isApplied->value(); });
     QStringList failures;
     for (const Offer &offer : offers) {
         const bool apply = offer.isApplied->value();

@@ -158,7 +158,7 @@ QCoro::Task<> SalesTransactionController::enterLoadedState()
     co_await m_customerService->reload();
     const POSProfileData &profile = m_session->profileData();
     SalesTransactionViewModel &transaction = currentTransaction();
-    transaction.initFromProfile(profile);
+    transaction.initFromProfile(profile, m_transactionType == TransactionType::Returns);
     setState(std::make_shared<LoadedState>(profile, transaction.paymentMethods));
     m_customerService->setDefaultCustomer();
     co_await m_customerService->setCustomerBalance();

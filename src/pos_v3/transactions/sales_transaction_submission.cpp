@@ -4,6 +4,7 @@
 #include "app/device_helper.h"
 #include "file/stream_file_client.h"
 #include "pos_shared/printer_service.h"
+#include "pos_v3/database/database_error.h"
 #include "pos_v3/managers/pos_transaction_manager.h"
 #include "pos_v3/pos_session.h"
 #include "pos_v3/pos_sync_transaction_controller.h"
@@ -121,7 +122,18 @@ QCoro::Task<> SalesTransactionController::createTransaction()
     BusyScope busy;
     busy.start(loaded->busy);
     POSTransaction record = SalesTransactionRules::saleRecord(input, profile, transaction.cart, loadedPayments(*loaded));
-    record.posTransactionId = co_await m_transactionManager->createTransaction(record);
+    std::optional<QString> storingFailure;
+    try {
+        record.posTransactionId = co_await m_transactionManager->createTransaction(record);
+    } catch (const DatabaseFullError &error) {
+        storingFailure = error.message();
+    }
+    if (storingFailure) {
+        // Nothing of the sale was stored; it stays on the screen to be finished once space is freed.
+        m_logger.error(QStringLiteral("The sale was not stored"), *storingFailure);
+        co_await showError(translated("sale_not_stored_disk_full"));
+        co_return;
+    }
     const auto created = TransactionCreatedState::fromState(*loaded, std::move(record));
     setState(created);
     busy.start(created->busy);
@@ -150,6 +162,7 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
 
     m_syncController->pause();
     const QDateTime started = QDateTime::currentDateTime();
+    co_await m_transactionManager->markSentForSubmission(transactionId);
     const auto submission = co_await validateForSubmission(*created, m_transactionType == TransactionType::Returns);
     if (!self) {
         co_return;

@@ -118,17 +118,68 @@ Pane {
             width: parent.width
             spacing: 8
 
-            Label {
+            Image {
+                objectName: "editorPicture"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredHeight: 96
+                Layout.preferredWidth: 96
+                visible: root.editor.imageUrl.length > 0 && status !== Image.Error
+                source: root.editor.imageUrl
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                Accessible.role: Accessible.Graphic
+                Accessible.name: root.editor.title
+            }
+            RowLayout {
                 Layout.fillWidth: true
-                text: root.editor.title
-                textFormat: Text.PlainText
-                font.bold: true
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignLeft
+
+                Label {
+                    Layout.fillWidth: true
+                    text: root.editor.title
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
+                }
+                // The line's item swapped for an alternative.
+                AppFlatButton {
+                    objectName: "editorReplace"
+                    visible: root.editor.canReplace && root.cart !== null
+                    text: "\u21c4"
+                    foregroundColor: AppStyle.primaryColor
+                    Accessible.name: qsTr("replace")
+                    onClicked: root.cart.openEditorReplacement()
+                }
             }
             Label {
                 Layout.fillWidth: true
                 text: root.editor.itemCode + " · " + root.editor.availableQuantityText
+                textFormat: Text.PlainText
+                color: AppStyle.dimmedTextColor
+                horizontalAlignment: Text.AlignLeft
+            }
+            Label {
+                objectName: "editorItemGroup"
+                Layout.fillWidth: true
+                visible: root.editor.itemGroup.length > 0
+                text: qsTr("item_group") + ": " + root.editor.itemGroup
+                textFormat: Text.PlainText
+                color: AppStyle.dimmedTextColor
+                horizontalAlignment: Text.AlignLeft
+            }
+            Label {
+                objectName: "editorMinimumSellingRate"
+                Layout.fillWidth: true
+                text: qsTr("minimum_selling_rate") + ": " + root.editor.minimumSellingRateText + " " + root.editor.currencyTitle
+                textFormat: Text.PlainText
+                color: AppStyle.dimmedTextColor
+                horizontalAlignment: Text.AlignLeft
+            }
+            Label {
+                objectName: "editorReturnedLine"
+                Layout.fillWidth: true
+                visible: root.editor.returnedLineId.length > 0
+                text: qsTr("returned_line_id") + ": " + root.editor.returnedLineId
                 textFormat: Text.PlainText
                 color: AppStyle.dimmedTextColor
                 horizontalAlignment: Text.AlignLeft
@@ -163,10 +214,13 @@ Pane {
                 }
             }
             Label {
+                objectName: "editorQuantityError"
                 visible: root.editor.quantityError.length > 0
                 text: root.editor.quantityError
                 textFormat: Text.PlainText
                 color: AppStyle.errorColor
+                Accessible.role: Accessible.Notification
+                Accessible.name: text
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -195,15 +249,26 @@ Pane {
                 spacing: 0
 
                 Caption {
-                    text: qsTr("rate")
+                    text: root.editor.rateEditable ? qsTr("rate") : qsTr("price")
+                }
+                // A rate that may not be edited reads as the price with its currency.
+                Label {
+                    objectName: "editorPrice"
+                    Layout.fillWidth: true
+                    visible: !root.editor.rateEditable
+                    text: root.editor.priceText
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: qsTr("price") + " " + text
                 }
                 TextField {
                     id: rateField
 
                     objectName: "editorRate"
                     Layout.fillWidth: true
+                    visible: root.editor.rateEditable
                     text: root.editor.rateText
-                    enabled: root.editor.rateEditable
                     placeholderText: qsTr("rate")
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     horizontalAlignment: Text.AlignLeft
@@ -271,6 +336,10 @@ Pane {
                         model: root.editor.expiryOptions
                         editText: root.editor.expiryText
                         Accessible.name: qsTr("expiry_date")
+                        // The box writes its own current text (none at first) over the edit on completion
+                        // and on each new list; the line's expiry date comes back.
+                        Component.onCompleted: editText = Qt.binding(() => root.editor.expiryText)
+                        onModelChanged: editText = Qt.binding(() => root.editor.expiryText)
                         onActiveFocusChanged: {
                             if (activeFocus)
                                 root.editor.loadExpiryDates();
@@ -295,6 +364,8 @@ Pane {
                         model: root.editor.batchOptions
                         editText: root.editor.batchText
                         Accessible.name: qsTr("batch")
+                        Component.onCompleted: editText = Qt.binding(() => root.editor.batchText)
+                        onModelChanged: editText = Qt.binding(() => root.editor.batchText)
                         onActiveFocusChanged: {
                             if (activeFocus)
                                 root.editor.searchBatches(editText);

@@ -5,7 +5,9 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// One line of the cart: a row of the landscape table or of the portrait list. A tap or Enter selects
+/// One line of the cart: a row of the landscape table (swap, number, code and name, discount, quantity,
+/// picking location, unit price struck through when discounted, price after discount, total, offers,
+/// remove) or of the portrait list. A tap or Enter selects
 /// the line for editing; its keys ("+", keypad "−", Delete, Alt+T) go to the cart's row keys.
 ItemDelegate {
     id: root
@@ -22,8 +24,16 @@ ItemDelegate {
     required property bool freeLine
     required property bool quantityLocked
     required property string pickingLocation
-    /// The portrait list shows two lines of text per row.
+    required property int offersCount
+    required property int number
+    required property string unitPrice
+    required property bool unitPriceStruck
+    required property string priceAfterDiscount
+    required property string currency
+    /// The portrait list shows two lines of text per row; the landscape table one row of cells.
     property bool compact: false
+    /// The table's column widths (CartView), which its header shares.
+    property var columns: ({})
     property bool showPickingLocation: false
 
     objectName: "cartLine" + index
@@ -42,26 +52,72 @@ ItemDelegate {
 
     background: Rectangle {
         color: root.hasDiscount ? "#E8F5E4" : "white"
-        border.width: root.visualFocus ? 2 : 0
+        // However the row got the focus (Tab, Ctrl+arrow, a click), the cashier sees where the keys go.
+        border.width: root.activeFocus ? 2 : 0
         border.color: AppStyle.primaryColor
         radius: 6
     }
 
     contentItem: GridLayout {
-        columns: root.compact ? 3 : (root.showPickingLocation ? 8 : 7)
-        columnSpacing: 8
+        // The table is one row; the portrait list wraps its cells under the name.
+        columns: root.compact ? 3 : 16
+        columnSpacing: root.compact ? 8 : 4
 
+        // The swap cell: the line's item replaced by an alternative.
+        AppFlatButton {
+            objectName: "cartLineReplace" + root.index
+            Layout.preferredWidth: root.columns.swap ?? -1
+            visible: root.cart.canReplace && !root.compact
+            text: "\u21c4"
+            foregroundColor: AppStyle.primaryColor
+            Accessible.name: qsTr("replace")
+            onClicked: root.cart.openReplacement(root.index)
+        }
         Label {
+            objectName: "cartLineNumber" + root.index
+            Layout.preferredWidth: root.columns.number ?? -1
+            visible: !root.compact
+            text: root.number
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.ignored: true
+        }
+        Column {
             Layout.fillWidth: true
             Layout.columnSpan: root.compact ? 3 : 1
-            text: root.title
+
+            Label {
+                width: parent.width
+                text: root.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+                Accessible.ignored: true
+            }
+            Label {
+                objectName: "cartLineItemCode" + root.index
+                width: parent.width
+                visible: !root.compact
+                text: root.itemCode
+                textFormat: Text.PlainText
+                color: AppStyle.dimmedTextColor
+                font.pixelSize: 11
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+                Accessible.ignored: true
+            }
+        }
+        Label {
+            Layout.preferredWidth: root.columns.discount ?? -1
+            visible: !root.compact && root.cart.showDiscount
+            text: root.discountText
             textFormat: Text.PlainText
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignLeft
+            horizontalAlignment: Text.AlignHCenter
+            color: root.hasDiscount ? "#48A53A" : AppStyle.textColor
             Accessible.ignored: true
         }
         AppFlatButton {
             objectName: "cartLineDecrease" + root.index
+            Layout.preferredWidth: root.compact ? -1 : 40
             text: "−"
             Accessible.name: qsTr("decrease_quantity")
             enabled: !root.quantityLocked
@@ -69,41 +125,74 @@ ItemDelegate {
         }
         Label {
             objectName: "cartLineQuantity" + root.index
+            Layout.preferredWidth: root.compact ? -1 : (root.columns.quantity ?? 0) - 80 - 2 * parent.columnSpacing
             text: root.quantityText
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: true
         }
         AppFlatButton {
             objectName: "cartLineIncrease" + root.index
+            Layout.preferredWidth: root.compact ? -1 : 40
             text: "+"
             Accessible.name: qsTr("increase_quantity")
             enabled: !root.quantityLocked
             onClicked: root.cart.increase(root.index)
         }
-        Label {
-            visible: !root.compact
-            text: root.discountText
-            textFormat: Text.PlainText
-            color: root.hasDiscount ? "#48A53A" : AppStyle.textColor
-            Accessible.ignored: true
-        }
-        Label {
-            objectName: "cartLineTotal" + root.index
-            Layout.fillWidth: root.compact
-            text: root.lineTotal
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            Accessible.ignored: true
-        }
         AppFlatButton {
             objectName: "cartLinePickingLocation" + root.index
+            Layout.preferredWidth: root.columns.picking ?? -1
             visible: root.showPickingLocation
             text: root.pickingLocation.length > 0 ? root.pickingLocation : qsTr("NA")
             Accessible.name: qsTr("picking_location") + " " + text
             onClicked: root.cart.openPickingLocations(root.index)
         }
+        Label {
+            objectName: "cartLineUnitPrice" + root.index
+            Layout.preferredWidth: root.columns.price ?? -1
+            visible: !root.compact
+            text: root.unitPrice + " " + root.currency
+            textFormat: Text.PlainText
+            font.strikeout: root.unitPriceStruck
+            color: root.unitPriceStruck ? AppStyle.dimmedTextColor : AppStyle.textColor
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            Accessible.ignored: true
+        }
+        Label {
+            objectName: "cartLinePriceAfterDiscount" + root.index
+            Layout.preferredWidth: root.columns.price ?? -1
+            visible: !root.compact
+            text: root.priceAfterDiscount + " " + root.currency
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            Accessible.ignored: true
+        }
+        Label {
+            objectName: "cartLineTotal" + root.index
+            Layout.fillWidth: root.compact
+            Layout.preferredWidth: root.columns.total ?? -1
+            text: root.lineTotal
+            textFormat: Text.PlainText
+            horizontalAlignment: root.compact ? Text.AlignLeft : Text.AlignHCenter
+            Accessible.ignored: true
+        }
+        // The line's offers; an empty cell keeps the table's columns in line.
+        AppFlatButton {
+            objectName: "cartLineOffers" + root.index
+            Layout.preferredWidth: root.columns.icon ?? -1
+            visible: !root.compact || root.offersCount > 0
+            enabled: root.offersCount > 0
+            opacity: enabled ? 1 : 0
+            text: "%"
+            foregroundColor: AppStyle.primaryColor
+            Accessible.name: qsTr("offers")
+            onClicked: root.cart.showOffersPerLine(root.index)
+        }
         AppFlatButton {
             objectName: "cartLineRemove" + root.index
+            Layout.preferredWidth: root.columns.icon ?? -1
             text: "×"
             Accessible.name: qsTr("remove_line")
             onClicked: root.cart.remove(root.index)

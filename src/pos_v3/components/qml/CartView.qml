@@ -14,8 +14,74 @@ ColumnLayout {
     /// Each row shows its line's picking location, which opens the item's picking locations.
     property bool showPickingLocation: false
     readonly property alias list: lines
+    /// The landscape table's fixed column widths; the name column takes the rest.
+    readonly property var columns: ({ swap: 40, number: 28, discount: 64, quantity: 128, picking: 80, price: 84,
+                                      total: 84, icon: 40 })
 
     spacing: 4
+
+    component Title: Label {
+        horizontalAlignment: Text.AlignHCenter
+        color: AppStyle.dimmedTextColor
+        font.bold: true
+        font.pixelSize: 11
+        font.capitalization: Font.AllUppercase
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+    }
+
+    // The landscape table's column titles, over the same widths as its rows.
+    RowLayout {
+        objectName: "cartHeader"
+        Layout.fillWidth: true
+        Layout.leftMargin: 6
+        Layout.rightMargin: 6
+        visible: !root.portrait
+        spacing: 4
+
+        Item {
+            Layout.preferredWidth: root.columns.swap
+            visible: root.cart.canReplace
+        }
+        Title {
+            Layout.preferredWidth: root.columns.number
+            text: "#"
+        }
+        Title {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: qsTr("item_name")
+        }
+        Title {
+            Layout.preferredWidth: root.columns.discount
+            visible: root.cart.showDiscount
+            text: qsTr("discount")
+        }
+        Title {
+            Layout.preferredWidth: root.columns.quantity
+            text: qsTr("quantity")
+        }
+        Title {
+            Layout.preferredWidth: root.columns.picking
+            visible: root.showPickingLocation
+            text: qsTr("picking_location")
+        }
+        Title {
+            Layout.preferredWidth: root.columns.price
+            text: qsTr("unit_price")
+        }
+        Title {
+            Layout.preferredWidth: root.columns.price
+            text: qsTr("price_after_discount")
+        }
+        Title {
+            Layout.preferredWidth: root.columns.total
+            text: qsTr("total")
+        }
+        Item {
+            Layout.preferredWidth: 2 * root.columns.icon + 4
+        }
+    }
 
     ListView {
         id: lines
@@ -23,7 +89,9 @@ ColumnLayout {
         objectName: "cartList"
         Layout.fillWidth: true
         Layout.fillHeight: !root.portrait
-        Layout.preferredHeight: root.portrait ? contentHeight : -1
+        // Portrait shows every shown line in the screen's scrolling column (room for the empty text).
+        Layout.preferredHeight: root.portrait ? Math.max(contentHeight, count === 0 ? 40 : 0) : -1
+        interactive: !root.portrait
         clip: true
         spacing: 4
         keyNavigationEnabled: true
@@ -40,6 +108,7 @@ ColumnLayout {
             width: ListView.view.width
             cart: root.cart
             compact: root.portrait
+            columns: root.columns
             showPickingLocation: root.showPickingLocation
         }
 
@@ -55,6 +124,42 @@ ColumnLayout {
         function onPickingLocationsRequested(list) {
             pickingLocationsDialog.createObject(root, { list: list });
         }
+        function onLineOffersRequested(offers) {
+            lineOffersDialog.createObject(root, { offers: offers });
+        }
+    }
+    Component {
+        id: lineOffersDialog
+
+        // A line's offers.
+        ItemDialog {
+            id: dialog
+
+            required property var offers
+
+            objectName: "lineOffersDialog"
+            title: qsTr("offers")
+
+            ListView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                spacing: 8
+                model: dialog.offers
+                delegate: OfferCardView {
+                    required property var modelData
+
+                    width: ListView.view.width
+                    name: modelData.name
+                    fields: modelData.fields
+                }
+            }
+        }
+    }
+    // The swap cell's and the line editor's alternatives, and their stock.
+    ItemDialogs {
+        items: root.cart
+        host: root
     }
     Component {
         id: pickingLocationsDialog

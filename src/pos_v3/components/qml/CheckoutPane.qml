@@ -15,6 +15,14 @@ ColumnLayout {
     objectName: "checkoutPane"
     spacing: 8
 
+    Connections {
+        target: root.sales
+
+        function onFocusAmountRequested() {
+            Qt.callLater(amount.focusAmount);
+        }
+    }
+
     PricingSummaryView {
         Layout.fillWidth: true
         summary: root.sales.pricingSummary
@@ -25,24 +33,56 @@ ColumnLayout {
         enabled: root.sales.stateName === "checkout"
     }
     PaymentAmountView {
+        id: amount
+
         Layout.fillWidth: true
         panel: root.sales.paymentAmount
+        enabled: root.sales.stateName === "checkout"
+        onSubmitted: root.sales.pay()
+    }
+    NotesAndDueDate {
+        Layout.fillWidth: true
+        sales: root.sales
         enabled: root.sales.stateName === "checkout"
     }
     AppFlatButton {
         objectName: "payButton"
         Layout.fillWidth: true
         visible: root.sales.stateName === "checkout" || root.sales.stateName === "created"
-        enabled: !root.sales.busy && (root.sales.stateName === "created" || root.sales.paymentAmount.valid)
-        text: root.sales.stateName === "created" ? qsTr("submit") : qsTr("pay")
+        enabled: root.sales.canPay
+        text: root.sales.stateName === "created" ? qsTr("submit") : qsTr(root.sales.payTextKey)
         onClicked: root.sales.pay()
     }
     AppFlatButton {
+        id: reprintButton
+
         objectName: "reprintButton"
         Layout.fillWidth: true
         visible: root.sales.stateName === "submitted"
         enabled: !root.sales.busy
-        text: qsTr("reprint")
+        text: root.sales.printCount > 0 ? qsTr("reprint") : qsTr("print")
+        Accessible.description: root.sales.printCount > 0 ? String(root.sales.printCount) : ""
         onClicked: root.sales.printAgain()
+
+        // The counter badge: how often the receipt was printed.
+        Rectangle {
+            objectName: "printCountBadge"
+            visible: root.sales.printCount > 0
+            width: 22
+            height: 22
+            radius: 11
+            color: AppStyle.primaryColor
+            anchors.top: parent.top
+            anchors.topMargin: -10
+            x: AppDirectionality.isRightToLeft ? 8 : parent.width - width - 8
+
+            Label {
+                anchors.centerIn: parent
+                text: root.sales.printCount
+                color: "white"
+                font.bold: true
+                font.pixelSize: 11
+            }
+        }
     }
 }

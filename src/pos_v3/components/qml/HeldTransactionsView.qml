@@ -77,7 +77,9 @@ ColumnLayout {
             objectName: "heldRow_" + index
             width: ListView.view.width
             title: model.text
-            highlighted: model.selected
+            // The resumed sale's card in the primary colour.
+            selected: model.selected
+            selectedTileColor: "#26EB5333"
             tappable: true
             onClicked: root.dialog.tap(index)
         }

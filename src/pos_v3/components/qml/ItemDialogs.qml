@@ -153,7 +153,7 @@ Item {
             ComboBox {
                 objectName: "variantTemplate"
                 Layout.fillWidth: true
-                model: dialog.variants.templateSuggestions("")
+                model: dialog.variants.templates
                 Accessible.name: qsTr("variants")
                 onActivated: index => dialog.variants.chooseTemplate(textAt(index))
             }
@@ -221,11 +221,13 @@ Item {
                         horizontalAlignment: Text.AlignLeft
                     }
                     AppFlatButton {
+                        objectName: "alternativeAdd" + row.index
                         enabled: row.canAdd
                         text: qsTr("add_to_cart")
                         onClicked: dialog.replacement.add(row.index, true)
                     }
                     AppFlatButton {
+                        objectName: "alternativeReplace" + row.index
                         visible: dialog.replacement.canReplace
                         enabled: row.canAdd
                         text: qsTr("replace")

@@ -13,6 +13,15 @@ ColumnLayout {
     property string currencyId
     property string currencyTitle
 
+    /// Enter or Return in the amount field.
+    signal submitted()
+
+    /// The caret into the amount field, its whole text selected.
+    function focusAmount(): void {
+        paidField.forceActiveFocus();
+        paidField.selectAll();
+    }
+
     visible: root.panel.shown
     spacing: 8
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
@@ -30,6 +39,8 @@ ColumnLayout {
         selectByMouse: true
         Accessible.name: qsTr("paid_amount")
         onTextEdited: root.panel.edit(text)
+        Keys.onReturnPressed: root.submitted()
+        Keys.onEnterPressed: root.submitted()
     }
     Label {
         objectName: "paidAmountMessage"

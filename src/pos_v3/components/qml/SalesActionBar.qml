@@ -23,7 +23,7 @@ Flow {
         width: root.buttonWidth
         visible: root.sales.showValidate
         enabled: root.sales.canValidateNow
-        text: qsTr("validate")
+        text: root.sales.validating ? qsTr("loading") : qsTr("validate")
         onClicked: root.sales.validate()
     }
     AppFlatButton {
@@ -67,7 +67,7 @@ Flow {
         objectName: "holdButton"
         width: root.buttonWidth
         visible: root.sales.showHold && root.sales.stateName !== "checkout" && root.sales.stateName !== "created"
-        enabled: root.sales.canHold && !root.side.orderLoaded
+        enabled: root.sales.canHold
         text: qsTr("hold")
         onClicked: root.sales.hold()
     }

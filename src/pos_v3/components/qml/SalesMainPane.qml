@@ -34,20 +34,61 @@ Pane {
                 Layout.fillWidth: true
                 cards: root.sales.customerCards
             }
-            CustomerSlot {
+            RowLayout {
                 Layout.fillWidth: true
-                sales: root.sales
-                controller: root.controller
-                view: root.customerView
+                spacing: 20
+
+                CustomerSlot {
+                    Layout.fillWidth: true
+                    sales: root.sales
+                    controller: root.controller
+                    view: root.customerView
+                }
+                AppFlatButton {
+                    objectName: "showOffersButton"
+                    visible: root.sales.showHold
+                    enabled: root.sales.offers.canShow
+                    opacity: enabled ? 1 : 0.5
+                    text: qsTr("show_offers")
+                    foregroundColor: AppStyle.primaryColor
+                    font.bold: true
+                    onClicked: root.sales.offers.toggleShown()
+                }
             }
             SalesCashierRow {
                 Layout.fillWidth: true
                 sales: root.sales
                 dialogs: root.cashierDialogs
             }
-            Label {
-                objectName: "cartCount"
-                text: qsTr("items") + ": " + root.sales.lineCount
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+
+                Label {
+                    objectName: "cartCount"
+                    text: root.sales.itemsPiecesText
+                    color: AppStyle.dimmedTextColor
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Label {
+                    objectName: "offerSummary"
+                    visible: text.length > 0
+                    text: root.sales.offerSummaryText
+                    color: AppStyle.primaryColor
+                    font.bold: true
+                    font.pixelSize: 12
+                    padding: 4
+                    background: Rectangle {
+                        radius: 6
+                        color: "white"
+                    }
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
             }
             CartView {
                 id: cartView

@@ -5,8 +5,9 @@ import VexaSell.Widgets
 import VexaSell.Invoices
 import VexaSell.Pos
 
-/// The portrait sales screen: customer, catalogue (or the checkout), the collapsible cart list, totals
-/// and actions in one column; the selected line's editor and the opened item open in bottom sheets.
+/// The portrait sales screen: under the status bar one scrolling column of customer, catalogue (or the
+/// checkout), the collapsible cart list and totals, and the action row under it, always in sight; the
+/// selected line's editor and the opened item open in bottom sheets.
 Pane {
     id: root
 
@@ -22,6 +23,27 @@ Pane {
 
     padding: 8
 
+    // Tab and the screen's keys move the focus through the scrolling column: the focused control comes
+    // into sight.
+    Connections {
+        target: root.Window.window
+
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem;
+            let inside = false;
+            for (let parent = item; parent && !inside; parent = parent.parent)
+                inside = parent === column;
+            if (!inside)
+                return;
+            const flickable = scroller.contentItem;
+            const top = item.mapToItem(column, 0, 0).y;
+            if (top < flickable.contentY)
+                flickable.contentY = top;
+            else if (top + item.height > flickable.contentY + flickable.height)
+                flickable.contentY = Math.min(top + item.height, column.implicitHeight) - flickable.height;
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 8
@@ -30,108 +52,145 @@ Pane {
             Layout.fillWidth: true
             sales: root.sales
         }
-        CustomerSlot {
-            Layout.fillWidth: true
-            sales: root.sales
-            controller: root.controller
-            view: root.customerView
-        }
-        SalesCashierRow {
-            Layout.fillWidth: true
-            sales: root.sales
-            dialogs: root.cashierDialogs
-        }
-        Loader {
-            id: catalogueLoader
-
-            Layout.fillWidth: true
-            Layout.preferredHeight: root.height * 0.4
-            active: root.sales.sidePane !== "checkout"
-            sourceComponent: root.cashierOrders ? cashierOrdersView : catalogueView
-        }
-        Component {
-            id: cashierOrdersView
-
-            Item {
-                readonly property LandscapeCashierSide side: root.sales.cashierSide.landscapeSide
-
-                // The list shown is the one the reload reads.
-                Component.onCompleted: side.tabSettled(side.tabTitles.indexOf("ready_to_pay"))
-
-                CashierOrdersList {
-                    anchors.fill: parent
-                    side: parent.side
-                    enabled: !parent.side.isBusy
-                    opacity: enabled ? 1 : 0.5
-                }
-                CustomLoadingIndicator {
-                    anchors.centerIn: parent
-                    visible: parent.side.isBusy
-                }
-            }
-        }
-        Component {
-            id: catalogueView
-
-            ItemListView {
-                items: root.sales.items
-            }
-        }
-        Loader {
-            objectName: "checkoutSlot"
-            Layout.fillWidth: true
-            Layout.preferredHeight: root.height * 0.4
-            active: root.sales.sidePane === "checkout"
-            sourceComponent: root.checkoutView ?? defaultCheckout
-            onLoaded: {
-                item.sales = root.sales;
-                item.controller = root.controller;
-            }
-
-            Component {
-                id: defaultCheckout
-
-                CheckoutPane {
-                    sales: root.sales
-                    controller: root.controller
-                }
-            }
-        }
+        // One scrolling column between the status bar and the action row: however short the window, every
+        // part of the sale is reached by scrolling, and the action row stays in sight.
         ScrollView {
+            id: scroller
+
+            objectName: "portraitScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             contentWidth: availableWidth
-            enabled: root.sales.stateName !== "created" && root.sales.stateName !== "submitted"
+            contentHeight: column.implicitHeight
 
-            CartView {
-                id: cartView
+            ColumnLayout {
+                id: column
 
-                width: parent.width
-                portrait: true
-                cart: root.sales.cart
-                showPickingLocation: root.sales.showPickingLocation
+                width: scroller.availableWidth
+                spacing: 8
+
+                CustomerSlot {
+                    Layout.fillWidth: true
+                    sales: root.sales
+                    controller: root.controller
+                    view: root.customerView
+                }
+                Label {
+                    objectName: "customerCredit"
+                    Layout.fillWidth: true
+                    text: root.sales.customerCards.creditText
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                SalesCashierRow {
+                    Layout.fillWidth: true
+                    sales: root.sales
+                    dialogs: root.cashierDialogs
+                }
+                Loader {
+                    id: catalogueLoader
+
+                    Layout.fillWidth: true
+                    // A list of its own: tall enough for a few cards, short enough to leave the cart in sight.
+                    Layout.preferredHeight: Math.max(280, scroller.height * 0.5)
+                    active: root.sales.sidePane !== "checkout"
+                    visible: active
+                    sourceComponent: root.cashierOrders ? cashierOrdersView : catalogueView
+                }
+                Loader {
+                    id: checkoutLoader
+
+                    objectName: "checkoutSlot"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: item ? item.implicitHeight : 0
+                    active: root.sales.sidePane === "checkout"
+                    visible: active
+                    sourceComponent: root.checkoutView ?? defaultCheckout
+                    onLoaded: {
+                        item.sales = root.sales;
+                        item.controller = root.controller;
+                    }
+                }
+                CartView {
+                    id: cartView
+
+                    Layout.fillWidth: true
+                    portrait: true
+                    enabled: root.sales.stateName !== "created" && root.sales.stateName !== "submitted"
+                    cart: root.sales.cart
+                    showPickingLocation: root.sales.showPickingLocation
+                }
+                SalesTotals {
+                    Layout.fillWidth: true
+                    sales: root.sales
+                }
+                // Room for the floating button over the end of the column.
+                Item {
+                    Layout.preferredHeight: root.sales.showHold ? 64 : 0
+                }
             }
         }
-        SalesTotals {
-            Layout.fillWidth: true
-            sales: root.sales
-        }
         SalesActionBar {
+            id: actionBar
+
+            objectName: "salesActionBar"
             Layout.fillWidth: true
             sales: root.sales
             cashierDialogs: root.cashierDialogs
         }
     }
+    Component {
+        id: cashierOrdersView
 
-    // The secondary actions of a sale.
+        Item {
+            readonly property LandscapeCashierSide side: root.sales.cashierSide.landscapeSide
+
+            // The list shown is the one the reload reads.
+            Component.onCompleted: side.tabSettled(side.tabTitles.indexOf("ready_to_pay"))
+
+            CashierOrdersList {
+                anchors.fill: parent
+                side: parent.side
+                enabled: !parent.side.isBusy
+                opacity: enabled ? 1 : 0.5
+            }
+            CustomLoadingIndicator {
+                anchors.centerIn: parent
+                visible: parent.side.isBusy
+            }
+        }
+    }
+    Component {
+        id: catalogueView
+
+        ItemListView {
+            items: root.sales.items
+        }
+    }
+    Component {
+        id: defaultCheckout
+
+        CheckoutPane {
+            sales: root.sales
+            controller: root.controller
+        }
+    }
+
+    // The secondary actions of a sale, over the column and above the action row.
     ExpandableFab {
         readonly property SalesCashierSide side: root.sales.cashierSide
 
         anchors.fill: parent
+        anchors.bottomMargin: actionBar.height + 8
         z: 1
         visible: root.sales.showHold
         entries: [
+            { objectName: "fabShowOffers", labelKey: "show_offers", glyph: "\u2714",
+              shown: true, enabled: root.sales.offers.canShow, run: () => offersSheet.open() },
             { objectName: "fabHeldTransactions", labelKey: "all_held_transactions", glyph: "\u23f8",
               shown: true, enabled: root.sales.holdingAllowed, run: () => root.sales.openHeldTransactions() },
             { objectName: "fabItemVariants", labelKey: "item_variants", glyph: "\u2726", shown: true,
@@ -145,6 +204,23 @@ Pane {
 
     ItemDetailsSheet {
         sales: root.sales
+    }
+
+    Drawer {
+        id: offersSheet
+
+        objectName: "offersSheet"
+        edge: Qt.BottomEdge
+        width: root.width
+        height: root.height * 0.8
+        modal: true
+        padding: 12
+
+        OffersListView {
+            anchors.fill: parent
+            offers: root.sales.offers
+            onCloseRequested: offersSheet.close()
+        }
     }
 
     Drawer {

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The landscape side pane: the checkout while checking out, else the selected line's editor, else the
-/// opened item, else the catalogue.
+/// The landscape side pane: the sale's offers while shown (unless an item is opened), else the checkout
+/// while checking out, else the selected line's editor, else the opened item, else the catalogue.
 Pane {
     id: root
 
@@ -35,6 +35,8 @@ Pane {
         anchors.fill: parent
         sourceComponent: {
             switch (root.sales.sidePane) {
+            case "offers":
+                return offersView;
             case "checkout":
                 return checkout;
             case "editor":
@@ -53,6 +55,14 @@ Pane {
 
         ItemListView {
             items: root.sales.items
+        }
+    }
+    Component {
+        id: offersView
+
+        OffersListView {
+            offers: root.sales.offers
+            closable: true
         }
     }
     Component {

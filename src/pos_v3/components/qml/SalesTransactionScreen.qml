@@ -26,6 +26,9 @@ AppDirectionalScaffold {
     property url quotationListEntry
     /// The POS drawer's C++ half (a PosScreenDrawer) given by the opener; none shows no menu.
     property QtObject drawerPage: null
+    /// The sales controller's dialogs (a SalesScreenDialogs) given by the opener: the screen draws the date
+    /// chooser they ask for.
+    property QtObject salesDialogs: null
     readonly property bool landscape: width > height
     readonly property SalesScreenController sales: screen
 
@@ -36,9 +39,10 @@ AppDirectionalScaffold {
         screen.load();
         root.forceActiveFocus();
     }
-    Keys.onReleased: event => {
-        const editing = root.Window.activeFocusItem !== null && "cursorPosition" in root.Window.activeFocusItem;
-        event.accepted = screen.handleKey(event.key, event.modifiers, true, event.isAutoRepeat, editing);
+    // Shown (pushed, or uncovered again), the screen hears the keys without a click first.
+    StackView.onActivated: {
+        if (_private.focusNowhere(root.Window.window) || !root.Window.activeFocusItem.visible)
+            root.forceActiveFocus();
     }
 
     // A dialog that closes leaves the focus nowhere: it comes back to the screen, so that its keys work.
@@ -52,13 +56,37 @@ AppDirectionalScaffold {
         }
     }
 
+    // The date chooser that the sales controller's dialogs ask for (the due date).
+    Connections {
+        target: root.salesDialogs
+        ignoreUnknownSignals: true
+
+        function onDatePickerRequested(id, first, last, initial) {
+            dateChooser.createObject(root, { requestId: id, first: first, last: last, initial: initial });
+        }
+    }
+    Component {
+        id: dateChooser
+
+        DateChooserDialog {
+            property int requestId
+
+            Component.onCompleted: open()
+            onFinished: result => {
+                root.salesDialogs.datePicked(requestId, result instanceof Date ? result : new Date(NaN));
+                destroy();
+            }
+        }
+    }
+
     SalesScreenController {
         id: screen
 
         controller: root.controller
+        keyScope: root
         onDiscountDialogRequested: dialog => discountDialog.createObject(root, { details: dialog })
         onShortcutHelpRequested: helpDialog.open()
-        onHeldTransactionsRequested: heldDialog.open()
+        onHeldTransactionsRequested: dialog => heldDialog.createObject(root, { dialog: dialog })
         onLogHistoryRequested: Navigation.normalNavigate(Qt.url("qrc:/qt/qml/VexaSell/App/LogHistoryScreen.qml"), {}, null)
         onBackRequested: Navigation.goBack(undefined)
         onFocusSearchRequested: _private.catalogue()?.searchField.forceActiveFocus()
@@ -102,9 +130,11 @@ AppDirectionalScaffold {
     appBar: CustomAppBar {
         title: root.title
 
+        // Portrait shows the sync count in its status bar and the held sales in its floating actions.
         Label {
             objectName: "syncStatus"
             anchors.verticalCenter: parent.verticalCenter
+            visible: root.landscape
             text: screen.unsyncedCount < 1 ? "\u2713\u2713" : qsTr("unsynced") + ": " + screen.unsyncedCount
             color: "#48A53A"
             font.bold: true
@@ -131,19 +161,23 @@ AppDirectionalScaffold {
             display: AbstractButton.TextOnly
             enabled: !screen.forceOnlineMode
             Material.foreground: screen.online ? "#00BC35" : "#FF2650"
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.text: screen.onlineToggleText
+            Accessible.description: screen.onlineToggleText
             onClicked: screen.toggleOnlineMode()
         }
         AppBarButton {
             objectName: "heldTransactions"
             text: qsTr("all_held_transactions")
             display: AbstractButton.TextOnly
-            visible: screen.showHold
+            visible: screen.showHold && root.landscape
+            enabled: screen.holdingAllowed
             onClicked: screen.openHeldTransactions()
         }
         AppBarButton {
             objectName: "closeShift"
             text: qsTr("close_shift")
-            display: AbstractButton.TextOnly
+            icon.source: "qrc:/assets/close_shift.svg"
             enabled: !screen.busy
             onClicked: screen.closeShift()
         }
@@ -296,50 +330,31 @@ AppDirectionalScaffold {
         }
     }
 
-    Popup {
+    Component {
         id: heldDialog
 
-        objectName: "heldTransactionsDialog"
-        modal: true
-        focus: true
-        anchors.centerIn: Overlay.overlay
-        width: Math.min(root.width - 32, 480)
-        padding: 16
+        // The held sales, three quarters of the screen high in either orientation.
+        Popup {
+            id: heldPopup
 
-        contentItem: ColumnLayout {
-            LayoutMirroring.enabled: AppDirectionality.isRightToLeft
-            LayoutMirroring.childrenInherit: true
-            Accessible.role: Accessible.Dialog
-            Accessible.name: qsTr("all_held_transactions")
+            required property HeldTransactionsDialog dialog
 
-            Label {
-                text: qsTr("all_held_transactions")
-                font.bold: true
-            }
-            Label {
-                visible: screen.heldTransactions.length === 0
-                text: qsTr("no_held_transactions")
-            }
-            Repeater {
-                model: screen.heldTransactions
-                delegate: CustomListTile {
-                    required property string modelData
-                    required property int index
-                    objectName: "heldTransaction" + index
-                    Layout.fillWidth: true
-                    title: modelData
-                    tappable: true
-                    onClicked: {
-                        screen.resumeHeld(index);
-                        heldDialog.close();
-                    }
-                }
-            }
-            AppFlatButton {
-                objectName: "heldTransactionsClose"
-                Layout.alignment: Qt.AlignHCenter
-                text: qsTr("close")
-                onClicked: heldDialog.close()
+            objectName: "heldTransactionsDialog"
+            modal: true
+            focus: true
+            anchors.centerIn: Overlay.overlay
+            width: Math.min(root.width - 32, 560)
+            height: root.height * 0.75
+            padding: 16
+            Component.onCompleted: open()
+            onClosed: destroy()
+            Component.onDestruction: screen.heldTransactionsClosed()
+
+            contentItem: HeldTransactionsView {
+                dialog: heldPopup.dialog
+                Accessible.role: Accessible.Dialog
+                Accessible.name: qsTr("all_held_transactions")
+                onCloseRequested: heldPopup.close()
             }
         }
     }

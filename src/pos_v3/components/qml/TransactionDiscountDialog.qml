@@ -40,24 +40,36 @@ Popup {
             text: qsTr("discount")
             font.bold: true
         }
+        Label {
+            objectName: "transactionDiscountAmountLabel"
+            Layout.fillWidth: true
+            text: qsTr("discount_amount")
+            horizontalAlignment: Text.AlignLeft
+            Accessible.ignored: true
+        }
         TextField {
             objectName: "transactionDiscountAmount"
             Layout.fillWidth: true
             focus: true
             text: root.details.input.amountText
             enabled: root.details.input.enabled
-            placeholderText: qsTr("discount_amount")
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             horizontalAlignment: Text.AlignLeft
             Accessible.name: qsTr("discount_amount")
             onTextEdited: root.details.input.editAmount(text)
+        }
+        Label {
+            objectName: "transactionDiscountPercentLabel"
+            Layout.fillWidth: true
+            text: qsTr("discount_percentage")
+            horizontalAlignment: Text.AlignLeft
+            Accessible.ignored: true
         }
         TextField {
             objectName: "transactionDiscountPercent"
             Layout.fillWidth: true
             text: root.details.input.percentText
             enabled: root.details.input.enabled
-            placeholderText: qsTr("discount_percentage")
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             horizontalAlignment: Text.AlignLeft
             Accessible.name: qsTr("discount_percentage")

@@ -156,7 +156,7 @@ std::vector<POSTransactionEntity> POSTransactionDAO::getDraftTransactions()
 {
     return connection().queryList<POSTransactionEntity>(
         u"SELECT * FROM POSTransactionEntity WHERE isDraft = 1 AND isHeld = 0 AND (hasFailed IS NULL OR hasFailed = 0) "
-        "ORDER BY dbTransactionId DESC"_s);
+        "AND sentForSubmission = 0 ORDER BY dbTransactionId DESC"_s);
 }
 
 std::vector<POSTransactionEntity> POSTransactionDAO::getAllHeldTransactions()
@@ -209,6 +209,29 @@ void POSTransactionDAO::markSubmissionFailed(const QString &time, const QString 
     connection().execute(
         u"UPDATE POSTransactionEntity SET isDraft = 1, hasFailed = 1, lastSync = ?1 WHERE transactionId = ?2"_s,
         {time, transactionId});
+}
+
+void POSTransactionDAO::markSentForSubmission(const QString &transactionId)
+{
+    // A retry after a failed submission is in flight again: without an answer it is settled as unanswered.
+    connection().execute(
+        u"UPDATE POSTransactionEntity SET sentForSubmission = 1, hasFailed = 0 WHERE transactionId = ?1"_s,
+        {transactionId});
+}
+
+int POSTransactionDAO::releaseUnansweredSubmissions()
+{
+    const QString unanswered =
+        u"isDraft = 1 AND sentForSubmission = 1 AND COALESCE(hasFailed, 0) = 0 AND COALESCE(isSynced, 0) = 0"_s;
+    return connection().inTransaction([&] {
+        const auto count = firstCount(
+            connection(), u"SELECT COUNT(*) AS count FROM POSTransactionEntity WHERE "_s + unanswered, {});
+        // Its submission already went online once: the synchronisation, which leaves sales that must go
+        // online alone, settles it under the same local id.
+        connection().execute(u"UPDATE POSTransactionEntity SET isDraft = 0, hasFailed = 0, forceOnline = 0 WHERE "_s
+                             + unanswered);
+        return int(count.value_or(0));
+    });
 }
 
 // A released sale has not failed a synchronisation yet, even when its online submission failed: it is

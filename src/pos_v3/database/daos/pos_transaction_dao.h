@@ -49,8 +49,8 @@ public:
     /// The same rows that failed before; the least recently tried first, so that no row stalls the rest.
     [[nodiscard]] std::vector<POSTransactionEntity> getFailedOfflineTransactions(int limit);
     [[nodiscard]] std::optional<int> getUnsyncedOfflineTransactionCount();
-    /// Drafts that are not held and whose submission never failed, newest first: a failed submission
-    /// may have reached the server, so it is kept.
+    /// Drafts that are not held, never sent for submission and whose submission never failed, newest
+    /// first: a sent or failed submission may have reached the server, so it is kept.
     [[nodiscard]] std::vector<POSTransactionEntity> getDraftTransactions();
     [[nodiscard]] std::vector<POSTransactionEntity> getAllHeldTransactions();
     /// Held drafts stored within the last `minutes` minutes (UTC, whole seconds), newest first.
@@ -63,6 +63,13 @@ public:
     void markSyncFailed(const QString &time, const QString &transactionId);
     void markSubmissionFailed(const QString &time, const QString &transactionId);
     void markNonDraft(const QString &transactionId);
+    /// Recorded before the submission request leaves, so that a till that dies before the answer
+    /// still knows the server may hold the sale.
+    void markSentForSubmission(const QString &transactionId);
+    /// Drafts sent for submission whose answer never came (the process ended while waiting) become
+    /// completed sales for the synchronisation, which sends them again under the same local id: the
+    /// server books a local id once. Returns how many were released.
+    int releaseUnansweredSubmissions();
 
     /// Per payment method, the payments above 0 of the shift's own transactions.
     [[nodiscard]] std::vector<PaymentMethodTransactionCount> getNumTransactionsForPaymentMethodPerShift(

@@ -32,6 +32,7 @@ SqlColumns POSTransactionEntity::toColumns() const
         {u"grandTotalDiscountValue"_s, grandTotalDiscountValue},
         {u"bypassGrandTotalDiscountValidations"_s, bypassGrandTotalDiscountValidations},
         {u"dueDate"_s, dueDate},
+        {u"sentForSubmission"_s, sentForSubmission},
     };
 }
 
@@ -65,5 +66,6 @@ POSTransactionEntity POSTransactionEntity::fromRow(const SqlRow &row)
     entity.grandTotalDiscountValue = row.real(u"grandTotalDiscountValue"_s);
     entity.bypassGrandTotalDiscountValidations = row.optionalBoolean(u"bypassGrandTotalDiscountValidations"_s);
     entity.dueDate = row.optionalText(u"dueDate"_s);
+    entity.sentForSubmission = row.boolean(u"sentForSubmission"_s);
     return entity;
 }

@@ -40,6 +40,8 @@ struct POSTransactionEntity {
     double grandTotalDiscountValue = 0;
     std::optional<bool> bypassGrandTotalDiscountValidations;
     std::optional<QString> dueDate;
+    /// Its online submission left the till: the server may hold it even when no answer came.
+    bool sentForSubmission = false;
 
     [[nodiscard]] SqlColumns toColumns() const;
     [[nodiscard]] static POSTransactionEntity fromRow(const SqlRow &row);

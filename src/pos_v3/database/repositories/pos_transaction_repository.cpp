@@ -396,6 +396,12 @@ QCoro::Task<> POSTransactionRepository::markNonDraft(QString transactionId)
     co_return;
 }
 
+QCoro::Task<> POSTransactionRepository::markSentForSubmission(QString transactionId)
+{
+    m_database->dao<POSTransactionDAO>().markSentForSubmission(transactionId);
+    co_return;
+}
+
 QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getActiveHeldTransactions(qint64 minutes)
 {
     co_return toTransactions(m_database->dao<POSTransactionDAO>().getActiveHeldTransactions(minutes), true);

@@ -75,6 +75,9 @@ public:
     /// storing it did to the stock undone, in one database transaction.
     QCoro::Task<> markSubmissionHeldBack(QString transactionId, QDateTime time);
     QCoro::Task<> markNonDraft(QString transactionId);
+    /// Before its submission request leaves: from then on the row is never deleted as a draft, and a
+    /// later process that finds it without an answer hands it to the synchronisation.
+    QCoro::Task<> markSentForSubmission(QString transactionId);
 
     /// Held drafts within the window, newest first, read as held.
     QCoro::Task<std::vector<POSTransaction>> getActiveHeldTransactions(qint64 minutes);
@@ -84,7 +87,7 @@ public:
     /// Deletes one held draft (resuming it); the reason as text when it cannot.
     QCoro::Task<std::optional<QString>> deleteHeldTransaction(QString transactionId);
     /// Deletes the drafts that are not held, and with the flag every held one, giving their stock back.
-    /// A draft whose submission failed is kept: the server may hold it.
+    /// A draft sent for submission or whose submission failed is kept: the server may hold it.
     QCoro::Task<> deleteDraftTransactions(bool includeHeld);
 
     /// Stores the entry; true when it reads back.

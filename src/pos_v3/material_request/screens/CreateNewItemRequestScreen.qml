@@ -134,24 +134,26 @@ AppDirectionalScaffold {
         disabled: root.sending
 
         RowLayout {
+            id: landscapeRow
+
             objectName: "createMaterialRequestLandscape"
             anchors.fill: parent
             anchors.margins: 12
             visible: root.landscape
             spacing: 12
 
+            // A third of the width for the catalogue (its cards keep their proportion), the rest for the request.
             Loader {
-                Layout.fillWidth: true
+                objectName: "createMaterialRequestCatalogue"
                 Layout.fillHeight: true
-                Layout.preferredWidth: 1
-                Layout.minimumWidth: 300
+                Layout.preferredWidth: Math.max(300, (landscapeRow.width - landscapeRow.spacing) / 3)
                 active: root.landscape
                 sourceComponent: root.editor !== null ? editorPane : catalogue
             }
             Pane {
+                objectName: "createMaterialRequestPane"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.preferredWidth: 2
                 background: Rectangle {
                     radius: 10
                     color: "#F2F2F2"

@@ -86,7 +86,7 @@ AppDirectionalScaffold {
                     color: "white"
                 }
                 contentItem: Label {
-                    text: "\u{1F3EC} " + root.details.sourceWarehouse
+                    text: "\u{1F3ED} " + root.details.sourceWarehouse
                     textFormat: Text.PlainText
                     font.bold: true
                     color: AppStyle.dimmedTextColor
@@ -103,7 +103,7 @@ AppDirectionalScaffold {
                     color: "white"
                 }
                 contentItem: Label {
-                    text: "\u{1F4C5} " + root.details.scheduleDate
+                    text: "\u{1F5D3} " + root.details.scheduleDate
                     font.bold: true
                     font.pixelSize: 12
                     color: AppStyle.primaryColor

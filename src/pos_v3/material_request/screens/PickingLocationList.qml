@@ -96,7 +96,7 @@ AdaptiveDialog {
                     border.color: AppStyle.textColor
                 }
                 contentItem: Label {
-                    text: "\u{1F4CD} " + location.locationId
+                    text: "\u2316 " + location.locationId
                     textFormat: Text.PlainText
                     font.bold: true
                     horizontalAlignment: Text.AlignLeft

@@ -26,7 +26,7 @@ AppFlatButton {
         Label {
             Layout.preferredWidth: 28
             Layout.preferredHeight: 28
-            text: "\u{1F4C5}"
+            text: "\u{1F5D3}"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             background: Rectangle {

@@ -33,7 +33,7 @@ Pane {
         Label {
             Layout.preferredWidth: 28
             Layout.preferredHeight: 28
-            text: "\u{1F3EC}"
+            text: "\u{1F3ED}"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             background: Rectangle {

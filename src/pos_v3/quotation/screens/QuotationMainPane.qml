@@ -53,12 +53,13 @@ Pane {
                         }
                     }
                 }
-                RowLayout {
+                // The buttons go to a line of their own rather than squeeze the customer.
+                Flow {
                     Layout.fillWidth: true
                     spacing: 8
 
                     CustomerSelectorBox {
-                        Layout.preferredWidth: Math.max(root.width * 0.3, 280)
+                        width: Math.min(parent.width, Math.max(root.width * 0.3, 280))
                         controller: root.sales.customers
                     }
                     AppFlatButton {
@@ -71,9 +72,6 @@ Pane {
                         objectName: "quotationDownloadTemplate"
                         text: qsTr("download_template")
                         onClicked: root.desk.downloadTemplate()
-                    }
-                    Item {
-                        Layout.fillWidth: true
                     }
                 }
                 QuotationCartArea {

@@ -1,6 +1,6 @@
 #include "csv_file_dialog.h"
 
-#include "app/completion.h"
+#include "app/client_window_dialogs.h"
 
 #include <QFileDialog>
 #include <QStandardPaths>
@@ -11,10 +11,7 @@ QCoro::Task<std::optional<QString>> SystemCsvFileDialog::openCsvFile(QString tit
                        QStringLiteral("CSV (*.csv)"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    const Completion<int> closed;
-    QObject::connect(&dialog, &QDialog::finished, &dialog, [closed](int result) { closed.succeed(result); });
-    dialog.open();
-    const int result = co_await closed.future();
+    const int result = co_await openOverClientWindow(dialog);
     const QStringList chosen = dialog.selectedFiles();
     if (result != QDialog::Accepted || chosen.isEmpty()) {
         co_return std::nullopt;

@@ -234,9 +234,7 @@ QString QuotationDesk::creditText() const
     if (!m_customerCards) {
         return {};
     }
-    const POSCustomerBalance &balance = m_customerCards->information().balance;
-    return localized(u"available_credit"_s) + u": "_s + DoubleExtensionHelper::asFixed(balance.availableCredit) + u"   "_s
-        + localized(u"credit_limit"_s) + u": "_s + DoubleExtensionHelper::asFixed(balance.creditLimit);
+    return m_customerCards->creditText();
 }
 
 bool QuotationDesk::discountOffered() const

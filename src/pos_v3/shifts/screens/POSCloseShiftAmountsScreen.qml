@@ -76,10 +76,7 @@ AppDirectionalScaffold {
                         visible: !root.isCash
                         title: qsTr("total_invoices")
                         unit: qsTr("invoice")
-                        invalidText: qsTr("invalid_invoices_number")
-                        validator: IntValidator {
-                            bottom: 0
-                        }
+                        invalidText: root.amount.invoicesError || ""
                         inputMethodHints: Qt.ImhDigitsOnly
                         Component.onCompleted: {
                             text = root.amount.closingInvoices !== undefined ? String(root.amount.closingInvoices) : "";
@@ -128,7 +125,7 @@ AppDirectionalScaffold {
                         Layout.fillWidth: true
                         title: qsTr("difference")
                         unit: root.isCash ? root.currency : qsTr("invoice")
-                        text: root.isCash ? (root.amount.closingDifference || "") : String(root.amount.differenceInvoices)
+                        text: root.amount.differenceText || ""
                         readOnly: true
                     }
                 }

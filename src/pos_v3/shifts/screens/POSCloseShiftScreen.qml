@@ -153,9 +153,13 @@ AppDirectionalScaffold {
                                     color: AppStyle.errorColor
                                     Accessible.ignored: true
                                 }
-                                Label {
-                                    text: AppDirectionality.isRightToLeft ? "‹" : "›"
-                                    Accessible.ignored: true
+                                TintedIcon {
+                                    objectName: "shiftAmountChevron_" + methodRow.modelData.id
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    source: "qrc:/assets/right-arrow.svg"
+                                    mirror: AppDirectionality.isRightToLeft
+                                    size: 18
+                                    color: AppStyle.textColor
                                 }
                             }
                         }

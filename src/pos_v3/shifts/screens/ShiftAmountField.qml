@@ -15,7 +15,7 @@ ColumnLayout {
     property alias validator: field.validator
     property alias inputMethodHints: field.inputMethodHints
     property alias field: field
-    /// The message under an input whose text the validator does not accept ("" for none).
+    /// The message under an input whose text was refused ("" for none).
     property string invalidText
 
     signal edited(string text)
@@ -55,9 +55,13 @@ ColumnLayout {
     }
     Label {
         Layout.fillWidth: true
-        visible: root.invalidText.length > 0 && field.text.length > 0 && !field.acceptableInput
+        objectName: root.objectName + "Error"
+        visible: root.invalidText.length > 0
         text: root.invalidText
         color: AppStyle.errorColor
         horizontalAlignment: Text.AlignLeft
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.Notification
+        Accessible.name: text
     }
 }

@@ -35,7 +35,8 @@ QCoro::Task<std::optional<bool>> CloseShiftScreenDialogs::confirmCloseWithNothin
         co_return std::nullopt;
     }
     const bool accepted = co_await dialogs->showQuestionDialog(QString(), localized(u"no_amount_to_close_shift_message"_s),
-                                                               localized(u"close_shift"_s), localized(u"no"_s));
+                                                               localized(u"close_shift"_s), localized(u"no"_s),
+                                                               AppDialogs::DefaultAnswer::Reject);
     co_return accepted;
 }
 

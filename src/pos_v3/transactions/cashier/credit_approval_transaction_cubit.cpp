@@ -235,12 +235,9 @@ QCoro::Task<> CreditApprovalTransactionCubit::getInvoiceDetails(QString invoiceI
 
 QCoro::Task<> CreditApprovalTransactionCubit::loadInvoice(QString invoiceId)
 {
-    co_await m_sale.clearCurrentTransactionAndReload();
     State loading = m_state;
     loading.getInvoiceDetailsStatus = RequestStatus::loading;
     emitState(std::move(loading));
-    POSCart &cart = m_sale.cart();
-    cart.replaceLines({});
 
     const auto client = m_client;
     const auto call = [=] { return client->getInvoiceDetails(invoiceId); };
@@ -262,6 +259,10 @@ QCoro::Task<> CreditApprovalTransactionCubit::loadInvoice(QString invoiceId)
         }
     }
     const ReturnInvoice invoice = details.toReturnInvoice(localItems, m_sale.profileData().salesTaxes);
+    // Only a whole invoice takes the cart's place: a failed load leaves the sale as it was.
+    co_await m_sale.clearCurrentTransactionAndReload();
+    POSCart &cart = m_sale.cart();
+    cart.replaceLines({});
     co_await m_sale.setCustomerWithBalance(invoice.customer);
     // The lines are the server's as they stand: adding them one by one through the cart service would
     // ask for codes per line and re-validate the sale after each.

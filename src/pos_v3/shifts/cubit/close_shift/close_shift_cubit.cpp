@@ -30,6 +30,18 @@ double enteredNumber(const QString &text)
     const double value = QLocale::c().toDouble(text.trimmed(), &isNumber);
     return isNumber ? value : 0;
 }
+
+/// A typed invoice count: empty is 0; none for what is not a whole number of at least 0.
+std::optional<int> invoiceCount(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return 0;
+    }
+    bool isNumber = false;
+    const int count = trimmed.toInt(&isNumber);
+    return isNumber && count >= 0 ? std::optional(count) : std::nullopt;
+}
 } // namespace
 
 CloseShiftCubit::CloseShiftCubit(POSSessionManager &manager, const UserSessionData &user, Services services,
@@ -133,7 +145,22 @@ void CloseShiftCubit::enterClosingAmount(const QString &paymentMethodId, const Q
 
 void CloseShiftCubit::enterClosingInvoices(const QString &paymentMethodId, const QString &text)
 {
-    updateClosingInvoice(paymentMethodId, enteredNumber(text));
+    const std::optional<POSShiftAmount> amount = m_state.getShiftAmount(paymentMethodId);
+    if (!amount) {
+        return;
+    }
+    // A refused count is kept as the message under the field, never as a number made of its digits.
+    const std::optional<int> count = invoiceCount(text);
+    CloseShiftState changed = m_state;
+    changed.unreadableInvoiceCounts.removeAll(paymentMethodId);
+    if (!count) {
+        changed.unreadableInvoiceCounts.append(paymentMethodId);
+    }
+    const int counted = count.value_or(0);
+    POSProfile &profile = changed.shift->openShift.profile;
+    profile = profile.updateShiftAmount(
+        amount->updateClosingAmountBasedInvoiceNumber(counted).updateClosingInvoices(counted));
+    emitState(std::move(changed));
 }
 
 QCoro::Task<int> CloseShiftCubit::sendWaitingSales(QString shiftId)
@@ -167,6 +194,10 @@ QCoro::Task<bool> CloseShiftCubit::validateTotalClosingAmount(ClosingShift shift
 QCoro::Task<bool> CloseShiftCubit::closeShift()
 {
     if (!m_state.shift || m_closing) {
+        co_return false;
+    }
+    if (!m_state.unreadableInvoiceCounts.isEmpty()) {
+        co_await m_services.dialogs.showErrorDialog(localized(u"invalid_invoices_number"_s));
         co_return false;
     }
     const QPointer<CloseShiftCubit> self(this);

@@ -1,6 +1,7 @@
 #include "close_shift_state.h"
 
 #include "api/models/money.h"
+#include "app/app_localizations.h"
 #include "pos_shared/amount_text.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/domain_models/pos_models_extensions.h"
@@ -9,6 +10,19 @@
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
+
+namespace
+{
+/// Counted minus expected, with its sign: the same reading for money and for invoices.
+QString differenceText(const POSShiftAmount &amount)
+{
+    const bool cash = amount.isCash();
+    const double counted = cash ? -amount.closingDifference().value() : -amount.differenceInvoices();
+    const QString text = cash ? amountText(counted) : QString::number(int(counted));
+    const bool none = text == (cash ? amountText(0) : u"0"_s);
+    return counted > 0 && !none ? u'+' + text : text;
+}
+} // namespace
 
 QCoro::Task<std::optional<ClosingShift>> ClosingShift::load(POSDatabaseController &database, QString userId)
 {
@@ -77,6 +91,10 @@ QVariantList CloseShiftState::amountRows() const
                                 {u"closingInvoices"_s, amount.closingInvoices},
                                 {u"transactionCount"_s, amount.transactionCount.count},
                                 {u"differenceInvoices"_s, amount.differenceInvoices()},
+                                {u"differenceText"_s, differenceText(amount)},
+                                {u"invoicesError"_s, unreadableInvoiceCounts.contains(amount.id)
+                                                         ? localized(u"invalid_invoices_number"_s)
+                                                         : QString()},
                                 {u"isMandatory"_s, amount.isMandatory()}});
     }
     return rows;

@@ -57,7 +57,9 @@ struct CloseShiftState {
     Q_PROPERTY(QString openShiftDate READ openShiftDate)
     /// @brief The methods: "id", "title", "isCash", "closingAmount", "expectedClosingAmount",
     /// "openingAmount", "closingDifference" (two decimals each), "closingInvoices", "transactionCount",
-    /// "differenceInvoices", "isMandatory".
+    /// "differenceInvoices", "isMandatory"; "differenceText", the difference as counted minus expected
+    /// with its sign (a shortage is negative in every row), and "invoicesError", why the typed invoice
+    /// count was refused ("" while it is a whole number).
     Q_PROPERTY(QVariantList amounts READ amountRows)
     /// @brief The sum of the counted amounts, two decimals.
     Q_PROPERTY(QString totalClosingAmount READ totalClosingAmount)
@@ -73,6 +75,8 @@ public:
     std::optional<QString> errorText;
     /// Set in the initialized state only.
     std::optional<ClosingShift> shift;
+    /// The methods whose typed invoice count is not a whole number (counted as 0 meanwhile).
+    QStringList unreadableInvoiceCounts;
 
     /// The method's amount in the closing shift; none outside the initialized state or for an unknown id.
     [[nodiscard]] std::optional<POSShiftAmount> getShiftAmount(const QString &id) const;

@@ -34,7 +34,7 @@ std::optional<QString> OpenShiftState::validate() const
     const bool invalid = !unreadableAmounts.isEmpty()
         || std::ranges::any_of(selectedProfile->shiftAmounts,
                                [](const POSShiftAmount &amount) { return amount.openingAmount.value() < 0; });
-    return invalid ? std::optional(u"invalid_amount"_s) : std::nullopt;
+    return invalid ? std::optional(u"invalid_opening_amount"_s) : std::nullopt;
 }
 
 QVariantList OpenShiftState::profileRows() const

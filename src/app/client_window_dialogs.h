@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+class QDialog;
+class QWindow;
+
+/// The client's window: the shown Qt Quick window (the focused one first); none before it shows.
+[[nodiscard]] QWindow *clientWindow();
+
+/// Opens a system dialog (print, files) transient for the client's window and modal to it, so that a
+/// window manager keeps it above the window and a click on the window cannot bury it; yields the
+/// dialog's result once it closes.
+[[nodiscard]] QCoro::Task<int> openOverClientWindow(QDialog &dialog);

@@ -1,0 +1,34 @@
+#include "color_contrast.h"
+
+#include <cmath>
+
+namespace
+{
+qreal channel(qreal value)
+{
+    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+qreal luminance(qreal red, qreal green, qreal blue)
+{
+    return 0.2126 * channel(red) + 0.7152 * channel(green) + 0.0722 * channel(blue);
+}
+} // namespace
+
+qreal ColorContrast::ratio(const QColor &foreground, const QColor &background)
+{
+    const QColor under = background.toRgb();
+    const QColor over = foreground.toRgb();
+    const qreal alpha = over.alphaF();
+    const auto laid = [alpha](qreal top, qreal bottom) { return alpha * top + (1 - alpha) * bottom; };
+    const qreal front = luminance(laid(over.redF(), under.redF()), laid(over.greenF(), under.greenF()),
+                                  laid(over.blueF(), under.blueF()));
+    const qreal back = luminance(under.redF(), under.greenF(), under.blueF());
+    return (std::max(front, back) + 0.05) / (std::min(front, back) + 0.05);
+}
+
+QColor ColorContrast::labelColorOn(const QColor &fill)
+{
+    const QColor white(Qt::white);
+    return ratio(white, fill) >= LargeMinimum ? white : QColor::fromRgba(DarkLabel);
+}
