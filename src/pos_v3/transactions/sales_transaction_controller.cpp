@@ -129,8 +129,14 @@ QCoro::Task<> SalesTransactionController::load()
         setState(std::make_shared<LoadingState>());
     }
     state()->busy->setValue(true);
-    // Whatever state is current at the end is the one shown busy, also when loading fails.
-    const auto clearBusy = qScopeGuard([this] { state()->busy->setValue(false); });
+    // Whatever state is current at the end is the one shown busy, also when loading fails. A screen closed
+    // while loading destroys the controller before this frame, so the guard must not reach it then.
+    const QPointer<SalesTransactionController> self(this);
+    const auto clearBusy = qScopeGuard([self] {
+        if (self) {
+            self->state()->busy->setValue(false);
+        }
+    });
     try {
         const bool profileLoaded = co_await m_session->reloadProfileData();
         if (!profileLoaded) {
