@@ -202,7 +202,10 @@ private Q_SLOTS:
         // Enter on a text that is no barcode searches it: two hits stay listed, a single hit goes into the
         // cart once, whether the switch adds it or Enter does, and the field empties for the next item.
         list.setAutoAddToCart(false);
+        // A hand pauses before Enter; a burst this fast would be a scanner's.
+        const auto typedPause = int(SearchFieldController::ScanKeyGap.count()) + 50;
         list.searchField()->edit(u"para"_s);
+        QTest::qWait(typedPause);
         list.searchField()->submit();
         QVERIFY(eventually([&] { return idsOf(list) == QStringList{u"ITEM-1"_s, u"ITEM-3"_s}; }));
         QTest::qWait(100);
@@ -211,6 +214,7 @@ private Q_SLOTS:
         for (const bool autoAdd : {false, true}) {
             list.setAutoAddToCart(autoAdd);
             list.searchField()->edit(u"syrup"_s);
+            QTest::qWait(typedPause);
             list.searchField()->submit();
             const QString quantity = autoAdd ? u"x2"_s : u"x1"_s;
             QVERIFY(eventually([&] { return m_screen->lineIds() == QStringList{u"ITEM-2 x1"_s, u"ITEM-3 "_s + quantity}; }));
