@@ -81,9 +81,9 @@ private Q_SLOTS:
         QVERIFY(m_site.start());
         addPosEndpoints(m_site);
         // The demo site keeps its customers' rules; here only the wire of the editing calls counts, so
-        // they are answered whatever customer, entry or address they name.
+        // they are answered whatever customer, entry, address or offer they name.
         const auto acknowledge = [](const RecordedRequest &) { return FakeResponse::envelope(QJsonValue(true)); };
-        for (const char *name : {"update_customer", "add_customer_email", "add_customer_phone"}) {
+        for (const char *name : {"update_customer", "add_customer_email", "add_customer_phone", "apply_offer", "unapply_offer"}) {
             m_site.addEndpoint("POST", posEndpointPath(QString::fromLatin1(name)), acknowledge);
         }
         for (const char *name : {"delete_customer_address", "delete_customer_email", "delete_customer_phone"}) {

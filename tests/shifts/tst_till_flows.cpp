@@ -193,7 +193,8 @@ private Q_SLOTS:
         QVERIFY(window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QTest::qWait(300);
-        QCOMPARE(text(window, u"editorRate"_s), u"15.00"_s);
+        // This profile lets nobody edit the rate: the editor shows it as the price.
+        QVERIFY2(text(window, u"editorPrice"_s).contains(u"15.00"_s), qPrintable(text(window, u"editorPrice"_s)));
         // A quantity below zero is refused in words and the editor stays.
         QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, u"-3"_s));
         QVERIFY(window.activateByKeyboard(u"editorSave"_s));

@@ -22,8 +22,10 @@ TestEnvironment::TestEnvironment()
     }
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(u"VexaSellTests"_s);
-    QCoreApplication::setApplicationName(QCoreApplication::applicationName() + u"-"_s
-                                         + QString::number(QCoreApplication::applicationPid()));
+    // Named once per process: a program that makes several environments keeps one name, not a growing one.
+    static const QString processName = QCoreApplication::applicationName() + u"-"_s
+        + QString::number(QCoreApplication::applicationPid());
+    QCoreApplication::setApplicationName(processName);
     QSettings().clear();
     QSettings().setValue(QLatin1String(AppLocalizations::LocaleKey), u"en"_s);
     initializeLogging(m_logHistory);
