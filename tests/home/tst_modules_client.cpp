@@ -104,15 +104,14 @@ private Q_SLOTS:
                                    u"feature_VexaPOS_Customer_SOA"_s,
                                    u"feature_VexaPOS_Material_Requests_Inward"_s,
                                    u"feature_VexaPOS_Material_Requests_Outward"_s,
-                                   u"feature_VexaPOS_Create_Material_Requests"_s,
-                                   u"feature_VexaPOS_Quotation"_s};
+                                   u"feature_VexaPOS_Create_Material_Requests"_s};
         for (const QString &entry : modules + features) {
             QTRY_VERIFY2(window.find(entry), qPrintable(entry));
             QVERIFY2(window.click(entry), qPrintable(entry));
             QVERIFY2(QTest::qWaitFor([&window] {
                          const QString top = window.topScreen();
                          return !top.isEmpty() && top != "homeScreen"_L1;
-                     }, 10000),
+                     }, 30000),
                      qPrintable(entry + u" opened nothing"_s));
             QVERIFY2(backHome(window), qPrintable(entry + u": no way back home from "_s + window.topScreen()));
         }

@@ -451,6 +451,8 @@ private Q_SLOTS:
         QVERIFY(chord(window, Qt::Key_F, Qt::AltModifier));
         QTRY_VERIFY(focused(u"itemSearchField"_s));
         typeKeys(u"Demo item 99"_s);
+        // A hand pauses before Enter; keys and Enter this fast would be a scanner's code.
+        QTest::qWait(200);
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE(cart().lines().size(), 1);
         QCOMPARE(cart().lines().constFirst()->item().title, u"Demo item 99"_s);
