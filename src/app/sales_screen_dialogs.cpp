@@ -100,11 +100,12 @@ QCoro::Task<std::optional<QDate>> SalesScreenDialogs::pickDate(QDate first, QDat
     QFuture<QDate> picked = m_datePickers[id].future();
     m_datePickers[id].start();
     Q_EMIT datePickerRequested(id, first, last, initial);
-    const QDate date = co_await picked;
-    if (!date.isValid()) {
+    // Dialogs that go with the chooser still open (the client closes) cancel it without a date.
+    co_await QFuture<void>(picked);
+    if (picked.resultCount() == 0 || !picked.result().isValid()) {
         co_return std::nullopt;
     }
-    co_return date;
+    co_return picked.result();
 }
 
 void SalesScreenDialogs::datePicked(int id, QDate date)

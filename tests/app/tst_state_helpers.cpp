@@ -2,10 +2,12 @@
 // loading flags, the event bus, the instance registry and the list helpers.
 
 #include "app/app_dialogs.h"
+#include "app/coroutines.h"
 #include "app/event_bus.h"
 #include "app/instance_locator.h"
 #include "app/iterable_extension.h"
 #include "app/loader_scope.h"
+#include "app/sales_screen_dialogs.h"
 #include "app/state_controller.h"
 
 #include "test_environment.h"
@@ -104,6 +106,41 @@ private Q_SLOTS:
         QCOMPARE(InstanceLocator::instance().find<LoadedState>()->items, 2);
         QCOMPARE(first->items, 1);
         QCOMPARE(InstanceLocator::instance().find<LoadingState>(), nullptr);
+    }
+
+    void theDateChooserAnswersOnceItCloses_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("a day taken") << u"picked"_s << QDate(2027, 3, 4);
+        QTest::newRow("closed without a day") << u"closed"_s << QDate();
+        // The client closes with the chooser open: no date, and nothing read of a cancelled answer.
+        QTest::newRow("dialogs gone") << u"gone"_s << QDate();
+    }
+
+    void theDateChooserAnswersOnceItCloses()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QDate, expected);
+        auto dialogs = std::make_unique<SalesScreenDialogs>([](QString, bool) -> QCoro::Task<> { co_return; }, nullptr);
+        QSignalSpy requested(dialogs.get(), &SalesScreenDialogs::datePickerRequested);
+        std::optional<std::optional<QDate>> answer;
+        const auto pick = [&answer](SalesScreenDialogs *dialogs) -> QCoro::Task<> {
+            answer = co_await dialogs->pickDate(QDate(2027, 1, 1), QDate(2036, 1, 1), QDate(2027, 1, 1));
+        };
+        runDetached(pick(dialogs.get()));
+        QCOMPARE(requested.size(), 1);
+        const int id = requested.at(0).at(0).toInt();
+        if (ending == "picked"_L1) {
+            dialogs->datePicked(id, QDate(2027, 3, 4));
+        } else if (ending == "closed"_L1) {
+            dialogs->datePicked(id, QDate());
+        } else {
+            dialogs.reset();
+        }
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(answer->value_or(QDate()), expected);
+        QCOMPARE(answer->has_value(), expected.isValid());
     }
 
     void listHelpers()

@@ -266,6 +266,15 @@ struct FakeDraftInvoices::State {
             return validationError(QString::fromUtf8(error.what()));
         }
         const std::scoped_lock lock(mutex);
+        // A sale handed to the cashier (submitted ready to pay, with no local id) becomes a sales order.
+        if (request.isSubmit && request.isReadyToPay && !request.localId && !request.isReturn && desk) {
+            Invoice &draft = create();
+            draft.answer = price(request, draft);
+            if (const auto order = desk->takeOrder(deskInvoice(request, draft.answer))) {
+                draft.answer.invoiceId = *order;
+                return answerOf(draft.answer);
+            }
+        }
         if (request.isSubmit) {
             if (!request.localId) {
                 return validationError(u"A submitted invoice needs its local id"_s);

@@ -164,6 +164,7 @@ struct FakeInvoiceDesk::State {
     std::mutex mutex;
     QList<FakeInvoice> invoices;
     std::function<void(const QString &)> billOrder;
+    std::function<QString(const FakeInvoice &)> takeOrder;
 
     FakeInvoice *invoice(const QString &id)
     {
@@ -345,6 +346,22 @@ void FakeInvoiceDesk::billOrder(const QString &orderId) const
     if (bill) {
         bill(orderId);
     }
+}
+
+void FakeInvoiceDesk::setOrderTaking(std::function<QString(const FakeInvoice &sale)> take) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->takeOrder = std::move(take);
+}
+
+std::optional<QString> FakeInvoiceDesk::takeOrder(const FakeInvoice &sale) const
+{
+    std::function<QString(const FakeInvoice &)> take;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        take = m_state->takeOrder;
+    }
+    return take ? std::optional(take(sale)) : std::nullopt;
 }
 
 double FakeInvoiceDesk::returnedQuantity(const QString &invoiceId, const QString &lineId) const

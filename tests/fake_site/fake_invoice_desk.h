@@ -85,6 +85,10 @@ public:
     void setOrderBilling(std::function<void(const QString &orderId)> bill) const;
     /// A sale against the sales order was submitted: the order is billed and leaves the cashier's lists.
     void billOrder(const QString &orderId) const;
+    /// What makes a sales order of a sale handed to the cashier and names it (the order endpoints set it).
+    void setOrderTaking(std::function<QString(const FakeInvoice &sale)> take) const;
+    /// A sale handed to the cashier becomes a sales order to pay: its id, or none without order endpoints.
+    [[nodiscard]] std::optional<QString> takeOrder(const FakeInvoice &sale) const;
     /// How much of the invoice's line has come back.
     [[nodiscard]] double returnedQuantity(const QString &invoiceId, const QString &lineId) const;
 

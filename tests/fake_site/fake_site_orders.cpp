@@ -386,5 +386,16 @@ FakeInvoiceDesk addOrderEndpoints(FakeSite &site)
             order->status = u"Completed"_s;
         }
     });
+    desk.setOrderTaking([book](const FakeInvoice &sale) {
+        const std::lock_guard lock(book->mutex);
+        SalesOrder order{.id = u"SO-%1"_s.arg(book->orders.size() + 1, 4, 10, QChar(u'0')),
+                         .customer = sale.customer,
+                         .created = sale.posted};
+        for (const FakeInvoiceLine &line : sale.lines) {
+            order.lines.append({line.itemCode, line.title, line.quantity, line.rate});
+        }
+        book->orders.append(order);
+        return order.id;
+    });
     return desk;
 }

@@ -9,7 +9,8 @@ class FakeSite;
  * pay, waiting for or holding a paid prepayment, on credit facility, held for approval for each block
  * reason (waiting, rejected, approved) and stopped; paid invoices and invoices held for approval; the PDF
  * of every order and invoice; and the order actions (send to the cashier, pay a prepayment, submit, stop),
- * which change the orders they act on. Every action checks its body and refuses an unknown order; a
+ * which change the orders they act on; a sale handed to the cashier (through a FakeDraftInvoices joined to
+ * the desk) becomes a new order to pay. Every action checks its body and refuses an unknown order; a
  * successful one answers with data (the client takes an answer without data for a failure).
  *
  * The orders' lines use the item codes "ITEM-1", "ITEM-2" and "ITEM-3", but for two orders of the demo

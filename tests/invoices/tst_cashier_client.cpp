@@ -18,6 +18,7 @@
 #include "pos_v3/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "root_window.h"
+#include "sales_screen_steps.h"
 #include "test_environment.h"
 
 #include <QQmlProperty>
@@ -55,26 +56,6 @@ class TestCashierClient : public QObject
     {
         m_site->addUser(FakeUser::demo(userId, Password));
         return signInThroughForm(client.window, m_site->url(), userId, Password);
-    }
-
-    /// The sales module behind a new shift of the profile; the screen's controller.
-    static SalesTransactionController *openSales(Client &client, const QString &profile)
-    {
-        RootWindow &window = client.window;
-        QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
-        const auto shown = [&window](const QString &name) {
-            return QTest::qWaitFor([&window, &name] { return window.find(name) != nullptr; }, 30000);
-        };
-        if (!window.activateByKeyboard(u"feature_VexaPOS_Sales"_s) || !shown(u"profile_"_s + profile)
-            || !window.activateByKeyboard(u"profile_"_s + profile) || !shown(u"openingAmount_Cash"_s)
-            || !window.activateByKeyboard(u"start_shift_button"_s) || !shown(u"master_data_loader_ok_button"_s)
-            || !window.activateByKeyboard(u"master_data_loader_ok_button"_s)
-            || !QTest::qWaitFor([&window] { return window.topScreen() == "salesTransactionScreen"_L1; }, 30000)
-            || controllers.size() != 1) {
-            qWarning() << "The sales screen did not open:" << window.topScreen() << controllers.size();
-            return nullptr;
-        }
-        return qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
     }
 
     static bool mirrored(QQuickItem *item)
@@ -188,7 +169,7 @@ private Q_SLOTS:
         RootWindow &window = client.window;
         window.window->resize(1280, 800);
         QVERIFY(signIn(client, u"cashier-%1@example.com"_s.arg(++m_userNumber)));
-        SalesTransactionController *sales = openSales(client, u"Cashier Desk"_s);
+        SalesTransactionController *sales = openSalesBehindANewShift(client, u"Cashier Desk"_s);
         QVERIFY(sales);
         QTRY_VERIFY(window.find(u"cashierSide"_s));
         QCOMPARE(mirrored(window.find(u"cashierSide"_s)), language == "ar"_L1);
@@ -263,7 +244,7 @@ private Q_SLOTS:
         RootWindow &window = client.window;
         window.window->resize(1280, 800);
         QVERIFY(signIn(client, u"counter-%1@example.com"_s.arg(++m_userNumber)));
-        SalesTransactionController *sales = openSales(client, u"Counter"_s);
+        SalesTransactionController *sales = openSalesBehindANewShift(client, u"Counter"_s);
         QVERIFY(sales);
         QTRY_VERIFY(window.find(u"cashierSide"_s));
         // The pane opens on the item list, and its reload reads the list it shows.

@@ -29,6 +29,8 @@ struct SalesScreenOptions {
     POSProfileData profile = salesProfile();
     QList<POSItem> items;
     ProfileUser user{true, true};
+    /// Off: a till whose user sells and takes payment alike (no cashier workflow).
+    bool separateCashierFromSalesUser = true;
     TransactionType type = TransactionType::Sales;
 };
 
@@ -46,7 +48,7 @@ public:
         POSOpenShift shift{QStringLiteral("SHIFT-1"), {}, {}};
         shift.profile.id = QStringLiteral("POS-1");
         shift.profile.user = options.user;
-        shift.profile.separateCashierFromSalesUser = true;
+        shift.profile.separateCashierFromSalesUser = options.separateCashierFromSalesUser;
         auto database = std::make_shared<POSDatabaseController>(databaseName);
         session = std::make_shared<POSSession>(shift, POSProfileData{}, database);
         session->resetCurrentTransaction(false);

@@ -144,10 +144,12 @@ class TestSalesScreen : public QObject
     int m_databaseNumber = 0;
 
     std::unique_ptr<SalesScreen> makeSales(ProfileUser user = {true, true},
-                                           const std::function<void(POSProfileData &)> &adjust = {})
+                                           const std::function<void(POSProfileData &)> &adjust = {},
+                                           bool separateCashierFromSalesUser = true)
     {
         SalesScreenOptions options;
         options.user = user;
+        options.separateCashierFromSalesUser = separateCashierFromSalesUser;
         options.profile.allowGrandTotalDiscount = true;
         options.profile.allowOnHoldTransactions = true;
         options.profile.maximumOnHoldTransactions = 5;
@@ -158,6 +160,9 @@ class TestSalesScreen : public QObject
         options.items = {item(u"A"_s), item(u"B"_s), item(u"C"_s, 12.5)};
         return std::make_unique<SalesScreen>(m_site.url(), *m_offline, u"screen-%1"_s.arg(++m_databaseNumber), options);
     }
+
+    /// A till whose user sells and takes payment: its checkout button opens the checkout.
+    std::unique_ptr<SalesScreen> makeTill() { return makeSales({true, true}, {}, false); }
 
     static void release(QQuickWindow &window, int key, Qt::KeyboardModifiers modifiers)
     {
@@ -215,9 +220,31 @@ private Q_SLOTS:
         QCOMPARE(matched(key, modifiers, release, autoRepeat), action);
     }
 
+    void checkoutNamesWhatItDoes_data()
+    {
+        QTest::addColumn<bool>("separate");
+        QTest::addColumn<bool>("sells");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("till") << false << true << u"pos_checkout_landscape"_s;
+        // No order loaded: the sale goes to the cashier as an order.
+        QTest::newRow("seller who takes payment") << true << true << u"create_order"_s;
+        QTest::newRow("cashier") << true << false << u"pos_checkout_landscape"_s;
+    }
+
+    void checkoutNamesWhatItDoes()
+    {
+        QFETCH(bool, separate);
+        QFETCH(bool, sells);
+        QFETCH(QString, key);
+        auto sales = makeSales({true, sells}, {}, separate);
+        SalesScreenController screen;
+        screen.setController(sales->controller.get());
+        QCOMPARE(screen.checkoutTextKey(), key);
+    }
+
     void keysRunTheButtonsGuardedOperations()
     {
-        auto sales = makeSales();
+        auto sales = makeTill();
         SalesScreenController screen;
         screen.setController(sales->controller.get());
         QCOMPARE(screen.stateName(), u"loaded"_s);
@@ -367,13 +394,14 @@ private Q_SLOTS:
         // A priced line: "+" on its row adds one, and the totals on screen follow.
         const CartLinePtr line = sales->add(item(u"C"_s, 12.5));
         QTRY_VERIFY(harness.find(u"cartLine1"_s));
-        const QString oneUnit = harness.find(u"grandTotal"_s)->property("text").toString();
+        // Landscape: the grand total row of the cart's summary.
+        const QString oneUnit = harness.find(u"grandTotalRow"_s)->property("text").toString();
         QVERIFY(oneUnit.endsWith(u" SAR"_s));
         harness.find(u"cartLine1"_s)->forceActiveFocus();
         QTest::keyClick(&harness.window(), Qt::Key_Plus);
         QTRY_COMPARE(line->enteredQuantity(), 2.0);
-        QTRY_VERIFY(harness.find(u"grandTotal"_s)->property("text").toString() != oneUnit);
-        QCOMPARE(harness.find(u"grandTotal"_s)->property("text").toString(), screen->grandTotalText());
+        QTRY_VERIFY(harness.find(u"grandTotalRow"_s)->property("text").toString() != oneUnit);
+        QCOMPARE(harness.find(u"grandTotalRow"_s)->property("text").toString(), screen->grandTotalText());
 
         // Enter selects the line: its editor replaces the catalogue.
         QTest::keyClick(&harness.window(), Qt::Key_Return);
@@ -423,7 +451,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(QString, language);
         m_environment.localizations().updateLanguageAndReloadApp(language);
-        auto sales = makeSales();
+        auto sales = makeTill();
         for (const QString &code : {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s}) {
             sales->add(item(code));
         }
@@ -449,7 +477,9 @@ private Q_SLOTS:
         for (int row = 0; row < shown; ++row) {
             check({u"cartLine%1"_s.arg(row)});
         }
-        check({u"discountLink"_s, u"grandTotal"_s, u"checkoutButton"_s, u"clearButton"_s, u"holdButton"_s});
+        // The totals: the cart's summary in landscape, the totals grid in portrait.
+        const QString grandTotal = portrait ? u"grandTotal"_s : u"grandTotalRow"_s;
+        check({u"discountLink"_s, grandTotal, u"checkoutButton"_s, u"clearButton"_s, u"holdButton"_s});
         if (portrait) {
             check({u"cartToggle"_s});
         }
@@ -471,7 +501,7 @@ private Q_SLOTS:
             bar = bar->parentItem();
         }
         QVERIFY(bar);
-        for (QQuickItem *part : {bar, harness.find(u"grandTotal"_s)->parentItem(), harness.find(u"checkoutButton"_s)->parentItem()}) {
+        for (QQuickItem *part : {bar, harness.find(grandTotal)->parentItem(), harness.find(u"checkoutButton"_s)->parentItem()}) {
             QVERIFY2(cutTexts(part).isEmpty(), qPrintable(cutTexts(part).join(u", "_s)));
         }
 
@@ -490,7 +520,7 @@ private Q_SLOTS:
 
     void shortcutKeysNeverReachTheFields()
     {
-        auto sales = makeSales();
+        auto sales = makeTill();
         sales->add(item(u"C"_s, 12.5));
         ViewHarness harness;
         QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
@@ -532,7 +562,7 @@ private Q_SLOTS:
 
     void enterInTheAmountFieldPaysOnce()
     {
-        auto sales = makeSales();
+        auto sales = makeTill();
         sales->add(item(u"C"_s, 12.5));
         ViewHarness harness;
         QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
@@ -643,7 +673,7 @@ private Q_SLOTS:
 
     void aSaleIsPaidFromTheCheckoutPane()
     {
-        auto sales = makeSales();
+        auto sales = makeTill();
         ViewHarness harness;
         QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
         QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));

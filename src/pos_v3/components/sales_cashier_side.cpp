@@ -61,8 +61,14 @@ SalesCashierSide::SalesCashierSide(SalesTransactionController &controller, Scree
     m_sendToCashier = std::make_unique<SendToCashierButton>(
         *m_cashier, SendToCashierButton::Actions{
                         .press = [this] { runDetached(handOver()); },
-                        // A seller's sale goes to the cashier and the next one starts here.
-                        .sent = [this] { runDetached(m_controller.clearCurrentTransactionAndReload(false, std::nullopt, false)); },
+                        // A seller's sale goes to the cashier and the next one starts here; a seller who
+                        // also takes payment keeps it, as the order that comes back read-only to be paid.
+                        .sent =
+                            [this] {
+                                if (m_controller.operationMode() != Mode::CashierAndSales) {
+                                    runDetached(m_controller.clearCurrentTransactionAndReload(false, std::nullopt, false));
+                                }
+                            },
                         .allowed = [this] {
                             const auto &order = m_cashier->state().orderDetails;
                             return m_screen.readyAndValidated() || (order && order->hasPrepaymentRequest());
@@ -178,6 +184,17 @@ bool SalesCashierSide::prepaymentUnpaid() const
 {
     const CashierState &state = m_cashier->state();
     return state.orderDetails && state.orderDetails->hasPrepaymentRequest() && !state.isPrepaymentPaid();
+}
+
+bool SalesCashierSide::checkoutCreatesOrder() const
+{
+    return m_controller.operationMode() == Mode::CashierAndSales && !m_cashier->state().canCheckout()
+        && !m_approvals->state().invoiceOut.has_value();
+}
+
+void SalesCashierSide::createOrder()
+{
+    runDetached(handOver());
 }
 
 void SalesCashierSide::recheck()

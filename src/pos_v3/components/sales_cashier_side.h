@@ -97,6 +97,11 @@ public:
     [[nodiscard]] bool payingAdvance() const;
     /// The loaded order's prepayment request is not paid: its checkout needs no validation.
     [[nodiscard]] bool prepaymentUnpaid() const;
+    /// A seller who also takes payment (CashierAndSales) with no order to pay loaded and no credit-approval
+    /// invoice: the checkout button reads "create_order" and hands the sale to the cashier.
+    [[nodiscard]] bool checkoutCreatesOrder() const;
+    /// The "create_order" checkout: the sale handed to the cashier, the server's refusal told.
+    void createOrder();
 
     /// The approval dialog with its tabs for this user; the view closes it with `closeApprovals`.
     Q_INVOKABLE ApprovalDialog *openApprovals();

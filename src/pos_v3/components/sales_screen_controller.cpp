@@ -200,6 +200,7 @@ void SalesScreenController::setController(SalesTransactionController *controller
     m_paymentMethods = PaymentMethodSelector::forSales(*controller);
     m_paymentAmount = PaymentAmountPanel::forSales(*controller);
     m_pricingSummary = PricingSummary::forSales(*controller, false);
+    m_cartSummary = PricingSummary::forSales(*controller, true);
     QPointer<SalesTransactionController> resumer(controller);
     auto resume = [resumer](POSTransaction transaction) -> QCoro::Task<> {
         if (resumer) {
@@ -457,6 +458,16 @@ QString SalesScreenController::discountText() const
                         : QString();
 }
 
+QString SalesScreenController::currencyId() const
+{
+    return m_controller ? m_controller->session().profileData().currency.id : QString();
+}
+
+QString SalesScreenController::currencyTitle() const
+{
+    return m_controller ? m_controller->session().profileData().currency.title : QString();
+}
+
 QString SalesScreenController::grandTotalText() const
 {
     return m_controller ? amountText(m_controller->currentTransaction().cart.grandTotal(),
@@ -471,7 +482,9 @@ bool SalesScreenController::canDiscount() const
     }
     // A quotation takes a transaction discount whatever the operation mode; a sale not at a cashier's desk.
     const TransactionType type = m_controller->transactionType();
-    return (type == TransactionType::Quotation || (type == TransactionType::Sales && !m_controller->isCashier()))
+    // An applied offer is priced already: a sale takes no transaction discount on top.
+    return (type == TransactionType::Quotation
+            || (type == TransactionType::Sales && !m_controller->isCashier() && m_offers->appliedCount() == 0))
         && m_controller->session().profileData().allowGrandTotalDiscount
         && (stateName() == u"loaded" || stateName() == u"checkout");
 }
@@ -510,7 +523,7 @@ bool SalesScreenController::readyToAct() const
 
 bool SalesScreenController::canCheckout() const
 {
-    if (!showCheckout() || busy()) {
+    if (!showCheckout() || busy() || m_cashierSide->sendToCashier()->loading()) {
         return false;
     }
     // An order whose prepayment is asked for is paid as it stands.
@@ -518,9 +531,63 @@ bool SalesScreenController::canCheckout() const
         || m_cashierSide->prepaymentUnpaid();
 }
 
+QString SalesScreenController::checkoutTextKey() const
+{
+    return m_cashierSide && m_cashierSide->checkoutCreatesOrder() ? QStringLiteral(QT_TR_NOOP("create_order"))
+                                                                  : QStringLiteral(QT_TR_NOOP("pos_checkout_landscape"));
+}
+
+bool SalesScreenController::saleEditable() const
+{
+    const QString state = stateName();
+    return state != u"created" && state != u"submitted";
+}
+
+bool SalesScreenController::takingPayment() const
+{
+    return stateName() == u"checkout";
+}
+
+bool SalesScreenController::showPay() const
+{
+    const QString state = stateName();
+    return state == u"checkout" || state == u"created";
+}
+
+bool SalesScreenController::showPrint() const
+{
+    return stateName() == u"submitted";
+}
+
+bool SalesScreenController::showSaleActions() const
+{
+    const QString state = stateName();
+    return state == u"loaded" || state == u"submitted";
+}
+
+bool SalesScreenController::canSendToCashier() const
+{
+    return stateName() == u"loaded" && m_cashierSide->sendToCashier()->enabled();
+}
+
+bool SalesScreenController::canPreviewPickSlip() const
+{
+    return lineCount() > 0 && !m_cashierSide->orderLoaded();
+}
+
+bool SalesScreenController::canChooseSalesPerson() const
+{
+    const QString state = stateName();
+    return state == u"loaded" || state == u"checkout";
+}
+
 QString SalesScreenController::payTextKey() const
 {
-    return m_cashierSide && m_cashierSide->payingAdvance() ? u"pay_advance"_s : u"pay"_s;
+    if (stateName() == u"created") {
+        return QStringLiteral(QT_TR_NOOP("submit"));
+    }
+    return m_cashierSide && m_cashierSide->payingAdvance() ? QStringLiteral(QT_TR_NOOP("pay_advance"))
+                                                           : QStringLiteral(QT_TR_NOOP("pay"));
 }
 
 bool SalesScreenController::canPay() const
@@ -588,6 +655,11 @@ void SalesScreenController::selectDueDate()
 bool SalesScreenController::showHold() const
 {
     return m_controller && m_controller->transactionType() == TransactionType::Sales;
+}
+
+bool SalesScreenController::showHoldButton() const
+{
+    return showHold() && showSaleActions();
 }
 
 bool SalesScreenController::canHold() const
@@ -670,7 +742,11 @@ void SalesScreenController::checkout()
     if (!canCheckout()) {
         return;
     }
-    m_controller->startCheckout();
+    if (m_cashierSide->checkoutCreatesOrder()) {
+        m_cashierSide->createOrder();
+    } else {
+        m_controller->startCheckout();
+    }
     m_offers->closeOffersList();
 }
 

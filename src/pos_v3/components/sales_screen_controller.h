@@ -93,6 +93,11 @@ class SalesScreenController : public QObject
     Q_PROPERTY(PaymentMethodSelector *paymentMethods READ paymentMethods NOTIFY controllerChanged)
     Q_PROPERTY(PaymentAmountPanel *paymentAmount READ paymentAmount NOTIFY controllerChanged)
     Q_PROPERTY(PricingSummary *pricingSummary READ pricingSummary NOTIFY controllerChanged)
+    /// @brief The profile's currency, written after the amounts.
+    Q_PROPERTY(QString currencyId READ currencyId NOTIFY controllerChanged)
+    Q_PROPERTY(QString currencyTitle READ currencyTitle NOTIFY controllerChanged)
+    /// @brief The totals under the landscape cart, which fold to the grand total.
+    Q_PROPERTY(PricingSummary *cartSummary READ cartSummary NOTIFY controllerChanged)
     Q_PROPERTY(ItemListController *items READ items NOTIFY controllerChanged)
     /// @brief The cashier workflow's controls: payment kind, hand-over, sales person, approvals, pick slip.
     Q_PROPERTY(SalesCashierSide *cashierSide READ cashierSide NOTIFY controllerChanged)
@@ -129,20 +134,43 @@ class SalesScreenController : public QObject
     Q_PROPERTY(QString taxText READ taxText NOTIFY changed)
     Q_PROPERTY(QString discountText READ discountText NOTIFY changed)
     Q_PROPERTY(QString grandTotalText READ grandTotalText NOTIFY changed)
-    /// @brief The discount link of the cart: a sale whose profile allows a transaction discount.
+    /// @brief The discount link of the cart (and Alt+D): a sale whose profile allows a transaction discount,
+    /// no offer applied.
     Q_PROPERTY(bool canDiscount READ canDiscount NOTIFY changed)
     Q_PROPERTY(bool showValidate READ showValidate NOTIFY changed)
     Q_PROPERTY(bool canValidateNow READ canValidateNow NOTIFY changed)
     Q_PROPERTY(bool validating READ validating NOTIFY changed)
     Q_PROPERTY(bool showCheckout READ showCheckout NOTIFY changed)
     Q_PROPERTY(bool canCheckout READ canCheckout NOTIFY actionsChanged)
-    /// @brief The checkout pane's button key: "pay_advance" for a loaded order's prepayment, else "pay".
+    /// @brief The checkout button's key: "create_order" where it hands the sale to the cashier
+    /// (`SalesCashierSide::checkoutCreatesOrder`), else "pos_checkout_landscape".
+    Q_PROPERTY(QString checkoutTextKey READ checkoutTextKey NOTIFY actionsChanged)
+    /// @brief The customer, the cart and the totals take input: not once the sale is created or submitted.
+    Q_PROPERTY(bool saleEditable READ saleEditable NOTIFY changed)
+    /// @brief The checkout takes payment (payment method, amount, notes, due date): the checkout state.
+    Q_PROPERTY(bool takingPayment READ takingPayment NOTIFY changed)
+    /// @brief The checkout pane's button stands: in the checkout, or a created sale to send.
+    Q_PROPERTY(bool showPay READ showPay NOTIFY changed)
+    /// @brief The submitted sale's print or reprint button stands.
+    Q_PROPERTY(bool showPrint READ showPrint NOTIFY changed)
+    /// @brief A loaded or submitted sale: the row of send to cashier, credit facility and pick slip.
+    Q_PROPERTY(bool showSaleActions READ showSaleActions NOTIFY changed)
+    /// @brief "send_to_cashier" acts: a loaded sale the hand-over allows, none running.
+    Q_PROPERTY(bool canSendToCashier READ canSendToCashier NOTIFY actionsChanged)
+    /// @brief "preview_pick_slip" (the button and the floating entry): lines, and no order loaded.
+    Q_PROPERTY(bool canPreviewPickSlip READ canPreviewPickSlip NOTIFY actionsChanged)
+    /// @brief The sales person may be chosen: a loaded sale or its checkout.
+    Q_PROPERTY(bool canChooseSalesPerson READ canChooseSalesPerson NOTIFY changed)
+    /// @brief The checkout pane's button key: "submit" for a created sale, "pay_advance" for a loaded
+    /// order's prepayment, else "pay".
     Q_PROPERTY(QString payTextKey READ payTextKey NOTIFY actionsChanged)
     /// @brief The checkout pane's button acts: a valid paid amount, a prepayment to pay, or a stored sale to send.
     Q_PROPERTY(bool canPay READ canPay NOTIFY actionsChanged)
     Q_PROPERTY(bool showEdit READ showEdit NOTIFY changed)
-    /// @brief The hold button stands: a sale.
+    /// @brief A sale (not a return): hold, offers and the held sales have a place.
     Q_PROPERTY(bool showHold READ showHold NOTIFY controllerChanged)
+    /// @brief The hold button stands: a sale, loaded or submitted.
+    Q_PROPERTY(bool showHoldButton READ showHoldButton NOTIFY changed)
     /// @brief Hold (the button and Ctrl+S): a loaded sale, ready to act, no order loaded on the cashier side.
     Q_PROPERTY(bool canHold READ canHold NOTIFY actionsChanged)
     /// @brief The held sales' list (app-bar button, floating entry, Ctrl+H): a sale whose profile holds sales.
@@ -179,6 +207,9 @@ public:
     [[nodiscard]] PaymentMethodSelector *paymentMethods() const { return m_paymentMethods.get(); }
     [[nodiscard]] PaymentAmountPanel *paymentAmount() const { return m_paymentAmount.get(); }
     [[nodiscard]] PricingSummary *pricingSummary() const { return m_pricingSummary.get(); }
+    [[nodiscard]] PricingSummary *cartSummary() const { return m_cartSummary.get(); }
+    [[nodiscard]] QString currencyId() const;
+    [[nodiscard]] QString currencyTitle() const;
     [[nodiscard]] ItemListController *items() const { return m_items.get(); }
     [[nodiscard]] SalesCashierSide *cashierSide() const { return m_cashierSide.get(); }
     [[nodiscard]] SalesOffers *offers() const { return m_offers.get(); }
@@ -208,6 +239,15 @@ public:
     [[nodiscard]] bool validating() const;
     [[nodiscard]] bool showCheckout() const;
     [[nodiscard]] bool canCheckout() const;
+    [[nodiscard]] QString checkoutTextKey() const;
+    [[nodiscard]] bool saleEditable() const;
+    [[nodiscard]] bool takingPayment() const;
+    [[nodiscard]] bool showPay() const;
+    [[nodiscard]] bool showPrint() const;
+    [[nodiscard]] bool showSaleActions() const;
+    [[nodiscard]] bool canSendToCashier() const;
+    [[nodiscard]] bool canPreviewPickSlip() const;
+    [[nodiscard]] bool canChooseSalesPerson() const;
     [[nodiscard]] QString payTextKey() const;
     [[nodiscard]] bool canPay() const;
     [[nodiscard]] bool showEdit() const;
@@ -220,6 +260,7 @@ public:
     [[nodiscard]] QString dueDateText() const;
     [[nodiscard]] bool canSelectDueDate() const;
     [[nodiscard]] bool showHold() const;
+    [[nodiscard]] bool showHoldButton() const;
     [[nodiscard]] bool canHold() const;
     [[nodiscard]] bool holdingAllowed() const;
     [[nodiscard]] static QVariantList shortcutHelpRows() { return ShortcutHelp::rowMaps(salesShortcutHelp()); }
@@ -229,7 +270,8 @@ public:
     /// Starts the controller's load; the screen does not wait for it.
     Q_INVOKABLE void load();
     Q_INVOKABLE void validate();
-    /// The checkout button: nothing unless `canCheckout`.
+    /// The checkout button: nothing unless `canCheckout`; where it creates an order, the hand-over to the
+    /// cashier.
     Q_INVOKABLE void checkout();
     /// Checks, stores and submits the sale being checked out (the checkout pane's pay button), or pays
     /// the loaded order's prepayment request; nothing unless `canPay`.
@@ -328,6 +370,7 @@ private:
     std::unique_ptr<PaymentMethodSelector> m_paymentMethods;
     std::unique_ptr<PaymentAmountPanel> m_paymentAmount;
     std::unique_ptr<PricingSummary> m_pricingSummary;
+    std::unique_ptr<PricingSummary> m_cartSummary;
     std::unique_ptr<ItemListController> m_items;
     std::unique_ptr<SalesCashierSide> m_cashierSide;
     std::unique_ptr<SalesOffers> m_offers;

@@ -26,31 +26,33 @@ ColumnLayout {
     PricingSummaryView {
         Layout.fillWidth: true
         summary: root.sales.pricingSummary
+        currencyId: root.sales.currencyId
+        currencyTitle: root.sales.currencyTitle
     }
     PaymentMethodCards {
         Layout.fillWidth: true
         selector: root.sales.paymentMethods
-        enabled: root.sales.stateName === "checkout"
+        enabled: root.sales.takingPayment
     }
     PaymentAmountView {
         id: amount
 
         Layout.fillWidth: true
         panel: root.sales.paymentAmount
-        enabled: root.sales.stateName === "checkout"
+        enabled: root.sales.takingPayment
         onSubmitted: root.sales.pay()
     }
     NotesAndDueDate {
         Layout.fillWidth: true
         sales: root.sales
-        enabled: root.sales.stateName === "checkout"
+        enabled: root.sales.takingPayment
     }
     AppFlatButton {
         objectName: "payButton"
         Layout.fillWidth: true
-        visible: root.sales.stateName === "checkout" || root.sales.stateName === "created"
+        visible: root.sales.showPay
         enabled: root.sales.canPay
-        text: root.sales.stateName === "created" ? qsTr("submit") : qsTr(root.sales.payTextKey)
+        text: qsTr(root.sales.payTextKey)
         onClicked: root.sales.pay()
     }
     AppFlatButton {
@@ -58,7 +60,7 @@ ColumnLayout {
 
         objectName: "reprintButton"
         Layout.fillWidth: true
-        visible: root.sales.stateName === "submitted"
+        visible: root.sales.showPrint
         enabled: !root.sales.busy
         text: root.sales.printCount > 0 ? qsTr("reprint") : qsTr("print")
         Accessible.description: root.sales.printCount > 0 ? String(root.sales.printCount) : ""

@@ -187,6 +187,15 @@ Item {
             title: qsTr("alternatives")
             onHolderClosed: replacement.close()
 
+            // An add, a replacement or the item's details close the dialog.
+            Connections {
+                target: dialog.replacement
+
+                function onCloseRequested() {
+                    dialog.close();
+                }
+            }
+
             RowLayout {
                 RadioButton {
                     text: qsTr("alternatives")

@@ -27,10 +27,12 @@ ColumnLayout {
         property string labelKey
         property string amount
         property bool bold: false
+        /// The amount as it reads: the figure and the currency.
+        readonly property string text: CurrencyAmount.text(row.amount, root.currencyTitle)
 
         Layout.fillWidth: true
         Accessible.role: Accessible.StaticText
-        Accessible.name: qsTr(row.labelKey) + " " + CurrencyAmount.text(row.amount, root.currencyTitle)
+        Accessible.name: qsTr(row.labelKey) + " " + row.text
 
         Label {
             text: qsTr(row.labelKey)

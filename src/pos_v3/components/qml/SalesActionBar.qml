@@ -13,7 +13,6 @@ Flow {
     required property SalesScreenController sales
     required property SalesCashierDialogs cashierDialogs
     readonly property SalesCashierSide side: root.sales.cashierSide
-    readonly property bool loadedRow: root.sales.stateName === "loaded" || root.sales.stateName === "submitted"
     readonly property real buttonWidth: Math.max(110, (root.width - 4 * root.spacing) / 5)
 
     spacing: 8
@@ -29,15 +28,15 @@ Flow {
     AppFlatButton {
         objectName: "sendToCashierButton"
         width: root.buttonWidth
-        visible: root.loadedRow && root.side.showSendToCashier
-        enabled: root.sales.stateName === "loaded" && root.side.sendToCashier.enabled
+        visible: root.sales.showSaleActions && root.side.showSendToCashier
+        enabled: root.sales.canSendToCashier
         text: root.side.sendToCashier.loading ? qsTr("loading") : qsTr("send_to_cashier")
         onClicked: root.side.sendToCashier.press()
     }
     AppFlatButton {
         objectName: "creditFacilityButton"
         width: root.buttonWidth
-        visible: root.loadedRow && root.side.showCreditFacility
+        visible: root.sales.showSaleActions && root.side.showCreditFacility
         enabled: root.side.creditFacility.enabled
         text: root.side.creditFacility.loading ? qsTr("loading") : qsTr("submit")
         onClicked: root.side.creditFacility.press()
@@ -47,7 +46,7 @@ Flow {
         width: root.buttonWidth
         visible: root.sales.showCheckout
         enabled: root.sales.canCheckout
-        text: qsTr("pos_checkout_landscape")
+        text: qsTr(root.sales.checkoutTextKey)
         onClicked: root.sales.checkout()
     }
     AppFlatButton {
@@ -66,7 +65,7 @@ Flow {
     AppFlatButton {
         objectName: "holdButton"
         width: root.buttonWidth
-        visible: root.sales.showHold && root.sales.stateName !== "checkout" && root.sales.stateName !== "created"
+        visible: root.sales.showHoldButton
         enabled: root.sales.canHold
         text: qsTr("hold")
         onClicked: root.sales.hold()
@@ -74,8 +73,8 @@ Flow {
     AppFlatButton {
         objectName: "previewPickSlipButton"
         width: root.buttonWidth
-        visible: root.loadedRow && root.side.showPickSlip
-        enabled: root.sales.lineCount > 0 && !root.side.orderLoaded
+        visible: root.sales.showSaleActions && root.side.showPickSlip
+        enabled: root.sales.canPreviewPickSlip
         text: qsTr("preview_pick_slip")
         onClicked: root.cashierDialogs.openPickSlip()
     }

@@ -35,7 +35,7 @@ Flow {
     SalesPersonPickerView {
         visible: root.side.showSalesPerson
         width: Math.max(200, root.width * 0.3)
-        enabled: root.sales.stateName === "loaded" || root.sales.stateName === "checkout"
+        enabled: root.sales.canChooseSalesPerson
         picker: root.side.salesPersons
     }
 }

@@ -27,7 +27,7 @@ Pane {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            enabled: root.sales.stateName !== "created" && root.sales.stateName !== "submitted"
+            enabled: root.sales.saleEditable
             opacity: enabled ? 1 : 0.5
 
             CustomerInformationRow {
@@ -89,6 +89,13 @@ Pane {
                 Item {
                     Layout.fillWidth: true
                 }
+                AppLink {
+                    objectName: "discountLink"
+                    enabled: root.sales.canDiscount
+                    opacity: enabled ? 1 : 0.5
+                    text: qsTr("add_discount")
+                    onActivated: root.sales.openDiscount()
+                }
             }
             CartView {
                 id: cartView
@@ -98,9 +105,11 @@ Pane {
                 cart: root.sales.cart
                 showPickingLocation: root.sales.showPickingLocation
             }
-            SalesTotals {
+            PricingSummaryView {
                 Layout.fillWidth: true
-                sales: root.sales
+                summary: root.sales.cartSummary
+                currencyId: root.sales.currencyId
+                currencyTitle: root.sales.currencyTitle
             }
         }
         SalesActionBar {

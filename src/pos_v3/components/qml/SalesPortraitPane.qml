@@ -120,7 +120,7 @@ Pane {
 
                     Layout.fillWidth: true
                     portrait: true
-                    enabled: root.sales.stateName !== "created" && root.sales.stateName !== "submitted"
+                    enabled: root.sales.saleEditable
                     cart: root.sales.cart
                     showPickingLocation: root.sales.showPickingLocation
                 }
@@ -196,7 +196,7 @@ Pane {
             { objectName: "fabItemVariants", labelKey: "item_variants", glyph: "\u2726", shown: true,
               enabled: true, run: () => root.sales.items.openVariants() },
             { objectName: "floatingAction_preview_pick_slip", labelKey: "preview_pick_slip", glyph: "\u2630",
-              shown: side.showPickSlip, enabled: root.sales.lineCount > 0, run: () => root.cashierDialogs.openPickSlip() },
+              shown: side.showPickSlip, enabled: root.sales.canPreviewPickSlip, run: () => root.cashierDialogs.openPickSlip() },
             { objectName: "floatingAction_pending_for_approval", labelKey: "pending_for_approval", glyph: "\u2713",
               shown: side.showApprovals, enabled: true, run: () => root.cashierDialogs.openApprovals() }
         ].filter(entry => entry.shown)

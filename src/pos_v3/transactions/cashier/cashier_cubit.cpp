@@ -8,6 +8,8 @@
 #include "pos_v3/pos_client.h"
 #include "pos_v3/transactions/pos_events.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 using CashierEnums::CashierTabs;
 using CashierEnums::SalesTransactionType;
@@ -138,7 +140,12 @@ QCoro::Task<QList<OrderOut>> CashierCubit::fetchOrders(OrderList list, int offse
     const QString search = list.search();
     const OrderSearchFilters filters = list.filters(m_state);
     const auto call = [=] { return client->searchOrders(offset, profile, search, filters); };
+    // The screen may close while the server answers: the holder is gone then.
+    const QPointer<CashierCubit> alive(this);
     const auto result = co_await callApi(call);
+    if (!alive) {
+        co_return QList<OrderOut>{};
+    }
     if (!result) {
         update([&](CashierState &state) {
             state.*list.status = Status::error;
@@ -161,7 +168,11 @@ QCoro::Task<QList<InvoiceOut>> CashierCubit::fetchPaidInvoices(int offset)
     const QString search = m_state.searchInvoice.value_or(QString());
     const InvoiceSearchFilters filters{.isReadyToPay = true};
     const auto call = [=] { return client->searchInvoices(offset, profile, search, filters); };
+    const QPointer<CashierCubit> alive(this);
     const auto result = co_await callApi(call);
+    if (!alive) {
+        co_return QList<InvoiceOut>{};
+    }
     if (!result) {
         update([&](CashierState &state) {
             state.getPaidInvoicesStatus = Status::error;

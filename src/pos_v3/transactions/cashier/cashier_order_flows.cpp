@@ -11,6 +11,7 @@
 #include "pos_v3/pos_client.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 
 #include <cmath>
@@ -229,9 +230,15 @@ QCoro::Task<> CashierCubit::payPrepaymentSteps()
     const POSProfileData &profile = sale.profileData();
     const PayPrepaymentIn payment{m_state.orderDetails->id, profile.posProfileId, sale.shiftId(),
                                   method.amount, method.id.value_or(QString()), std::nullopt};
+    const QString currency = profile.currency.id;
     const auto client = m_services.client;
     const auto call = [=] { return client->payPrepayment(payment); };
+    // The screen may close while the server answers: the holder and the sale are gone then.
+    const QPointer<CashierCubit> alive(this);
     const auto result = co_await callApi(call);
+    if (!alive) {
+        co_return;
+    }
     if (!result) {
         update([](CashierState &state) { state.payPrepaymentOrderStatus = Status::error; });
         co_await m_services.dialogs.showErrorDialog(result.error().message);
@@ -242,13 +249,16 @@ QCoro::Task<> CashierCubit::payPrepaymentSteps()
         .shiftId = sale.shiftId(),
         .userId = sale.userId(),
         .customerId = customer ? customer->id : QString(),
-        .currency = profile.currency.id,
+        .currency = currency,
         .mode = u"Receive"_s,
         .modeOfPayment = payment.modeOfPayment,
         .amount = payment.amount,
         .timestamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
     };
     const bool stored = co_await sale.addPaymentEntry(entry);
+    if (!alive) {
+        co_return;
+    }
     if (!stored) {
         const QString message = text("advance_paid_but_failed_to_save");
         co_await m_services.dialogs.showErrorDialog(message);

@@ -1,0 +1,381 @@
+// The sales screen's secondary roads in the real client window against the demo site, by keyboard: the
+// offers of a sale applied; the notes, the review mark and a chosen due date stored with the sale; a cart
+// line replaced by its alternative; a sale held and resumed from the held sales' dialog; an order's
+// prepayment paid at the cashier; and a sale of a user who also takes payment handed to the cashier as
+// an order, which comes back to be paid. Each road in a landscape window in English and in a portrait window in Arabic.
+
+#include "app/app_localizations.h"
+#include "app/toasts.h"
+#include "fake_draft_invoices.h"
+#include "fake_site_orders.h"
+#include "fake_sync_ledger.h"
+#include "pos_demo_site.h"
+#include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/domain_models/pos_cart.h"
+#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_states.h"
+#include "sales_screen_steps.h"
+#include "test_environment.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Password = u"secret"_s;
+
+/// The sale that reached the server.
+std::optional<POSTransaction> submittedSale(SalesTransactionController &sales)
+{
+    auto state = std::dynamic_pointer_cast<TransactionSubmittedState>(sales.currentTransaction().state.value());
+    return state ? std::optional(state->transaction) : std::nullopt;
+}
+} // namespace
+
+class TestSalesScreenClient : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    /// A site of its own for each run, so that each finds the same orders; a run's site stays up until the
+    /// end, so that what its client left on the way never meets a closed port.
+    struct Site {
+        FakeSyncLedger ledger;
+        FakeSite site;
+        FakeDraftInvoices drafts;
+    };
+    std::vector<std::unique_ptr<Site>> m_sites;
+    int m_userNumber = 0;
+
+    /// A client signed in to a fresh demo site, its window at the run's size and language, on the sales
+    /// screen of the profile behind a new shift.
+    struct Run {
+        ClientUnderTest client;
+        SalesTransactionController *sales = nullptr;
+        SalesScreenController *screen = nullptr;
+
+        explicit Run(TestEnvironment &environment)
+            : client(environment)
+        {
+        }
+        [[nodiscard]] RootWindow &window() { return client.window; }
+        [[nodiscard]] const POSCart &cart() const { return sales->currentTransaction().cart; }
+        [[nodiscard]] bool portrait() const { return client.window.window->width() < client.window.window->height(); }
+    };
+
+    FakeSite &site() { return m_sites.back()->site; }
+
+    std::unique_ptr<Run> start(const QString &profile = u"Main POS"_s)
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        auto run = std::make_unique<Run>(m_environment);
+        run->window().window->resize(size);
+        const QString userId = u"screen-%1@example.com"_s.arg(++m_userNumber);
+        site().addUser(FakeUser::demo(userId, Password));
+        if (!signInThroughForm(run->window(), site().url(), userId, Password)) {
+            qWarning() << "No sign-in";
+            return nullptr;
+        }
+        run->sales = openSalesBehindANewShift(run->client, profile);
+        run->screen = salesScreenOf(run->window());
+        if (!run->sales || !run->screen || !QTest::qWaitFor([&] { return run->window().find(u"itemSearchField"_s) != nullptr
+                                                                              || run->window().find(u"cashierSide"_s) != nullptr
+                                                                              || run->window().find(u"ordersList"_s) != nullptr; }, 10000)) {
+            return nullptr;
+        }
+        return run;
+    }
+
+    /// Waits until no notice lies over the screen, then tabs to the enabled control (through the whole
+    /// screen: the catalogue's cards and the cart's rows come first) and presses the key.
+    static bool activate(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Space)
+    {
+        if (!QTest::qWaitFor([] { return Toasts::instance()->rowCount() == 0; }, 10000)
+            || !QTest::qWaitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, 10000)
+            || !window.tabTo(name, 300)) {
+            qWarning() << "Not reached:" << name;
+            return false;
+        }
+        QTest::keyClick(window.window, key);
+        return true;
+    }
+
+    /// Focuses the control and presses Return on it (rows and cards, which are not in the Tab order).
+    static bool press(RootWindow &window, const QString &name)
+    {
+        if (!QTest::qWaitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, 10000)) {
+            qWarning() << "Not found:" << name;
+            return false;
+        }
+        window.find(name)->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return true;
+    }
+
+    /// A floating action of the portrait screen: the floating button opened, then the entry.
+    static bool floatingAction(RootWindow &window, const QString &name)
+    {
+        return press(window, u"expandableFabOpen"_s) && press(window, name);
+    }
+
+    /// Demo item 1 scanned for demo customer 2, and the sale validated by the server.
+    static bool aValidatedSale(Run &run)
+    {
+        RootWindow &window = run.window();
+        if (!scanCode(window, u"629000000001"_s) || !QTest::qWaitFor([&] { return run.cart().lines().size() == 1; }, 10000)
+            || !salesScreenIdle(window) || !chooseDemoCustomer(window, 2) || !salesScreenIdle(window)) {
+            qWarning() << "No sale";
+            return false;
+        }
+        if (!run.sales->validated.value() && !salesChord(window, Qt::Key_V, Qt::AltModifier)) {
+            return false;
+        }
+        return QTest::qWaitFor([&] { return run.sales->validated.value(); }, 10000) && salesScreenIdle(window);
+    }
+
+    /// The checkout opened by Alt+C and the amount paid in cash by keyboard.
+    static bool checkoutAndPayInCash(Run &run, const QString &amount)
+    {
+        RootWindow &window = run.window();
+        return QTest::qWaitFor([&] { return run.screen->canCheckout(); }, 10000)
+            && salesChord(window, Qt::Key_C, Qt::AltModifier)
+            && QTest::qWaitFor([&] { return window.find(u"paymentMethod_0"_s) != nullptr; })
+            && activate(window, u"paymentMethod_0"_s) && window.typeByKeyboard(u"paidAmountField"_s, amount);
+    }
+
+    /// The popup (a dialog, a sheet) of this name is open.
+    static bool popupOpen(RootWindow &window, const QString &name)
+    {
+        const QObject *popup = window.window->findChild<QObject *>(name);
+        return popup && popup->property("opened").toBool();
+    }
+
+    static bool noWarnings(RootWindow &window)
+    {
+        if (!window.warnings.isEmpty()) {
+            qWarning().noquote() << window.warnings.join(u'\n');
+        }
+        return window.warnings.isEmpty();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { setDatabasesPath(m_environment.tempPath()); }
+
+    void init()
+    {
+        m_sites.push_back(std::make_unique<Site>());
+        Site &fresh = *m_sites.back();
+        fresh.drafts = addPosEndpoints(fresh.site);
+        fresh.drafts.setInvoiceDesk(addOrderEndpoints(fresh.site));
+        fresh.ledger.install(fresh.site);
+        QVERIFY(fresh.site.start());
+    }
+
+    void cleanup() { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); }
+
+    void layouts_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("landscape English") << QSize(1366, 768) << u"en"_s;
+        QTest::newRow("portrait Arabic") << QSize(400, 800) << u"ar"_s;
+    }
+
+    void theOfferOfASaleIsApplied_data() { layouts_data(); }
+
+    void theOfferOfASaleIsApplied()
+    {
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(aValidatedSale(*run));
+        // Demo item 1 is offered a free gift: "show_offers" opens the list beside the cart (landscape) or
+        // in a sheet from the floating button (portrait).
+        QTRY_VERIFY_WITH_TIMEOUT(run->screen->offers()->canShow(), 10000);
+        if (run->portrait()) {
+            QVERIFY(floatingAction(window, u"fabShowOffers"_s));
+            QTRY_VERIFY(popupOpen(window, u"offersSheet"_s));
+        } else {
+            QVERIFY(activate(window, u"showOffersButton"_s));
+        }
+        QTRY_VERIFY(window.find(u"offerCard_0"_s));
+        QCOMPARE(run->screen->offers()->appliedCount(), 0);
+        QVERIFY(press(window, u"offerCard_0"_s));
+        QVERIFY(activate(window, u"applyOffer"_s));
+        // The server gives the gift as a line of its own; the count row tells the applied offer.
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 2, 10000);
+        QTRY_COMPARE(run->screen->offers()->appliedCount(), 1);
+        QCOMPARE(run->screen->offerSummaryText(), SalesOffers::summary(1, 1));
+        // An applied offer takes no transaction discount on top.
+        QTRY_VERIFY(!run->screen->canDiscount());
+        if (run->portrait()) {
+            QTRY_VERIFY(!popupOpen(window, u"offersSheet"_s));
+        } else {
+            QVERIFY(window.find(u"offersList"_s));
+            QCOMPARE(window.find(u"offerSummary"_s)->property("text").toString(), SalesOffers::summary(1, 1));
+            QVERIFY(!window.find(u"discountLink"_s)->isEnabled());
+        }
+        QVERIFY(noWarnings(window));
+    }
+
+    void notesAndAChosenDueDateGoWithTheSale_data() { layouts_data(); }
+
+    void notesAndAChosenDueDateGoWithTheSale()
+    {
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(aValidatedSale(*run));
+        const double due = run->cart().grandTotal();
+        QVERIFY(checkoutAndPayInCash(*run, QString::number(due, 'f', 2)));
+
+        // The notes typed, the review mark ticked, the due date chosen a year on in the date chooser.
+        QVERIFY(window.typeByKeyboard(u"notesField"_s, u"Deliver after noon"_s));
+        QVERIFY(activate(window, u"needsReview"_s));
+        QTRY_VERIFY(run->screen->needsReview());
+        QVERIFY(activate(window, u"dueDateBox"_s, Qt::Key_Return));
+        QTRY_VERIFY(popupOpen(window, u"dateChooser"_s));
+        QVERIFY(window.tabTo(u"yearWheel"_s));
+        QTest::keyClick(window.window, Qt::Key_Down);
+        QVERIFY(activate(window, u"dateChooserOk"_s));
+        QTRY_VERIFY(!popupOpen(window, u"dateChooser"_s));
+        const QString chosen = QDate::currentDate().addYears(1).toString(Qt::ISODate);
+        QTRY_COMPARE(run->screen->dueDateText(), chosen);
+        QCOMPARE(window.find(u"dueDateText"_s)->property("text").toString(), chosen);
+
+        QVERIFY(activate(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
+        const POSTransaction sale = *submittedSale(*run->sales);
+        QCOMPARE(sale.notes, std::optional(u"Deliver after noon"_s));
+        QCOMPARE(sale.needsReview, std::optional(true));
+        QVERIFY(sale.dueDate.has_value());
+        QCOMPARE(sale.dueDate->left(10), chosen);
+        QVERIFY(noWarnings(window));
+    }
+
+    void aCartLineIsReplacedByItsAlternative_data() { layouts_data(); }
+
+    void aCartLineIsReplacedByItsAlternative()
+    {
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(scanCode(window, u"629000000004"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(chooseDemoCustomer(window, 2));
+        QVERIFY(salesScreenIdle(window));
+
+        // Landscape: the row's swap cell; portrait: the swap icon of the line's editor in its sheet.
+        if (run->portrait()) {
+            QVERIFY(press(window, u"cartLine0"_s));
+            QTRY_VERIFY(window.find(u"cartLineEditor"_s));
+            QVERIFY(activate(window, u"editorReplace"_s));
+        } else {
+            QVERIFY(activate(window, u"cartLineReplace0"_s));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"alternativeReplace0"_s), 10000);
+        QVERIFY(activate(window, u"alternativeReplace0"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().constFirst()->item().id, demoItemCode(5), 10000);
+        QCOMPARE(run->cart().lines().size(), 1);
+        // The dialog closes once the line is replaced.
+        QTRY_VERIFY(!popupOpen(window, u"itemReplacementDialog"_s));
+        QVERIFY(noWarnings(window));
+    }
+
+    void aSaleIsHeldAndResumed_data() { layouts_data(); }
+
+    void aSaleIsHeldAndResumed()
+    {
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(scanCode(window, u"629000000003"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(chooseDemoCustomer(window, 3));
+        QVERIFY(salesScreenIdle(window));
+
+        // Held by its button, after the question.
+        QVERIFY(activate(window, u"holdButton"_s));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_COMPARE(run->cart().lines().size(), 0);
+        QVERIFY(salesScreenIdle(window));
+
+        // The held sales' dialog: from the floating button in portrait, the app bar in landscape.
+        if (run->portrait()) {
+            QVERIFY(floatingAction(window, u"fabHeldTransactions"_s));
+        } else {
+            QVERIFY(activate(window, u"heldTransactions"_s));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"heldRow_0"_s), 10000);
+        QTRY_VERIFY(popupOpen(window, u"heldTransactionsDialog"_s));
+        QVERIFY(press(window, u"heldRow_0"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(3));
+        QTRY_VERIFY(!popupOpen(window, u"heldTransactionsDialog"_s));
+        QCOMPARE(run->sales->currentTransaction().selectedCustomer.value()->title, u"Demo customer 3"_s);
+        QVERIFY(noWarnings(window));
+    }
+
+    void theCashierPaysAnOrdersPrepayment_data() { layouts_data(); }
+
+    void theCashierPaysAnOrdersPrepayment()
+    {
+        auto run = start(u"Cashier Desk"_s);
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        // SO-0002 asks for a prepayment of 20: found by its number, loaded, its checkout needs no validation.
+        QVERIFY(window.typeByKeyboard(u"ordersSearch"_s, u"SO-0002"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"orderCard_SO-0002"_s) && !window.find(u"orderCard_SO-0001"_s), 10000);
+        QVERIFY(activate(window, u"orderCard_SO-0002"_s, Qt::Key_Return));
+        QTRY_COMPARE_WITH_TIMEOUT(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0002"_s), 10000);
+        QTRY_VERIFY(!window.find(u"cashierBusy"_s));
+        QVERIFY(activate(window, u"checkoutButton"_s));
+        QTRY_VERIFY(window.find(u"payButton"_s));
+        QCOMPARE(window.find(u"payButton"_s)->property("text").toString(), localized(u"pay_advance"_s));
+        QVERIFY(activate(window, u"paymentMethod_0"_s));
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"20"_s));
+        const auto paid = [this] {
+            return std::ranges::count_if(site().requests(), [](const RecordedRequest &request) {
+                return request.path.endsWith(u"pay_prepayment_request"_s);
+            });
+        };
+        QVERIFY(activate(window, u"payButton"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(paid(), 1, 15000);
+        // Paid once the server answered and the payment entry was stored: the order leaves the screen.
+        QTRY_VERIFY_WITH_TIMEOUT(!run->screen->cashierSide()->orderLoaded(), 15000);
+        QVERIFY(!run->sales->currentTransaction().invoiceId.value());
+        QVERIFY(noWarnings(window));
+    }
+
+    void aSellerWhoTakesPaymentCreatesAnOrder_data() { layouts_data(); }
+
+    void aSellerWhoTakesPaymentCreatesAnOrder()
+    {
+        auto run = start(u"Counter"_s);
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(aValidatedSale(*run));
+        // No order loaded: the checkout button hands the sale to the cashier as an order.
+        QTRY_COMPARE(window.find(u"checkoutButton"_s)->property("text").toString(), localized(u"create_order"_s));
+        QVERIFY(activate(window, u"checkoutButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"printingOptionsNo"_s), 10000);
+        QVERIFY(activate(window, u"printingOptionsNo"_s));
+        // The order comes back read-only, to be paid here: the checkout is the cashier's again.
+        QTRY_COMPARE_WITH_TIMEOUT(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0013"_s), 10000);
+        QTRY_COMPARE(run->cart().lines().size(), 1);
+        QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(1));
+        QVERIFY(run->screen->cashierSide()->readOnlyCart());
+        QTRY_COMPARE(window.find(u"checkoutButton"_s)->property("text").toString(), localized(u"pos_checkout_landscape"_s));
+        QVERIFY(noWarnings(window));
+    }
+};
+
+QTEST_MAIN(TestSalesScreenClient)
+#include "tst_sales_screen_client.moc"

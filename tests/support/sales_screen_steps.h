@@ -1,0 +1,102 @@
+#pragma once
+
+// What a cashier's hands do on the sales screen of a client under test: open the module behind a new
+// shift, play a chord of the screen's keyboard map, press a control, scan a code.
+
+#include "client_under_test.h"
+
+#include "app/pos_modules.h"
+#include "pos_v3/components/sales_screen_controller.h"
+#include "pos_v3/transactions/sales_transaction_controller.h"
+
+#include <QDebug>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+/// The sales module opened by keyboard from home behind a new shift of the profile, its master data
+/// loaded; the screen's transaction controller, or null (with a warning) when a step failed.
+inline SalesTransactionController *openSalesBehindANewShift(ClientUnderTest &client,
+                                                            const QString &profile = QStringLiteral("Main POS"))
+{
+    RootWindow &window = client.window;
+    QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
+    const auto shown = [&window](const QString &name) {
+        return QTest::qWaitFor([&window, &name] { return window.find(name) != nullptr; }, 30000);
+    };
+    if (!window.activateByKeyboard(QStringLiteral("feature_VexaPOS_Sales")) || !shown(QStringLiteral("profile_") + profile)
+        || !window.activateByKeyboard(QStringLiteral("profile_") + profile) || !shown(QStringLiteral("openingAmount_Cash"))
+        || !window.activateByKeyboard(QStringLiteral("start_shift_button"))
+        || !shown(QStringLiteral("master_data_loader_ok_button"))
+        || !window.activateByKeyboard(QStringLiteral("master_data_loader_ok_button"))
+        || !QTest::qWaitFor([&window] { return window.topScreen() == QStringLiteral("salesTransactionScreen"); }, 30000)
+        || controllers.size() != 1) {
+        qWarning() << "The sales screen did not open:" << window.topScreen() << controllers.size();
+        return nullptr;
+    }
+    return qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
+}
+
+/// The open sales screen's own controller (its state, flags and busy mark).
+inline SalesScreenController *salesScreenOf(RootWindow &window)
+{
+    QQuickItem *screen = window.find(QStringLiteral("salesTransactionScreen"));
+    return screen ? screen->property("sales").value<SalesScreenController *>() : nullptr;
+}
+
+/// Waits until the screen takes input again (it takes none while the server validates a change).
+inline bool salesScreenIdle(RootWindow &window)
+{
+    return QTest::qWaitFor(
+        [&window] {
+            SalesScreenController *screen = salesScreenOf(window);
+            return screen && !screen->busy();
+        },
+        10000);
+}
+
+/// Alt, Ctrl or Shift with a key, as the screen's keyboard map hears it; false when the keyboard focus
+/// does not come to the sales screen.
+inline bool salesChord(RootWindow &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QQuickItem *screen = window.find(QStringLiteral("salesTransactionScreen"));
+    if (!screen || !QTest::qWaitFor([&] {
+            QQuickItem *focus = window.window->activeFocusItem();
+            return focus == screen || screen->isAncestorOf(focus);
+        })) {
+        return false;
+    }
+    QTest::keyClick(window.window, key, modifiers);
+    return true;
+}
+
+/// The scanner types the code and Enter into the search field, each key at once after the other.
+inline bool scanCode(RootWindow &window, const QString &code)
+{
+    QQuickItem *field = window.find(QStringLiteral("itemSearchField"));
+    if (!field) {
+        return false;
+    }
+    field->forceActiveFocus();
+    for (const QChar c : code) {
+        QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
+    }
+    QTest::keyClick(window.window, Qt::Key_Return);
+    return true;
+}
+
+/// Chooses the demo customer of this number by keyboard: Alt+S opens the customer search, the name is
+/// typed, Return takes the row.
+inline bool chooseDemoCustomer(RootWindow &window, int number)
+{
+    const QString row = QStringLiteral("customerRow_CUST-%1").arg(number, 5, 10, QChar(u'0'));
+    if (!salesChord(window, Qt::Key_S, Qt::AltModifier)
+        || !QTest::qWaitFor([&] { return window.find(QStringLiteral("customerSearchField")) != nullptr; })
+        || !window.typeByKeyboard(QStringLiteral("customerSearchField"), QStringLiteral("Demo customer %1").arg(number))
+        || !QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
+        return false;
+    }
+    window.find(row)->forceActiveFocus();
+    QTest::keyClick(window.window, Qt::Key_Return);
+    return QTest::qWaitFor([&] { return !window.find(QStringLiteral("customerSearchDialog")); });
+}
