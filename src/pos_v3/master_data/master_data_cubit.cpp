@@ -304,11 +304,15 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
         });
     });
     const auto onProgress = [&progress](qint64 left) { progress.report(left); };
-    std::optional<QString> page = co_await kind.position();
+    // The call owns a copy of the fetch (and so the client): a page asked for ahead outlives an early return.
+    const auto request = [fetch = kind.fetch](std::optional<QString> page) {
+        return callApi([fetch, page = std::move(page)] { return fetch(page); });
+    };
+    const std::optional<QString> first = co_await kind.position();
+    std::optional<QString> asked = first && !first->isEmpty() ? first : std::nullopt;
+    QCoro::Task<ApiResult<Page>> call = request(asked);
     while (true) {
-        const std::optional<QString> asked = page && !page->isEmpty() ? page : std::nullopt;
-        const auto fetch = [&] { return kind.fetch(asked); };
-        ApiResult<Page> answer = co_await callApi(fetch);
+        ApiResult<Page> answer = co_await call;
         if (isCancelled()) {
             co_return false;
         }
@@ -324,6 +328,20 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
                            + u" more rows without a new next page after page "_s + asked.value_or(u"(first)"_s));
             co_return std::unexpected(localized(u"master_data_missing_next_page"_s));
         }
+        // The site prepares and sends the next page while this one is stored; after a package, which may
+        // fail the step.
+        const auto askForNext = [&] {
+            if (numLeft != 0) {
+                call = request(next);
+            }
+        };
+        bool hasPackage = false;
+        if constexpr (std::is_same_v<Page, MasterItemDataOut>) {
+            hasPackage = data.package.has_value();
+        }
+        if (!hasPackage) {
+            askForNext();
+        }
         if constexpr (std::is_same_v<Page, MasterItemDataOut>) {
             if (data.package) {
                 m_logger.info(u"Processing master data package: "_s + data.package->toString());
@@ -336,6 +354,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
                 if (failure) {
                     co_return std::unexpected(*failure);
                 }
+                askForNext();
                 if (next) {
                     co_await kind.storePosition(next);
                 }
@@ -359,7 +378,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
         if (numLeft == 0) {
             co_return true;
         }
-        page = next;
+        asked = next;
     }
 }
 
