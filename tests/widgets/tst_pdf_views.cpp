@@ -197,7 +197,7 @@ private Q_SLOTS:
         QFETCH(QSize, window);
         QFETCH(QString, language);
         m_environment.localizations().updateLanguageAndReloadApp(language);
-        m_site.script("GET", ReportPath, {FakeResponse::raw(200, threePages(), "application/pdf").delayedBy(300ms)});
+        m_site.script("GET", ReportPath, {FakeResponse::raw(200, threePages(), "application/pdf").delayedBy(2s)});
         ViewHarness harness;
         harness.window().resize(window);
         QVERIFY(harness.loadData(ScreenQml, {{u"address"_s, ReportPath}}));

@@ -259,13 +259,13 @@ AppDirectionalScaffold {
         titles: root.controller.sortTitles
         currentIndex: root.controller.sortIndex
         onChosen: index => root.controller.updateSort(index)
-        // Keyboard users carry on from the button.
-        onClosed: sortButton.forceActiveFocus()
+        // Keyboard users carry on from the button, unless the other dialog opened while this one faded out.
+        onClosed: if (!filterDialog.visible) sortButton.forceActiveFocus()
     }
     InvoiceFilterDialog {
         id: filterDialog
 
         controller: root.controller
-        onClosed: filterButton.forceActiveFocus()
+        onClosed: if (!sortDialog.visible) filterButton.forceActiveFocus()
     }
 }
