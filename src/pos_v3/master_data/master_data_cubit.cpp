@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <QCoro/QCoroFuture>
@@ -389,18 +390,23 @@ QCoro::Task<std::optional<QString>> MasterDataCubit::loadItemPackage(QUrl packag
     if (defaultName.isEmpty()) {
         defaultName = u"master_data_package.zip"_s;
     }
+    // A folder of this download's own, for another client on this machine may be loading the same package
+    // at the same time; it goes with the file once the file has been read, whatever comes of it.
+    const QTemporaryDir own(QDir(m_packageSettings.folder).filePath(u"package-XXXXXX"_s));
+    if (!own.isValid()) {
+        m_logger.error(u"Cannot make a folder for master data package "_s + package.toString() + u": "_s
+                       + own.errorString());
+        co_return localized(u"master_data_package_failed"_s);
+    }
     StreamFileClient::Options options;
     options.cancellation = m_cancellation;
-    const ApiResult<QString> download =
-        co_await m_fileClient->streamFile(package, m_packageSettings.folder, defaultName, std::move(options));
+    const ApiResult<QString> download = co_await m_fileClient->streamFile(package, own.path(), defaultName, std::move(options));
     if (!download) {
         m_logger.error(u"Failed to download master data package "_s + package.toString() + u": "_s
                        + download.error().message);
         co_return localized(u"master_data_package_failed"_s);
     }
     const QString path = download->data;
-    // The file goes once it has been read, whatever comes of it.
-    const auto removeFile = qScopeGuard([path] { QFile::remove(path); });
     // The package is held one entry at a time, the next one decoded while this one is stored, and each
     // entry stored in pages of the server's size, so that no transaction holds a whole file of items.
     qint64 budget = m_packageSettings.maxTotalBytes;
