@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 using namespace Qt::StringLiterals;
 
@@ -15,7 +16,13 @@ bool AppFonts::load()
     for (const auto *file : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSansArabic-Regular.ttf",
                              "NotoSansArabic-Bold.ttf", "NotoSansSymbols-Regular.ttf", "NotoSansSymbols2-Regular.ttf",
                              "NotoSansMath-Regular.ttf"}) {
-        const int id = QFontDatabase::addApplicationFont(u":/assets/fonts/"_s + QLatin1String(file));
+        // The faces are stored uncompressed in the program and read where they lie: a copy of each would
+        // stay in memory for the whole run, while only the pages of the glyphs drawn are ever read.
+        const QResource resource(u":/assets/fonts/"_s + QLatin1String(file));
+        const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+            ? QFontDatabase::addApplicationFontFromData(
+                  QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())))
+            : -1;
         if (id < 0) {
             makeLogger(u"AppFonts"_s).error(u"Unable to load font "_s + QLatin1String(file));
             allLoaded = false;

@@ -10,10 +10,17 @@ bool WindowStep::shouldGoFullScreen(const QStringList &arguments)
     return !arguments.contains(u"--no-fullscreen"_s, Qt::CaseSensitive);
 }
 
+QSize WindowStep::minimumSizeOn(const QSize &available)
+{
+    const QSize minimum(MinimumWidth, MinimumHeight);
+    return available.isEmpty() ? minimum : minimum.boundedTo(available);
+}
+
 void WindowStep::run(QQuickWindow &window, const QStringList &arguments)
 {
-    window.setMinimumSize(QSize(MinimumWidth, MinimumHeight));
-    if (const QScreen *screen = window.screen()) {
+    const QScreen *screen = window.screen();
+    window.setMinimumSize(minimumSizeOn(screen ? screen->availableGeometry().size() : QSize()));
+    if (screen) {
         const QSize size = window.size().expandedTo(window.minimumSize());
         QRect frame(QPoint(), size);
         frame.moveCenter(screen->availableGeometry().center());

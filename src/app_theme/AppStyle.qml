@@ -9,12 +9,18 @@ QtObject {
 
     // The application's palette.
     readonly property color primaryColor: "#EB5333"
+    /// The primary as the colour of texts and text buttons: darker, to read on white and the panes' greys.
+    readonly property color primaryTextColor: "#BC4229"
     readonly property color palePrimaryColor: "#F9CBC2"
     readonly property color primaryContainerColor: "#B1341A"
     readonly property color secondaryColor: "#F9AD42"
     readonly property color accentColor: "#F9AD42"
+    /// The light orange as the colour of texts, links and glyph buttons: darker, to read on white and greys.
+    readonly property color accentTextColor: "#865D24"
     readonly property color backgroundColor: "#F4F6F7"
     readonly property color successColor: "#48A53A"
+    /// The success green as the colour of texts and text buttons: darker, to read on white and greys.
+    readonly property color successTextColor: "#34772A"
     readonly property color errorColor: "#D81B1B"
     /// Dark text.
     readonly property color textColor: "#22242A"

@@ -32,3 +32,15 @@ QColor ColorContrast::labelColorOn(const QColor &fill)
     const QColor white(Qt::white);
     return ratio(white, fill) >= LargeMinimum ? white : QColor::fromRgba(DarkLabel);
 }
+
+QColor ColorContrast::readableAgainst(const QColor &color, const QColor &light)
+{
+    const QColor rgb = color.toRgb();
+    QColor darker = rgb;
+    // Two-percent steps towards black, which keeps at least 4.58:1 against any light colour that needs it.
+    for (int step = 1; ratio(darker, light) < TextMinimum && step <= 50; ++step) {
+        const qreal keep = 1.0 - 0.02 * step;
+        darker = QColor::fromRgbF(rgb.redF() * keep, rgb.greenF() * keep, rgb.blueF() * keep, rgb.alphaF());
+    }
+    return darker;
+}

@@ -30,4 +30,7 @@ public:
     Q_INVOKABLE [[nodiscard]] static qreal ratio(const QColor &foreground, const QColor &background);
     /// White while it keeps `LargeMinimum` on the fill, else the dark text (a light fill).
     Q_INVOKABLE [[nodiscard]] static QColor labelColorOn(const QColor &fill);
+    /// The colour, darkened (same hue) just enough to keep `TextMinimum` against the light one: the fill of
+    /// a notice under white text, or a coloured text on a white card, keeps its colour and reads.
+    Q_INVOKABLE [[nodiscard]] static QColor readableAgainst(const QColor &color, const QColor &light);
 };

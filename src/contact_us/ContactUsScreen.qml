@@ -70,7 +70,7 @@ AppDirectionalScaffold {
                     trailing: Label {
                         text: "⌄"
                         font.pixelSize: 28
-                        color: AppStyle.secondaryColor
+                        color: AppStyle.accentTextColor
                         Accessible.ignored: true
                     }
                     onClicked: {

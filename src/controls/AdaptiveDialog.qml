@@ -203,7 +203,7 @@ Popup {
                 wrapMode: Text.Wrap
                 font.pixelSize: 16
                 font.bold: true
-                color: AppStyle.primaryColor
+                color: AppStyle.primaryTextColor
                 Accessible.ignored: true
             }
         }

@@ -54,7 +54,7 @@ FocusScope {
                 text: qsTr("cancel").toUpperCase()
                 font.bold: true
                 font.pixelSize: 14
-                foregroundColor: AppStyle.primaryColor
+                foregroundColor: AppStyle.primaryTextColor
                 onClicked: root.dialog.done(choices.cancelResult)
             }
         }

@@ -19,7 +19,7 @@ PrimaryTextFormField {
     rightPadding: _mirrored ? _iconRoom : _suffixRoom
     font.pixelSize: 14
     font.bold: true
-    color: AppStyle.primaryColor
+    color: AppStyle.primaryTextColor
 
     TintedIcon {
         id: icon

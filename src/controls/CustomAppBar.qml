@@ -115,7 +115,7 @@ ToolBar {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font: firstTitle.font
-                    color: AppStyle.primaryColor
+                    color: AppStyle.primaryTextColor
                 }
             }
         }

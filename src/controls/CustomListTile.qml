@@ -46,9 +46,9 @@ ItemDelegate {
 
     /// The colour of the side parts' icons.
     readonly property color iconColor: !enabled ? AppStyle.disabledColor : selected ? AppStyle.primaryColor : "#73000000"
-    readonly property color titleColor: !enabled ? AppStyle.disabledColor : selected ? AppStyle.primaryColor : AppStyle.textColor
+    readonly property color titleColor: !enabled ? AppStyle.disabledColor : selected ? AppStyle.primaryTextColor : AppStyle.textColor
     readonly property color subtitleColor: !enabled ? AppStyle.disabledColor
-                                                    : selected ? AppStyle.primaryColor : AppStyle.secondaryTextColor
+                                                    : selected ? AppStyle.primaryTextColor : AppStyle.secondaryTextColor
     readonly property alias titleFontSize: geometry.titleFontSize
     readonly property alias subtitleFontSize: geometry.subtitleFontSize
 

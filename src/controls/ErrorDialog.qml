@@ -60,7 +60,7 @@ AppPopup {
             anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
             width: root.windowWidth / 3
             text: qsTr("go_to_offline_mode")
-            color: AppStyle.secondaryColor
+            color: AppStyle.accentTextColor
             onClicked: {
                 root.goOfflineChosen = true;
                 root.close();

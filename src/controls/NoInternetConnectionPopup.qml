@@ -20,7 +20,7 @@ AppPopup {
 
             objectName: "noInternetClose"
             anchors.right: parent.right
-            color: AppStyle.secondaryColor
+            color: AppStyle.accentTextColor
             icon.source: "qrc:/assets/clear.svg"
             text: qsTr("close")
             onClicked: root.close()

@@ -64,7 +64,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 40
             height: 40
-            color: AppStyle.secondaryColor
+            color: AppStyle.accentTextColor
             text: qsTr("retry")
             icon.source: "qrc:/assets/refresh.svg"
             onClicked: root.controller.load()

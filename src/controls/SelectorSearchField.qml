@@ -37,7 +37,7 @@ TextField {
         objectName: root.objectName + "Button"
         anchors.verticalCenter: parent.verticalCenter
         x: root.rightToLeft ? 4 : root.width - width - 4
-        color: root.clearable ? AppStyle.textColor : AppStyle.secondaryColor
+        color: root.clearable ? AppStyle.textColor : AppStyle.accentTextColor
         icon.source: root.clearable ? "qrc:/assets/clear.svg" : "qrc:/assets/search.svg"
         text: root.clearable ? qsTr("clear_search") : qsTr("search")
         onClicked: {

@@ -112,7 +112,7 @@ Column {
         objectName: "expandButton"
         visible: root.exceedsLimit
         text: root.expanded ? qsTr("see_less") : qsTr("see_more")
-        foregroundColor: AppStyle.primaryColor
+        foregroundColor: AppStyle.primaryTextColor
         icon.source: root.expanded ? "qrc:/assets/expand_less.svg" : "qrc:/assets/expand_more.svg"
         onClicked: root.expanded = !root.expanded
     }

@@ -96,7 +96,7 @@ Item {
                         width: bannerArea.width - 2 * bannerArea.sideMargin
                         height: tile.height
                         radius: 30
-                        color: notice.color
+                        color: ColorContrast.readableAgainst(notice.color, "white")
                         Accessible.role: Accessible.Notification
                         Accessible.name: notice.message
 

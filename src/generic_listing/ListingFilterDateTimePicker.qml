@@ -63,7 +63,7 @@ FocusScope {
             horizontalAlignment: Text.AlignLeft
             font.family: AppStyle.fontFamily
             font.bold: true
-            color: AppStyle.primaryColor
+            color: AppStyle.primaryTextColor
             Accessible.ignored: true
         }
         RowLayout {
@@ -151,7 +151,7 @@ FocusScope {
                         objectName: "dateTimeFilterDone"
                         text: qsTr("done")
                         font.bold: true
-                        foregroundColor: AppStyle.successColor
+                        foregroundColor: AppStyle.successTextColor
                         onClicked: wheelPanel.dialog.done(true)
                     }
                 }

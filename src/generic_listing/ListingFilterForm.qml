@@ -224,7 +224,7 @@ FocusScope {
         horizontalAlignment: Text.AlignLeft
         font.family: AppStyle.fontFamily
         font.bold: true
-        color: AppStyle.primaryColor
+        color: AppStyle.primaryTextColor
         Accessible.ignored: true
     }
 }

@@ -223,7 +223,7 @@ FocusScope {
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("refresh")
                     icon.source: "qrc:/assets/refresh.svg"
-                    color: AppStyle.secondaryColor
+                    color: AppStyle.accentTextColor
                     onClicked: root.start()
                 }
             }

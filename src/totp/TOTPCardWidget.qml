@@ -49,7 +49,7 @@ Rectangle {
                 font.pixelSize: 32
                 font.bold: true
                 font.letterSpacing: 4
-                color: AppStyle.primaryColor
+                color: AppStyle.primaryTextColor
                 horizontalAlignment: Text.AlignLeft
                 Accessible.ignored: true
             }

@@ -158,9 +158,8 @@ private Q_SLOTS:
         QVERIFY(openBehindShift(window, u"feature_VexaPOS_Material_Requests_Inward"_s, u"materialRequestScreen"_s,
                                 [&window] { verifyFits(window, u"openShiftScreen"_s, {u"start_shift_button"_s}); }));
         QTRY_VERIFY(window.find(u"materialRequestCard_MR-0001"_s));
-        // The filter's date box still gives way to the search at 400 wide.
         VERIFY_FITS(window, u"materialRequestScreen"_s,
-                    {u"appBarBack"_s, u"materialRequestRefresh"_s, u"materialRequestCard_MR-0001"_s}, false);
+                    {u"appBarBack"_s, u"materialRequestRefresh"_s, u"materialRequestCard_MR-0001"_s});
         QVERIFY(back(window, u"appBarBack"_s, u"materialRequestHomeScreen"_s));
         QVERIFY(open(window, u"feature_VexaPOS_Create_Material_Requests"_s, u"createMaterialRequestScreen"_s));
         VERIFY_FITS(window, u"createMaterialRequestScreen"_s,
@@ -186,8 +185,7 @@ private Q_SLOTS:
         // The quotations.
         QVERIFY(open(window, u"moduleHeader_VexaPOSQuotation"_s, u"quotationHomeScreen"_s));
         QVERIFY(openBehindShift(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s));
-        // The catalogue and the customer box are the sales screen's, whose tests judge their texts.
-        VERIFY_FITS(window, u"quotationScreen"_s, {u"quotationValidate"_s, u"quotationClear"_s}, false);
+        VERIFY_FITS(window, u"quotationScreen"_s, {u"quotationValidate"_s, u"quotationClear"_s});
     }
 };
 

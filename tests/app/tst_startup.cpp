@@ -66,6 +66,24 @@ private Q_SLOTS:
         QCOMPARE(WindowStep::shouldGoFullScreen(arguments), fullScreen);
     }
 
+    void minimumGivesWayToASmallerScreen_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("minimum");
+        QTest::newRow("large screen") << QSize(1920, 1080) << QSize(400, 800);
+        QTest::newRow("768 high") << QSize(1366, 768) << QSize(400, 768);
+        QTest::newRow("exactly the minimum") << QSize(400, 800) << QSize(400, 800);
+        QTest::newRow("narrower and lower") << QSize(360, 640) << QSize(360, 640);
+        QTest::newRow("no screen known") << QSize() << QSize(400, 800);
+    }
+
+    void minimumGivesWayToASmallerScreen()
+    {
+        QFETCH(QSize, available);
+        QFETCH(QSize, minimum);
+        QCOMPARE(WindowStep::minimumSizeOn(available), minimum);
+    }
+
     void windowStepPreparesTheWindow()
     {
         QQuickWindow window;

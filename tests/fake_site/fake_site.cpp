@@ -281,9 +281,10 @@ FakeSite::FakeSite()
     m_state->server.Put(".*", serve);
     m_state->server.Delete(".*", serve);
     // One request per connection: a connection left idle for reuse would hold stop() for the whole
-    // keep-alive time-out. A connection that never sends its request holds it for a second at most.
+    // keep-alive time-out. A busy, sanitized client can take over a second between connecting and
+    // sending its request, so a connection that never sends one holds stop() for five seconds at most.
     m_state->server.set_keep_alive_max_count(1);
-    m_state->server.set_keep_alive_timeout(1);
+    m_state->server.set_keep_alive_timeout(5);
 }
 
 FakeSite::~FakeSite()

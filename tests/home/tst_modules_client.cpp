@@ -104,7 +104,8 @@ private Q_SLOTS:
                                    u"feature_VexaPOS_Customer_SOA"_s,
                                    u"feature_VexaPOS_Material_Requests_Inward"_s,
                                    u"feature_VexaPOS_Material_Requests_Outward"_s,
-                                   u"feature_VexaPOS_Create_Material_Requests"_s};
+                                   u"feature_VexaPOS_Create_Material_Requests"_s,
+                                   u"feature_VexaPOS_Quotation"_s};
         for (const QString &entry : modules + features) {
             QTRY_VERIFY2(window.find(entry), qPrintable(entry));
             QVERIFY2(window.click(entry), qPrintable(entry));

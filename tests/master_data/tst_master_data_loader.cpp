@@ -14,7 +14,7 @@
 #include "wait_for_task.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -102,6 +102,10 @@ private Q_SLOTS:
     void theFirstLoadFillsAnEmptyDatabase()
     {
         startSite();
+        // Another client on this machine downloading the same package into the same folder.
+        QFile other(m_environment->tempPath() + u"/items-package.zip"_s);
+        QVERIFY(other.open(QIODevice::WriteOnly) && other.write("another client's") > 0);
+        other.close();
         auto cubit = makeCubit();
         bool awakeWhileRunning = true;
         connect(cubit.get(), &MasterDataCubit::stateChanged, this, [&] {
@@ -136,7 +140,10 @@ private Q_SLOTS:
 
         QCOMPARE(waitForTask(m_cache->getNextItemPageId(Profile)), std::optional<QString>(u"p120"_s));
         QCOMPARE(waitForTask(m_cache->getNextCustomerPageId(Profile)), std::optional<QString>(u"p45"_s));
-        QVERIFY(!QFileInfo::exists(m_environment->tempPath() + u"/items-package.zip"_s)); // removed once read
+        // Removed once read, and another client's download of the same package left alone.
+        QVERIFY(QDir(m_environment->tempPath()).entryList({u"package-*"_s}, QDir::AllEntries | QDir::Hidden).isEmpty());
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("another client's"));
 
         // A later run asks from the stored positions on; a forced one starts over.
         m_site->clearRequests();

@@ -465,13 +465,14 @@ private Q_SLOTS:
                 QVERIFY2(QRectF(QPointF(), size).contains(sceneRect(control)), qPrintable(control->objectName()));
             }
         }
-        // The bar, the totals and the action row read whole.
+        // The bar, the customer, the totals and the action row read whole.
         QQuickItem *bar = title;
         while (bar && !bar->inherits("QQuickToolBar")) {
             bar = bar->parentItem();
         }
         QVERIFY(bar);
-        for (QQuickItem *part : {bar, harness.find(u"grandTotal"_s)->parentItem(), harness.find(u"checkoutButton"_s)->parentItem()}) {
+        for (QQuickItem *part : {bar, harness.find(u"customerSelector"_s), harness.find(u"grandTotal"_s)->parentItem(),
+                                 harness.find(u"checkoutButton"_s)->parentItem()}) {
             QVERIFY2(cutTexts(part).isEmpty(), qPrintable(cutTexts(part).join(u", "_s)));
         }
 

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -52,15 +53,37 @@ public:
     /// found through the item tree, where the object tree does not reach them.
     QQuickItem *find(const QString &name) const { return findVisible(window->contentItem(), name); }
 
+    /// Clicks the middle of the item, first turning the wheel over the list or page that holds it until
+    /// the item is in the window, as a hand does; false when it cannot be brought there.
     bool click(const QString &name)
     {
         QQuickItem *item = find(name);
         if (!item) {
             return false;
         }
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        return true;
+        const QRectF inWindow(QPointF(0, 0), window->size());
+        for (int turn = 0; turn < 60; ++turn) {
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            if (inWindow.contains(centre)) {
+                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+                return true;
+            }
+            QQuickItem *area = item->parentItem();
+            while (area && !area->inherits("QQuickFlickable")) {
+                area = area->parentItem();
+            }
+            if (!area) {
+                return false;
+            }
+            const QPointF over = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+            const auto towards = [](qreal at, qreal end) { return at < 0 ? 120 : at > end ? -120 : 0; };
+            const QPoint angle(towards(centre.x(), inWindow.width()), towards(centre.y(), inWindow.height()));
+            QWheelEvent wheel(over, window->mapToGlobal(over), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window, &wheel);
+            QTest::qWait(50);
+        }
+        return false;
     }
 
     bool type(const QString &name, const QString &text)

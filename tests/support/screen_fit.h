@@ -97,7 +97,9 @@ inline QStringList elidedTexts(QQuickItem *item)
     const bool placeholder = item->parentItem() && item->parentItem()->inherits("QQuickTextInput");
     if (item->inherits("QQuickText") && !placeholder && item->property("truncated").toBool()) {
         const QString text = item->property("text").toString();
-        found << (item->objectName().isEmpty() ? text : item->objectName() + QStringLiteral(": ") + text);
+        // The room it had and the room it needed, to find what squeezed it.
+        found << (item->objectName().isEmpty() ? text : item->objectName() + QStringLiteral(": ") + text)
+                     + QStringLiteral(" (%1 of %2 wide)").arg(item->width()).arg(item->implicitWidth());
     }
     for (QQuickItem *child : item->childItems()) {
         found << elidedTexts(child);

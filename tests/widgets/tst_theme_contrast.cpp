@@ -59,6 +59,32 @@ private Q_SLOTS:
         QCOMPARE(ColorContrast::labelColorOn(fill), label);
     }
 
+    void coloursDarkenOnlyAsFarAsReadingNeeds_data()
+    {
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("error red") << QColor(0xF31717) << false;
+        QTest::newRow("neutral grey") << QColor(0x9E9E9E) << false;
+        QTest::newRow("success green") << QColor(0x48A53A) << false;
+        QTest::newRow("white") << QColor(Qt::white) << false;
+        QTest::newRow("already dark") << QColor(0x22242A) << true;
+    }
+
+    void coloursDarkenOnlyAsFarAsReadingNeeds()
+    {
+        QFETCH(QColor, fill);
+        QFETCH(bool, kept);
+        // A notice's fill under white text; the same colour as a text on a white card.
+        const QColor darker = ColorContrast::readableAgainst(fill, Qt::white);
+        QVERIFY2(ColorContrast::ratio(Qt::white, darker) >= ColorContrast::TextMinimum, qPrintable(darker.name()));
+        QCOMPARE(darker == fill, kept);
+        if (!kept) {
+            // Not darker than needed, and the same hue.
+            QVERIFY(ColorContrast::ratio(Qt::white, darker.lighter(106)) < ColorContrast::TextMinimum);
+            QVERIFY2(qAbs(darker.hsvHue() - fill.hsvHue()) <= 1, qPrintable(darker.name()));
+        }
+    }
+
     void theThemesTextsAndLabelsReadOnTheirSurfaces()
     {
         ViewHarness harness;
@@ -75,6 +101,14 @@ private Q_SLOTS:
         for (const char *text : {"textColor", "dimmedTextColor", "greyColor", "secondaryTextColor", "errorColor",
                                  "hintTextColor"}) {
             for (const QColor &surface : {white, background}) {
+                const qreal ratio = ColorContrast::ratio(color(text), surface);
+                QVERIFY2(ratio >= ColorContrast::TextMinimum,
+                         qPrintable(u"%1 on %2: %3"_s.arg(QLatin1String(text), surface.name()).arg(ratio)));
+            }
+        }
+        // The texts in the primary, light orange and green also lie on the light greys of the panes beside the catalogue and of the action bars.
+        for (const char *text : {"primaryTextColor", "accentTextColor", "successTextColor"}) {
+            for (const QColor &surface : {white, background, QColor(0xEDECEC), QColor(0xF7F7F8)}) {
                 const qreal ratio = ColorContrast::ratio(color(text), surface);
                 QVERIFY2(ratio >= ColorContrast::TextMinimum,
                          qPrintable(u"%1 on %2: %3"_s.arg(QLatin1String(text), surface.name()).arg(ratio)));

@@ -3,6 +3,7 @@
 
 #include "app/toasts.h"
 #include "app/url_helper.h"
+#include "app_theme/color_contrast.h"
 
 #include "test_environment.h"
 #include "view_harness.h"
@@ -143,7 +144,9 @@ private Q_SLOTS:
         QQuickItem *banner = harness.find(u"bannerToast"_s);
         QCOMPARE(banner->mapToScene(QPointF()), QPointF(sideMargin, 40));
         QCOMPARE(banner->width(), window.width() - 2 * sideMargin);
-        QCOMPARE(banner->property("color").value<QColor>(), QColor(u"#9E9E9E"_s));
+        // The neutral grey, darkened under its white text.
+        QCOMPARE(banner->property("color").value<QColor>(), ColorContrast::readableAgainst(QColor(u"#9E9E9E"_s), Qt::white));
+        QVERIFY(ColorContrast::ratio(Qt::white, banner->property("color").value<QColor>()) >= ColorContrast::TextMinimum);
         QCOMPARE(accessibleOf(banner)->text(QAccessible::Name), u"No changes"_s);
 
         QQuickItem *snackbar = harness.find(u"snackbarToast"_s);

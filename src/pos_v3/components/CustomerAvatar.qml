@@ -28,7 +28,7 @@ Rectangle {
         visible: root.picture.toString() === ""
         text: root.initials
         textFormat: Text.PlainText
-        color: AppStyle.primaryColor
+        color: AppStyle.primaryTextColor
         font.family: AppStyle.fontFamily
         font.bold: true
         font.pixelSize: 12

@@ -166,7 +166,7 @@ CustomerDialogFrame {
                         AppFlatButton {
                             objectName: "editAddress"
                             text: "✎"
-                            foregroundColor: AppStyle.primaryColor
+                            foregroundColor: AppStyle.primaryTextColor
                             enabled: !root.form.working
                             Accessible.name: qsTr("edit_address") + ", " + addressRow.title
                             onClicked: root.form.openAddress(addressRow.index)
@@ -174,7 +174,7 @@ CustomerDialogFrame {
                         AppFlatButton {
                             objectName: "removeAddress"
                             text: "✕"
-                            foregroundColor: AppStyle.primaryColor
+                            foregroundColor: AppStyle.primaryTextColor
                             enabled: !root.form.working
                             Accessible.name: qsTr("remove_address") + ", " + addressRow.title
                             onClicked: root.form.removeAddress(addressRow.index)
@@ -293,7 +293,7 @@ CustomerDialogFrame {
                     objectName: "customerRemovalProceed"
                     text: qsTr("proceed")
                     enabled: !root.form.working
-                    foregroundColor: AppStyle.primaryColor
+                    foregroundColor: AppStyle.primaryTextColor
                     onClicked: root.form.proceedRemoval()
                 }
             }

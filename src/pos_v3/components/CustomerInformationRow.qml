@@ -68,7 +68,7 @@ Flow {
                     Label {
                         anchors.centerIn: parent
                         visible: parent.picture.length === 0
-                        color: AppStyle.primaryColor
+                        color: AppStyle.primaryTextColor
                         text: ({ numbers: "#", phone: "☎", credit_card: "💳" })[card.icon] || ""
                         Accessible.ignored: true
                     }
@@ -78,7 +78,7 @@ Flow {
                     textFormat: Text.PlainText
                     font.bold: true
                     font.pixelSize: 14
-                    color: AppStyle.primaryColor
+                    color: AppStyle.primaryTextColor
                     Accessible.ignored: true
                 }
                 Label {

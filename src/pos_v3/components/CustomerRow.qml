@@ -52,7 +52,7 @@ ColumnLayout {
             visible: root.sendVisible
             enabled: root.actionsEnabled
             text: "➤"
-            foregroundColor: AppStyle.primaryColor
+            foregroundColor: AppStyle.primaryTextColor
             Accessible.name: root.sendName
             onClicked: root.send()
         }
@@ -61,7 +61,7 @@ ColumnLayout {
             visible: root.removeVisible
             enabled: root.actionsEnabled
             text: "✕"
-            foregroundColor: AppStyle.primaryColor
+            foregroundColor: AppStyle.primaryTextColor
             Accessible.name: root.removeName
             onClicked: root.remove()
         }

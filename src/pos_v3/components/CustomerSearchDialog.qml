@@ -48,7 +48,7 @@ CustomerDialogFrame {
                 Accessible.role: Accessible.CheckBox
                 Accessible.checkable: true
                 Accessible.checked: checked
-                foregroundColor: AppStyle.primaryColor
+                foregroundColor: AppStyle.primaryTextColor
             }
         }
 
@@ -78,7 +78,7 @@ CustomerDialogFrame {
 
                 objectName: "customerFilterApply"
                 text: qsTr("apply_filters")
-                foregroundColor: AppStyle.primaryColor
+                foregroundColor: AppStyle.primaryTextColor
                 onClicked: {
                     const filters = {};
                     for (let index = 0; index < filterFields.count; ++index) {
@@ -159,7 +159,7 @@ CustomerDialogFrame {
                         objectName: "customerRowDetails"
                         text: "ⓘ"
                         font.pixelSize: 22
-                        foregroundColor: AppStyle.primaryColor
+                        foregroundColor: AppStyle.primaryTextColor
                         enabled: customerRow.item.hasDetails
                         opacity: enabled ? 1 : 0
                         Accessible.name: qsTr("customer_details")
@@ -202,7 +202,7 @@ CustomerDialogFrame {
             visible: root.selector !== null && (root.selector.list.status === PagedListModel.FirstPageError
                                                 || root.selector.list.status === PagedListModel.NextPageError)
             text: qsTr("try_again")
-            foregroundColor: AppStyle.primaryColor
+            foregroundColor: AppStyle.primaryTextColor
             onClicked: root.selector.list.retry()
         }
     }

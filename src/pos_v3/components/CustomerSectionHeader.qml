@@ -36,7 +36,7 @@ RowLayout {
         text: "+"
         font.pixelSize: 20
         enabled: root.addEnabled
-        foregroundColor: enabled ? AppStyle.primaryColor : AppStyle.dimmedTextColor
+        foregroundColor: enabled ? AppStyle.primaryTextColor : AppStyle.dimmedTextColor
         Accessible.name: root.addName
         onClicked: root.add()
     }

@@ -15,7 +15,8 @@ Item {
 
     objectName: "customerSelector"
     implicitHeight: row.implicitHeight + 16
-    implicitWidth: 320
+    // Room for the whole name beside the buttons, where the screen can give it.
+    implicitWidth: Math.max(320, row.implicitWidth)
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
 
@@ -65,14 +66,17 @@ Item {
                     font.family: AppStyle.fontFamily
                     font.pixelSize: 14
                     font.bold: root.controller.hasCustomer
-                    color: root.controller.hasCustomer ? AppStyle.primaryColor : AppStyle.textColor
+                    color: root.controller.hasCustomer ? AppStyle.primaryTextColor : AppStyle.textColor
                     Accessible.ignored: true
                 }
                 AppFlatButton {
                     objectName: "clearCustomerButton"
+                    implicitWidth: Math.max(44, contentItem.implicitWidth + 16)
+                    leftPadding: 8
+                    rightPadding: 8
                     visible: root.controller.hasCustomer && root.controller.clearEnabled
                     text: "✕"
-                    foregroundColor: AppStyle.secondaryColor
+                    foregroundColor: AppStyle.accentTextColor
                     Accessible.name: qsTr("clear_customer")
                     onClicked: root.controller.clear()
                 }
@@ -85,20 +89,28 @@ Item {
         }
         AppFlatButton {
             objectName: "customerDetailsButton"
+            // A glyph: a square of touch size, not a text button's 88, so the name keeps its room.
+            implicitWidth: Math.max(44, contentItem.implicitWidth + 16)
+            leftPadding: 8
+            rightPadding: 8
             enabled: root.controller.canShowDetails
             opacity: enabled ? 1 : 0.4
             text: "ⓘ"
             font.pixelSize: 24
-            foregroundColor: AppStyle.primaryColor
+            foregroundColor: AppStyle.primaryTextColor
             Accessible.name: qsTr("customer_details")
             onClicked: root.controller.showDetails()
         }
         AppFlatButton {
             objectName: "addCustomerButton"
+            // A glyph: a square of touch size, not a text button's 88, so the name keeps its room.
+            implicitWidth: Math.max(44, contentItem.implicitWidth + 16)
+            leftPadding: 8
+            rightPadding: 8
             visible: root.controller.addEnabled
             text: "+"
             font.pixelSize: 24
-            foregroundColor: AppStyle.primaryColor
+            foregroundColor: AppStyle.primaryTextColor
             Accessible.name: qsTr("add_customer")
             onClicked: root.controller.add()
         }

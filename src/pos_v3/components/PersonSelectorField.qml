@@ -100,14 +100,14 @@ Item {
                     font.family: AppStyle.fontFamily
                     font.pixelSize: 14
                     font.bold: person.hasSelection
-                    color: person.hasSelection ? AppStyle.primaryColor : AppStyle.textColor
+                    color: person.hasSelection ? AppStyle.primaryTextColor : AppStyle.textColor
                     Accessible.ignored: true
                 }
                 AppFlatButton {
                     objectName: "personSelectorClear"
                     visible: person.hasSelection
                     text: "✕"
-                    foregroundColor: AppStyle.secondaryColor
+                    foregroundColor: AppStyle.accentTextColor
                     Accessible.name: qsTr("remove_customer")
                     onClicked: root.cleared()
                 }
@@ -123,7 +123,7 @@ Item {
             visible: person.detailsVisible
             text: "ⓘ"
             font.pixelSize: 24
-            foregroundColor: AppStyle.primaryColor
+            foregroundColor: AppStyle.primaryTextColor
             Accessible.name: qsTr("customer_details")
             onClicked: Navigation.normalNavigate("qrc:/qt/qml/VexaSell/Widgets/BasicPdfScreen.qml",
                                                  { address: person.documentUrl.toString(), title: person.name }, null)

@@ -75,7 +75,7 @@ Rectangle {
         contentItem: Label {
             text: action.text
             textFormat: Text.PlainText
-            color: "#00BC35"
+            color: AppStyle.successTextColor
             font.weight: Font.Bold
             horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: true
@@ -84,7 +84,7 @@ Rectangle {
             radius: 6
             color: action.down ? "#E6F8EB" : "transparent"
             border.width: action.visualFocus ? 3 : 1
-            border.color: "#00BC35"
+            border.color: AppStyle.successTextColor
         }
     }
 
@@ -141,7 +141,9 @@ Rectangle {
                         objectName: "invoiceStatus"
                         text: root.showApprovalStatus ? root.card.approvalText : root.card.statusTitle
                         textFormat: Text.PlainText
-                        color: root.showApprovalStatus ? root.card.approvalColor : root.card.statusColor
+                        // The status's own colour, darkened where it would not read on the white card.
+                        color: ColorContrast.readableAgainst(root.showApprovalStatus ? root.card.approvalColor
+                                                                                     : root.card.statusColor, "white")
                         font.pixelSize: 13
                         font.weight: Font.Bold
                         Accessible.ignored: true

@@ -74,7 +74,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 18
             font.weight: Font.Bold
-            color: step.enabled ? AppStyle.primaryColor : AppStyle.dimmedTextColor
+            color: step.enabled ? AppStyle.primaryTextColor : AppStyle.dimmedTextColor
             Accessible.ignored: true
         }
         background: Rectangle {

@@ -19,7 +19,8 @@ bool InvoiceViews::showsReturn(const InvoiceCardData &card, bool hasReturnAction
 
 QColor InvoiceViews::criterionButtonColor(bool active)
 {
-    return active ? QColor(0xF3, 0x17, 0x17) : QColor(0xF9, 0xAD, 0x42);
+    // The light orange darkened to the theme's accent text colour: the idle icon keeps 3:1 on white.
+    return active ? QColor(0xF3, 0x17, 0x17) : QColor(0x86, 0x5D, 0x24);
 }
 
 QString InvoiceViews::amountText(double value)

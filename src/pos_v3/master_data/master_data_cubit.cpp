@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <QCoro/QCoroFuture>
@@ -303,11 +304,15 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
         });
     });
     const auto onProgress = [&progress](qint64 left) { progress.report(left); };
-    std::optional<QString> page = co_await kind.position();
+    // The call owns a copy of the fetch (and so the client): a page asked for ahead outlives an early return.
+    const auto request = [fetch = kind.fetch](std::optional<QString> page) {
+        return callApi([fetch, page = std::move(page)] { return fetch(page); });
+    };
+    const std::optional<QString> first = co_await kind.position();
+    std::optional<QString> asked = first && !first->isEmpty() ? first : std::nullopt;
+    QCoro::Task<ApiResult<Page>> call = request(asked);
     while (true) {
-        const std::optional<QString> asked = page && !page->isEmpty() ? page : std::nullopt;
-        const auto fetch = [&] { return kind.fetch(asked); };
-        ApiResult<Page> answer = co_await callApi(fetch);
+        ApiResult<Page> answer = co_await call;
         if (isCancelled()) {
             co_return false;
         }
@@ -323,6 +328,20 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
                            + u" more rows without a new next page after page "_s + asked.value_or(u"(first)"_s));
             co_return std::unexpected(localized(u"master_data_missing_next_page"_s));
         }
+        // The site prepares and sends the next page while this one is stored; after a package, which may
+        // fail the step.
+        const auto askForNext = [&] {
+            if (numLeft != 0) {
+                call = request(next);
+            }
+        };
+        bool hasPackage = false;
+        if constexpr (std::is_same_v<Page, MasterItemDataOut>) {
+            hasPackage = data.package.has_value();
+        }
+        if (!hasPackage) {
+            askForNext();
+        }
         if constexpr (std::is_same_v<Page, MasterItemDataOut>) {
             if (data.package) {
                 m_logger.info(u"Processing master data package: "_s + data.package->toString());
@@ -335,6 +354,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
                 if (failure) {
                     co_return std::unexpected(*failure);
                 }
+                askForNext();
                 if (next) {
                     co_await kind.storePosition(next);
                 }
@@ -358,7 +378,7 @@ QCoro::Task<StepResult> MasterDataCubit::loadPages(PagedLoad<Page> kind, MasterD
         if (numLeft == 0) {
             co_return true;
         }
-        page = next;
+        asked = next;
     }
 }
 
@@ -370,18 +390,23 @@ QCoro::Task<std::optional<QString>> MasterDataCubit::loadItemPackage(QUrl packag
     if (defaultName.isEmpty()) {
         defaultName = u"master_data_package.zip"_s;
     }
+    // A folder of this download's own, for another client on this machine may be loading the same package
+    // at the same time; it goes with the file once the file has been read, whatever comes of it.
+    const QTemporaryDir own(QDir(m_packageSettings.folder).filePath(u"package-XXXXXX"_s));
+    if (!own.isValid()) {
+        m_logger.error(u"Cannot make a folder for master data package "_s + package.toString() + u": "_s
+                       + own.errorString());
+        co_return localized(u"master_data_package_failed"_s);
+    }
     StreamFileClient::Options options;
     options.cancellation = m_cancellation;
-    const ApiResult<QString> download =
-        co_await m_fileClient->streamFile(package, m_packageSettings.folder, defaultName, std::move(options));
+    const ApiResult<QString> download = co_await m_fileClient->streamFile(package, own.path(), defaultName, std::move(options));
     if (!download) {
         m_logger.error(u"Failed to download master data package "_s + package.toString() + u": "_s
                        + download.error().message);
         co_return localized(u"master_data_package_failed"_s);
     }
     const QString path = download->data;
-    // The file goes once it has been read, whatever comes of it.
-    const auto removeFile = qScopeGuard([path] { QFile::remove(path); });
     // The package is held one entry at a time, the next one decoded while this one is stored, and each
     // entry stored in pages of the server's size, so that no transaction holds a whole file of items.
     qint64 budget = m_packageSettings.maxTotalBytes;

@@ -240,7 +240,7 @@ ColumnLayout {
                             Label {
                                 anchors.centerIn: parent
                                 text: "i"
-                                color: AppStyle.primaryColor
+                                color: AppStyle.primaryTextColor
                                 font.bold: true
                                 Accessible.ignored: true
                             }

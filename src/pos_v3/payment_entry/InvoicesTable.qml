@@ -49,7 +49,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignRight
         visible: shortList.hasMore
         text: qsTr("see_all")
-        color: AppStyle.primaryColor
+        color: AppStyle.primaryTextColor
         onActivated: fullList.open()
     }
 

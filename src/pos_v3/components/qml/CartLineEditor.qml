@@ -146,7 +146,7 @@ Pane {
                     objectName: "editorReplace"
                     visible: root.editor.canReplace && root.cart !== null
                     text: "\u21c4"
-                    foregroundColor: AppStyle.primaryColor
+                    foregroundColor: AppStyle.primaryTextColor
                     Accessible.name: qsTr("replace")
                     onClicked: root.cart.openEditorReplacement()
                 }

@@ -69,7 +69,7 @@ ItemDelegate {
             Layout.preferredWidth: root.columns.swap ?? -1
             visible: root.cart.canReplace && !root.compact
             text: "\u21c4"
-            foregroundColor: AppStyle.primaryColor
+            foregroundColor: AppStyle.primaryTextColor
             Accessible.name: qsTr("replace")
             onClicked: root.cart.openReplacement(root.index)
         }
@@ -112,7 +112,7 @@ ItemDelegate {
             text: root.discountText
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
-            color: root.hasDiscount ? "#48A53A" : AppStyle.textColor
+            color: root.hasDiscount ? AppStyle.successTextColor : AppStyle.textColor
             Accessible.ignored: true
         }
         AppFlatButton {
@@ -186,7 +186,7 @@ ItemDelegate {
             enabled: root.offersCount > 0
             opacity: enabled ? 1 : 0
             text: "%"
-            foregroundColor: AppStyle.primaryColor
+            foregroundColor: AppStyle.primaryTextColor
             Accessible.name: qsTr("offers")
             onClicked: root.cart.showOffersPerLine(root.index)
         }

@@ -78,7 +78,7 @@ Drawer {
                         objectName: "itemDetailsAlternatives"
                         glyph: "\u21c4"
                         font.pixelSize: 24
-                        color: AppStyle.secondaryColor
+                        color: AppStyle.accentTextColor
                         actionName: qsTr("show_item_alternatives_and_replacements")
                         onClicked: root.details.openAlternatives()
                     }

@@ -101,9 +101,10 @@ ColumnLayout {
         }
         Switch {
             objectName: "itemAutoAdd"
-            // The label gives way (elided) to the buttons beside it.
+            // The label gives way (elided) to the buttons beside it; whole pixels, for the layout rounds down.
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: Math.ceil(implicitWidth)
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             visible: root.items.showAutoAddToCart
             enabled: root.items.autoAddToCartEditable
             checked: root.items.autoAddToCart
@@ -271,7 +272,7 @@ ColumnLayout {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     horizontalAlignment: Text.AlignLeft
-                                    color: card.inStock ? AppStyle.successColor : AppStyle.errorColor
+                                    color: card.inStock ? AppStyle.successTextColor : AppStyle.errorColor
                                     Accessible.ignored: true
                                 }
                                 Label {

@@ -27,7 +27,7 @@ ColumnLayout {
         Label {
             Layout.fillWidth: true
             text: qsTr("available_offers")
-            color: AppStyle.primaryColor
+            color: AppStyle.primaryTextColor
             font.bold: true
             font.pixelSize: 16
             horizontalAlignment: Text.AlignLeft
@@ -81,7 +81,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.offers.availableCount > 0
         text: root.offers.summaryText
-        color: AppStyle.primaryColor
+        color: AppStyle.primaryTextColor
         font.bold: true
         font.pixelSize: 12
         horizontalAlignment: Text.AlignHCenter
@@ -94,7 +94,7 @@ ColumnLayout {
         visible: root.offers.availableCount > 0
         enabled: !root.offers.applying
         text: qsTr("apply_offer")
-        foregroundColor: AppStyle.successColor
+        foregroundColor: AppStyle.successTextColor
         frameColor: AppStyle.successColor
         onClicked: {
             root.offers.apply();

@@ -89,7 +89,7 @@ ItemDialog {
             contentItem: Label {
                 text: row.text
                 textFormat: Text.PlainText
-                color: row.selected ? "white" : AppStyle.primaryColor
+                color: row.selected ? "white" : AppStyle.primaryTextColor
                 horizontalAlignment: Text.AlignLeft
                 Accessible.ignored: true
             }

@@ -23,7 +23,7 @@ Flow {
         objectName: "pendingForApproval"
         visible: root.side.showApprovals
         text: qsTr("pending_for_approval")
-        color: "#F9AD42"
+        color: AppStyle.accentTextColor
         onActivated: root.dialogs.openApprovals()
     }
     AppLink {

@@ -50,7 +50,7 @@ Pane {
                     enabled: root.sales.offers.canShow
                     opacity: enabled ? 1 : 0.5
                     text: qsTr("show_offers")
-                    foregroundColor: AppStyle.primaryColor
+                    foregroundColor: AppStyle.primaryTextColor
                     font.bold: true
                     onClicked: root.sales.offers.toggleShown()
                 }
@@ -75,7 +75,7 @@ Pane {
                     objectName: "offerSummary"
                     visible: text.length > 0
                     text: root.sales.offerSummaryText
-                    color: AppStyle.primaryColor
+                    color: AppStyle.primaryTextColor
                     font.bold: true
                     font.pixelSize: 12
                     padding: 4

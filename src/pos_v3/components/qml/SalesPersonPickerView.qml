@@ -54,6 +54,6 @@ RowLayout {
         objectName: "noSalesPersons"
         visible: root.picker.names.length === 0
         text: qsTr("no_sales_persons_found")
-        color: AppStyle.primaryColor
+        color: AppStyle.primaryTextColor
     }
 }

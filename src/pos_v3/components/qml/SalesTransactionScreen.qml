@@ -136,7 +136,7 @@ AppDirectionalScaffold {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.landscape
             text: screen.unsyncedCount < 1 ? "\u2713\u2713" : qsTr("unsynced") + ": " + screen.unsyncedCount
-            color: "#48A53A"
+            color: AppStyle.successTextColor
             font.bold: true
             Accessible.role: Accessible.StaticText
             Accessible.name: screen.unsyncedCount < 1 ? qsTr("synced") : text
@@ -160,7 +160,7 @@ AppDirectionalScaffold {
             text: screen.online ? qsTr("online") : qsTr("offline")
             display: AbstractButton.TextOnly
             enabled: !screen.forceOnlineMode
-            Material.foreground: screen.online ? "#00BC35" : "#FF2650"
+            Material.foreground: screen.online ? AppStyle.successTextColor : AppStyle.errorColor
             ToolTip.visible: hovered || visualFocus
             ToolTip.text: screen.onlineToggleText
             Accessible.description: screen.onlineToggleText

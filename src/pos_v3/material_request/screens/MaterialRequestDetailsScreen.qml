@@ -65,7 +65,7 @@ AppDirectionalScaffold {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        color: AppStyle.primaryColor
+        color: AppStyle.primaryTextColor
         Accessible.role: Accessible.Notification
         Accessible.name: text
     }
@@ -106,7 +106,7 @@ AppDirectionalScaffold {
                     text: "\u{1F5D3} " + root.details.scheduleDate
                     font.bold: true
                     font.pixelSize: 12
-                    color: AppStyle.primaryColor
+                    color: AppStyle.primaryTextColor
                     Accessible.ignored: true
                 }
             }

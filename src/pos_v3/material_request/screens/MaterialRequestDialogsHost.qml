@@ -47,7 +47,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 16
                 text: "\u2714"
-                color: AppStyle.successColor
+                color: AppStyle.successTextColor
                 font.pixelSize: 40
                 Accessible.ignored: true
             }

@@ -47,6 +47,8 @@ ColumnLayout {
             objectName: "materialRequestDateFilter"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
+            // The prompt or the day stays whole; the warehouse gives way in a narrow window.
+            Layout.minimumWidth: implicitWidth
             dateText: root.requests.state.scheduleDate
             first: root.requests.firstFilterDate
             last: root.requests.lastFilterDate

@@ -74,7 +74,7 @@ AppDirectionalScaffold {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    color: AppStyle.primaryColor
+                    color: AppStyle.primaryTextColor
                     Accessible.role: Accessible.Notification
                     Accessible.name: text
                 }

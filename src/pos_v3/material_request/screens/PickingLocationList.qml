@@ -100,7 +100,7 @@ AdaptiveDialog {
                     textFormat: Text.PlainText
                     font.bold: true
                     horizontalAlignment: Text.AlignLeft
-                    color: location.selected ? "#F7F7F8" : AppStyle.primaryColor
+                    color: location.selected ? "#F7F7F8" : AppStyle.primaryTextColor
                     Accessible.ignored: true
                 }
             }

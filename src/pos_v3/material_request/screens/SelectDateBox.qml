@@ -40,7 +40,7 @@ AppFlatButton {
             text: root.text
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
-            color: root.dateText.length > 0 ? AppStyle.textColor : AppStyle.primaryColor
+            color: root.dateText.length > 0 ? AppStyle.textColor : AppStyle.primaryTextColor
             font.bold: root.dateText.length > 0
             Accessible.ignored: true
         }

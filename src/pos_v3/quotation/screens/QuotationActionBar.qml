@@ -62,7 +62,7 @@ Flickable {
             objectName: "quotationClear"
             Layout.fillWidth: true
             enabled: !root.desk.busy
-            foregroundColor: AppStyle.secondaryColor
+            foregroundColor: AppStyle.accentTextColor
             text: qsTr(root.sales.clearTextKey)
             onClicked: root.desk.clearAndReload()
         }

@@ -59,7 +59,7 @@ Pane {
                     spacing: 8
 
                     CustomerSelectorBox {
-                        width: Math.min(parent.width, Math.max(root.width * 0.3, 280))
+                        width: Math.min(parent.width, Math.max(root.width * 0.3, implicitWidth))
                         controller: root.sales.customers
                     }
                     AppFlatButton {

@@ -38,6 +38,8 @@ ColumnLayout {
             Layout.fillWidth: true
             readOnly: root.readOnly
             enabled: !root.readOnly
+            // A read-only amount is read, not greyed out as a disabled control.
+            color: AppStyle.textColor
             horizontalAlignment: Text.AlignLeft
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             Accessible.name: root.title
