@@ -14,6 +14,10 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+# A press that opens a screen is answered only once the screen is built; on a busy machine that takes
+# longer than the bus's 0.8 s default.
+pyatspi.setTimeout(20000, 60000)
+
 
 class RobotFailure(Exception):
     pass

@@ -396,6 +396,39 @@ private Q_SLOTS:
         QCOMPARE(m_invoices->submitted().size(), 1);
     }
 
+    void discardedStoredSaleIsDeletedOnlyWhenTheServerBookedNothing_data()
+    {
+        QTest::addColumn<bool>("answerLost");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("held for an approval not asked for") << false << u"discard_stored_transaction"_s;
+        QTest::newRow("booked, answer lost") << true << u"keep_unconfirmed_transaction"_s;
+    }
+
+    void discardedStoredSaleIsDeletedOnlyWhenTheServerBookedNothing()
+    {
+        QFETCH(bool, answerLost);
+        QFETCH(QString, question);
+        SalesTransactionController &controller = open(true);
+        if (answerLost) {
+            m_invoices->dropNextSubmissionAnswer();
+        } else {
+            m_invoices->setApprovalWarning(u"The discount needs approval."_s);
+            m_dialogs.approvalTries = 0;
+        }
+        fillAndPay(controller);
+        waitForTask(controller.validate());
+        pay(controller);
+        waitForTask(controller.createTransaction());
+        QCOMPARE(controller.state()->typeName(), u"TransactionCreatedState"_s);
+        QCOMPARE(m_invoices->submitted().size(), answerLost ? 1 : 0);
+
+        QVERIFY(waitForTask(controller.clearCurrentTransactionAndReload(false)));
+        QCOMPARE(m_dialogs.confirmations, QStringList{AppLocalizations::instance()->translate(question)});
+        // Kept, it is a sale the server may hold; deleted, its stock is back.
+        QCOMPARE(storedSales().size(), size_t(answerLost ? 1 : 0));
+        QCOMPARE(storedQuantity(), answerLost ? 47.0 : 50.0);
+    }
+
     void answerNamingAnUnknownItemLeavesTheCartAsItWas()
     {
         SalesTransactionController &controller = open(true);

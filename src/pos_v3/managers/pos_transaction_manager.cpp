@@ -93,6 +93,12 @@ QCoro::Task<> POSTransactionManager::markSentForSubmission(QString transactionId
     co_await repository.markSentForSubmission(std::move(transactionId));
 }
 
+QCoro::Task<> POSTransactionManager::markNotSubmitted(QString transactionId) const
+{
+    auto repository = co_await m_session.dbController().getPOSTransactionRepository();
+    co_await repository.markNotSubmitted(std::move(transactionId));
+}
+
 QCoro::Task<> POSTransactionManager::markSyncedOrSubmitted(QString transactionId, QDateTime moment) const
 {
     auto repository = co_await m_session.dbController().getPOSTransactionRepository();

@@ -66,6 +66,8 @@ public:
     QCoro::Task<> markNonDraft(QString transactionId) const;
     /// Recorded before the submission request leaves (the server may hold the sale from then on).
     QCoro::Task<> markSentForSubmission(QString transactionId) const;
+    /// The server answered without booking the sale.
+    QCoro::Task<> markNotSubmitted(QString transactionId) const;
     QCoro::Task<> markSyncedOrSubmitted(QString transactionId, QDateTime moment) const;
     QCoro::Task<> markSubmissionFailed(QString transactionId, QDateTime moment) const;
     /// The server held the submission back for an approval: failed, with its stock effect undone.

@@ -106,6 +106,8 @@ public:
     [[nodiscard]] QString typeName() const override { return QStringLiteral("TransactionCreatedState"); }
 
     POSTransaction transaction;
+    /// Its last submission failed: the server may hold it, so its row is kept when the sale is discarded.
+    bool submissionFailed = false;
 
 private:
     TransactionCreatedState(const LoadedState &state, POSTransaction transaction);

@@ -162,6 +162,7 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
 
     m_syncController->pause();
     const QDateTime started = QDateTime::currentDateTime();
+    created->submissionFailed = false;
     co_await m_transactionManager->markSentForSubmission(transactionId);
     const auto submission = co_await validateForSubmission(*created, m_transactionType == TransactionType::Returns);
     if (!self) {
@@ -169,6 +170,7 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
     }
     if (!submission) {
         // The row stays stored; going offline from here hands it to the synchronisation as it is.
+        created->submissionFailed = true;
         co_await m_transactionManager->markSubmissionFailed(transactionId, started);
         co_await showOfflineOrError(submission.error());
         co_return;
@@ -194,6 +196,8 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
     }
     created->validating->setValue(false);
     if (!goOn) {
+        // Held back for an approval the cashier did not get: the server booked nothing.
+        co_await m_transactionManager->markNotSubmitted(transactionId);
         co_return;
     }
 
@@ -237,6 +241,7 @@ QCoro::Task<bool> SalesTransactionController::sendForApproval(std::shared_ptr<Tr
 {
     const auto approval = co_await validateForSubmission(*created, true);
     if (!approval) {
+        created->submissionFailed = true;
         co_await m_transactionManager->markSubmissionFailed(created->transaction.posTransactionId.value_or(QString()),
                                                             started);
         co_await showError(approval.error().message);
@@ -395,9 +400,11 @@ QCoro::Task<bool> SalesTransactionController::clearCurrentTransactionAndReload(b
     if (warn && showAlterDialog) {
         Q_EMIT focusRequested(false);
         const bool switching = isOnline && *isOnline != currentTransaction().isOnline();
-        // A stored sale whose submission has not gone through is deleted with the drafts: say so.
-        const bool stored = std::dynamic_pointer_cast<TransactionCreatedState>(state()) != nullptr;
-        const QString message = translated(stored        ? "discard_stored_transaction"
+        // A stored sale the server did not book is deleted with the drafts; one whose submission failed
+        // may be on the server and stays stored: say which.
+        const auto created = std::dynamic_pointer_cast<TransactionCreatedState>(state());
+        const QString message = translated(created     ? (created->submissionFailed ? "keep_unconfirmed_transaction"
+                                                                                    : "discard_stored_transaction")
                                            : switching ? "toggle_transaction_online_status"
                                                        : "clear_transaction");
         const bool confirmed = co_await m_dialogs.confirm(message, translated("proceed"), translated("cancel"));

@@ -219,6 +219,14 @@ void POSTransactionDAO::markSentForSubmission(const QString &transactionId)
         {transactionId});
 }
 
+void POSTransactionDAO::markNotSubmitted(const QString &transactionId)
+{
+    // A failed try keeps its mark: that request may have been booked.
+    connection().execute(u"UPDATE POSTransactionEntity SET sentForSubmission = 0 WHERE transactionId = ?1 AND isDraft = 1 "
+                         "AND COALESCE(hasFailed, 0) = 0"_s,
+                         {transactionId});
+}
+
 int POSTransactionDAO::releaseUnansweredSubmissions()
 {
     const QString unanswered =

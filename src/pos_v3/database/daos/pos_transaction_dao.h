@@ -66,6 +66,8 @@ public:
     /// Recorded before the submission request leaves, so that a till that dies before the answer
     /// still knows the server may hold the sale.
     void markSentForSubmission(const QString &transactionId);
+    /// The server answered without booking the sale and nothing failed: a plain draft again.
+    void markNotSubmitted(const QString &transactionId);
     /// Drafts sent for submission whose answer never came (the process ended while waiting) become
     /// completed sales for the synchronisation, which sends them again under the same local id: the
     /// server books a local id once. Returns how many were released.

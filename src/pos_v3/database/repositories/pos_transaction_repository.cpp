@@ -402,6 +402,12 @@ QCoro::Task<> POSTransactionRepository::markSentForSubmission(QString transactio
     co_return;
 }
 
+QCoro::Task<> POSTransactionRepository::markNotSubmitted(QString transactionId)
+{
+    m_database->dao<POSTransactionDAO>().markNotSubmitted(transactionId);
+    co_return;
+}
+
 QCoro::Task<std::vector<POSTransaction>> POSTransactionRepository::getActiveHeldTransactions(qint64 minutes)
 {
     co_return toTransactions(m_database->dao<POSTransactionDAO>().getActiveHeldTransactions(minutes), true);

@@ -78,6 +78,9 @@ public:
     /// Before its submission request leaves: from then on the row is never deleted as a draft, and a
     /// later process that finds it without an answer hands it to the synchronisation.
     QCoro::Task<> markSentForSubmission(QString transactionId);
+    /// The server answered without booking it (it waits for an approval not asked for): deleted as a
+    /// draft when discarded, never handed to the synchronisation.
+    QCoro::Task<> markNotSubmitted(QString transactionId);
 
     /// Held drafts within the window, newest first, read as held.
     QCoro::Task<std::vector<POSTransaction>> getActiveHeldTransactions(qint64 minutes);
