@@ -173,7 +173,7 @@ private Q_SLOTS:
         // Tab reaches the sort button; Space opens the chooser and Return picks another sort.
         press(window, Qt::Key_Tab);
         QCOMPARE(focused()->objectName(), u"invoiceSortButton"_s);
-        QCOMPARE(iconColor(u"invoiceSortButton"_s), QColor(0xF9, 0xAD, 0x42));
+        QCOMPARE(iconColor(u"invoiceSortButton"_s), QColor(0x86, 0x5D, 0x24));
         press(window, Qt::Key_Space);
         QTRY_VERIFY(m_harness->findObject(u"invoiceSortDialog"_s)->property("opened").toBool());
         QQuickItem *sort = item(u"invoiceSort_1"_s);

@@ -121,7 +121,7 @@ private Q_SLOTS:
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(harness.click(u"tile"_s));
         QCOMPARE(root->property("clicks").toInt(), 5);
-        QCOMPARE(tile->property("titleColor").value<QColor>(), QColor(u"#EB5333"_s)); // selected
+        QCOMPARE(tile->property("titleColor").value<QColor>(), QColor(u"#BC4229"_s)); // selected
 
         root->setProperty("enabledTile", false);
         harness.settle();

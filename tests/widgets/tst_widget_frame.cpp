@@ -95,7 +95,7 @@ private Q_SLOTS:
         const qreal lastX = std::max(end, title->mapToScene(QPointF(title->width(), 0)).x());
         QVERIFY2(std::abs((firstX + lastX) / 2 - 200) <= 1, "the title is not centred");
         QCOMPARE(rtl, second->mapToScene(QPointF()).x() < start); // the second part follows the first
-        QCOMPARE(second->property("color").value<QColor>(), QColor(u"#EB5333"_s));
+        QCOMPARE(second->property("color").value<QColor>(), QColor(u"#BC4229"_s));
         const qreal backX = harness.find(u"appBarBack"_s)->mapToScene(QPointF()).x();
         const qreal refreshX = harness.find(u"refresh"_s)->mapToScene(QPointF()).x();
         QCOMPARE(rtl, backX > refreshX);
