@@ -134,11 +134,7 @@ private Q_SLOTS:
         m_desk = addOrderEndpoints(*m_site);
         m_drafts->setInvoiceDesk(*m_desk);
         QVERIFY(m_site->start());
-        auto reachability = std::make_unique<FakeReachabilityChecker>();
-        FakeReachabilityChecker &online = *reachability;
-        m_offline = std::make_unique<AppOfflineController>(std::make_unique<ConnectivitySource>(),
-                                                           std::move(reachability), ReachabilitySettings{}, nullptr);
-        online.report(true);
+        m_offline = onlineController();
         m_printer = std::make_unique<FakePrinter>(*AppLocalizations::instance());
     }
 

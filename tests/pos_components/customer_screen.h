@@ -141,11 +141,7 @@ protected:
     {
         addPosEndpoints(m_site, customer_screen::demoData());
         QVERIFY(m_site.start());
-        auto reachability = std::make_unique<FakeReachabilityChecker>();
-        FakeReachabilityChecker &online = *reachability;
-        m_offline = std::make_unique<AppOfflineController>(std::make_unique<ConnectivitySource>(),
-                                                           std::move(reachability), ReachabilitySettings{}, nullptr);
-        online.report(true);
+        m_offline = onlineController();
         m_printer = std::make_unique<FakePrinter>(*AppLocalizations::instance());
     }
 

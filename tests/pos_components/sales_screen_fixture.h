@@ -55,11 +55,7 @@ public:
     {
         // The catalogue lists only the profile's item groups.
         m_profile.itemGroups = {TitledItem{QStringLiteral("Drugs"), QStringLiteral("Drugs")}};
-        auto reachability = std::make_unique<FakeReachabilityChecker>();
-        FakeReachabilityChecker &online = *reachability;
-        offline = std::make_unique<AppOfflineController>(std::make_unique<ConnectivitySource>(), std::move(reachability),
-                                                         ReachabilitySettings{}, nullptr);
-        online.report(true);
+        offline = onlineController();
         printer = std::make_unique<FakePrinter>(*AppLocalizations::instance());
     }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "configuration/connectivity/app_offline_controller.h"
 #include "configuration/connectivity/reachability.h"
+
+#include <memory>
 
 /**
  * @class FakeReachabilityChecker
@@ -41,3 +44,14 @@ class FakeConnectivitySource : public ConnectivitySource
 public:
     void send(const QStringList &kinds) { Q_EMIT connectivityChanged(kinds); }
 };
+
+/// An offline controller whose site is reachable, as on a till with a working network.
+inline std::unique_ptr<AppOfflineController> onlineController()
+{
+    auto reachability = std::make_unique<FakeReachabilityChecker>();
+    FakeReachabilityChecker &online = *reachability;
+    auto controller = std::make_unique<AppOfflineController>(std::make_unique<ConnectivitySource>(),
+                                                             std::move(reachability), ReachabilitySettings{}, nullptr);
+    online.report(true);
+    return controller;
+}
