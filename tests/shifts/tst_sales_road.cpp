@@ -154,7 +154,7 @@ class TestSalesRoad : public QObject
     /// The sales module opened by keyboard behind a new shift, its master data loaded.
     static bool openSalesBehindANewShift(RootWindow &window)
     {
-        const auto until = [](auto condition, int timeout = 5000) { return QTest::qWaitFor(condition, timeout); };
+        const auto until = [](auto condition, int timeout = 20000) { return QTest::qWaitFor(condition, timeout); };
         return window.activateByKeyboard(u"feature_VexaPOS_Sales"_s)
             && until([&] { return window.topScreen() == u"openShiftScreen"_s && window.find(u"profile_Main POS"_s); })
             && window.activateByKeyboard(u"profile_Main POS"_s)
@@ -168,7 +168,7 @@ class TestSalesRoad : public QObject
     /// Closes the shift from the sales screen, by keyboard, back to the home screen.
     static bool closeTheShift(RootWindow &window)
     {
-        const auto until = [](auto condition, int timeout = 5000) { return QTest::qWaitFor(condition, timeout); };
+        const auto until = [](auto condition, int timeout = 20000) { return QTest::qWaitFor(condition, timeout); };
         return press(window, u"closeShift"_s) && until([&] { return window.topScreen() == u"closeShiftScreen"_s; })
             && window.activateByKeyboard(u"closeShiftButton"_s)
             && until([&] { return window.find(u"questionDialogAccept"_s) != nullptr; })

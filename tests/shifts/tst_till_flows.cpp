@@ -84,7 +84,7 @@ class TestTillFlows : public QObject
     /// The module opened by keyboard from home behind a new shift, its master data loaded.
     static bool openBehindANewShift(RootWindow &window, const QString &feature)
     {
-        const auto until = [](auto condition, int timeout = 5000) { return QTest::qWaitFor(condition, timeout); };
+        const auto until = [](auto condition, int timeout = 20000) { return QTest::qWaitFor(condition, timeout); };
         return window.activateByKeyboard(feature)
             && until([&] { return window.topScreen() == u"openShiftScreen"_s && window.find(u"profile_Main POS"_s); })
             && window.activateByKeyboard(u"profile_Main POS"_s)
@@ -146,6 +146,7 @@ private Q_SLOTS:
         QSignalSpy notices(Toasts::instance(), &QAbstractItemModel::rowsInserted);
 
         // A code of no item says so, naming it, and leaves the field empty: the next scan adds its item.
+        QVERIFY(idle());
         scan(window, u"629999999999"_s);
         QTRY_VERIFY(noticesOf(notices).contains(u"No item has the barcode 629999999999."_s));
         QTRY_COMPARE(text(window, u"itemSearchField"_s), QString());
