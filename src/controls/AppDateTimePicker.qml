@@ -128,8 +128,10 @@ Item {
         delegate: Component {
             Label {
                 required property int index
+                // A new list of values (another month's days) drops delegates past its end.
+                readonly property bool inList: index < wheel.values.length
 
-                text: wheel.texts.length > index ? wheel.texts[index]
+                text: !inList ? "" : wheel.texts.length > index ? String(wheel.texts[index])
                       : wheel.twoDigits ? String(wheel.values[index]).padStart(2, "0") : String(wheel.values[index])
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -137,7 +139,8 @@ Item {
                 font.pixelSize: 16
                 font.bold: index === wheel.currentIndex
                 color: AppStyle.textColor
-                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+                // The wheel's attached values exist only once the delegate stands in the wheel.
+                opacity: parent ? 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2) : 0
                 Accessible.ignored: true
             }
         }

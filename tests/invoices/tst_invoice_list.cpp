@@ -159,6 +159,15 @@ private Q_SLOTS:
         QVERIFY(m_cubit->hasFilters());
         QCOMPARE(m_cubit->appliedCriteria().size(), 4);
 
+        // The form opens again on the applied values, and hands back what it was given unchanged.
+        GenericFilterScreenState form;
+        form.setFilters(m_cubit->filterSpecifications());
+        QCOMPARE(form.fields().size(), 5);
+        QCOMPARE(form.fields().at(1).toMap().value(u"isDate"_s).toBool(), true);
+        QCOMPARE(form.dateOf(u"posting_date_to"_s), QDateTime(QDate(2024, 5, 5), QTime(0, 0)));
+        QCOMPARE(form.valueOf(u"invoice_number"_s), u"SINV-00"_s);
+        m_cubit->updateFilters(form.values());
+        QCOMPARE(searches().size(), before + 3);
         m_cubit->updateFilters(filters);
         QCOMPARE(searches().size(), before + 3);
 

@@ -187,21 +187,36 @@ private Q_SLOTS:
         QVERIFY(item(u"searchBadge_0"_s));
         QCOMPARE(item(u"searchBadge_0"_s)->property("text").toString(), m_cubit->appliedCriteria().at(0).text);
 
-        // The filter form keeps its message while only one date is given and applies a customer name.
+        // The filter form: a date taken from the date chooser alone is refused; clear-all empties the form
+        // and keeps the message; Enter in a text field applies the form once.
         press(window, Qt::Key_Tab);
         QCOMPARE(focused()->objectName(), u"invoiceFilterButton"_s);
         press(window, Qt::Key_Return);
-        QObject *filters = m_harness->findObject(u"invoiceFilterDialog"_s);
-        QTRY_VERIFY(filters->property("opened").toBool());
-        QVERIFY(typeInto(u"invoiceFilter_posting_date_from"_s, u"2024-05-01"_s));
+        QTRY_VERIFY(item(u"invoiceFilterDialog"_s));
+        const auto values = [this] {
+            return item(u"invoiceFilterDialog"_s)->property("form").value<QObject *>()->property("values").toMap();
+        };
+        item(u"invoiceFilter_posting_date_from_tile"_s)->forceActiveFocus();
         press(window, Qt::Key_Return);
-        QTRY_COMPARE(item(u"invoiceFilterMessage"_s)->property("text").toString(),
-                     AppLocalizations::instance()->translate(u"posting_date_range_required"_s));
-        QVERIFY(filters->property("visible").toBool());
-        QVERIFY(typeInto(u"invoiceFilter_posting_date_from"_s, QString()));
+        QTRY_VERIFY(item(u"dateTimeFilterDone"_s));
+        item(u"dateTimeFilterDone"_s)->forceActiveFocus();
+        press(window, Qt::Key_Return);
+        QTRY_VERIFY(!item(u"dateTimeFilterDone"_s));
+        QVERIFY(values().value(u"posting_date_from"_s).toString().startsWith(QDate::currentDate().toString(Qt::ISODate)));
+        item(u"invoiceFilterDialog"_s)->forceActiveFocus();
+        press(window, Qt::Key_Return);
+        const QString required = AppLocalizations::instance()->translate(u"posting_date_range_required"_s);
+        QTRY_VERIFY(item(u"invoiceFilterMessage"_s));
+        QCOMPARE(item(u"invoiceFilterMessage"_s)->property("text").toString(), required);
+        item(u"invoiceFilterClearAll"_s)->forceActiveFocus();
+        press(window, Qt::Key_Return);
+        QCOMPARE(values().value(u"posting_date_from"_s).toString(), QString());
+        QCOMPARE(item(u"invoiceFilterMessage"_s)->property("text").toString(), required);
+        QVERIFY(item(u"invoiceFilterDialog"_s));
         QVERIFY(typeInto(u"invoiceFilter_customer_mobile"_s, u"0555"_s));
+        QVERIFY(!item(u"invoiceFilterMessage"_s));
         press(window, Qt::Key_Return);
-        QTRY_VERIFY(!filters->property("visible").toBool());
+        QTRY_VERIFY(!item(u"invoiceFilterDialog"_s));
         QTRY_COMPARE(searchValue(u"customer_mobile"_s), u"0555"_s);
         QVERIFY(m_cubit->hasFilters());
         QCOMPARE(iconColor(u"invoiceFilterButton"_s), QColor(0xF3, 0x17, 0x17));
@@ -210,8 +225,20 @@ private Q_SLOTS:
         // A filter badge opens the form again with the values applied.
         item(u"searchBadge_1"_s)->forceActiveFocus();
         press(window, Qt::Key_Space);
-        QTRY_VERIFY(filters->property("opened").toBool());
+        QTRY_VERIFY(item(u"invoiceFilter_customer_mobile"_s));
         QCOMPARE(item(u"invoiceFilter_customer_mobile"_s)->property("text").toString(), u"0555"_s);
+
+        // By pointer: the filter-off action empties the form, "done" applies it.
+        const auto click = [&window, this](const QString &name) {
+            QQuickItem *target = item(name);
+            QVERIFY(target);
+            QTest::mouseClick(&window, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
+        };
+        click(u"invoiceFilterClearAll"_s);
+        QTRY_COMPARE(item(u"invoiceFilter_customer_mobile"_s)->property("text").toString(), QString());
+        click(u"invoiceFilterDone"_s);
+        QTRY_VERIFY(!item(u"invoiceFilterDialog"_s));
+        QTRY_VERIFY(!m_cubit->hasFilters());
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 

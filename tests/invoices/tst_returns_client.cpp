@@ -243,8 +243,8 @@ private Q_SLOTS:
         // By customer and dates: the filter form, its badges.
         QVERIFY(window.activateByKeyboard(u"invoiceFilterButton"_s, Qt::Key_Space));
         QTRY_VERIFY(window.find(u"invoiceFilter_customer_name"_s));
-        QVERIFY(window.typeByKeyboard(u"invoiceFilter_posting_date_from"_s, u"2024-05-02"_s));
-        QVERIFY(window.typeByKeyboard(u"invoiceFilter_posting_date_to"_s, u"2024-05-05"_s));
+        QVERIFY(window.chooseDateByKeyboard(u"invoiceFilter_posting_date_from_tile"_s, QDate(2024, 5, 2)));
+        QVERIFY(window.chooseDateByKeyboard(u"invoiceFilter_posting_date_to_tile"_s, QDate(2024, 5, 5)));
         QVERIFY(window.typeByKeyboard(u"invoiceFilter_customer_name"_s, u"Hala"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(!window.find(u"invoiceFilterDialog"_s));

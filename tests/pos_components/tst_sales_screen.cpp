@@ -477,9 +477,8 @@ private Q_SLOTS:
         for (int row = 0; row < shown; ++row) {
             check({u"cartLine%1"_s.arg(row)});
         }
-        // The totals: the cart's summary in landscape, the totals grid in portrait.
-        const QString grandTotal = portrait ? u"grandTotal"_s : u"grandTotalRow"_s;
-        check({u"discountLink"_s, grandTotal, u"checkoutButton"_s, u"clearButton"_s, u"holdButton"_s});
+        // The totals: the cart's summary (a plain column in portrait) with the discount link.
+        check({u"discountLink"_s, u"grandTotalRow"_s, u"checkoutButton"_s, u"clearButton"_s, u"holdButton"_s});
         if (portrait) {
             check({u"cartToggle"_s});
         }
@@ -501,7 +500,7 @@ private Q_SLOTS:
             bar = bar->parentItem();
         }
         QVERIFY(bar);
-        for (QQuickItem *part : {bar, harness.find(u"customerSelector"_s), harness.find(grandTotal)->parentItem(),
+        for (QQuickItem *part : {bar, harness.find(u"customerSelector"_s), harness.find(u"grandTotalRow"_s)->parentItem(),
                                  harness.find(u"checkoutButton"_s)->parentItem()}) {
             QVERIFY2(cutTexts(part).isEmpty(), qPrintable(cutTexts(part).join(u", "_s)));
         }

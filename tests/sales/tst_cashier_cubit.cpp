@@ -512,6 +512,47 @@ private Q_SLOTS:
         QCOMPARE(m_sale->clears, 1);
         QVERIFY(m_dialogs->printingTitles.isEmpty());
     }
+
+    void aScreenClosedWhileTheServerAnswersIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("flow");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("endpoint");
+        QTest::newRow("load an order") << u"load"_s << QByteArray("GET") << u"get_order_details"_s;
+        QTest::newRow("send a paid order to the cashier") << u"send"_s << QByteArray("POST") << u"send_order_to_cashier"_s;
+        QTest::newRow("submit a credit order") << u"credit"_s << QByteArray("POST") << u"submit_order"_s;
+        QTest::newRow("stop an order") << u"stop"_s << QByteArray("POST") << u"close_order"_s;
+    }
+
+    // The sales screen closes (the holder goes) while a request is on its way; the answer that comes
+    // back afterwards must not reach the holder (the address sanitizer sees any use of it).
+    void aScreenClosedWhileTheServerAnswersIsLeftAlone()
+    {
+        QFETCH(QString, flow);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, endpoint);
+        if (flow == "send"_L1) {
+            waitForTask(m_cubit->loadOrder(u"SO-0002"_s));
+            m_sale->payments = {LocalizedObject{u"Cash"_s, u"Cash"_s, 20}};
+            waitForTask(m_cubit->payPrepaymentOrder());
+            waitForTask(m_cubit->loadOrder(u"SO-0002"_s));
+            QVERIFY(m_cubit->state().isPrepaymentPaid());
+        } else if (flow == "credit"_L1) {
+            waitForTask(m_cubit->loadOrder(u"SO-0004"_s));
+        }
+        // A GET is tried again after a failure: every attempt answers late.
+        const auto late = FakeResponse::applicationError(500, u"ServerError"_s, u"Too late"_s).delayedBy(std::chrono::milliseconds(200));
+        m_site.script(method, Api + endpoint, QList<FakeResponse>(4, late));
+        m_dialogs->confirmStop = true;
+        QCoro::Task<> running = flow == "load"_L1 ? m_cubit->loadOrder(u"SO-0001"_s)
+            : flow == "send"_L1                 ? m_cubit->sendToCashier(false, false, true, false, {})
+            : flow == "credit"_L1               ? m_cubit->submitCreditFacilityOrder(false, true)
+                                                : m_cubit->stopOrder(u"SO-0001"_s);
+        QTRY_VERIFY(!requests(Api + endpoint).isEmpty());
+        m_cubit.reset();
+        waitForTask(std::move(running));
+        QVERIFY(m_dialogs->errors.filter(u"Too late"_s).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestCashierCubit)

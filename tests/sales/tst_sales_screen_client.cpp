@@ -184,7 +184,15 @@ private Q_SLOTS:
         QTest::newRow("portrait Arabic") << QSize(400, 800) << u"ar"_s;
     }
 
-    void theOfferOfASaleIsApplied_data() { layouts_data(); }
+    /// Also the tall portrait window, in both languages.
+    void allLayouts_data()
+    {
+        layouts_data();
+        QTest::newRow("tall portrait English") << QSize(720, 1280) << u"en"_s;
+        QTest::newRow("tall portrait Arabic") << QSize(720, 1280) << u"ar"_s;
+    }
+
+    void theOfferOfASaleIsApplied_data() { allLayouts_data(); }
 
     void theOfferOfASaleIsApplied()
     {
@@ -213,15 +221,19 @@ private Q_SLOTS:
         QTRY_VERIFY(!run->screen->canDiscount());
         if (run->portrait()) {
             QTRY_VERIFY(!popupOpen(window, u"offersSheet"_s));
+            // The portrait totals are the plain summary column, never folded.
+            QVERIFY(window.find(u"netTotalRow"_s));
+            QVERIFY(window.find(u"grandTotalRow"_s));
+            QVERIFY(!window.find(u"summaryFold"_s));
         } else {
             QVERIFY(window.find(u"offersList"_s));
-            QCOMPARE(window.find(u"offerSummary"_s)->property("text").toString(), SalesOffers::summary(1, 1));
-            QVERIFY(!window.find(u"discountLink"_s)->isEnabled());
         }
+        QCOMPARE(window.find(u"offerSummary"_s)->property("text").toString(), SalesOffers::summary(1, 1));
+        QVERIFY(!window.find(u"discountLink"_s)->isEnabled());
         QVERIFY(noWarnings(window));
     }
 
-    void notesAndAChosenDueDateGoWithTheSale_data() { layouts_data(); }
+    void notesAndAChosenDueDateGoWithTheSale_data() { allLayouts_data(); }
 
     void notesAndAChosenDueDateGoWithTheSale()
     {

@@ -4,6 +4,7 @@
 
 #include "app/app_localizations.h"
 
+#include <QDate>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -11,6 +12,8 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +132,33 @@ public:
         }
         QTest::keyClick(window, key);
         return true;
+    }
+
+    /// Opens a filter form's date field from its tile by keyboard, turns the day, month and year wheels
+    /// to the day and takes it with "done"; false when a step cannot be made.
+    bool chooseDateByKeyboard(const QString &tile, QDate day)
+    {
+        if (!activateByKeyboard(tile) || !QTest::qWaitFor([this] { return find(QStringLiteral("dateTimeFilterDone")) != nullptr; })) {
+            return false;
+        }
+        // The day first: a wheel of days turned after its list changed (another month) may not follow.
+        const std::pair<QString, int> wheels[] = {
+            {QStringLiteral("dayWheel"), day.day()}, {QStringLiteral("monthWheel"), day.month()}, {QStringLiteral("yearWheel"), day.year()}};
+        for (const auto &[name, target] : wheels) {
+            if (!tabTo(name)) {
+                return false;
+            }
+            QQuickItem *wheel = find(name);
+            // The wheels list their values in rising order: Up turns to the one before.
+            for (int turns = 0; turns < 200 && wheel->property("value").toInt() != target; ++turns) {
+                QTest::keyClick(window, wheel->property("value").toInt() > target ? Qt::Key_Up : Qt::Key_Down);
+            }
+            if (wheel->property("value").toInt() != target) {
+                return false;
+            }
+        }
+        return activateByKeyboard(QStringLiteral("dateTimeFilterDone"))
+            && QTest::qWaitFor([this] { return !find(QStringLiteral("dateTimeFilterDone")); });
     }
 
     /// Tabs to the text field and types the text in place of what it holds.

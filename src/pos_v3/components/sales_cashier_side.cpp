@@ -216,7 +216,12 @@ QCoro::Task<> SalesCashierSide::handOver()
     }
     const bool hasCustomer = sale.selectedCustomer.value().has_value();
     if (!hasCustomer) {
+        // The screen may close while the dialog is up: the cashier side and the sale are gone then.
+        const QPointer<SalesCashierSide> self(this);
         co_await showErrorDialog(localized(u"select_customer_first"_s));
+        if (!self) {
+            co_return;
+        }
     }
     co_await m_cashier->sendToCashier(sale.cart.lines().isEmpty(), m_controller.transactionType() == TransactionType::Returns,
                                       hasCustomer, m_controller.operationMode() == Mode::CashierAndSales, payments);

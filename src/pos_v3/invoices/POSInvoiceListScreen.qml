@@ -260,7 +260,7 @@ AppDirectionalScaffold {
         currentIndex: root.controller.sortIndex
         onChosen: index => root.controller.updateSort(index)
         // Keyboard users carry on from the button, unless the other dialog opened while this one faded out.
-        onClosed: if (!filterDialog.visible) sortButton.forceActiveFocus()
+        onClosed: if (!filterDialog.opened) sortButton.forceActiveFocus()
     }
     InvoiceFilterDialog {
         id: filterDialog

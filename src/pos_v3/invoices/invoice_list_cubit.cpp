@@ -266,16 +266,31 @@ QVariantList InvoiceListCubit::appliedCriteriaValues() const
     return values;
 }
 
-QVariantMap InvoiceListCubit::filterValues() const
+QList<FilterSpecification> InvoiceListCubit::filterFields() const
 {
+    // The standard text form of a date-time.
     const auto dateText = [](const std::optional<QDateTime> &date) {
-        return date ? date->toString(Qt::ISODateWithMs) : QString();
+        return date ? date->toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s) : QString();
     };
-    return {{QString::fromLatin1(PostingDateFrom), dateText(m_state.postingDateFrom)},
-            {QString::fromLatin1(PostingDateTo), dateText(m_state.postingDateTo)},
-            {QString::fromLatin1(CustomerName), m_state.customerName},
-            {QString::fromLatin1(CustomerMobile), m_state.customerMobile},
-            {QString::fromLatin1(InvoiceNumber), m_state.invoiceNumber}};
+    const auto field = [](const char *key, QString value, FilterSpecification::Type type) {
+        const QString name = QString::fromLatin1(key);
+        return FilterSpecification{name, localized(name), std::move(value), type};
+    };
+    using Type = FilterSpecification::Type;
+    return {field(PostingDateFrom, dateText(m_state.postingDateFrom), Type::Date),
+            field(PostingDateTo, dateText(m_state.postingDateTo), Type::Date),
+            field(CustomerName, m_state.customerName, Type::Text),
+            field(CustomerMobile, m_state.customerMobile, Type::Text),
+            field(InvoiceNumber, m_state.invoiceNumber, Type::Text)};
+}
+
+QVariantList InvoiceListCubit::filterSpecifications() const
+{
+    QVariantList list;
+    for (const FilterSpecification &specification : filterFields()) {
+        list.append(specification.toVariant());
+    }
+    return list;
 }
 
 void InvoiceListCubit::close()

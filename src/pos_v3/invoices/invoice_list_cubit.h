@@ -4,6 +4,7 @@
 #include "app/event_bus.h"
 #include "app/logging.h"
 #include "controls/paged_list_model.h"
+#include "generic_filter_screen.h"
 #include "identity/user_session_data.h"
 
 #include <QDateTime>
@@ -47,19 +48,6 @@ public:
     [[nodiscard]] bool isSort() const { return type == InvoiceListEnums::CriterionType::Sort; }
 
     bool operator==(const Criterion &) const = default;
-};
-
-/// A filter form's verdict: valid, or the translated reason.
-struct ValidationResult {
-    Q_GADGET
-    Q_PROPERTY(bool isValid MEMBER isValid)
-    Q_PROPERTY(QString message MEMBER message)
-
-public:
-    bool isValid = true;
-    QString message;
-
-    bool operator==(const ValidationResult &) const = default;
 };
 
 /// The criteria of the invoice search and the message of its last failed page.
@@ -108,8 +96,9 @@ class InvoiceListCubit : public QObject
     Q_PROPERTY(QVariantList appliedCriteria READ appliedCriteriaValues NOTIFY stateChanged)
     Q_PROPERTY(bool hasFilters READ hasFilters NOTIFY stateChanged)
     Q_PROPERTY(bool hasNonDefaultSort READ hasNonDefaultSort NOTIFY stateChanged)
-    /// @brief The filter form's initial values by key.
-    Q_PROPERTY(QVariantMap filterValues READ filterValues NOTIFY stateChanged)
+    /// @brief The filter form's fields with the applied values: the two posting dates, customer name and
+    /// mobile, invoice number.
+    Q_PROPERTY(QVariantList filterSpecifications READ filterSpecifications NOTIFY stateChanged)
 
 public:
     /// The keys of the filter form.
@@ -131,7 +120,8 @@ public:
     [[nodiscard]] QVariantList appliedCriteriaValues() const;
     [[nodiscard]] bool hasFilters() const;
     [[nodiscard]] bool hasNonDefaultSort() const;
-    [[nodiscard]] QVariantMap filterValues() const;
+    [[nodiscard]] QList<FilterSpecification> filterFields() const;
+    [[nodiscard]] QVariantList filterSpecifications() const;
 
     /// Another text reads the list again from its first page; the same text does nothing.
     Q_INVOKABLE void search(const QString &text);

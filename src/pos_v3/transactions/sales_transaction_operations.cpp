@@ -8,6 +8,7 @@
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/sales_transaction_dialogs.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 
 QCoro::Task<> SalesTransactionController::resumeHeldTransaction(POSTransaction transaction)
@@ -61,26 +62,37 @@ QCoro::Task<> SalesTransactionController::reloadMasterData(bool forceFullReload)
 {
     const std::shared_ptr<TransactionBaseState> before = state();
     const POSProfileData profile = m_session->profileData();
+    // The screen may close while the server or a dialog answers: the controller is gone then.
+    const QPointer<SalesTransactionController> self(this);
     const int held = co_await m_transactionManager->getNumActiveHeldTransactions(profile.maximumTransactionHoldingTimeMinutes);
+    if (!self) {
+        co_return;
+    }
     if (held != 0) {
         const QString message = AppLocalizations::instance()->valueOfFormat(
             QStringLiteral("clear_held_transactions_confirmation_format"), {QString::number(held)});
         const bool confirmed = co_await m_dialogs.confirm(message, translated("clear_held_transactions"), translated("cancel"));
-        if (!confirmed) {
+        if (!self || !confirmed) {
             co_return;
         }
     }
     const bool cleared = co_await clearCurrentTransactionAndReload(true);
-    if (!cleared) {
+    if (!self || !cleared) {
         co_return;
     }
     co_await m_dialogs.showMasterDataLoader(profile.posProfileId, forceFullReload);
+    if (!self) {
+        co_return;
+    }
 
     before->busy->setValue(true);
     const auto clearBusy = qScopeGuard([before] { before->busy->setValue(false); });
     std::optional<QString> problem;
     try {
         const bool profileLoaded = co_await m_session->reloadProfileData();
+        if (!self) {
+            co_return;
+        }
         if (!profileLoaded) {
             setProfileMissing();
             co_return;
@@ -93,7 +105,7 @@ QCoro::Task<> SalesTransactionController::reloadMasterData(bool forceFullReload)
     } catch (const std::exception &error) {
         problem = QString::fromUtf8(error.what());
     }
-    if (problem) {
+    if (self && problem) {
         co_await showError(*problem);
     }
 }
@@ -107,8 +119,9 @@ QCoro::Task<> SalesTransactionController::toggleOnlineMode()
         co_await submitStoredSaleOffline(created);
         co_return;
     }
+    const QPointer<SalesTransactionController> self(this);
     const bool cleared = co_await clearCurrentTransactionAndReload(false, !currentTransaction().isOnline());
-    if (cleared) {
+    if (self && cleared) {
         co_await m_customerService->setCustomerBalance();
     }
 }

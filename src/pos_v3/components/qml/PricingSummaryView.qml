@@ -26,7 +26,8 @@ ColumnLayout {
 
         property string labelKey
         property string amount
-        property bool bold: false
+        /// Every line of the portrait column is bold.
+        property bool bold: !root.landscape
         /// The amount as it reads: the figure and the currency.
         readonly property string text: CurrencyAmount.text(row.amount, root.currencyTitle)
 
@@ -60,6 +61,7 @@ ColumnLayout {
         visible: !root.folded
         labelKey: "net_total"
         amount: root.summary.netTotal
+        bold: true
     }
     SummaryRow {
         objectName: "taxesRow"

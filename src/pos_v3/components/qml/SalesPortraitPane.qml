@@ -124,9 +124,51 @@ Pane {
                     cart: root.sales.cart
                     showPickingLocation: root.sales.showPickingLocation
                 }
-                SalesTotals {
+                // The cart's count, its offers and the discount, then the totals as a plain column.
+                RowLayout {
                     Layout.fillWidth: true
-                    sales: root.sales
+                    visible: root.sales.cartSummary.shown
+                    spacing: 10
+
+                    Label {
+                        objectName: "cartCount"
+                        text: root.sales.itemsPiecesText
+                        color: AppStyle.dimmedTextColor
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    // Also the room between the count and the discount when there is no offer.
+                    Label {
+                        objectName: "offerSummary"
+                        Layout.fillWidth: true
+                        text: root.sales.offerSummaryText
+                        color: AppStyle.primaryTextColor
+                        font.bold: true
+                        font.pixelSize: 12
+                        elide: Text.ElideRight
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        Accessible.ignored: text.length === 0
+
+                        // The same list as the floating button's "show_offers".
+                        TapHandler {
+                            enabled: root.sales.offers.canShow
+                            onTapped: offersSheet.open()
+                        }
+                    }
+                    AppLink {
+                        objectName: "discountLink"
+                        enabled: root.sales.canDiscount
+                        opacity: enabled ? 1 : 0.5
+                        text: qsTr("add_discount")
+                        onActivated: root.sales.openDiscount()
+                    }
+                }
+                PricingSummaryView {
+                    Layout.fillWidth: true
+                    summary: root.sales.cartSummary
+                    currencyId: root.sales.currencyId
+                    currencyTitle: root.sales.currencyTitle
                 }
                 // Room for the floating button over the end of the column.
                 Item {

@@ -33,9 +33,13 @@ QString itemNotFoundText(const OrderItemOut &line)
 
 QCoro::Task<> CashierCubit::loadOrder(QString orderId, bool fromApproval, bool readOnly)
 {
+    const QPointer<CashierCubit> alive(this);
     try {
         co_await loadOrderSteps(std::move(orderId), fromApproval, readOnly);
     } catch (const std::logic_error &error) {
+        if (!alive) {
+            co_return;
+        }
         update([&](CashierState &state) {
             state.getOrderDetailsErrorMessage = QString::fromUtf8(error.what());
             state.getOrderDetailsStatus = Status::error;
@@ -53,7 +57,12 @@ QCoro::Task<> CashierCubit::loadOrderSteps(QString orderId, bool fromApproval, b
     sale.cart().replaceLines({});
     const auto client = m_services.client;
     const auto call = [=] { return client->getOrderDetails(orderId); };
+    // The screen may close while the server or the catalogue answers: the holder and the sale are gone then.
+    const QPointer<CashierCubit> alive(this);
     const auto answer = co_await callApi(call);
+    if (!alive) {
+        co_return;
+    }
     if (!answer) {
         update([&](CashierState &state) {
             state.getOrderDetailsErrorMessage = answer.error().message;
@@ -64,6 +73,9 @@ QCoro::Task<> CashierCubit::loadOrderSteps(QString orderId, bool fromApproval, b
     QList<POSItem> localItems;
     for (const OrderItemOut &line : answer->data.items) {
         const auto item = co_await sale.findItem(line.id);
+        if (!alive) {
+            co_return;
+        }
         if (!item) {
             update([&](CashierState &state) {
                 state.getOrderDetailsErrorMessage = itemNotFoundText(line);
@@ -75,6 +87,9 @@ QCoro::Task<> CashierCubit::loadOrderSteps(QString orderId, bool fromApproval, b
     }
     const Order order = answer->data.toOrder(localItems, sale.profileData().salesTaxes);
     co_await sale.setCustomerWithBalance(order.customer);
+    if (!alive) {
+        co_return;
+    }
     if (!order.salesPersons.isEmpty()) {
         sale.updateSalesPerson(order.salesPersons.first());
     }
@@ -118,7 +133,11 @@ QCoro::Task<> CashierCubit::sendPrepaidOrderToCashier(QString orderId, QString s
 {
     const auto client = m_services.client;
     const auto call = [=] { return client->sendOrderToCashier(orderId, shiftId); };
+    const QPointer<CashierCubit> alive(this);
     const auto result = co_await callApi(call);
+    if (!alive) {
+        co_return;
+    }
     update([&](CashierState &state) {
         state.sendToCashierStatus = result ? Status::loaded : Status::error;
         if (!result) {
@@ -134,11 +153,15 @@ QCoro::Task<> CashierCubit::sendToCashier(bool cartIsEmpty, bool isReturn, bool 
         co_return;
     }
     update([](CashierState &state) { state.sendToCashierStatus = Status::loading; });
+    const QPointer<CashierCubit> alive(this);
     if (m_state.isPrepaymentPaid()) {
         co_await sendPrepaidOrderToCashier(m_state.orderDetails->id, m_services.sale.shiftId());
         co_return;
     }
     const auto answer = co_await validateForSendToCashier(paymentMethods, isReturn, false);
+    if (!alive) {
+        co_return;
+    }
     if (!answer) {
         update([&](CashierState &state) {
             state.sendToCashierStatus = Status::error;
@@ -156,6 +179,9 @@ QCoro::Task<> CashierCubit::sendToCashier(bool cartIsEmpty, bool isReturn, bool 
             update([](CashierState &state) { state.printingSalesOrderStatus = Status::loaded; });
         };
         co_await m_services.dialogs.showPrintingOptions(title, message, print, no);
+        if (!alive) {
+            co_return;
+        }
         setDefaultTransactionType();
         m_services.sale.resetOffers();
         update([](CashierState &state) { state.sendToCashierStatus = Status::loaded; });
@@ -166,11 +192,17 @@ QCoro::Task<> CashierCubit::sendToCashier(bool cartIsEmpty, bool isReturn, bool 
     }
     const QString warning = invoice.approval.warningMessage.value_or(QString());
     const bool approved = co_await m_services.dialogs.confirmApproval(warning);
+    if (!alive) {
+        co_return;
+    }
     if (!approved) {
         update([](CashierState &state) { state.sendToCashierStatus = Status::error; });
         co_return;
     }
     const auto approval = co_await validateForSendToCashier(paymentMethods, isReturn, true);
+    if (!alive) {
+        co_return;
+    }
     if (!approval) {
         update([&](CashierState &state) {
             state.sendToCashierStatus = Status::error;
@@ -202,9 +234,13 @@ bool CashierCubit::ensureSinglePayment() const
 
 QCoro::Task<> CashierCubit::payPrepaymentOrder()
 {
+    const QPointer<CashierCubit> alive(this);
     try {
         co_await payPrepaymentSteps();
     } catch (const std::exception &error) {
+        if (!alive) {
+            co_return;
+        }
         update([&](CashierState &state) {
             state.payPrepaymentOrderStatus = Status::error;
             state.payPrepaymentErrorMessage = QString::fromUtf8(error.what());
@@ -262,6 +298,9 @@ QCoro::Task<> CashierCubit::payPrepaymentSteps()
     if (!stored) {
         const QString message = text("advance_paid_but_failed_to_save");
         co_await m_services.dialogs.showErrorDialog(message);
+        if (!alive) {
+            co_return;
+        }
     }
     update([](CashierState &state) { state.payPrepaymentOrderStatus = Status::loaded; });
     m_services.dialogs.showToast(text("advance_paid_successfully"));
@@ -297,7 +336,11 @@ QCoro::Task<> CashierCubit::submitCreditFacilityOrder(bool cartIsEmpty, bool cus
         co_return;
     }
     update([](CashierState &state) { state.submitCreditFacilityStatus = Status::loading; });
+    const QPointer<CashierCubit> alive(this);
     const auto answer = co_await submitCreditFacility(false, false);
+    if (!alive) {
+        co_return;
+    }
     if (!answer) {
         update([&](CashierState &state) {
             state.submitCreditFacilityStatus = Status::error;
@@ -309,6 +352,9 @@ QCoro::Task<> CashierCubit::submitCreditFacilityOrder(bool cartIsEmpty, bool cus
     const SubmitOrderOut submitted = answer->data;
     if (!submitted.approval.requiresApproval) {
         co_await createTransaction();
+        if (!alive) {
+            co_return;
+        }
         const QString title =
             m_services.localizations.valueOfFormat(u"order_number_format"_s, QStringList{submitted.salesOrder});
         const QString message = text("print_order_message");
@@ -317,18 +363,30 @@ QCoro::Task<> CashierCubit::submitCreditFacilityOrder(bool cartIsEmpty, bool cus
             update([](CashierState &state) { state.printingSalesOrderStatus = Status::loaded; });
         };
         co_await m_services.dialogs.showPrintingOptions(title, message, print, no);
+        if (!alive) {
+            co_return;
+        }
         co_await printDeliveryNoteAndInvoice(submitted);
+        if (!alive) {
+            co_return;
+        }
         setDefaultTransactionType();
         update([](CashierState &state) { state.submitCreditFacilityStatus = Status::loaded; });
         co_return;
     }
     const QString warning = submitted.approval.warningMessage.value_or(QString());
     const bool approved = co_await m_services.dialogs.confirmApproval(warning);
+    if (!alive) {
+        co_return;
+    }
     if (!approved) {
         update([](CashierState &state) { state.submitCreditFacilityStatus = Status::error; });
         co_return;
     }
     const auto approval = co_await submitCreditFacility(true, true);
+    if (!alive) {
+        co_return;
+    }
     if (!approval) {
         update([&](CashierState &state) {
             state.submitCreditFacilityStatus = Status::error;
@@ -342,6 +400,7 @@ QCoro::Task<> CashierCubit::submitCreditFacilityOrder(bool cartIsEmpty, bool cus
 QCoro::Task<> CashierCubit::createTransaction()
 {
     CashierSale &sale = m_services.sale;
+    const QPointer<CashierCubit> alive(this);
     try {
         const POSProfileData &profile = sale.profileData();
         const POSCart &cart = sale.cart();
@@ -366,9 +425,18 @@ QCoro::Task<> CashierCubit::createTransaction()
             transaction.items.append(POSTransactionItem::fromTableItem(*line));
         }
         const QString id = co_await sale.createTransaction(transaction);
+        if (!alive) {
+            co_return;
+        }
         co_await sale.markNonDraft(id);
+        if (!alive) {
+            co_return;
+        }
         co_await sale.markSyncedOrSubmitted(id, transaction.timestamp);
     } catch (const std::exception &error) {
+        if (!alive) {
+            co_return;
+        }
         runDetached(m_services.dialogs.showErrorDialog(QString::fromUtf8(error.what())));
     }
 }
@@ -377,8 +445,9 @@ QCoro::Task<> CashierCubit::createTransaction()
 
 QCoro::Task<> CashierCubit::stopOrder(QString orderId)
 {
+    const QPointer<CashierCubit> alive(this);
     const bool confirmed = co_await m_services.dialogs.confirmStopOrder();
-    if (!confirmed) {
+    if (!alive || !confirmed) {
         co_return;
     }
     update([](CashierState &state) { state.stopOrderStatus = Status::loading; });
@@ -386,6 +455,9 @@ QCoro::Task<> CashierCubit::stopOrder(QString orderId)
     const auto client = m_services.client;
     const auto call = [=] { return client->stopOrder(order); };
     const auto result = co_await callApi(call);
+    if (!alive) {
+        co_return;
+    }
     if (!result) {
         update([&](CashierState &state) {
             state.stopOrderStatus = Status::error;
@@ -394,8 +466,14 @@ QCoro::Task<> CashierCubit::stopOrder(QString orderId)
         co_return;
     }
     co_await m_services.sale.clearCurrentTransactionAndReload();
+    if (!alive) {
+        co_return;
+    }
     m_services.dialogs.showToast(text("stop_order_message"));
     co_await reloadCashierData();
+    if (!alive) {
+        co_return;
+    }
     update([](CashierState &state) { state.stopOrderStatus = Status::loaded; });
 }
 
@@ -415,7 +493,11 @@ QCoro::Task<> CashierCubit::printSalesOrder(DraftInvoiceOut answer)
     update([](CashierState &state) { state.printingSalesOrderStatus = Status::loading; });
     const QUrl url = m_services.client->siteAddress().resolved(answer.pdf);
     const QString fileName = answer.invoiceId + u".pdf"_s;
+    const QPointer<CashierCubit> alive(this);
     const auto file = co_await m_fileClient.streamFile(url, m_services.temporaryFolder, fileName);
+    if (!alive) {
+        co_return;
+    }
     if (!file) {
         update([](CashierState &state) { state.printingSalesOrderStatus = Status::error; });
         m_services.dialogs.showSnackbar(text("invoice_pdf_download_failed"), file.error().message);
@@ -423,6 +505,9 @@ QCoro::Task<> CashierCubit::printSalesOrder(DraftInvoiceOut answer)
     }
     update([&](CashierState &state) { state.orderPdfPath = file->data; });
     co_await m_services.sale.printerService().printPdf(file->data);
+    if (!alive) {
+        co_return;
+    }
     update([](CashierState &state) { state.printingSalesOrderStatus = Status::loaded; });
 }
 
@@ -430,11 +515,15 @@ QCoro::Task<> CashierCubit::printPickSlip(DraftInvoiceOut answer)
 {
     update([](CashierState &state) { state.printingPickSlipStatus = Status::loading; });
     CashierSale &sale = m_services.sale;
+    const QPointer<CashierCubit> alive(this);
     std::optional<QString> path;
     if (answer.pickSlipPrintFormat) {
         const QUrl url = m_services.client->siteAddress().resolved(*answer.pickSlipPrintFormat);
         const QString fileName = answer.invoiceId + u".pdf"_s;
         const auto file = co_await m_fileClient.streamFile(url, m_services.temporaryFolder, fileName);
+        if (!alive) {
+            co_return;
+        }
         if (!file) {
             update([](CashierState &state) { state.printingPickSlipStatus = Status::error; });
             m_services.dialogs.showSnackbar(text("invoice_pdf_download_failed"), file.error().message);
@@ -462,6 +551,9 @@ QCoro::Task<> CashierCubit::printPickSlip(DraftInvoiceOut answer)
         co_await sale.printerService().printPickingSlipReceipt(sale.cart(), customerName, answer,
                                                                sale.profileData().posProfileId, *templateText);
     }
+    if (!alive) {
+        co_return;
+    }
     update([](CashierState &state) { state.printingPickSlipStatus = Status::loaded; });
 }
 
@@ -480,12 +572,13 @@ QCoro::Task<> CashierCubit::printDeliveryNoteAndInvoice(SubmitOrderOut answer)
     if (!answer.pdfs) {
         co_return;
     }
+    const QPointer<CashierCubit> alive(this);
     if (answer.pdfs->deliveryNotePdf) {
         const QString fileName = answer.salesOrder + u" - delivery_note.pdf"_s;
         co_await streamAndPrintFile(u"delivery_note_pdf_download_failed"_s, &CashierState::deliveryNotePdfPath,
                                     &CashierState::printingDeliveryNoteStatus, *answer.pdfs->deliveryNotePdf, fileName);
     }
-    if (answer.pdfs->invoicePdf) {
+    if (alive && answer.pdfs->invoicePdf) {
         const QString fileName = answer.salesOrder + u" - invoice.pdf"_s;
         co_await streamAndPrintFile(u"invoice_pdf_download_failed"_s, &CashierState::invoicePdfPath,
                                     &CashierState::printingInvoiceStatus, *answer.pdfs->invoicePdf, fileName);
@@ -500,7 +593,11 @@ QCoro::Task<> CashierCubit::streamAndPrintFile(QString failureTitleKey, std::opt
     const QUrl url = m_services.client->siteAddress().resolved(address);
     const QString folder = m_services.temporaryFolder;
     const auto call = [&files, url, folder, defaultFileName] { return files.streamFile(url, folder, defaultFileName); };
+    const QPointer<CashierCubit> alive(this);
     const auto file = co_await callApi(call);
+    if (!alive) {
+        co_return;
+    }
     if (!file) {
         update([&](CashierState &state) { state.*status = Status::error; });
         m_services.dialogs.showSnackbar(m_services.localizations.translate(failureTitleKey), file.error().message);
@@ -508,5 +605,7 @@ QCoro::Task<> CashierCubit::streamAndPrintFile(QString failureTitleKey, std::opt
     }
     update([&](CashierState &state) { state.*path = file->data; });
     co_await m_services.sale.printerService().printPdf(file->data);
-    update([&](CashierState &state) { state.*status = Status::loaded; });
+    if (alive) {
+        update([&](CashierState &state) { state.*status = Status::loaded; });
+    }
 }

@@ -6,6 +6,8 @@
 #include "pos_v3/pos_client.h"
 #include "pos_v3/transactions/pos_events.h"
 
+#include <QPointer>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -119,7 +121,12 @@ QCoro::Task<QList<InvoiceOut>> CreditApprovalTransactionCubit::fetchPage(ListFie
     const QString profile = m_sale.profileData().posProfileId;
     const QString search = this->*list.search;
     const auto call = [=] { return client->searchInvoices(offset, profile, search, filters); };
+    // The screen may close while the server answers: the holder and the sale are gone then.
+    const QPointer<CreditApprovalTransactionCubit> alive(this);
     const auto result = co_await callApi(call);
+    if (!alive) {
+        co_return QList<InvoiceOut>{};
+    }
     State next = m_state;
     if (!result) {
         next.*list.status = RequestStatus::error;
@@ -223,9 +230,13 @@ QString CreditApprovalTransactionCubit::discountErrorMessage() const
 
 QCoro::Task<> CreditApprovalTransactionCubit::getInvoiceDetails(QString invoiceId)
 {
+    const QPointer<CreditApprovalTransactionCubit> alive(this);
     try {
         co_await loadInvoice(std::move(invoiceId));
     } catch (const std::exception &error) {
+        if (!alive) {
+            co_return;
+        }
         State next = m_state;
         next.getInvoiceDetailsStatus = RequestStatus::error;
         next.getInvoiceDetailsErrorMessage = QString::fromUtf8(error.what());
@@ -241,7 +252,11 @@ QCoro::Task<> CreditApprovalTransactionCubit::loadInvoice(QString invoiceId)
 
     const auto client = m_client;
     const auto call = [=] { return client->getInvoiceDetails(invoiceId); };
+    const QPointer<CreditApprovalTransactionCubit> alive(this);
     const auto answer = co_await callApi(call);
+    if (!alive) {
+        co_return;
+    }
     if (!answer) {
         throw InvoiceLoadError(answer.error().message);
     }
@@ -254,6 +269,9 @@ QCoro::Task<> CreditApprovalTransactionCubit::loadInvoice(QString invoiceId)
         } catch (const std::exception &) {
             throw InvoiceLoadError(itemNotFoundText(line));
         }
+        if (!alive) {
+            co_return;
+        }
         if (item) {
             localItems.append(*item);
         }
@@ -261,9 +279,15 @@ QCoro::Task<> CreditApprovalTransactionCubit::loadInvoice(QString invoiceId)
     const ReturnInvoice invoice = details.toReturnInvoice(localItems, m_sale.profileData().salesTaxes);
     // Only a whole invoice takes the cart's place: a failed load leaves the sale as it was.
     co_await m_sale.clearCurrentTransactionAndReload();
+    if (!alive) {
+        co_return;
+    }
     POSCart &cart = m_sale.cart();
     cart.replaceLines({});
     co_await m_sale.setCustomerWithBalance(invoice.customer);
+    if (!alive) {
+        co_return;
+    }
     // The lines are the server's as they stand: adding them one by one through the cart service would
     // ask for codes per line and re-validate the sale after each.
     for (const CartLinePtr &line : invoice.items) {
