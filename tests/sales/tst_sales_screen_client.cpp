@@ -233,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(noWarnings(window));
     }
 
-    void notesAndAChosenDueDateGoWithTheSale_data() { allLayouts_data(); }
+    void notesAndAChosenDueDateGoWithTheSale_data() { layouts_data(); }
 
     void notesAndAChosenDueDateGoWithTheSale()
     {
