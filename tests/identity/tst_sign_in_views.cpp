@@ -137,6 +137,10 @@ private Q_SLOTS:
         QQuickItem *loginText = harness.find(u"loginText"_s);
         QQuickItem *loginButton = harness.find(u"loginButton"_s);
         QVERIFY(loginText->mapToScene(QPointF()).x() < loginButton->mapToScene(QPointF()).x());
+        // Both white choices of the language switch read on its backdrop, the other one unfaded.
+        const QColor backdrop = harness.find(u"languageSwitchBackdrop"_s)->property("color").value<QColor>();
+        QVERIFY2(ColorContrast::ratio(Qt::white, backdrop) >= ColorContrast::TextMinimum, qPrintable(backdrop.name()));
+        QCOMPARE(harness.find(u"languageAr"_s)->opacity(), 1.0);
 
         QVERIFY(harness.click(u"languageAr"_s));
         QCOMPARE(environment.localizations().selectedLanguageCode(), u"ar"_s);
