@@ -197,7 +197,9 @@ private Q_SLOTS:
         QVERIFY(press(u"returnValidate"_s));
         QTRY_VERIFY(m_controller->isValidated());
         QTRY_VERIFY(item(u"returnCreate"_s)->isEnabled());
-        QCOMPARE(text(u"returnGrandTotal"_s), u"12.00"_s);
+        // The totals in the profile's currency.
+        QCOMPARE(item(u"returnGrandTotal"_s)->property("amount").toDouble(), 12.0);
+        QCOMPARE(item(u"returnGrandTotal"_s)->property("currencyId").toString(), u"SAR"_s);
 
         // The refund in cash: the amount due fills the method.
         QTRY_VERIFY(item(u"returnMethod_Cash"_s));

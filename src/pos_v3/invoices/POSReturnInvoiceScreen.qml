@@ -284,7 +284,10 @@ AppDirectionalScaffold {
 
                 Layout.row: root.landscape ? 0 : 1
                 Layout.column: 0
-                Layout.preferredWidth: root.landscape ? grid.width * 0.35 - grid.columnSpacing : grid.width
+                // Held at its share: the wide invoice card would otherwise take the lines' room.
+                Layout.preferredWidth: root.landscape ? (grid.width - grid.columnSpacing) * 0.35 : grid.width
+                Layout.minimumWidth: Layout.preferredWidth
+                Layout.maximumWidth: Layout.preferredWidth
                 Layout.alignment: Qt.AlignTop
                 spacing: 12
 
@@ -430,6 +433,7 @@ AppDirectionalScaffold {
                 Layout.row: 0
                 Layout.column: root.landscape ? 1 : 0
                 Layout.fillWidth: true
+                Layout.preferredWidth: root.landscape ? (grid.width - grid.columnSpacing) * 0.65 : grid.width
                 Layout.alignment: Qt.AlignTop
                 enabled: !root.step.isCreated
                 opacity: enabled ? 1 : 0.5
@@ -485,32 +489,40 @@ AppDirectionalScaffold {
                         Layout.fillWidth: true
                         text: qsTr("net_total")
                     }
-                    Label {
-                        text: root.controller.cart ? InvoiceViews.amountText(root.controller.cart.netTotal) : ""
+                    CurrencyAmountText {
+                        amount: root.controller.cart ? root.controller.cart.netTotal : undefined
+                        currencyId: root.controller.currencyId
+                        currencyTitle: root.controller.currencyTitle
                     }
                     Label {
                         Layout.fillWidth: true
                         text: qsTr("total_taxes")
                     }
-                    Label {
-                        text: root.controller.cart ? InvoiceViews.amountText(root.controller.cart.totalTaxes) : ""
+                    CurrencyAmountText {
+                        amount: root.controller.cart ? root.controller.cart.totalTaxes : undefined
+                        currencyId: root.controller.currencyId
+                        currencyTitle: root.controller.currencyTitle
                     }
                     Label {
                         Layout.fillWidth: true
                         text: qsTr("grand_total")
                         font.weight: Font.Bold
                     }
-                    Label {
+                    CurrencyAmountText {
                         objectName: "returnGrandTotal"
-                        text: root.controller.cart ? InvoiceViews.amountText(root.controller.cart.grandTotal) : ""
+                        amount: root.controller.cart ? root.controller.cart.grandTotal : undefined
+                        currencyId: root.controller.currencyId
+                        currencyTitle: root.controller.currencyTitle
                         font.weight: Font.Bold
                     }
                     Label {
                         Layout.fillWidth: true
                         text: qsTr("outstanding_amount")
                     }
-                    Label {
-                        text: InvoiceViews.amountText(root.controller.outstandingAmount)
+                    CurrencyAmountText {
+                        amount: root.controller.outstandingAmount
+                        currencyId: root.controller.currencyId
+                        currencyTitle: root.controller.currencyTitle
                     }
                 }
                 Button {
