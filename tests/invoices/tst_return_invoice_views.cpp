@@ -444,6 +444,40 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
+    void portraitTabWalksTheScreenFromTheTopDown()
+    {
+        openSession(100);
+        open(u"ACC-SINV-0006"_s, QSize(400, 800));
+        QTRY_VERIFY(item(u"returnLine_1"_s));
+        QQuickWindow &window = m_harness->window();
+        auto *body = qobject_cast<QQuickItem *>(item(u"returnBody"_s)->property("contentItem").value<QObject *>());
+        const QRectF inWindow(QPointF(0, 0), window.size());
+
+        // Each control Tab reaches in the scrolling body lies below the one before and is scrolled into sight.
+        item(u"returnBack"_s)->forceActiveFocus(Qt::TabFocusReason);
+        qreal lastCentre = -1;
+        QStringList reached;
+        for (int presses = 0; presses < 40; ++presses) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem *focused = window.activeFocusItem();
+            QVERIFY(focused);
+            if (!body->isAncestorOf(focused)) {
+                break;
+            }
+            reached << focused->objectName();
+            const qreal centre = focused->mapToItem(body, QPointF(0, focused->height() / 2)).y();
+            QVERIFY2(centre >= lastCentre - 1, qPrintable(reached.join(u", "_s)));
+            lastCentre = centre;
+            m_harness->settle();
+            const QRectF shown = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+            QVERIFY2(inWindow.contains(shown), qPrintable(focused->objectName()));
+        }
+        for (const QString &control : {u"returnLineOpen_0"_s, u"returnLineDecrease_1"_s, u"returnPreviewPickSlip"_s}) {
+            QVERIFY2(reached.contains(control), qPrintable(reached.join(u", "_s)));
+        }
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
     void anInvoiceThatCannotBeLoadedShowsWhy()
     {
         openSession(100);

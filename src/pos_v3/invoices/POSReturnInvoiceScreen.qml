@@ -151,6 +151,16 @@ AppDirectionalScaffold {
         }
     }
 
+    component CustomerTitle: Label {
+        objectName: "returnCustomer"
+        Layout.fillWidth: true
+        text: root.controller.customerTitle
+        textFormat: Text.PlainText
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+        horizontalAlignment: Text.AlignLeft
+    }
+
     // What the return's step offers; a return still loading offers nothing.
     component Actions: RowLayout {
         spacing: 8
@@ -252,9 +262,29 @@ AppDirectionalScaffold {
         Accessible.name: text
     }
 
+    // The control that Tab reaches scrolls into sight.
+    Connections {
+        target: root.Window.window
+
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem;
+            let inside = false;
+            for (let parent = item; parent && !inside; parent = parent.parent)
+                inside = parent === grid;
+            if (!inside)
+                return;
+            const top = item.mapToItem(body.contentItem, 0, 0).y;
+            if (top < body.contentY)
+                body.contentY = top;
+            else if (top + item.height > body.contentY + body.height)
+                body.contentY = Math.min(top + item.height + 8, body.contentHeight) - body.height;
+        }
+    }
+
     Flickable {
         id: body
 
+        objectName: "returnBody"
         anchors.fill: parent
         visible: root.step.isLoaded
         contentHeight: grid.implicitHeight + 16
@@ -282,7 +312,8 @@ AppDirectionalScaffold {
             ColumnLayout {
                 id: side
 
-                Layout.row: root.landscape ? 0 : 1
+                // Portrait stacks it first, so that Tab walks the screen from the top down.
+                Layout.row: 0
                 Layout.column: 0
                 // Held at its share: the wide invoice card would otherwise take the lines' room.
                 Layout.preferredWidth: root.landscape ? (grid.width - grid.columnSpacing) * 0.35 : grid.width
@@ -291,6 +322,9 @@ AppDirectionalScaffold {
                 Layout.alignment: Qt.AlignTop
                 spacing: 12
 
+                CustomerTitle {
+                    visible: !root.landscape
+                }
                 Loader {
                     objectName: "returnSideEditor"
                     Layout.fillWidth: true
@@ -363,7 +397,6 @@ AppDirectionalScaffold {
                                 required property bool selectable
 
                                 objectName: "returnMethod_" + methodId
-                                Layout.fillWidth: true
                                 enabled: selectable
                                 checked: selected
                                 autoExclusive: false
@@ -430,7 +463,7 @@ AppDirectionalScaffold {
 
             // The customer, the lines and the totals.
             ColumnLayout {
-                Layout.row: 0
+                Layout.row: root.landscape ? 0 : 1
                 Layout.column: root.landscape ? 1 : 0
                 Layout.fillWidth: true
                 Layout.preferredWidth: root.landscape ? (grid.width - grid.columnSpacing) * 0.65 : grid.width
@@ -439,14 +472,8 @@ AppDirectionalScaffold {
                 opacity: enabled ? 1 : 0.5
                 spacing: 8
 
-                Label {
-                    objectName: "returnCustomer"
-                    Layout.fillWidth: true
-                    text: root.controller.customerTitle
-                    textFormat: Text.PlainText
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
-                    horizontalAlignment: Text.AlignLeft
+                CustomerTitle {
+                    visible: root.landscape
                 }
                 Repeater {
                     model: root.controller.cart ? root.controller.cart.lines : []
