@@ -285,6 +285,9 @@ private Q_SLOTS:
         m_harness->engine().retranslate();
         m_harness->settle();
         QVERIFY2(x(u"returnValidate"_s) > x(u"returnCustomer"_s), "the side pane did not move to the right");
+        // The invoice card's actions start at its right-hand side too.
+        const QQuickItem *invoice = item(u"invoiceCard_ACC-SINV-0006"_s);
+        QVERIFY(x(u"invoicePrint_ACC-SINV-0006"_s) > invoice->mapToScene({}).x() + invoice->width() / 2);
         QCOMPARE(text(u"returnValidate"_s), AppLocalizations::instance()->translate(u"validate"_s));
 
         // Turned to portrait, the buttons go to the bottom bar with "close".
