@@ -428,6 +428,17 @@ private Q_SLOTS:
         // Before the server validated the return the preview shows the lines but does not print.
         QVERIFY(press(u"returnPreviewPickSlip"_s));
         QTRY_VERIFY(item(u"pickSlipRow_1"_s));
+        // Its rows are shown within the list and the window.
+        const auto within = [this](const QString &inner, const QString &outer) {
+            const QQuickItem *a = item(inner);
+            const QQuickItem *b = item(outer);
+            return a && b
+                && b->mapRectToScene(QRectF(0, 0, b->width(), b->height()))
+                       .contains(a->mapRectToScene(QRectF(0, 0, a->width(), a->height())));
+        };
+        QTRY_VERIFY(within(u"pickSlipRow_1"_s, u"pickSlipRows"_s));
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(
+            item(u"pickSlipRows"_s)->mapRectToScene(QRectF(0, 0, item(u"pickSlipRows"_s)->width(), item(u"pickSlipRows"_s)->height()))));
         QVERIFY(!item(u"printPickSlip"_s)->isEnabled());
         QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
         QTRY_VERIFY(!item(u"pickSlipRow_0"_s));

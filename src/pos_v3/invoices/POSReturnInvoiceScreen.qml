@@ -93,6 +93,10 @@ AppDirectionalScaffold {
 
         objectName: "pickSlipDialog"
         title: qsTr("preview_pick_slip")
+        // The rows' list takes the room it is given: in portrait a sheet of three quarters of the window.
+        expand: true
+        scrollControlled: false
+        maxHeightRatio: 0.75
         onFinished: {
             preview = null;
             root.lines.closePickSlip();
