@@ -437,8 +437,7 @@ private Q_SLOTS:
                        .contains(a->mapRectToScene(QRectF(0, 0, a->width(), a->height())));
         };
         QTRY_VERIFY(within(u"pickSlipRow_1"_s, u"pickSlipRows"_s));
-        QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(
-            item(u"pickSlipRows"_s)->mapRectToScene(QRectF(0, 0, item(u"pickSlipRows"_s)->width(), item(u"pickSlipRows"_s)->height()))));
+        QTRY_VERIFY(within(u"pickSlipRows"_s, u"returnInvoiceScreen"_s)); // once the sheet has slid in
         QVERIFY(!item(u"printPickSlip"_s)->isEnabled());
         QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
         QTRY_VERIFY(!item(u"pickSlipRow_0"_s));
