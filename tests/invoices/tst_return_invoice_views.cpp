@@ -423,6 +423,7 @@ private Q_SLOTS:
             QVERIFY(press(u"itemDialogClose"_s));
             QTRY_VERIFY(!item(u"pickingLocationsDialog"_s));
             QCOMPARE(text(u"returnLinePickingLocation_0"_s), u"Shelf A-01"_s);
+            QTRY_COMPARE(m_harness->window().activeFocusItem()->objectName(), u"returnLinePickingLocation_0"_s);
         }
 
         // Before the server validated the return the preview shows the lines but does not print.

@@ -60,7 +60,13 @@ AppDirectionalScaffold {
                 lineSheet.close();
         }
         function onPickingLocationsRequested(list) {
-            pickingLocationsDialog.createObject(root, { list: list });
+            // The keyboard goes back to the line's location once the choice is made.
+            const opener = root.Window.activeFocusItem;
+            const dialog = pickingLocationsDialog.createObject(root, { list: list });
+            dialog.closed.connect(() => {
+                if (opener)
+                    opener.forceActiveFocus(Qt.TabFocusReason);
+            });
         }
         function onPickSlipClosed() {
             pickSlipDialog.close();
