@@ -296,6 +296,8 @@ private Q_SLOTS:
                 QVERIFY2(drawn(u"featureIcon_"_s + feature), qPrintable(feature));
             }
             QVERIFY(!root.find(u"homeEmptyPicture"_s));
+            // A module header's arrow points forward in the reading direction.
+            QCOMPARE(root.find(u"moduleChevron"_s)->property("mirror").toBool(), language == "ar"_L1);
         } else {
             QTRY_VERIFY(root.find(u"homeNoFeatures"_s));
             QVERIFY(drawn(u"homeEmptyPicture"_s));
