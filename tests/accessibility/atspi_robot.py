@@ -37,6 +37,68 @@ def _die_with_the_robot():
     ctypes.CDLL('libc.so.6', use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
+class _ClientMessage(ctypes.Structure):
+    # Xlib's XClientMessageEvent, padded to the size of an XEvent.
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5), ('pad', ctypes.c_long * 12)]
+
+
+def _close_windows_of(pid):
+    """Asks each top-level window of the process to close (WM_DELETE_WINDOW), as a window manager's close
+    button does; the display has no window manager."""
+    x = ctypes.CDLL('libX11.so.6')
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                             ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                             ctypes.POINTER(ctypes.c_uint)]
+    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                     ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    check(display, 'could not open the X display')
+    try:
+        pid_atom = x.XInternAtom(display, b'_NET_WM_PID', 0)
+        protocols = x.XInternAtom(display, b'WM_PROTOCOLS', 0)
+        delete = x.XInternAtom(display, b'WM_DELETE_WINDOW', 0)
+        root_return, parent, children, count = ctypes.c_ulong(), ctypes.c_ulong(), \
+            ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        x.XQueryTree(display, x.XDefaultRootWindow(display), ctypes.byref(root_return), ctypes.byref(parent),
+                     ctypes.byref(children), ctypes.byref(count))
+        closed = 0
+        for index in range(count.value):
+            window = children[index]
+            kind, size, items, left, value = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), \
+                ctypes.c_void_p()
+            if x.XGetWindowProperty(display, window, pid_atom, 0, 1, 0, 6, ctypes.byref(kind), ctypes.byref(size),
+                                    ctypes.byref(items), ctypes.byref(left), ctypes.byref(value)) != 0:
+                continue  # XA_CARDINAL above; a window gone meanwhile has none
+            owner = ctypes.cast(value, ctypes.POINTER(ctypes.c_ulong))[0] if items.value == 1 else None
+            if value:
+                x.XFree(value)
+            if owner != pid:
+                continue
+            message = _ClientMessage(type=33, window=window, message_type=protocols, format=32)  # ClientMessage
+            message.data[0] = delete
+            x.XSendEvent(display, window, 0, 0, ctypes.byref(message))
+            closed += 1
+        if children:
+            x.XFree(children)
+        x.XFlush(display)
+        check(closed, 'the client has no window to close')
+    finally:
+        x.XCloseDisplay(display)
+
+
 class Robot:
     """The client under test and the demo site it signs in to."""
 
@@ -70,13 +132,26 @@ class Robot:
 
     def check_client(self):
         """The client still runs: a sanitizer's finding would have ended it (its report is shown)."""
-        check(self.client.poll() is None, 'the client ended during the run (status %s)%s'
-              % (self.client.returncode, self._client_error_tail()))
+        check(self.client.poll() is None, 'the client ended during the run')
 
-    def _client_error_tail(self):
+    def quit_client(self):
+        """Closes the client's window as a user does; the client must then end cleanly: the leak check
+        and the sanitizers' other findings at its end turn into a failing status (their report is shown)."""
+        self.check_client()
+        _close_windows_of(self.client.pid)
+        try:
+            status = self.client.wait(timeout=120)
+        except subprocess.TimeoutExpired:
+            raise RobotFailure('the client did not end within 120 s of its window closing')
+        check(status == 0, 'the client did not end cleanly')
+
+    def _client_errors_shown(self):
+        """The sanitizers' report whole, or else the last lines the client wrote."""
         self.client_errors.seek(0)
         lines = self.client_errors.read().splitlines()
-        return ''.join('\n  ' + line for line in lines[-60:])
+        starts = [index for index, line in enumerate(lines) if 'ERROR: ' in line or 'runtime error' in line]
+        shown = lines[starts[0]:] if starts else lines[-60:]
+        return ''.join('\n  ' + line for line in shown)
 
     def close(self):
         for process in reversed(self.processes):
@@ -196,11 +271,11 @@ def run(body):
     try:
         robot.start(sys.argv[1], sys.argv[2])
         body(robot)
-        robot.check_client()
+        robot.quit_client()
     except RobotFailure as failure:
         if robot.client is not None and robot.client.poll() is not None:
             failure = RobotFailure('%s; the client had ended (status %s)%s'
-                                   % (failure, robot.client.returncode, robot._client_error_tail()))
+                                   % (failure, robot.client.returncode, robot._client_errors_shown()))
         print('robot: FAILED:', failure, flush=True)
         sys.exit(1)
     finally:

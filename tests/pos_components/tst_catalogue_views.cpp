@@ -17,6 +17,7 @@
 #include "periphery_endpoints.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -243,6 +244,37 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-1 x1"_s});
         QTRY_COMPARE(harness.find(u"itemSearchField"_s)->property("text").toString(), QString());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void keyboardScannerIsToldByItsKeysTimesNotByTheTillsPauses()
+    {
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+        QQuickItem *field = harness.find(u"itemSearchField"_s);
+        field->forceActiveFocus();
+        // The scanner's keys come 8 ms apart by the window system's times; the till stalls half-way.
+        const QString code = u"629999999999"_s;
+        ulong time = 1'000'000;
+        for (qsizetype index = 0; index <= code.size(); ++index) {
+            if (index == code.size() / 2) {
+                QTest::qWait(300);
+            }
+            const bool enter = index == code.size();
+            const Qt::Key key = enter ? Qt::Key_Return : Qt::Key_unknown;
+            const QString text = enter ? QString() : QString(code.at(index));
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            press.setTimestamp(time += 8);
+            QCoreApplication::sendEvent(&harness.window(), &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            release.setTimestamp(time);
+            QCoreApplication::sendEvent(&harness.window(), &release);
+        }
+        // A scanner's code of no item leaves the field empty for the next scan (a hand's stays).
+        QCOMPARE(field->property("text").toString(), code);
+        QTRY_COMPARE(field->property("text").toString(), QString());
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

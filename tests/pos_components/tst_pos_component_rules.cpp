@@ -11,6 +11,7 @@
 #include "test_folder.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -148,36 +149,66 @@ private Q_SLOTS:
     void searchFieldTellsAScannersEnterFromAHands_data()
     {
         QTest::addColumn<QString>("before");
-        QTest::addColumn<QList<int>>("keyGaps"); // ms before each change, then before the Enter
+        // ms before each change, then before the Enter: by the key presses' own times (none: changes
+        // without a timed key) and by when the till handled them
+        QTest::addColumn<QList<int>>("keyGaps");
+        QTest::addColumn<QList<int>>("handlingGaps");
         QTest::addColumn<bool>("scanned");
-        QTest::newRow("scanner") << QString() << QList<int>{0, 8, 9, 7, 60} << true;
-        QTest::newRow("hand") << QString() << QList<int>{0, 140, 115, 180, 300} << false;
-        QTest::newRow("fast hand, slow Enter") << QString() << QList<int>{0, 20, 20, 20, 400} << false;
-        QTest::newRow("one slow key in the code") << QString() << QList<int>{0, 8, 200, 8, 8} << false;
-        QTest::newRow("typed on after a search") << u"pana"_s << QList<int>{900, 8, 8, 8, 8} << false;
+        const QList<int> untimed;
+        QTest::newRow("scanner") << QString() << untimed << QList<int>{0, 8, 9, 7, 60} << true;
+        QTest::newRow("hand") << QString() << untimed << QList<int>{0, 140, 115, 180, 300} << false;
+        QTest::newRow("fast hand, slow Enter") << QString() << untimed << QList<int>{0, 20, 20, 20, 400} << false;
+        QTest::newRow("one slow key in the code") << QString() << untimed << QList<int>{0, 8, 200, 8, 8} << false;
+        QTest::newRow("typed on after a search") << u"pana"_s << untimed << QList<int>{900, 8, 8, 8, 8} << false;
+        QTest::newRow("scanner, till stalled mid-code") << QString() << QList<int>{0, 8, 9, 7, 60}
+                                                        << QList<int>{0, 8, 400, 7, 160} << true;
+        QTest::newRow("scanner, till stalled before the Enter") << QString() << QList<int>{0, 8, 9, 7, 10}
+                                                                << QList<int>{0, 8, 9, 7, 350} << true;
+        QTest::newRow("hand, caught up with after a stall") << QString() << QList<int>{0, 140, 115, 180, 300}
+                                                            << QList<int>{0, 1, 1, 1, 1} << false;
+        QTest::newRow("one slow key, handled at once") << QString() << QList<int>{0, 8, 200, 8, 8}
+                                                       << QList<int>{0, 1, 1, 1, 1} << false;
+        QTest::newRow("key times start over") << QString() << QList<int>{0, 8, -4'000'000, 7, 9}
+                                              << QList<int>{0, 8, 9, 7, 9} << true;
     }
 
     void searchFieldTellsAScannersEnterFromAHands()
     {
         QFETCH(QString, before);
         QFETCH(QList<int>, keyGaps);
+        QFETCH(QList<int>, handlingGaps);
         QFETCH(bool, scanned);
         std::chrono::milliseconds now{1'000'000};
+        quint64 keyTime = 5'000'000;
         SearchFieldController field;
         field.setClock([&now] { return now; });
         field.setDelays(60ms, 1ms);
+        QObject searchBox;
+        field.watchKeys(&searchBox);
         QSignalSpy submitted(&field, &SearchFieldController::submitted);
         if (!before.isEmpty()) {
             field.edit(before);
         }
+        // A key as the window delivers it: the press (with the system's time, if any), what the field
+        // does with it, the release.
+        const auto key = [&](qsizetype index, Qt::Key code, const std::function<void()> &handle) {
+            now += std::chrono::milliseconds(handlingGaps[index]);
+            QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+            if (!keyGaps.isEmpty()) {
+                keyTime += keyGaps[index];
+                press.setTimestamp(keyTime);
+                QCoreApplication::sendEvent(&searchBox, &press);
+            }
+            handle();
+            QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+            QCoreApplication::sendEvent(&searchBox, &release);
+        };
         QString typed = before;
-        for (qsizetype key = 0; key + 1 < keyGaps.size(); ++key) {
-            now += std::chrono::milliseconds(keyGaps[key]);
-            typed += QChar(u'0' + int(key));
-            field.edit(typed);
+        for (qsizetype index = 0; index + 1 < handlingGaps.size(); ++index) {
+            typed += QChar(u'0' + int(index));
+            key(index, Qt::Key(Qt::Key_0 + int(index)), [&] { field.edit(typed); });
         }
-        now += std::chrono::milliseconds(keyGaps.constLast());
-        field.submit();
+        key(handlingGaps.size() - 1, Qt::Key_Return, [&] { field.submit(); });
         QVERIFY(submitted.wait(500));
         QCOMPARE(submitted.constFirst().at(0).toString(), typed);
         QCOMPARE(submitted.constFirst().at(1).toBool(), scanned);

@@ -47,10 +47,16 @@ public:
     QCoro::Task<bool> confirmApproval(QString warningMessage, std::function<QCoro::Task<bool>()> proceed) override
     {
         approvals << warningMessage;
+        if (whileApprovalAsked) {
+            whileApprovalAsked();
+        }
         // "proceed" until the request goes through or the tries run out, then "cancel".
         for (int tries = 0; tries < approvalTries; ++tries) {
             const bool proceeded = co_await proceed();
             if (proceeded) {
+                if (afterApprovalProceeded) {
+                    afterApprovalProceeded();
+                }
                 co_return true;
             }
         }
@@ -94,4 +100,7 @@ public:
     std::optional<QDate> pickedDate;
     QList<QDate> pickerRange;
     std::function<void()> onMasterDataLoader;
+    /// Run while the approval question is up, before its answer; and once a "proceed" went through.
+    std::function<void()> whileApprovalAsked;
+    std::function<void()> afterApprovalProceeded;
 };

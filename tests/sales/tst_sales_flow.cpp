@@ -14,6 +14,7 @@
 #include "fake_site.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
+#include "pos_v3/database/daos/pos_transaction_dao.h"
 #include "pos_v3/database/pos_database.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
@@ -390,6 +391,46 @@ private Q_SLOTS:
         QVERIFY(std::dynamic_pointer_cast<TransactionSubmittedState>(controller.state()));
         QCOMPARE(storedSales().size(), size_t(1));
         QCOMPARE(m_invoices->submitted().size(), 1);
+    }
+
+    void screenClosedWithTheApprovalQuestionUpSettlesTheStoredSale_data()
+    {
+        QTest::addColumn<int>("approvalTries");
+        QTest::addColumn<bool>("closedAfterSending");
+        QTest::addColumn<QString>("stored");
+        // isDraft/sentForSubmission/isSynced of the stored row
+        QTest::newRow("cancel pressed after the screen went") << 0 << false << u"1/0/0"_s;
+        QTest::newRow("proceed pressed after the screen went") << 1 << false << u"1/0/0"_s;
+        QTest::newRow("screen closed once the sale went for approval") << 1 << true << u"0/1/1"_s;
+    }
+
+    void screenClosedWithTheApprovalQuestionUpSettlesTheStoredSale()
+    {
+        QFETCH(int, approvalTries);
+        QFETCH(bool, closedAfterSending);
+        QFETCH(QString, stored);
+        SalesTransactionController &controller = open(true);
+        m_invoices->setApprovalWarning(u"The discount needs approval."_s);
+        m_dialogs.approvalTries = approvalTries;
+        (closedAfterSending ? m_dialogs.afterApprovalProceeded : m_dialogs.whileApprovalAsked) = [this] {
+            m_controller.reset();
+        };
+        fillAndPay(controller);
+        waitForTask(controller.validate());
+        pay(controller);
+        waitForTask(controller.createTransaction());
+        QVERIFY(!m_controller);
+
+        QCOMPARE(m_invoices->submitted().size(), closedAfterSending ? 1 : 0);
+        auto database = waitForTask(m_session->dbController().database());
+        QStringList marks;
+        database->connection().forEachRow(
+            u"SELECT isDraft || '/' || sentForSubmission || '/' || COALESCE(isSynced, 0) AS marks "
+            "FROM POSTransactionEntity"_s,
+            {}, {}, [&marks](const SqlRow &row) { marks << row.text(u"marks"_s); });
+        QCOMPARE(marks, QStringList{stored});
+        // What the next start would upload: never a sale whose approval was not asked for.
+        QCOMPARE(database->dao<POSTransactionDAO>().releaseUnansweredSubmissions(), 0);
     }
 
     void discardedStoredSaleIsDeletedOnlyWhenTheServerBookedNothing_data()

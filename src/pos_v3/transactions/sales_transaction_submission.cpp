@@ -48,6 +48,11 @@ public:
 private:
     QList<std::shared_ptr<ObservableBool>> m_flags;
 };
+
+QCoro::Task<bool> approvalRequestAnswered(bool proceeded)
+{
+    co_return proceeded;
+}
 } // namespace
 
 QCoro::Task<bool> SalesTransactionController::validateTransaction(std::shared_ptr<LoadedState> loaded)
@@ -184,11 +189,28 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
             co_await showError(warning);
         }
     } else if (invoice.approval.requiresApproval) {
-        const std::function<QCoro::Task<bool>()> requestApproval = [this, created, started] {
+        // The question may outlive the screen: the stored sale is settled from the session then.
+        const std::shared_ptr<POSSession> session = m_session;
+        const UserSessionData user = m_userSession;
+        const auto proceededAfterClosing = std::make_shared<bool>(false);
+        const std::function<QCoro::Task<bool>()> requestApproval = [this, self, created, started,
+                                                                    proceededAfterClosing] {
+            if (!self) {
+                // "proceed" on a closed screen sends nothing and ends the question.
+                *proceededAfterClosing = true;
+                return approvalRequestAnswered(true);
+            }
             return sendForApproval(created, started);
         };
         goOn = co_await m_dialogs.confirmApproval(warning, requestApproval);
         if (!self) {
+            // Closed with the question up is declined, unless the sale had gone for approval before.
+            const POSTransactionManager transactions(*session, user);
+            if (goOn && !*proceededAfterClosing) {
+                co_await transactions.markSyncedOrSubmitted(transactionId, started);
+            } else {
+                co_await transactions.markNotSubmitted(transactionId);
+            }
             co_return;
         }
         // A sale sent for approval prints nothing yet; the screen is cleared for the next one.
@@ -239,12 +261,17 @@ QCoro::Task<> SalesTransactionController::submitTransaction()
 QCoro::Task<bool> SalesTransactionController::sendForApproval(std::shared_ptr<TransactionCreatedState> created,
                                                               QDateTime started)
 {
+    // The screen may be closed while the request is on its way; the failure is recorded all the same.
+    const QPointer<SalesTransactionController> self(this);
+    const std::shared_ptr<POSSession> session = m_session;
+    const POSTransactionManager transactions(*session, m_userSession);
     const auto approval = co_await validateForSubmission(*created, true);
     if (!approval) {
         created->submissionFailed = true;
-        co_await m_transactionManager->markSubmissionFailed(created->transaction.posTransactionId.value_or(QString()),
-                                                            started);
-        co_await showError(approval.error().message);
+        co_await transactions.markSubmissionFailed(created->transaction.posTransactionId.value_or(QString()), started);
+        if (self) {
+            co_await showError(approval.error().message);
+        }
         co_return false;
     }
     co_return true;

@@ -53,6 +53,7 @@ ColumnLayout {
             onTextEdited: root.items.searchField.edit(text)
             Keys.onReturnPressed: root.items.searchField.submit()
             Keys.onEnterPressed: root.items.searchField.submit()
+            Component.onCompleted: root.items.searchField.watchKeys(search)
         }
         ItemActionButton {
             objectName: "itemSearchEnd"

@@ -1,5 +1,7 @@
 #include "search_field_controller.h"
 
+#include <QKeyEvent>
+
 SearchFieldController::SearchFieldController(QObject *parent)
     : QObject(parent)
     , m_clock([] {
@@ -41,15 +43,48 @@ void SearchFieldController::setHasText(bool hasText)
     }
 }
 
-bool SearchFieldController::inScanBurst() const
+void SearchFieldController::watchKeys(QObject *field)
 {
-    return m_lastEdit && m_clock() - *m_lastEdit <= ScanKeyGap;
+    if (field) {
+        field->installEventFilter(this);
+    }
+}
+
+bool SearchFieldController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A change or an Enter is handled while its key press is: that press's time is theirs.
+    if (event->type() == QEvent::KeyPress) {
+        const quint64 time = static_cast<QKeyEvent *>(event)->timestamp();
+        m_pressTime = time > 0 ? std::optional(std::chrono::milliseconds(time)) : std::nullopt;
+    } else if (event->type() == QEvent::KeyRelease) {
+        m_pressTime.reset();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+SearchFieldController::Moment SearchFieldController::now() const
+{
+    return {m_pressTime, m_clock()};
+}
+
+bool SearchFieldController::inScanBurst(const Moment &moment) const
+{
+    if (!m_lastEdit) {
+        return false;
+    }
+    // The window system's times where both keys have one (a time running backwards is its counter
+    // starting over), else the times they were handled.
+    if (moment.keyTime && m_lastEdit->keyTime && *moment.keyTime >= *m_lastEdit->keyTime) {
+        return *moment.keyTime - *m_lastEdit->keyTime <= ScanKeyGap;
+    }
+    return moment.handled - m_lastEdit->handled <= ScanKeyGap;
 }
 
 void SearchFieldController::edit(const QString &text)
 {
-    m_typedFast = m_text->value().isEmpty() || (m_typedFast && inScanBurst());
-    m_lastEdit = m_clock();
+    const Moment moment = now();
+    m_typedFast = m_text->value().isEmpty() || (m_typedFast && inScanBurst(moment));
+    m_lastEdit = moment;
     m_text->setValue(text);
     m_changeReport.start();
     setHasText(true);
@@ -57,7 +92,7 @@ void SearchFieldController::edit(const QString &text)
 
 void SearchFieldController::submit()
 {
-    m_submitScanned = m_typedFast && inScanBurst() && !text().isEmpty();
+    m_submitScanned = m_typedFast && inScanBurst(now()) && !text().isEmpty();
     m_submitReport.start();
 }
 

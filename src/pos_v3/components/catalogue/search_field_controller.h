@@ -20,7 +20,10 @@
  * screen can empty it; a report waiting when the field goes is dropped with it.
  *
  * An Enter ending a burst of typing into the empty field, every change and the Enter within
- * `ScanKeyGap` of the one before, is a keyboard scanner's: no hand types that fast.
+ * `ScanKeyGap` of the one before, is a keyboard scanner's: no hand types that fast. The gaps are read
+ * from the times the window system gave the key presses of the watched field, so that a till busy for a
+ * moment in the middle of a code, or catching up with a hand's keys at once, does not change the verdict;
+ * a change without such a key (an input method, a paste) is timed when it is handled.
  */
 class SearchFieldController : public QObject
 {
@@ -43,8 +46,10 @@ public:
     /// Shares the screen's text from now on; the field shows it.
     void shareText(Observable<QString> &text);
     void setDelays(std::chrono::milliseconds change, std::chrono::milliseconds submit);
-    /// The time the gaps between keys are read from (a steady clock unless set).
+    /// The time the gaps between changes without a timed key are read from (a steady clock unless set).
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    /// Times the changes and Enters by the key presses the field receives from now on.
+    Q_INVOKABLE void watchKeys(QObject *field);
 
     [[nodiscard]] QString text() const { return m_text->value(); }
     [[nodiscard]] bool hasText() const { return m_hasText; }
@@ -66,10 +71,22 @@ Q_SIGNALS:
     /// The end button was used: the focus moves on to the next control.
     void focusNextRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    /// When a change or an Enter happened: the time of its key press where the window system gave one,
+    /// and when it was handled.
+    struct Moment {
+        std::optional<std::chrono::milliseconds> keyTime;
+        std::chrono::milliseconds handled;
+    };
+
     void setHasText(bool hasText);
-    /// The last change came within ScanKeyGap.
-    [[nodiscard]] bool inScanBurst() const;
+    /// The key press being handled, if timed, and the clock.
+    [[nodiscard]] Moment now() const;
+    /// The last change came within ScanKeyGap of that moment.
+    [[nodiscard]] bool inScanBurst(const Moment &moment) const;
     void follow(Observable<QString> &text);
 
     Observable<QString> m_ownText;
@@ -77,8 +94,10 @@ private:
     QMetaObject::Connection m_textListener;
     bool m_hasText = false;
     Clock m_clock;
+    /// The time of the key press being handled; none between keys or when the system gave none.
+    std::optional<std::chrono::milliseconds> m_pressTime;
     /// When the text last changed by typing; none before.
-    std::optional<std::chrono::milliseconds> m_lastEdit;
+    std::optional<Moment> m_lastEdit;
     /// The typing so far began in the empty field and came as fast as a scanner types.
     bool m_typedFast = false;
     bool m_submitScanned = false;
