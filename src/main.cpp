@@ -39,6 +39,13 @@ int main(int argc, char *argv[])
     LogHistory logHistory;
     initializeLogging(logHistory);
     setLogRedactor(&redactSecrets);
+    // The pictures packed into one texture are icons: 512×512 holds them, where the default atlas
+    // (2048×1024) would keep 8 MiB from the first icon on.
+    for (const char *side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(side)) {
+            qputenv(side, "512");
+        }
+    }
 
     VexaApplication app(argc, argv);
     QCoreApplication::setOrganizationName(u"VexaSell"_s);

@@ -9,33 +9,6 @@ import VexaSell.Widgets
 Item {
     id: root
 
-    Component {
-        id: errorDialogComponent
-        ErrorDialog {}
-    }
-    Component {
-        id: forceUpdateDialogComponent
-        ForceUpdateDialog {}
-    }
-    Component {
-        id: questionDialogComponent
-        OkCancelPopupWidget {
-            objectName: "questionDialog"
-        }
-    }
-    Component {
-        id: noInternetComponent
-        NoInternetConnectionPopup {}
-    }
-    Component {
-        id: featureNotSupportedComponent
-        FeatureNotSupportedPopup {}
-    }
-    Component {
-        id: oneTimeCodeComponent
-        ValidateTOTPDialog {}
-    }
-
     /// Opens a popup over the window; onClosed(popup) runs when it has closed, then the popup goes.
     function show(component: Component, properties: var, onClosed: var): var {
         const popup = component.createObject(root.Overlay.overlay, properties);
@@ -57,7 +30,7 @@ Item {
                                         barrierDismissible: bool) {
             // The close report may come while the host goes away: it keeps its own reference.
             const open = _private.errorDialogs;
-            open[id] = root.show(errorDialogComponent, {
+            open[id] = root.show(_private.component("ErrorDialog.qml"), {
                 dialogId: id,
                 message: message,
                 details: details,
@@ -75,7 +48,7 @@ Item {
 
         function onOfflineOrErrorDialogRequested(id: int, message: string, offersOfflineMode: bool) {
             const open = _private.offlineDialogs;
-            open[id] = root.show(errorDialogComponent, {
+            open[id] = root.show(_private.component("ErrorDialog.qml"), {
                 dialogId: id,
                 message: message,
                 offersOfflineMode: offersOfflineMode
@@ -91,7 +64,7 @@ Item {
 
         function onForceUpdateDialogRequested(id: int, link: string, message: string) {
             const open = _private.forceUpdateDialogs;
-            open[id] = root.show(forceUpdateDialogComponent, {
+            open[id] = root.show(_private.component("ForceUpdateDialog.qml"), {
                 dialogId: id,
                 link: link,
                 message: message
@@ -107,7 +80,8 @@ Item {
 
         function onQuestionDialogRequested(id: int, title: string, message: string, acceptText: string,
                                            rejectText: string, rejectIsDefault: bool) {
-            const dialog = root.show(questionDialogComponent, {
+            const dialog = root.show(_private.component("OkCancelPopupWidget.qml"), {
+                objectName: "questionDialog",
                 title: title,
                 message: message,
                 confirmText: acceptText,
@@ -123,17 +97,17 @@ Item {
         }
 
         function onNoInternetDialogRequested() {
-            root.show(noInternetComponent, {}, () => AppDialogs.noInternetDialogClosed());
+            root.show(_private.component("NoInternetConnectionPopup.qml"), {}, () => AppDialogs.noInternetDialogClosed());
         }
 
         function onFeatureNotSupportedRequested() {
-            root.show(featureNotSupportedComponent, {}, () => {});
+            root.show(_private.component("FeatureNotSupportedPopup.qml"), {}, () => {});
         }
 
         function onOneTimeCodeDialogRequested(check) {
             // The check goes away soon after it has its answer: ask it nothing once it has.
             let answered = false;
-            const dialog = root.show(oneTimeCodeComponent, { check: check }, () => {
+            const dialog = root.show(_private.component("ValidateTOTPDialog.qml"), { check: check }, () => {
                 if (!answered)
                     check.dismiss();
             });
@@ -154,6 +128,14 @@ Item {
         property var errorDialogs: ({})
         property var offlineDialogs: ({})
         property var forceUpdateDialogs: ({})
+        // The dialogs' components by file, each made when first asked for: the window opens without them.
+        property var components: ({})
+
+        function component(file: string): Component {
+            if (!components[file])
+                components[file] = Qt.createComponent(file);
+            return components[file];
+        }
 
         function closeDialog(dialogs: var, id: int) {
             const dialog = dialogs[id];

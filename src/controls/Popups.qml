@@ -14,7 +14,7 @@ QtObject {
     /// `options` are AdaptiveDialog's properties (dialogWidth, dialogHeight, dismissible, scrollControlled,
     /// maxHeightRatio, expand, sheetColor, title, sheetTitled).
     function showDialog(context: Item, content: Component, options: var, onFinished: var, properties: var): var {
-        const dialog = _dialog.createObject(context, options || {});
+        const dialog = _component("AdaptiveDialog.qml").createObject(context, options || {});
         const item = content.createObject(dialog.contentHolder, properties || {});
         if (item === null) {
             dialog.destroy();
@@ -40,7 +40,7 @@ QtObject {
     /// The help table of a screen's shortcuts (rows of "keyText" and "actionKey"), in the titled dialog
     /// without a title.
     function showShortcutDialog(context: Item, rows: var): var {
-        return showDialog(context, _shortcutHelp, { titled: true, title: "" }, null, { rows: rows });
+        return showDialog(context, _component("ShortcutHelpTable.qml"), { titled: true, title: "" }, null, { rows: rows });
     }
 
     /// The generic item selector over a GenericSelectorModel (the opener's, which learns the choice from its
@@ -53,7 +53,7 @@ QtObject {
             properties.emptyView = given.emptyView;
         if (given.noResultsView)
             properties.noResultsView = given.noResultsView;
-        return showDialog(context, _genericSelector, { dialogWidth: given.dialogWidth || -1 }, result => {
+        return showDialog(context, _component("GenericItemSelector.qml"), { dialogWidth: given.dialogWidth || -1 }, result => {
             if (result !== undefined && onChosen)
                 onChosen();
         }, properties);
@@ -69,7 +69,7 @@ QtObject {
             if (given[name])
                 properties[name] = given[name];
         }
-        return showDialog(context, _pagedSelector, {}, result => {
+        return showDialog(context, _component("PagedItemSelector.qml"), {}, result => {
             if (onFinished)
                 onFinished(result !== undefined);
         }, properties);
@@ -78,14 +78,17 @@ QtObject {
     /// The simple item selector over a few texts with the current one (an index, -1 for none) first;
     /// `onFinished(text)` always runs: the chosen text, or undefined when it was dismissed.
     function showItemSelector(context: Item, items: var, currentIndex: int, onFinished: var): var {
-        return showDialog(context, _itemSelector, { scrollControlled: false }, onFinished,
+        return showDialog(context, _component("AppItemSelector.qml"), { scrollControlled: false }, onFinished,
                           { items: items, currentIndex: currentIndex });
     }
 
     // By address: a singleton that names the module's own types would make the module depend on itself.
-    readonly property Component _dialog: Qt.createComponent("AdaptiveDialog.qml")
-    readonly property Component _shortcutHelp: Qt.createComponent("ShortcutHelpTable.qml")
-    readonly property Component _genericSelector: Qt.createComponent("GenericItemSelector.qml")
-    readonly property Component _pagedSelector: Qt.createComponent("PagedItemSelector.qml")
-    readonly property Component _itemSelector: Qt.createComponent("AppItemSelector.qml")
+    // Each is made when first asked for, so that the window opens without loading them.
+    property var _components: ({})
+
+    function _component(file: string): Component {
+        if (!_components[file])
+            _components[file] = Qt.createComponent(file);
+        return _components[file];
+    }
 }

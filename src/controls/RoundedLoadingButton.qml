@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import VexaSell.Widgets
 
 /// The animated button of forms, driven by its RoundedLoadingButtonController: a tap squeezes it from its
@@ -69,6 +68,26 @@ AbstractButton {
     contentItem: Item {}
 
     background: Item {
+        // The elevation's shadow: translucent copies of the body's shape below it, a darker one and a
+        // wider, fainter one round it (a blurred layer would build its shader at run time).
+        Rectangle {
+            x: body.x - 1
+            y: body.y + root.elevation - 0.5
+            width: body.width + 2
+            height: body.height + 1.5
+            radius: body.radius + 1
+            visible: root.elevation > 0 && body.visible
+            color: "#14000000"
+        }
+        Rectangle {
+            x: body.x
+            y: body.y + root.elevation
+            width: body.width
+            height: body.height
+            radius: body.radius
+            visible: root.elevation > 0 && body.visible
+            color: "#30000000"
+        }
         Rectangle {
             id: body
 
@@ -83,14 +102,6 @@ AbstractButton {
             color: root.enabled ? root.color : root.disabledColor
             border.width: root.visualFocus ? 3 : 0
             border.color: AppStyle.textColor
-            layer.enabled: root.elevation > 0
-            layer.effect: DropShadow {
-                verticalOffset: root.elevation
-                radius: root.elevation * 2
-                samples: 9
-                color: "#40000000"
-                transparentBorder: true
-            }
 
             Behavior on squeeze {
                 NumberAnimation { duration: root.controller.squeezeDuration; easing.type: Easing.InOutCirc }

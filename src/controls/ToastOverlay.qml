@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import VexaSell.Core
 import VexaSell.Widgets
 
@@ -167,19 +166,13 @@ Item {
                         Accessible.name: notice.title + ", " + notice.message
 
                         // Frosted: the screens behind, blurred, under a translucent white face.
-                        ShaderEffectSource {
-                            id: behind
-
+                        Loader {
                             anchors.fill: parent
-                            visible: false
-                            sourceItem: root.backdrop
-                            sourceRect: root.backdrop ? Qt.rect(panel.x, panel.y, panel.width, panel.height) : Qt.rect(0, 0, 0, 0)
-                        }
-                        FastBlur {
-                            anchors.fill: parent
-                            visible: root.backdrop !== null
-                            source: behind
-                            radius: 32
+                            source: root.backdrop !== null ? "FrostedBackdrop.qml" : ""
+                            onLoaded: {
+                                item.backdrop = Qt.binding(() => root.backdrop);
+                                item.area = Qt.binding(() => Qt.rect(panel.x, panel.y, panel.width, panel.height));
+                            }
                         }
                         Rectangle {
                             anchors.fill: parent

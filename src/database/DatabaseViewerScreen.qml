@@ -57,10 +57,12 @@ AppDirectionalScaffold {
             width: ListView.view.width
             title: modelData
             tappable: true
+            // A glyph of thin lines: in the text colour, so that its lines still read once smoothed.
             leading: Label {
+                objectName: "tableGlyph_" + modelData
                 text: "▦"
                 font.pixelSize: 18
-                color: AppStyle.greyColor
+                color: AppStyle.textColor
                 Accessible.ignored: true
             }
             onClicked: {

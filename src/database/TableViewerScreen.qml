@@ -106,10 +106,10 @@ AppDirectionalScaffold {
             model: root.viewer.rows
             activeFocusOnTab: true
             boundsBehavior: Flickable.StopAtBounds
-            // Wide enough for its name too, so that the names never run into each other.
+            // As wide as its whole name, so that the names never run into each other; long values are cut.
             columnWidthProvider: column => root.viewer.rows.isColumnShown(column)
-                                 ? Math.min(240, Math.max(80, headerFont.advanceWidth(root.viewer.rows.columnNames[column] || "") + 20,
-                                                          explicitColumnWidth(column) > 0 ? explicitColumnWidth(column) : implicitColumnWidth(column)))
+                                 ? Math.max(80, Math.ceil(headerFont.advanceWidth(root.viewer.rows.columnNames[column] || "")) + 21,
+                                            Math.min(240, implicitColumnWidth(column)))
                                  : 0
             Accessible.role: Accessible.Table
             Accessible.name: root.table

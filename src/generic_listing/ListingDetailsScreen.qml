@@ -34,6 +34,13 @@ AppDirectionalScaffold {
         address: root.pdfAddress
     }
 
+    PdfWidget {
+        anchors.fill: parent
+        focus: true
+        controller: report.controller
+        Accessible.name: root.title
+    }
+
     Connections {
         target: root.details
         function onToastRequested(message: string) { Toasts.showToast(message); }

@@ -65,7 +65,19 @@ AppDirectionalScaffold {
                     onClosed: cubit.dismissErrorMessage()
                 }
 
+                // The white choices over the lightened shapes of the background read on a darkened primary.
+                Rectangle {
+                    objectName: "languageSwitchBackdrop"
+                    anchors.centerIn: languageSwitch
+                    width: languageSwitch.width + 24
+                    height: languageSwitch.height + 8
+                    radius: height / 2
+                    visible: languageSwitch.visible
+                    color: ColorContrast.readableAgainst(AppStyle.primaryColor, "white")
+                }
                 Row {
+                    id: languageSwitch
+
                     objectName: "languageSwitch"
                     anchors.centerIn: parent
                     visible: !cubit.state.showsErrorBanner
@@ -268,7 +280,7 @@ AppDirectionalScaffold {
     }
 
     /// A language of the switch, announced as a choice that is on while selected: white, larger and
-    /// semi-bold while selected; choosing it reloads the client in that language (also when it is the
+    /// semi-bold while selected (the other one light, not faded: it must still read); choosing it reloads the client in that language (also when it is the
     /// selected one).
     component LanguageOption: RadioButton {
         id: option
@@ -281,7 +293,6 @@ AppDirectionalScaffold {
         checked: selected
         font: selected ? Qt.font({ family: AppStyle.fontFamily, pixelSize: 18, weight: Font.DemiBold })
                        : AppStyle.opaqueLightLightTextStyle
-        opacity: selected ? 1 : 0.7
         Accessible.name: text
         Accessible.onPressAction: if (enabled) option.clicked()
         Keys.onReturnPressed: option.clicked()

@@ -160,6 +160,16 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"materialRequestCard_MR-0001"_s));
         VERIFY_FITS(window, u"materialRequestScreen"_s,
                     {u"appBarBack"_s, u"materialRequestRefresh"_s, u"materialRequestCard_MR-0001"_s});
+        // The warehouse filter keeps room to type in beside the date.
+        for (const auto &[sizeName, size] : ScreenFit::windowSizes()) {
+            window.window->resize(size);
+            QTRY_COMPARE(window.window->size(), size);
+            QTest::qWait(150);
+            const QQuickItem *warehouse = window.find(u"warehouseField"_s);
+            QVERIFY(warehouse);
+            QVERIFY2(warehouse->width() >= 100, qPrintable(sizeName + u": "_s + QString::number(warehouse->width())));
+        }
+        window.window->resize(ScreenFit::windowSizes().constFirst().second);
         QVERIFY(back(window, u"appBarBack"_s, u"materialRequestHomeScreen"_s));
         QVERIFY(open(window, u"feature_VexaPOS_Create_Material_Requests"_s, u"createMaterialRequestScreen"_s));
         VERIFY_FITS(window, u"createMaterialRequestScreen"_s,
@@ -179,6 +189,15 @@ private Q_SLOTS:
             QVERIFY2(window.find(u"createMaterialRequestPane"_s)->width() > wide.width() / 2.0,
                      qPrintable(QString::number(window.find(u"createMaterialRequestPane"_s)->width())));
         }
+        // A tall window gives the catalogue what the form leaves: "create" ends near the bottom, not halfway.
+        window.window->resize(720, 1280);
+        QTRY_COMPARE(window.window->size(), QSize(720, 1280));
+        QTest::qWait(150);
+        const QQuickItem *create = window.find(u"createMaterialRequest"_s);
+        QVERIFY(create);
+        const qreal createBottom = create->mapToScene(QPointF(0, create->height())).y();
+        QVERIFY2(createBottom > 1280 - 80 && createBottom <= 1280, qPrintable(QString::number(createBottom)));
+        window.window->resize(ScreenFit::windowSizes().constFirst().second);
         QVERIFY(back(window, u"appBarBack"_s, u"materialRequestHomeScreen"_s));
         QVERIFY(back(window, u"appBarHome"_s, u"homeScreen"_s));
 

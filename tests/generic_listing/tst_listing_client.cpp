@@ -313,6 +313,8 @@ private Q_SLOTS:
         const QString statement = u"/files/statement-CUST-0002.pdf"_s;
         QTRY_VERIFY(!requestsTo(statement).isEmpty());
         QCOMPARE(filtersOfLast(statement).value(u"company"_s).toString(), company);
+        // The statement is shown, not only downloaded.
+        QTRY_VERIFY(window.find(u"pdfView"_s));
         QVERIFY(window.activateByKeyboard(u"listingDetailsActions"_s));
         QTRY_VERIFY(window.find(u"itemSelectorRow0"_s));
         QVERIFY(window.activateByKeyboard(u"itemSelectorRow0"_s));

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/pos_modules.h"
 #include "app/coroutines.h"
+#include "app_theme/color_contrast.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "identity/user_session_data.h"
 #include "totp/totp_helper.h"
@@ -20,6 +21,7 @@
 #include "root_window.h"
 #include "test_environment.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -265,6 +267,12 @@ private Q_SLOTS:
         QVERIFY(isOpenHere(database));
         QTRY_VERIFY(window.find(u"table_items"_s));
         QVERIFY(window.find(u"table_odd \"name"_s));
+        // The rows' table glyph is drawn in 1-pixel lines that smoothing lightens (a grey of 4.7:1 measured
+        // 3.5:1 on screen): its colour keeps 7:1 on the page.
+        const QQuickItem *glyph = window.find(u"tableGlyph_items"_s);
+        QVERIFY(glyph);
+        const QColor page = window.find(u"databaseViewerScreen"_s)->property("backgroundColor").value<QColor>();
+        QVERIFY(ColorContrast::ratio(glyph->property("color").value<QColor>(), page) >= 7);
         QVERIFY(window.activateByKeyboard(u"table_items"_s));
         QTRY_COMPARE(window.topScreen(), u"tableViewerScreen"_s);
         QTRY_COMPARE(window.find(u"tableRows"_s)->property("rows").toInt(), 2);

@@ -16,6 +16,7 @@
 #include "fake_site.h"
 #include "memory_secure_store.h"
 #include "test_environment.h"
+#include "screen_fit.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 
@@ -69,9 +70,10 @@ class TestAccountViews : public QObject
         sqlite3 *db = nullptr;
         sqlite3_open(path.toUtf8().constData(), &db);
         sqlite3_exec(db,
-                     "CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT, name TEXT);"
+                     "CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT, name TEXT,"
+                     " outstandingAmountInCompanyCurrency REAL);"
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)"
-                     " INSERT INTO items (code, name) SELECT 'C' || i, 'Item ' || i FROM n;"
+                     " INSERT INTO items (code, name, outstandingAmountInCompanyCurrency) SELECT 'C' || i, 'Item ' || i, 0 FROM n;"
                      "CREATE TABLE empty (x INTEGER);",
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
@@ -188,6 +190,14 @@ private Q_SLOTS:
         QQuickItem *rows = harness.find(u"tableRows"_s);
         QVERIFY(rows);
         QTRY_COMPARE(rows->property("rows").toInt(), 100);
+        // Every column is at least as wide as its name: the names are whole over their values.
+        harness.settle();
+        QCOMPARE(ScreenFit::elidedTexts(harness.root()), QStringList());
+        for (int column = 0; column < 4; ++column) {
+            qreal width = 0;
+            QMetaObject::invokeMethod(rows, "columnWidth", Q_RETURN_ARG(qreal, width), Q_ARG(int, column));
+            QVERIFY2(width >= 80, qPrintable(QString::number(column)));
+        }
         // Reaching the end reads the next page.
         rows->setProperty("contentY", rows->property("contentHeight").toReal() - rows->height());
         QTRY_COMPARE(rows->property("rows").toInt(), 200);

@@ -92,6 +92,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
         QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"salesTransactionScreen"_s, 15000);
+        // The screen reached by keyboard takes the keys at once: its shortcut puts the focus in the search.
+        QQuickItem *sales = window.find(u"salesTransactionScreen"_s);
+        QTRY_VERIFY(window.window->activeFocusItem() == sales || sales->isAncestorOf(window.window->activeFocusItem()));
+        QTest::keyClick(window.window, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(window.find(u"itemSearchField"_s)->hasActiveFocus());
         turn(window, landscape);
         QVERIFY(backHome(window));
         turn(window, landscape);

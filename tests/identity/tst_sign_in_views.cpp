@@ -3,6 +3,7 @@
 // session manager. With VEXA_SCREENSHOT_DIR set, screenshots() saves the sign-in and home screens there.
 
 #include "app/app_localizations.h"
+#include "app_theme/color_contrast.h"
 #include "app/app_state.h"
 #include "identity/login_cubit.h"
 #include "app/application.h"
@@ -17,6 +18,7 @@
 #include "view_harness.h"
 #include "wait_for_task.h"
 
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,6 +137,10 @@ private Q_SLOTS:
         QQuickItem *loginText = harness.find(u"loginText"_s);
         QQuickItem *loginButton = harness.find(u"loginButton"_s);
         QVERIFY(loginText->mapToScene(QPointF()).x() < loginButton->mapToScene(QPointF()).x());
+        // Both white choices of the language switch read on its backdrop, the other one unfaded.
+        const QColor backdrop = harness.find(u"languageSwitchBackdrop"_s)->property("color").value<QColor>();
+        QVERIFY2(ColorContrast::ratio(Qt::white, backdrop) >= ColorContrast::TextMinimum, qPrintable(backdrop.name()));
+        QCOMPARE(harness.find(u"languageAr"_s)->opacity(), 1.0);
 
         QVERIFY(harness.click(u"languageAr"_s));
         QCOMPARE(environment.localizations().selectedLanguageCode(), u"ar"_s);
@@ -273,6 +279,15 @@ private Q_SLOTS:
             QTRY_VERIFY(root.find(u"feature_VexaPOS_Sales"_s));
             for (const QString &module : {u"VexaPOS"_s, u"VexaAccounting"_s, u"VexaMaterialRequest"_s, u"VexaPOSQuotation"_s}) {
                 QVERIFY2(drawn(u"moduleIcon_"_s + module), qPrintable(module));
+                // The title is large text on the header's gradient from the primary to the secondary colour.
+                const QQuickItem *title = root.find(u"moduleTitle_"_s + module);
+                QVERIFY(title);
+                const QFont font = title->property("font").value<QFont>();
+                QVERIFY2(font.bold() && font.pixelSize() >= 18.66, qPrintable(module));
+                for (const QColor end : {QColor(0xEB5333), QColor(0xF9AD42)}) {
+                    const qreal ratio = ColorContrast::ratio(title->property("color").value<QColor>(), end);
+                    QVERIFY2(ratio >= ColorContrast::LargeMinimum, qPrintable(module + u": "_s + QString::number(ratio)));
+                }
             }
             for (const QString &feature :
                  {u"VexaPOS_Sales"_s, u"VexaPOS_Return_Invoice"_s, u"VexaPOS_Returns"_s, u"VexaPOS_Payment_Entry"_s,
@@ -281,6 +296,8 @@ private Q_SLOTS:
                 QVERIFY2(drawn(u"featureIcon_"_s + feature), qPrintable(feature));
             }
             QVERIFY(!root.find(u"homeEmptyPicture"_s));
+            // A module header's arrow points forward in the reading direction.
+            QCOMPARE(root.find(u"moduleChevron"_s)->property("mirror").toBool(), language == "ar"_L1);
         } else {
             QTRY_VERIFY(root.find(u"homeNoFeatures"_s));
             QVERIFY(drawn(u"homeEmptyPicture"_s));

@@ -7,6 +7,7 @@
 #include "pos_drawer_fakes.h"
 
 #include "app/app_localizations.h"
+#include "app_theme/color_contrast.h"
 #include "identity/feature_out.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/managers/pos_session_manager.h"
@@ -15,6 +16,9 @@
 #include "view_harness.h"
 #include "view_items.h"
 
+#include <QColor>
+#include <QFont>
+#include <QQuickItem>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -129,6 +133,11 @@ private Q_SLOTS:
         }
         QCOMPARE(m_host.calls.count(u"reload"_s), 1); // Shift+Enter asks for the full reload only
         QCOMPARE(item(u"drawerOnline"_s)->property("text").toString(), m_model->onlineSwitchTitle());
+        // The white header lines read on their fill; the reload entry's text is as large as the others'.
+        const QColor header = item(u"posDrawerHeader"_s)->property("color").value<QColor>();
+        QVERIFY2(ColorContrast::ratio(Qt::white, header) >= ColorContrast::TextMinimum, qPrintable(header.name()));
+        const QFont reload = item(u"drawerReload"_s)->property("contentItem").value<QQuickItem *>()->property("font").value<QFont>();
+        QCOMPARE(reload.pixelSize(), item(u"drawerHome"_s)->property("titleFontSize").toInt());
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 

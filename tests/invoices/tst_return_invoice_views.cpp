@@ -197,7 +197,9 @@ private Q_SLOTS:
         QVERIFY(press(u"returnValidate"_s));
         QTRY_VERIFY(m_controller->isValidated());
         QTRY_VERIFY(item(u"returnCreate"_s)->isEnabled());
-        QCOMPARE(text(u"returnGrandTotal"_s), u"12.00"_s);
+        // The totals in the profile's currency.
+        QCOMPARE(item(u"returnGrandTotal"_s)->property("amount").toDouble(), 12.0);
+        QCOMPARE(item(u"returnGrandTotal"_s)->property("currencyId").toString(), u"SAR"_s);
 
         // The refund in cash: the amount due fills the method.
         QTRY_VERIFY(item(u"returnMethod_Cash"_s));
@@ -283,6 +285,9 @@ private Q_SLOTS:
         m_harness->engine().retranslate();
         m_harness->settle();
         QVERIFY2(x(u"returnValidate"_s) > x(u"returnCustomer"_s), "the side pane did not move to the right");
+        // The invoice card's actions start at its right-hand side too.
+        const QQuickItem *invoice = item(u"invoiceCard_ACC-SINV-0006"_s);
+        QVERIFY(x(u"invoicePrint_ACC-SINV-0006"_s) > invoice->mapToScene({}).x() + invoice->width() / 2);
         QCOMPARE(text(u"returnValidate"_s), AppLocalizations::instance()->translate(u"validate"_s));
 
         // Turned to portrait, the buttons go to the bottom bar with "close".
@@ -418,11 +423,22 @@ private Q_SLOTS:
             QVERIFY(press(u"itemDialogClose"_s));
             QTRY_VERIFY(!item(u"pickingLocationsDialog"_s));
             QCOMPARE(text(u"returnLinePickingLocation_0"_s), u"Shelf A-01"_s);
+            QTRY_COMPARE(m_harness->window().activeFocusItem()->objectName(), u"returnLinePickingLocation_0"_s);
         }
 
         // Before the server validated the return the preview shows the lines but does not print.
         QVERIFY(press(u"returnPreviewPickSlip"_s));
         QTRY_VERIFY(item(u"pickSlipRow_1"_s));
+        // Its rows are shown within the list and the window.
+        const auto within = [this](const QString &inner, const QString &outer) {
+            const QQuickItem *a = item(inner);
+            const QQuickItem *b = item(outer);
+            return a && b
+                && b->mapRectToScene(QRectF(0, 0, b->width(), b->height()))
+                       .contains(a->mapRectToScene(QRectF(0, 0, a->width(), a->height())));
+        };
+        QTRY_VERIFY(within(u"pickSlipRow_1"_s, u"pickSlipRows"_s));
+        QTRY_VERIFY(within(u"pickSlipRows"_s, u"returnInvoiceScreen"_s)); // once the sheet has slid in
         QVERIFY(!item(u"printPickSlip"_s)->isEnabled());
         QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
         QTRY_VERIFY(!item(u"pickSlipRow_0"_s));
@@ -439,6 +455,40 @@ private Q_SLOTS:
             return request.path.endsWith("_pick_slip.pdf"_L1);
         });
         QVERIFY(fetched);
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void portraitTabWalksTheScreenFromTheTopDown()
+    {
+        openSession(100);
+        open(u"ACC-SINV-0006"_s, QSize(400, 800));
+        QTRY_VERIFY(item(u"returnLine_1"_s));
+        QQuickWindow &window = m_harness->window();
+        auto *body = qobject_cast<QQuickItem *>(item(u"returnBody"_s)->property("contentItem").value<QObject *>());
+        const QRectF inWindow(QPointF(0, 0), window.size());
+
+        // Each control Tab reaches in the scrolling body lies below the one before and is scrolled into sight.
+        item(u"returnBack"_s)->forceActiveFocus(Qt::TabFocusReason);
+        qreal lastCentre = -1;
+        QStringList reached;
+        for (int presses = 0; presses < 40; ++presses) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem *focused = window.activeFocusItem();
+            QVERIFY(focused);
+            if (!body->isAncestorOf(focused)) {
+                break;
+            }
+            reached << focused->objectName();
+            const qreal centre = focused->mapToItem(body, QPointF(0, focused->height() / 2)).y();
+            QVERIFY2(centre >= lastCentre - 1, qPrintable(reached.join(u", "_s)));
+            lastCentre = centre;
+            m_harness->settle();
+            const QRectF shown = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+            QVERIFY2(inWindow.contains(shown), qPrintable(focused->objectName()));
+        }
+        for (const QString &control : {u"returnLineOpen_0"_s, u"returnLineDecrease_1"_s, u"returnPreviewPickSlip"_s}) {
+            QVERIFY2(reached.contains(control), qPrintable(reached.join(u", "_s)));
+        }
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 

@@ -181,7 +181,12 @@ private Q_SLOTS:
             QVERIFY(error);
             QCOMPARE(error->property("text").toString(), QString());
         }
-        QVERIFY(isShown(harness, u"master_data_loader_ok_button"_s));
+        // Ready for Enter: the focus is on "ok" once the run has ended.
+        QQuickItem *ok = findItem(harness.root(), u"master_data_loader_ok_button"_s);
+        QVERIFY(ok);
+        QTRY_VERIFY(ok->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(harness.root()->property("depth").toInt(), 1);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 };

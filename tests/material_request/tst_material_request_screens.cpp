@@ -8,13 +8,17 @@
 #include "app/app_state.h"
 #include "api/json/json_model.h"
 #include "app/pos_modules.h"
+#include "app_theme/color_contrast.h"
 #include "client_under_test.h"
 #include "pos_demo_site.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/material_request/models/material_request_models.h"
 #include "root_window.h"
+#include "screen_fit.h"
 #include "test_environment.h"
 
+#include <QColor>
+#include <optional>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -211,6 +215,21 @@ private Q_SLOTS:
         QCOMPARE(mirrored(window.find(u"materialRequestScreen"_s)), language == "ar"_L1);
         QTRY_VERIFY(window.find(u"materialRequestCard_MR-0001"_s));
         QVERIFY(!window.find(u"materialRequestCard_MR-0025"_s)); // outward
+        // Each status reads on its chip; a card's fields sit under its status, cancellable or not.
+        QTRY_VERIFY(window.find(u"materialRequestCard_MR-0002"_s));
+        std::optional<qreal> fieldsAt;
+        for (const QString &id : {u"MR-0001"_s, u"MR-0002"_s}) {
+            QQuickItem *card = window.find(u"materialRequestCard_"_s + id);
+            const QQuickItem *status = ScreenFit::findShown(card, u"materialRequestStatusText"_s);
+            const QQuickItem *chip = ScreenFit::findShown(card, u"materialRequestStatus"_s);
+            const QQuickItem *fields = ScreenFit::findShown(card, u"materialRequestFields"_s);
+            QVERIFY2(status && chip && fields, qPrintable(id));
+            const qreal ratio = ColorContrast::ratio(status->property("color").value<QColor>(), chip->property("color").value<QColor>());
+            QVERIFY2(ratio >= ColorContrast::TextMinimum, qPrintable(id + u": "_s + QString::number(ratio)));
+            const qreal y = fields->mapToItem(card, QPointF()).y();
+            QCOMPARE(y, fieldsAt.value_or(y));
+            fieldsAt = y;
+        }
 
         // Filters: a warehouse, then today's date (no request is due today), then all cleared at once.
         m_site.clearRequests();

@@ -9,6 +9,7 @@
 #include "app/app_localizations.h"
 #include "app/application.h"
 #include "app/toasts.h"
+#include "app_theme/color_contrast.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_listings.h"
 #include "fake_payment_entries.h"
@@ -215,12 +216,43 @@ private Q_SLOTS:
         QVERIFY(item(u"paymentEntryMode_receive"_s)->property("checked").toBool());
         QVERIFY(!isUsable(u"landscapePaymentEntryPrimary"_s));
         QVERIFY(isUsable(u"landscapePaymentEntryNew"_s));
+        // Its label reads on the light orange.
+        QQuickItem *newEntry = item(u"landscapePaymentEntryNew"_s);
+        const QColor fill = newEntry->property("background").value<QQuickItem *>()->property("color").value<QColor>();
+        const QColor label =
+            newEntry->property("contentItem").value<QQuickItem *>()->childItems().constFirst()->property("color").value<QColor>();
+        QVERIFY2(ColorContrast::ratio(label, fill) >= ColorContrast::LargeMinimum, qPrintable(label.name() + u" on "_s + fill.name()));
         // Everything under the customer is dimmed until one is chosen.
         QVERIFY(!item(u"paymentEntryMode_pay"_s)->isEnabled());
 
         chooseCustomer(u"CUST-0001"_s);
         QVERIFY(isUsable(u"paymentEntryMode_pay"_s));
         QCOMPARE(textOf(u"invoiceOutstanding_ACC-SINV-2024-00103"_s), u"-50.00"_s);
+        // Each column's title stands over its column: in a narrow table (the due date under the id), and
+        // once the window widens enough for the date's own column.
+        for (const QSize size : {QSize(1280, 800), QSize(1366, 768)}) {
+            harness().window().resize(size);
+            harness().root()->setSize(QSizeF(size));
+            harness().settle();
+            const bool dateColumn = item(u"invoiceHeader_dueDate"_s)->isVisible();
+            QCOMPARE(dateColumn, size.width() == 1366);
+            for (const auto &[header, cell] : {std::pair{u"invoiceHeader_outstanding"_s, u"invoiceOutstanding_ACC-SINV-2024-00103"_s},
+                                               std::pair{u"invoiceHeader_allocated"_s, u"invoiceAllocated_ACC-SINV-2024-00103"_s},
+                                               std::pair{u"invoiceHeader_dueDate"_s, u"invoiceDueDate_ACC-SINV-2024-00103"_s}}) {
+                const QQuickItem *title = item(header);
+                const QQuickItem *value = item(cell);
+                QVERIFY2(title && value, qPrintable(header));
+                if (!title->isVisible()) {
+                    continue;
+                }
+                QCOMPARE(title->mapToScene({0, 0}).x(), value->mapToScene({0, 0}).x());
+                QCOMPARE(title->width(), value->width());
+                QVERIFY2(title->mapToScene({0, 0}).y() < value->mapToScene({0, 0}).y(), qPrintable(header));
+            }
+        }
+        harness().window().resize(1280, 800);
+        harness().root()->setSize(QSizeF(1280, 800));
+        harness().settle();
         QVERIFY(!item(u"invoicesSeeAll"_s)->isVisible());
 
         QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"200"_s));

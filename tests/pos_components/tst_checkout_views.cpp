@@ -311,6 +311,14 @@ private Q_SLOTS:
         QVERIFY(message->isVisible());
         QCOMPARE(accessibleName(message), language == u"ar"_s ? u"لا توجد مبيعات معلقة"_s : u"No held sales"_s);
         QVERIFY(!harness.find(u"expiredHeldNotice"_s)->isVisible());
+        // In the dialog's height the title and the message stay together at the top, "close" at the bottom.
+        root->setSize(QSizeF(528, 560));
+        harness.settle();
+        const QQuickItem *title = harness.find(u"heldTitle"_s);
+        const QQuickItem *close = harness.find(u"heldClose"_s);
+        QCOMPARE(title->y(), 0.0);
+        QVERIFY2(message->y() < title->height() + 20, qPrintable(QString::number(message->y())));
+        QCOMPARE(close->y() + close->height(), root->height());
 
         QSignalSpy closing(root, SIGNAL(closeRequested()));
         harness.find(u"heldClose"_s)->forceActiveFocus();

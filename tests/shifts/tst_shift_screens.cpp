@@ -188,6 +188,8 @@ private Q_SLOTS:
         QCOMPARE(currencyOf(u"expectedGrandTotal"_s), u"Saudi Riyal"_s);
         QCOMPARE(currencyOf(u"grandTotal"_s), u"Saudi Riyal"_s);
         QCOMPARE(window.find(u"shiftAmount_Cash"_s)->property("subtitle").toString(), u"0.00 Saudi Riyal"_s);
+        // The rows' arrows point forward in the reading direction.
+        QCOMPARE(window.find(u"shiftAmountChevron_Cash"_s)->property("mirror").toBool(), language == "ar"_L1);
 
         if (counts) {
             // The cash counted on its own page, then the card's invoices.
@@ -237,7 +239,15 @@ private Q_SLOTS:
         // Closed on the server and here, the report printed; the POS page is left with the screen.
         QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
         if (!counts) {
-            // Nothing counted: the question comes first.
+            // Nothing counted: the question comes first, its focus on "no"; Esc leaves the shift open.
+            QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+            QTRY_COMPARE(window.window->activeFocusItem()->objectName(), u"questionDialogReject"_s);
+            QTest::keyClick(window.window, Qt::Key_Escape);
+            QTRY_VERIFY(!window.find(u"questionDialogAccept"_s));
+            QCOMPARE(window.topScreen(), u"closeShiftScreen"_s);
+            QVERIFY(!m_desk.shifts().constLast().closing);
+            QTRY_VERIFY(window.find(u"closeShiftButton"_s)->isEnabled());
+            QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
             QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
             QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         }

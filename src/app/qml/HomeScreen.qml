@@ -68,7 +68,8 @@ AppDirectionalScaffold {
                 objectName: "homeGreeting"
                 Layout.fillWidth: true
                 implicitHeight: greeting.implicitHeight + 32
-                color: AppStyle.primaryColor
+                // The primary darkened as far as the white greeting needs.
+                color: ColorContrast.readableAgainst(AppStyle.primaryColor, "white")
 
                 ColumnLayout {
                     id: greeting
@@ -189,11 +190,15 @@ AppDirectionalScaffold {
                                         sourceSize: Qt.size(24, 24)
                                         Accessible.ignored: true
                                     }
+                                    // Large text (14 pt bold) in the dark label, readable at both ends of the gradient.
                                     Label {
+                                        objectName: "moduleTitle_" + moduleCard.modelData.id
                                         Layout.fillWidth: true
                                         text: moduleHeader.text
-                                        color: "white"
+                                        color: ColorContrast.labelColorOn(AppStyle.secondaryColor)
                                         font.bold: true
+                                        font.pixelSize: 19
+                                        wrapMode: Text.Wrap
                                         horizontalAlignment: Text.AlignLeft
                                         Accessible.ignored: true
                                     }

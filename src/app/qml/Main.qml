@@ -29,6 +29,24 @@ ApplicationWindow {
         anchors.fill: parent
         initialItem: loadingPage
         Component.onCompleted: Navigation.navigator = navigator
+        // A page shown takes the keys unless it (or a dialog) already holds the focus: else the focus
+        // stays on the control of the page left, or on none, and the new page's keys go nowhere.
+        onCurrentItemChanged: Qt.callLater(navigator.focusCurrentPage)
+        onBusyChanged: {
+            if (!busy)
+                Qt.callLater(navigator.focusCurrentPage);
+        }
+
+        function focusCurrentPage() {
+            const page = navigator.currentItem;
+            if (!page || navigator.busy)
+                return;
+            for (let item = root.activeFocusItem; item; item = item.parent) {
+                if (item === page || item === root.Overlay.overlay)
+                    return;
+            }
+            page.forceActiveFocus(Qt.OtherFocusReason);
+        }
     }
 
     // Toasts, banners and notifications, above every screen and every dialog with its shade.

@@ -126,7 +126,9 @@ Rectangle {
 
                 spacing: 8
 
+                // As wide as the card, so that Arabic starts it at the right.
                 Row {
+                    width: summary.width
                     spacing: 6
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
@@ -190,6 +192,7 @@ Rectangle {
             }
         }
         Row {
+            width: content.width
             spacing: 8
 
             ActionButton {

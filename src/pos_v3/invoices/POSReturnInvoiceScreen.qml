@@ -60,7 +60,13 @@ AppDirectionalScaffold {
                 lineSheet.close();
         }
         function onPickingLocationsRequested(list) {
-            pickingLocationsDialog.createObject(root, { list: list });
+            // The keyboard goes back to the line's location once the choice is made.
+            const opener = root.Window.activeFocusItem;
+            const dialog = pickingLocationsDialog.createObject(root, { list: list });
+            dialog.closed.connect(() => {
+                if (opener)
+                    opener.forceActiveFocus(Qt.TabFocusReason);
+            });
         }
         function onPickSlipClosed() {
             pickSlipDialog.close();
@@ -93,6 +99,10 @@ AppDirectionalScaffold {
 
         objectName: "pickSlipDialog"
         title: qsTr("preview_pick_slip")
+        // The rows' list takes the room it is given: in portrait a sheet of three quarters of the window.
+        expand: true
+        scrollControlled: false
+        maxHeightRatio: 0.75
         onFinished: {
             preview = null;
             root.lines.closePickSlip();
@@ -149,6 +159,16 @@ AppDirectionalScaffold {
             running: action.busy
             visible: action.busy
         }
+    }
+
+    component CustomerTitle: Label {
+        objectName: "returnCustomer"
+        Layout.fillWidth: true
+        text: root.controller.customerTitle
+        textFormat: Text.PlainText
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+        horizontalAlignment: Text.AlignLeft
     }
 
     // What the return's step offers; a return still loading offers nothing.
@@ -252,9 +272,29 @@ AppDirectionalScaffold {
         Accessible.name: text
     }
 
+    // The control that Tab reaches scrolls into sight.
+    Connections {
+        target: root.Window.window
+
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem;
+            let inside = false;
+            for (let parent = item; parent && !inside; parent = parent.parent)
+                inside = parent === grid;
+            if (!inside)
+                return;
+            const top = item.mapToItem(body.contentItem, 0, 0).y;
+            if (top < body.contentY)
+                body.contentY = top;
+            else if (top + item.height > body.contentY + body.height)
+                body.contentY = Math.min(top + item.height + 8, body.contentHeight) - body.height;
+        }
+    }
+
     Flickable {
         id: body
 
+        objectName: "returnBody"
         anchors.fill: parent
         visible: root.step.isLoaded
         contentHeight: grid.implicitHeight + 16
@@ -282,12 +322,19 @@ AppDirectionalScaffold {
             ColumnLayout {
                 id: side
 
-                Layout.row: root.landscape ? 0 : 1
+                // Portrait stacks it first, so that Tab walks the screen from the top down.
+                Layout.row: 0
                 Layout.column: 0
-                Layout.preferredWidth: root.landscape ? grid.width * 0.35 - grid.columnSpacing : grid.width
+                // Held at its share: the wide invoice card would otherwise take the lines' room.
+                Layout.preferredWidth: root.landscape ? (grid.width - grid.columnSpacing) * 0.35 : grid.width
+                Layout.minimumWidth: Layout.preferredWidth
+                Layout.maximumWidth: Layout.preferredWidth
                 Layout.alignment: Qt.AlignTop
                 spacing: 12
 
+                CustomerTitle {
+                    visible: !root.landscape
+                }
                 Loader {
                     objectName: "returnSideEditor"
                     Layout.fillWidth: true
@@ -360,7 +407,6 @@ AppDirectionalScaffold {
                                 required property bool selectable
 
                                 objectName: "returnMethod_" + methodId
-                                Layout.fillWidth: true
                                 enabled: selectable
                                 checked: selected
                                 autoExclusive: false
@@ -427,22 +473,17 @@ AppDirectionalScaffold {
 
             // The customer, the lines and the totals.
             ColumnLayout {
-                Layout.row: 0
+                Layout.row: root.landscape ? 0 : 1
                 Layout.column: root.landscape ? 1 : 0
                 Layout.fillWidth: true
+                Layout.preferredWidth: root.landscape ? (grid.width - grid.columnSpacing) * 0.65 : grid.width
                 Layout.alignment: Qt.AlignTop
                 enabled: !root.step.isCreated
                 opacity: enabled ? 1 : 0.5
                 spacing: 8
 
-                Label {
-                    objectName: "returnCustomer"
-                    Layout.fillWidth: true
-                    text: root.controller.customerTitle
-                    textFormat: Text.PlainText
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
-                    horizontalAlignment: Text.AlignLeft
+                CustomerTitle {
+                    visible: root.landscape
                 }
                 Repeater {
                     model: root.controller.cart ? root.controller.cart.lines : []
@@ -485,32 +526,40 @@ AppDirectionalScaffold {
                         Layout.fillWidth: true
                         text: qsTr("net_total")
                     }
-                    Label {
-                        text: root.controller.cart ? InvoiceViews.amountText(root.controller.cart.netTotal) : ""
+                    CurrencyAmountText {
+                        amount: root.controller.cart ? root.controller.cart.netTotal : undefined
+                        currencyId: root.controller.currencyId
+                        currencyTitle: root.controller.currencyTitle
                     }
                     Label {
                         Layout.fillWidth: true
                         text: qsTr("total_taxes")
                     }
-                    Label {
-                        text: root.controller.cart ? InvoiceViews.amountText(root.controller.cart.totalTaxes) : ""
+                    CurrencyAmountText {
+                        amount: root.controller.cart ? root.controller.cart.totalTaxes : undefined
+                        currencyId: root.controller.currencyId
+                        currencyTitle: root.controller.currencyTitle
                     }
                     Label {
                         Layout.fillWidth: true
                         text: qsTr("grand_total")
                         font.weight: Font.Bold
                     }
-                    Label {
+                    CurrencyAmountText {
                         objectName: "returnGrandTotal"
-                        text: root.controller.cart ? InvoiceViews.amountText(root.controller.cart.grandTotal) : ""
+                        amount: root.controller.cart ? root.controller.cart.grandTotal : undefined
+                        currencyId: root.controller.currencyId
+                        currencyTitle: root.controller.currencyTitle
                         font.weight: Font.Bold
                     }
                     Label {
                         Layout.fillWidth: true
                         text: qsTr("outstanding_amount")
                     }
-                    Label {
-                        text: InvoiceViews.amountText(root.controller.outstandingAmount)
+                    CurrencyAmountText {
+                        amount: root.controller.outstandingAmount
+                        currencyId: root.controller.currencyId
+                        currencyTitle: root.controller.currencyTitle
                     }
                 }
                 Button {

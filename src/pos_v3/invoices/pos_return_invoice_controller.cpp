@@ -186,6 +186,16 @@ double POSReturnInvoiceController::outstandingAmount() const
     return m_invoice ? std::abs(m_invoice->outstandingAmount) : 0;
 }
 
+QString POSReturnInvoiceController::currencyId() const
+{
+    return m_session->profileData().currency.id;
+}
+
+QString POSReturnInvoiceController::currencyTitle() const
+{
+    return m_session->profileData().currency.title;
+}
+
 int POSReturnInvoiceController::selectedLine() const
 {
     return m_cart && m_selectedLine ? int(m_cart->lines().indexOf(m_selectedLine)) : -1;

@@ -65,6 +65,9 @@ class POSReturnInvoiceController : public StateControllerBase
     Q_PROPERTY(QString salesPersonTitle READ salesPersonTitle NOTIFY loadedChanged)
     /// @brief The invoice's outstanding amount, as a positive figure.
     Q_PROPERTY(double outstandingAmount READ outstandingAmount NOTIFY loadedChanged)
+    /// @brief The profile's currency, which every amount of the return is in.
+    Q_PROPERTY(QString currencyId READ currencyId CONSTANT)
+    Q_PROPERTY(QString currencyTitle READ currencyTitle CONSTANT)
     /// @brief The row of the selected line, -1 without one.
     Q_PROPERTY(int selectedLine READ selectedLine NOTIFY selectedLineChanged)
     /// @brief The rules the screens follow, read again on every change.
@@ -113,6 +116,8 @@ public:
     [[nodiscard]] QString customerTitle() const;
     [[nodiscard]] QString salesPersonTitle() const;
     [[nodiscard]] double outstandingAmount() const;
+    [[nodiscard]] QString currencyId() const;
+    [[nodiscard]] QString currencyTitle() const;
     [[nodiscard]] int selectedLine() const;
     [[nodiscard]] PosEnums::SalesOperationMode operationMode() const { return m_operationMode; }
 

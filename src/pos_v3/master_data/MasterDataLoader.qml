@@ -184,6 +184,11 @@ AppDirectionalScaffold {
                 Layout.topMargin: 20
                 text: qsTr("ok")
                 color: AppStyle.successColor
+                // Enter or Space ends the screen once the run has ended, without a pointer.
+                onVisibleChanged: {
+                    if (visible)
+                        forceActiveFocus(Qt.OtherFocusReason);
+                }
                 onClicked: Navigation.goBack(undefined)
             }
         }

@@ -32,7 +32,31 @@ ColumnLayout {
         return root.headerRevision >= 0 ? root.invoices.headerData(column, Qt.Horizontal) : "";
     }
 
-    RowLayout {
+    // A column title over its column, whatever its text.
+    component HeaderLabel: Label {
+        required property int column
+
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.header(column)
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: AppStyle.fontFamily
+        font.weight: Font.DemiBold
+        font.pixelSize: 12
+        horizontalAlignment: Text.AlignLeft
+        Accessible.role: Accessible.ColumnHeader
+        Accessible.name: text
+    }
+
+    // A positioner, not a layout: the row layout left the date title out after the date column came
+    // back (a wider table) and drew it over the others. The widths are the rows' own.
+    Row {
+        id: headerRow
+
+        readonly property real idWidth: Math.max(0, width - allBox.width - 2 * root.amountWidth
+                                                    - (root.narrow ? 0 : root.dateWidth + spacing)
+                                                    - (root.page.canOpenDocuments ? 32 + spacing : 0) - 3 * spacing)
+
         Layout.fillWidth: true
         spacing: 4
 
@@ -40,9 +64,7 @@ ColumnLayout {
             id: allBox
 
             objectName: root.namePrefix + "TickAll"
-            Layout.preferredWidth: 40
-            Layout.minimumWidth: 40
-            Layout.maximumWidth: 40
+            width: 40
             focusPolicy: Qt.StrongFocus
             checked: root.invoices.allSelected
             Accessible.name: qsTr("select_all_invoices")
@@ -58,41 +80,26 @@ ColumnLayout {
                 allBox.clicked();
             }
         }
-        Repeater {
-            model: [
-                { column: UnpaidInvoicesModel.IdColumn, fill: true },
-                { column: UnpaidInvoicesModel.OutstandingColumn, fill: false },
-                { column: UnpaidInvoicesModel.AllocatedColumn, fill: false },
-                { column: UnpaidInvoicesModel.DueDateColumn, fill: false }
-            ]
-            delegate: Label {
-                required property var modelData
-
-                visible: !root.narrow || modelData.column !== UnpaidInvoicesModel.DueDateColumn
-                readonly property real fixedWidth: modelData.column === UnpaidInvoicesModel.DueDateColumn ? root.dateWidth : root.amountWidth
-
-                // Fixed columns keep their width whatever the texts; the id column takes the rest, in the
-                // header as in every row.
-                Layout.fillWidth: modelData.fill
-                Layout.preferredWidth: modelData.fill ? 0 : fixedWidth
-                Layout.minimumWidth: modelData.fill ? 0 : fixedWidth
-                Layout.maximumWidth: modelData.fill ? Number.POSITIVE_INFINITY : fixedWidth
-                text: root.header(modelData.column)
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: AppStyle.fontFamily
-                font.weight: Font.DemiBold
-                font.pixelSize: 12
-                horizontalAlignment: Text.AlignLeft
-                Accessible.role: Accessible.ColumnHeader
-                Accessible.name: text
-            }
+        HeaderLabel {
+            objectName: root.namePrefix + "Header_id"
+            width: headerRow.idWidth
+            column: UnpaidInvoicesModel.IdColumn
         }
-        Item {
-            Layout.preferredWidth: 32
-            Layout.minimumWidth: 32
-            Layout.maximumWidth: 32
-            visible: root.page.canOpenDocuments
+        HeaderLabel {
+            objectName: root.namePrefix + "Header_outstanding"
+            width: root.amountWidth
+            column: UnpaidInvoicesModel.OutstandingColumn
+        }
+        HeaderLabel {
+            objectName: root.namePrefix + "Header_allocated"
+            width: root.amountWidth
+            column: UnpaidInvoicesModel.AllocatedColumn
+        }
+        HeaderLabel {
+            objectName: root.namePrefix + "Header_dueDate"
+            visible: !root.narrow
+            width: root.dateWidth
+            column: UnpaidInvoicesModel.DueDateColumn
         }
     }
 
@@ -204,6 +211,7 @@ ColumnLayout {
                     Accessible.ignored: true
                 }
                 Label {
+                    objectName: root.namePrefix + "DueDate_" + row.invoiceId
                     Layout.preferredWidth: root.dateWidth
                     Layout.minimumWidth: root.dateWidth
                     Layout.maximumWidth: root.dateWidth

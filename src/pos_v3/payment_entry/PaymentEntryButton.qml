@@ -25,6 +25,8 @@ Button {
     }
 
     background: Rectangle {
+        id: fill
+
         implicitHeight: 44
         radius: 6
         color: !root.enabled ? AppStyle.dividerColor : root.secondary ? AppStyle.secondaryColor : AppStyle.primaryColor
@@ -44,7 +46,8 @@ Button {
             text: root.counter > 0 ? root.text + "  " + root.counter : root.text
             textFormat: Text.PlainText
             font: root.font
-            color: "white"
+            // Dark on the light orange of "new", where white does not read.
+            color: root.enabled ? ColorContrast.labelColorOn(fill.color) : "white"
             Accessible.ignored: true
         }
         CustomLoadingIndicator {

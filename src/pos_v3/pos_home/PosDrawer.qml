@@ -44,9 +44,11 @@ Drawer {
             width: parent.width
 
             Rectangle {
+                objectName: "posDrawerHeader"
                 width: parent.width
                 height: header.implicitHeight + 32
-                color: AppStyle.primaryColor
+                // The primary darkened as far as the white lines need.
+                color: ColorContrast.readableAgainst(AppStyle.primaryColor, "white")
 
                 Column {
                     id: header
@@ -72,6 +74,8 @@ Drawer {
                 }
             }
             Entry {
+                id: home
+
                 objectName: "drawerHome"
                 text: qsTr("home")
                 onClicked: root.model.home()
@@ -104,9 +108,12 @@ Drawer {
                 onClicked: root.model.reload(false)
                 onPressAndHold: root.model.reload(true)
 
+                // In the entries' own size.
                 contentItem: Label {
                     text: reload.text
                     textFormat: Text.PlainText
+                    font.pixelSize: home.titleFontSize
+                    font.weight: Font.Medium
                     horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     Accessible.ignored: true

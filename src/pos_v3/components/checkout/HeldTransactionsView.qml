@@ -24,6 +24,7 @@ ColumnLayout {
     }
 
     Label {
+        objectName: "heldTitle"
         text: qsTr("held_transactions")
         font.bold: true
         Layout.fillWidth: true
@@ -83,6 +84,11 @@ ColumnLayout {
             tappable: true
             onClicked: root.dialog.tap(index)
         }
+    }
+    // Without the list the texts stay at the top and "close" at the bottom, not spread over the dialog.
+    Item {
+        visible: !list.visible
+        Layout.fillHeight: true
     }
     AppFlatButton {
         objectName: "heldClose"

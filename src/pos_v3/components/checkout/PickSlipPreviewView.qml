@@ -34,6 +34,8 @@ ColumnLayout {
                 Layout.preferredWidth: 1
                 text: qsTr(modelData).toUpperCase()
                 font.bold: true
+                // A narrow window breaks a long heading rather than cutting it.
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
                 Accessible.role: Accessible.ColumnHeader
                 Accessible.name: qsTr(modelData)

@@ -207,22 +207,31 @@ AppDirectionalScaffold {
                 spacing: 12
 
                 Loader {
+                    id: portraitForm
+
                     Layout.fillWidth: true
                     active: !root.landscape
                     sourceComponent: form
                 }
+                // The catalogue takes the height the rest leaves (at least 360), so that a tall window
+                // shows more items instead of an empty end.
                 Loader {
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 360
+                    Layout.preferredHeight: Math.max(360, portrait.height - 24 - portraitForm.height - portraitLines.height
+                                                          - portraitCreate.height - 10 - 3 * portraitColumn.spacing)
                     active: !root.landscape
                     sourceComponent: catalogue
                 }
                 Loader {
+                    id: portraitLines
+
                     Layout.fillWidth: true
                     active: !root.landscape
                     sourceComponent: requestLines
                 }
                 Loader {
+                    id: portraitCreate
+
                     Layout.fillWidth: true
                     Layout.bottomMargin: 10
                     active: !root.landscape

@@ -45,6 +45,8 @@ ItemDelegate {
         spacing: 12
 
         Rectangle {
+            id: statusChip
+
             objectName: "materialRequestStatus"
             Layout.preferredWidth: statusRow.implicitWidth + 16
             Layout.preferredHeight: statusRow.implicitHeight + 8
@@ -65,15 +67,19 @@ ItemDelegate {
                     color: root.page.statusColor(root.item.status, root.item.transferStatus)
                 }
                 Label {
+                    objectName: "materialRequestStatusText"
                     text: root.statusText
                     textFormat: Text.PlainText
                     font.bold: true
-                    color: root.page.statusColor(root.item.status, root.item.transferStatus)
+                    // The status colour, darkened as far as reading on the chip needs.
+                    color: ColorContrast.readableAgainst(root.page.statusColor(root.item.status, root.item.transferStatus),
+                                                         statusChip.color)
                     Accessible.ignored: true
                 }
             }
         }
         Flow {
+            objectName: "materialRequestFields"
             Layout.fillWidth: true
             spacing: 10
 
@@ -125,6 +131,10 @@ ItemDelegate {
                     onClicked: root.page.requests.stopRequest(root.item.id)
                 }
             }
+        }
+        // Cards of a row are as high as the highest: the texts stay at the top of a lower one.
+        Item {
+            Layout.fillHeight: true
         }
     }
 }

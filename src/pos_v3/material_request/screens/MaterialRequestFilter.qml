@@ -39,16 +39,23 @@ ColumnLayout {
         interval: 500
         onTriggered: root.search()
     }
-    RowLayout {
-        Layout.fillWidth: true
-        spacing: 8
+    // In a narrow window the warehouse field takes a line of its own under the date and the clear
+    // button, where it has room for its prompt.
+    GridLayout {
+        readonly property bool narrow: root.width < 480
 
+        Layout.fillWidth: true
+        columns: narrow ? 2 : 3
+        columnSpacing: 8
+        rowSpacing: 4
+
+        // The prompt or the day whole, the warehouse field the rest: with both filling, the date took
+        // the whole row and squeezed the warehouse field to nothing.
         SelectDateBox {
             objectName: "materialRequestDateFilter"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            // The prompt or the day stays whole; the warehouse gives way in a narrow window.
-            Layout.minimumWidth: implicitWidth
+            Layout.row: 0
+            Layout.column: 0
+            Layout.fillWidth: parent.narrow
             dateText: root.requests.state.scheduleDate
             first: root.requests.firstFilterDate
             last: root.requests.lastFilterDate
@@ -56,8 +63,10 @@ ColumnLayout {
         }
         SelectSourceWarehouse {
             objectName: "materialRequestWarehouseFilter"
+            Layout.row: parent.narrow ? 1 : 0
+            Layout.column: parent.narrow ? 0 : 1
+            Layout.columnSpan: parent.narrow ? 2 : 1
             Layout.fillWidth: true
-            Layout.preferredWidth: 2
             names: root.page.warehouses.state.warehouseNames
             storedText: root.requests.warehouseText
             canClear: root.requests.state.hasWarehouseFilter
@@ -66,6 +75,8 @@ ColumnLayout {
         }
         AppFlatButton {
             objectName: "materialRequestClearFilters"
+            Layout.row: 0
+            Layout.column: parent.narrow ? 1 : 2
             text: "\u2715"
             Accessible.name: qsTr("clear_filters")
             onClicked: {
