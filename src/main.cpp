@@ -22,7 +22,7 @@
 #include "pdf/headless_browser.h"
 #include "pdf/print_dialog.h"
 #include "pos_shared/printer_service.h"
-#include "pos_v3/components/barcode_scanner.h"
+#include "pos_v3/scan_barcode/barcode_scanner.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>

@@ -8,7 +8,7 @@
 //            new line); the cart goes back to its 50 lines between scans, outside the clock
 // Prints p50 and p99 in milliseconds over 100 runs each.
 
-#include "pos_v3/components/item_list_controller.h"
+#include "pos_v3/components/catalogue/item_list_controller.h"
 #include "sales_screen_fixture.h"
 #include "test_environment.h"
 

@@ -1,7 +1,7 @@
 // The landscape cashier side's view over the real cashier state holder against the fake site: tabs by
 // operation mode, an order loaded and an approved invoice returned by keyboard, and Arabic.
 
-#include "pos_v3/transactions/landscape/landscape_cashier_side.h"
+#include "pos_v3/invoices/landscape_cashier_side.h"
 
 #include "../sales/cashier_fakes.h"
 

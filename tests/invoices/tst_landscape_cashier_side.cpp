@@ -1,7 +1,7 @@
 // The landscape cashier side over a cashier state holder against the fake site: tabs by operation mode,
 // the two lists as card rows, one error dialog per change, and the return of an approved invoice.
 
-#include "pos_v3/transactions/landscape/landscape_cashier_side.h"
+#include "pos_v3/invoices/landscape_cashier_side.h"
 
 #include "../sales/cashier_fakes.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // A sales screen's customer box over the fake site and a real store filled by the master-data download,
 // online or not; the customer tests and the customer view tests share it.
-#include "pos_v3/components/customer_information_cards.h"
-#include "pos_v3/components/customer_selector_controller.h"
+#include "pos_v3/components/customers/customer_information_cards.h"
+#include "pos_v3/components/customers/customer_selector_controller.h"
 
 #include "printer_fakes.h"
 #include "sales_controller_fakes.h"

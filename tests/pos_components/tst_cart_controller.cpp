@@ -1,6 +1,6 @@
 // The cart's rows, row actions and keys against the real sales controller, cart service and cart.
 
-#include "pos_v3/components/cart_controller.h"
+#include "pos_v3/components/cart/cart_controller.h"
 
 #include "sales_screen.h"
 

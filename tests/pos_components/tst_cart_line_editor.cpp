@@ -1,8 +1,8 @@
 // The cart-line editor against the real sales controller, cart service and cart over a real store: a
 // working copy that the line takes only on a save that passed every check.
 
-#include "pos_v3/components/cart_controller.h"
-#include "pos_v3/components/cart_line_details_controller.h"
+#include "pos_v3/components/cart/cart_controller.h"
+#include "pos_v3/components/cart/cart_line_details_controller.h"
 
 #include "sales_screen.h"
 

@@ -4,9 +4,9 @@
 // counts several units, takes a serial number; the pick slip chooses a line's location; the portrait
 // screen's fanning button and the texts of its enumerations.
 
-#include "pos_v3/components/barcode_scanner.h"
-#include "pos_v3/components/expandable_fab.h"
-#include "pos_v3/components/sales_screen_controller.h"
+#include "pos_v3/scan_barcode/barcode_scanner.h"
+#include "pos_v3/transactions/portrait/expandable_fab.h"
+#include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_v3/services/item_service.h"
 
 #include "sales_screen_fixture.h"

@@ -2,11 +2,11 @@
 // payment panel's split and short payments that survive a rebuilt view, the pricing summary that the
 // receipt prints, and the approval dialog's tabs per operation mode.
 
-#include "pos_v3/components/approval_dialog.h"
-#include "pos_v3/components/checkout_amounts.h"
-#include "pos_v3/components/payment_amount_panel.h"
-#include "pos_v3/components/payment_method_selector.h"
-#include "pos_v3/components/pricing_summary.h"
+#include "pos_v3/components/checkout/approval_dialog.h"
+#include "pos_v3/components/checkout/checkout_amounts.h"
+#include "pos_v3/components/checkout/payment_amount_panel.h"
+#include "pos_v3/components/checkout/payment_method_selector.h"
+#include "pos_v3/components/checkout/pricing_summary.h"
 
 #include "sales_screen_fixture.h"
 #include "test_environment.h"

@@ -1,11 +1,11 @@
 // The checkout views over the real sales controller, in both orientations and in Arabic, by keyboard
 // only: the payment cards, the paid amount and what remains, the totals, and the held sales.
 
-#include "pos_v3/components/held_transactions_dialog.h"
-#include "pos_v3/components/order_hand_over.h"
-#include "pos_v3/components/payment_amount_panel.h"
-#include "pos_v3/components/payment_method_selector.h"
-#include "pos_v3/components/pricing_summary.h"
+#include "pos_v3/components/checkout/held_transactions_dialog.h"
+#include "pos_v3/components/checkout/order_hand_over.h"
+#include "pos_v3/components/checkout/payment_amount_panel.h"
+#include "pos_v3/components/checkout/payment_method_selector.h"
+#include "pos_v3/components/checkout/pricing_summary.h"
 
 #include "sales_screen_fixture.h"
 #include "test_environment.h"

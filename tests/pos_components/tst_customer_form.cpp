@@ -1,6 +1,6 @@
 // The customer form and its address form over recorded editing operations: what a new customer is made
 // of, which rows go to the server and when, and that a refusal or failure loses nothing typed.
-#include "pos_v3/components/customer_form_controller.h"
+#include "pos_v3/components/customers/customer_form_controller.h"
 
 #include "app/app_localizations.h"
 #include "test_environment.h"

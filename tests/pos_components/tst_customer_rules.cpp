@@ -1,7 +1,7 @@
 // The customer form's rules: what is valid, which rows a stored customer starts with, the buyer ids an
 // edit keeps, and the avatar's picture.
-#include "pos_v3/components/customer_form_rules.h"
-#include "pos_v3/components/person_selector.h"
+#include "pos_v3/components/customers/customer_form_rules.h"
+#include "pos_v3/components/customers/person_selector.h"
 
 #include "listing_models.h"
 

@@ -2,7 +2,7 @@
 // paging, the search-text rule, the advanced filters, adding (batches asked for), the scanner, a
 // keyboard scanner typing into the search field and Enter on a search's single hit.
 
-#include "pos_v3/components/item_list_controller.h"
+#include "pos_v3/components/catalogue/item_list_controller.h"
 
 #include "sales_screen_fixture.h"
 #include "test_environment.h"

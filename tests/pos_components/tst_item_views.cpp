@@ -2,13 +2,13 @@
 // picking locations (a failure is a failure), the item's offers (late answers change nothing), a loss
 // of sale, the related items and the replacement of a cart line (never lost), and the variants.
 
-#include "pos_v3/components/item_details.h"
-#include "pos_v3/components/item_list_controller.h"
-#include "pos_v3/components/item_offers_dialog.h"
-#include "pos_v3/components/item_replacement_dialog.h"
-#include "pos_v3/components/item_stock_table.h"
-#include "pos_v3/components/item_variants_dialog.h"
-#include "pos_v3/components/loss_of_sales_form.h"
+#include "pos_v3/components/catalogue/item_details.h"
+#include "pos_v3/components/catalogue/item_list_controller.h"
+#include "pos_v3/components/catalogue/item_offers_dialog.h"
+#include "pos_v3/components/catalogue/item_replacement_dialog.h"
+#include "pos_v3/components/catalogue/item_stock_table.h"
+#include "pos_v3/components/catalogue/item_variants_dialog.h"
+#include "pos_v3/components/catalogue/loss_of_sales_form.h"
 
 #include "sales_screen_fixture.h"
 #include "test_environment.h"

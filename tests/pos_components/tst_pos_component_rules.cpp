@@ -1,11 +1,11 @@
 // Rules of the item catalogue without a store: the search-text rule, the item card, the search field's
 // timing, the offer card, and the handheld scanner read from a serial device.
 
-#include "pos_v3/components/barcode_scanner.h"
-#include "pos_v3/components/barcode_scanner_view.h"
-#include "pos_v3/components/item_search_rules.h"
-#include "pos_v3/components/offer_card.h"
-#include "pos_v3/components/search_field_controller.h"
+#include "pos_v3/scan_barcode/barcode_scanner.h"
+#include "pos_v3/scan_barcode/barcode_scanner_view.h"
+#include "pos_v3/components/catalogue/item_search_rules.h"
+#include "pos_v3/components/catalogue/offer_card.h"
+#include "pos_v3/components/catalogue/search_field_controller.h"
 
 #include "test_environment.h"
 #include "test_folder.h"

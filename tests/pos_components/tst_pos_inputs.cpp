@@ -1,11 +1,11 @@
 // The rules of the POS number fields: what they read, the linked discount fields, the quantity buttons
 // and the counts per unit.
 
-#include "pos_v3/components/decimal_text.h"
-#include "pos_v3/components/discount_input.h"
-#include "pos_v3/components/line_units_model.h"
-#include "pos_v3/components/pos_controls.h"
-#include "pos_v3/components/quantity_input.h"
+#include "pos_v3/components/cart/decimal_text.h"
+#include "pos_v3/components/cart/discount_input.h"
+#include "pos_v3/components/cart/line_units_model.h"
+#include "pos_v3/components/cart/pos_controls.h"
+#include "pos_v3/components/cart/quantity_input.h"
 
 #include "app/app_localizations.h"
 #include "test_environment.h"

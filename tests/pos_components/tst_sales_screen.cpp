@@ -2,7 +2,7 @@
 // its views in both orientations and at the till's sizes against the real sales controller, cart
 // service and cart.
 
-#include "pos_v3/components/sales_screen_controller.h"
+#include "pos_v3/transactions/landscape/sales_screen_controller.h"
 
 #include "sales_screen.h"
 

@@ -1,7 +1,7 @@
 // The transaction discount dialog against the real sales controller, cart service and cart: its limits,
 // the supervisor's code, and a discount applied as typed.
 
-#include "pos_v3/components/pos_discount_details_controller.h"
+#include "pos_v3/components/cart/pos_discount_details_controller.h"
 
 #include "sales_screen.h"
 

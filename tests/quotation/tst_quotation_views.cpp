@@ -17,7 +17,7 @@
 #include "fake_quotations.h"
 #include "fake_reachability.h"
 #include "fake_site.h"
-#include "pos_v3/components/sales_screen_controller.h"
+#include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"

@@ -11,7 +11,7 @@
 #include "client_under_test.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
-#include "pos_v3/components/sales_screen_controller.h"
+#include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "root_window.h"

@@ -6,7 +6,7 @@
 #include "client_under_test.h"
 
 #include "app/pos_modules.h"
-#include "pos_v3/components/sales_screen_controller.h"
+#include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 #include <QDebug>

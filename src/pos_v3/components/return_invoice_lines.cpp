@@ -1,7 +1,7 @@
 #include "return_invoice_lines.h"
 
-#include "decimal_text.h"
-#include "quantity_input.h"
+#include "pos_v3/components/cart/decimal_text.h"
+#include "pos_v3/components/cart/quantity_input.h"
 
 #include "app/event_bus.h"
 #include "pos_v3/domain_models/pos_cart.h"

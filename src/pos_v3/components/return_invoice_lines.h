@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cart_line_details_controller.h"
-#include "order_hand_over.h"
+#include "pos_v3/components/cart/cart_line_details_controller.h"
+#include "pos_v3/components/checkout/order_hand_over.h"
 
 #include "identity/user_session_data.h"
 #include "pos_v3/domain_models/observable.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "identity/user_session_data.h"
-#include "pos_v3/components/cart_line_details_controller.h"
-#include "pos_v3/components/cart_lines_model.h"
-#include "pos_v3/components/item_list_controller.h"
+#include "pos_v3/components/cart/cart_line_details_controller.h"
+#include "pos_v3/components/cart/cart_lines_model.h"
+#include "pos_v3/components/catalogue/item_list_controller.h"
 #include "pos_v3/domain_models/observable.h"
 
 #include <QObject>

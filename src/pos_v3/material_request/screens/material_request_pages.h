@@ -4,7 +4,7 @@
 #include "material_request_page_dialogs.h"
 
 #include "identity/user_session_data.h"
-#include "pos_v3/components/order_hand_over.h"
+#include "pos_v3/components/checkout/order_hand_over.h"
 #include "pos_v3/material_request/cubit/create_new_item_request/create_new_item_request_cubit.h"
 #include "pos_v3/material_request/cubit/get_material_requests/get_material_requests_cubit.h"
 

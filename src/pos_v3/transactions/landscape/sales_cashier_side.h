@@ -1,13 +1,13 @@
 #pragma once
 
-#include "approval_dialog.h"
-#include "order_hand_over.h"
-#include "sales_person_picker.h"
+#include "pos_v3/components/checkout/approval_dialog.h"
+#include "pos_v3/components/checkout/order_hand_over.h"
+#include "pos_v3/components/checkout/sales_person_picker.h"
 
 #include "enums/pos_enums.h"
 #include "pos_v3/prepayments/prepayments_cubit.h"
 #include "pos_v3/transactions/cashier/cashier_dialogs.h"
-#include "pos_v3/transactions/landscape/landscape_cashier_side.h"
+#include "pos_v3/invoices/landscape_cashier_side.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "cart_controller.h"
 
-#include "offer_card.h"
+#include "pos_v3/components/catalogue/offer_card.h"
 
 #include "app/coroutines.h"
 #include "pos_v3/domain_models/pos_cart.h"

@@ -2,8 +2,8 @@
 
 #include "cart_line_details_controller.h"
 #include "cart_lines_model.h"
-#include "item_replacement_dialog.h"
-#include "item_stock_table.h"
+#include "pos_v3/components/catalogue/item_replacement_dialog.h"
+#include "pos_v3/components/catalogue/item_stock_table.h"
 
 #include "controls/keyboard_shortcut.h"
 #include "pos_v3/material_request/widgets/picking_location_selection.h"

@@ -1,6 +1,6 @@
 #include "sales_screen_controller.h"
 
-#include "decimal_text.h"
+#include "pos_v3/components/cart/decimal_text.h"
 
 #include "app/app_dialogs.h"
 #include "app/app_localizations.h"
