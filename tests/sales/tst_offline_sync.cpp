@@ -239,7 +239,11 @@ private Q_SLOTS:
         for (const QString &id : {ids.at(0), ids.at(2), ids.at(3)}) {
             QCOMPARE(m_ledger->uploadCounts().value(id), 2);
         }
+        // A retry of the rejected sale may still be on its way, and the next test's site must not
+        // receive it: no upload outlives its time-out.
+        QSignalSpy finished(sync.get(), &POSSyncTransactionController::batchFinished);
         sync->dispose();
+        finished.wait(5000);
     }
 
     void syncNowSendsEveryWaitingSaleAtOnce()

@@ -133,6 +133,11 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"openShiftRefresh"_s));
         QTRY_COMPARE(profileCalls(), loaded + 1);
         QTRY_VERIFY(window.find(u"profile_Main POS"_s));
+        // A profile's title stays beside its mark: the choice is as wide as its title, on the reading side.
+        const QQuickItem *choice = window.find(u"profile_Main POS"_s);
+        QVERIFY(choice->width() < choice->parentItem()->width());
+        const bool atTheEnd = qAbs(choice->x() + choice->width() - choice->parentItem()->width()) < 1;
+        QCOMPARE(atTheEnd, language == "ar"_L1);
         QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QCOMPARE(text(window, u"openingAmount_Cash"_s), u"100.00"_s);

@@ -116,7 +116,9 @@ AppDirectionalScaffold {
                             required property var modelData
 
                             objectName: "profile_" + modelData.id
+                            // As wide as its title, so that in Arabic the title stays beside its mark.
                             Layout.fillWidth: true
+                            Layout.maximumWidth: implicitWidth
                             text: modelData.title
                             // Choosing the chosen profile again clears the choice.
                             checked: root.selectedProfileId === modelData.id
