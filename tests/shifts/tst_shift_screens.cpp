@@ -133,11 +133,16 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"openShiftRefresh"_s));
         QTRY_COMPARE(profileCalls(), loaded + 1);
         QTRY_VERIFY(window.find(u"profile_Main POS"_s));
-        // A profile's title stays beside its mark: the choice is as wide as its title, on the reading side.
-        const QQuickItem *choice = window.find(u"profile_Main POS"_s);
-        QVERIFY(choice->width() < choice->parentItem()->width());
-        const bool atTheEnd = qAbs(choice->x() + choice->width() - choice->parentItem()->width()) < 1;
-        QCOMPARE(atTheEnd, language == "ar"_L1);
+        // A profile's title stays beside its mark: the choice is as wide as its title, on the reading side
+        // (once the list has laid out its new rows).
+        const auto onTheReadingSide = [&window, arabic = language == "ar"_L1] {
+            const QQuickItem *choice = window.find(u"profile_Main POS"_s);
+            if (!choice || choice->width() >= choice->parentItem()->width())
+                return false;
+            const qreal end = choice->x() + choice->width();
+            return arabic ? qAbs(end - choice->parentItem()->width()) < 1 : choice->x() < 1;
+        };
+        QTRY_VERIFY(onTheReadingSide());
         QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QCOMPARE(text(window, u"openingAmount_Cash"_s), u"100.00"_s);
