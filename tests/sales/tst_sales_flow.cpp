@@ -78,6 +78,8 @@ class TestSalesFlow : public QObject
     std::unique_ptr<FakePrinter> m_printer;
     std::unique_ptr<SalesTransactionController> m_controller;
     int m_siteNumber = 0;
+    /// The profile's default customer in the next `open`.
+    std::optional<POSCustomer> m_defaultCustomer;
 
     UserSessionData user() const
     {
@@ -98,7 +100,9 @@ class TestSalesFlow : public QObject
         auto database = std::make_shared<POSDatabaseController>(u"flow-%1"_s.arg(++m_siteNumber));
         m_session = std::make_shared<POSSession>(shift, POSProfileData{}, database);
         auto profiles = waitForTask(database->getPOSProfileRepository());
-        waitForTask(profiles.savePOSProfileSetting(profile()));
+        POSProfileData profileData = profile();
+        profileData.defaultCustomer = m_defaultCustomer;
+        waitForTask(profiles.savePOSProfileSetting(profileData));
         auto items = waitForTask(database->getPOSItemRepository());
         waitForTask(items.saveItems({item()}));
         auto customers = waitForTask(database->getCustomerRepository());
@@ -179,6 +183,7 @@ private Q_SLOTS:
         m_offline.reset();
         m_site.reset();
         m_dialogs = FakeSalesDialogs();
+        m_defaultCustomer.reset();
     }
 
     void onlineSaleIsValidatedPaidSubmittedAndPrinted()
@@ -229,6 +234,32 @@ private Q_SLOTS:
         waitForTask(controller.printReceipt(false));
         QCOMPARE(m_dialogs.errors, QStringList{AppLocalizations::instance()->translate(u"already_printed"_s)});
         QCOMPARE(submitted->printCount->value(), 1);
+    }
+
+    void theNextSaleReadsItsDefaultCustomersBalance()
+    {
+        m_defaultCustomer = salesCustomer();
+        SalesTransactionController &controller = open(true);
+        fillAndPay(controller);
+        pay(controller);
+        waitForTask(controller.createTransaction());
+        QVERIFY(std::dynamic_pointer_cast<TransactionSubmittedState>(controller.state()));
+        const auto balanceReads = [this] {
+            return std::ranges::count_if(m_site->requests(), [](const RecordedRequest &request) {
+                return request.path.endsWith("get_customer_balance"_L1);
+            });
+        };
+        const auto before = balanceReads();
+
+        // "New": the next sale starts with the default customer and the server's balance of it.
+        QVERIFY(waitForTask(controller.clearCurrentTransactionAndReload(false)));
+        const auto loaded = controller.currentTransaction().loadedState();
+        QVERIFY(loaded);
+        QCOMPARE(controller.currentTransaction().selectedCustomer.value()->id, u"CUST-1"_s);
+        QCOMPARE(balanceReads(), before + 1);
+        QCOMPARE(loaded->customerBalance->value().totalUnpaid, 75.0);
+        QCOMPARE(loaded->customerBalance->value().creditLimit, 500.0);
+        QVERIFY(!loaded->busy->value());
     }
 
     void offlineSaleIsDeliveredOnceBySynchronisation()

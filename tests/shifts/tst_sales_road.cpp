@@ -332,6 +332,7 @@ private Q_SLOTS:
         // The shift closes from the sales screen.
         QVERIFY(press(window, u"clearButton"_s));
         QTRY_COMPARE(cart().lines().size(), 0);
+        QVERIFY(idle());
         QVERIFY(closeTheShift(window));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
@@ -416,6 +417,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!submittedSale(*sales));
         QCOMPARE(cart().lines().size(), 0);
         QTRY_VERIFY(window.find(u"itemSearchField"_s));
+        // The next sale reads its customer's balance from the server first.
+        QVERIFY(idle());
 
         QVERIFY(closeTheShift(window));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));

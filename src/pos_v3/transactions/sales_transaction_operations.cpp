@@ -135,11 +135,8 @@ QCoro::Task<> SalesTransactionController::toggleOnlineMode()
         co_await submitStoredSaleOffline(created);
         co_return;
     }
-    const QPointer<SalesTransactionController> self(this);
-    const bool cleared = co_await clearCurrentTransactionAndReload(false, !currentTransaction().isOnline());
-    if (self && cleared) {
-        co_await m_customerService->setCustomerBalance();
-    }
+    // Clearing reads the new transaction's customer balance, from the server once online.
+    co_await clearCurrentTransactionAndReload(false, !currentTransaction().isOnline());
 }
 
 QCoro::Task<bool> SalesTransactionController::onlineOnlyGuard(QString message)

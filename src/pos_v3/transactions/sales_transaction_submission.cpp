@@ -440,8 +440,17 @@ QCoro::Task<bool> SalesTransactionController::clearCurrentTransactionAndReload(b
         }
     }
     clearTransaction(false, isOnline);
+    // The new transaction starts with the profile's default customer, whose balance the credit rules, the
+    // customer cards and a credit sale's balance before read: left cleared, they would all read zero.
+    const QPointer<SalesTransactionController> self(this);
     co_await m_transactionManager->deleteDraftTransactions(clearHeld);
+    if (!self) {
+        co_return true;
+    }
     clearOffers();
+    if (currentTransaction().loadedState()) {
+        co_await m_customerService->setCustomerBalance();
+    }
     co_return true;
 }
 
