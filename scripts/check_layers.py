@@ -16,9 +16,6 @@ import re
 import sys
 from pathlib import Path
 
-# Folders whose files still belong to several libraries, until they are split.
-SPLIT_PENDING = {"src/app", "src/file", "src/pos_v3"}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 GENERATOR = re.compile(r"\$<(?:BUILD_INTERFACE|LINK_ONLY):([^>]*)>")
 
@@ -100,7 +97,7 @@ def main():
         libraries.setdefault(path.parent, set()).update(names)
     for folder, names in sorted(libraries.items()):
         relative = folder.relative_to(source_dir)
-        if len(names) > 1 and relative.as_posix() not in SPLIT_PENDING:
+        if len(names) > 1:
             problems.append(f"{relative}/: holds files of {', '.join(sorted(names))}")
 
     for problem in problems:

@@ -3,8 +3,8 @@
 // resident memory just before: once through the file client (the server files), once through the plain
 // download of the printer set-up. The file then sits in the page cache, which is no part of the process.
 
-#include "file/file_download.h"
-#include "file/stream_file_client.h"
+#include "file/download/file_download.h"
+#include "file/download/stream_file_client.h"
 
 #include <QCoreApplication>
 #include <QDir>

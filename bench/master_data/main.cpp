@@ -11,7 +11,7 @@
 //
 // Usage: master_data [items]   (10,000 by default; 100,000 and 300,000 are the sizes worth comparing)
 
-#include "app/display_keep_awake.h"
+#include "app/core/display_keep_awake.h"
 #include "pos_v3/database/pos_database.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/pos_migrations.h"

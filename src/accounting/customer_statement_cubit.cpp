@@ -1,8 +1,8 @@
 #include "customer_statement_cubit.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/logging.h"
+#include "app/core/app_localizations.h"
+#include "app/core/logging.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "api_answer.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 #include <QJsonDocument>
 

@@ -3,7 +3,7 @@
 #include "api/api_result.h"
 #include "api/increasing_timeout_retry_client.h"
 #include "api/json/json_reader.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 
 #include <QJsonObject>
 #include <QString>

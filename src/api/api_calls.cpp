@@ -1,7 +1,7 @@
 #include "api_calls.h"
 
 #include "api/http_errors.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "configuration/service_configuration.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "api/increasing_timeout_retry_client.h"
 #include "api/version_error.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,12 +3,12 @@
 #include "api/api_calls.h"
 #include "api/http_errors.h"
 #include "api/json/json_reader.h"
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
-#include "app/application.h"
-#include "app/coroutines.h"
-#include "app/logging.h"
-#include "app/type_name.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
+#include "app/core/application.h"
+#include "app/core/coroutines.h"
+#include "app/core/logging.h"
+#include "app/core/type_name.h"
 #include "configuration/connectivity/app_offline_controller.h"
 
 #include <chrono>

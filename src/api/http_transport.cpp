@@ -4,7 +4,7 @@
 #include "http_errors.h"
 #include "site_origin.h"
 
-#include "app/completion.h"
+#include "app/core/completion.h"
 
 #include <QIODevice>
 #include <QNetworkCookie>

@@ -1,6 +1,6 @@
 #include "site_origin.h"
 
-#include "app/url_helper.h"
+#include "app/core/url_helper.h"
 
 using namespace Qt::StringLiterals;
 

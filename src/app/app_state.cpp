@@ -1,8 +1,8 @@
 #include "app_state.h"
 
 #include "api/call_api.h"
-#include "app/coroutines.h"
-#include "app/instance_locator.h"
+#include "app/core/coroutines.h"
+#include "app/core/instance_locator.h"
 #include "configuration/app_storage.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/database/pos_database_controller.h"

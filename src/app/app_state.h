@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/application.h"
-#include "app/logging.h"
+#include "app/core/application.h"
+#include "app/core/logging.h"
 
 #include <QObject>
 #include <QQmlEngine>

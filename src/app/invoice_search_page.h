@@ -4,7 +4,7 @@
 #include "pos_v3/invoices/invoice_card.h"
 #include "pos_v3/invoices/invoice_list_cubit.h"
 #include "pos_v3/invoices/return_screen_opener.h"
-#include "pos_v3/pos_drawer_model.h"
+#include "pos_v3/pos_home/pos_drawer_model.h"
 
 #include <QObject>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "pos_home_page.h"
 
 #include "app/app_state.h"
-#include "app/instance_locator.h"
+#include "app/core/instance_locator.h"
 #include "home/home_screen_controller.h"
 #include "pos_v3/managers/pos_session_manager.h"
 

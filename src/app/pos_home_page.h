@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "pos_v3/transactions/pos_home_cubit.h"
 
 #include <QObject>

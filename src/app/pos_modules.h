@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/event_bus.h"
-#include "app/logging.h"
-#include "app/pos_screen_drawer.h"
+#include "app/core/event_bus.h"
+#include "app/core/logging.h"
+#include "pos_v3/pos_home/pos_screen_drawer.h"
 #include "home/home_modules.h"
 #include "home/home_screen_controller.h"
 #include "pos_v3/shifts/screens/shift_screens.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
-#include "sales_screen_dialogs.h"
+#include "pos_v3/transactions/landscape/sales_screen_dialogs.h"
 
 #include <QObject>
 #include <QPointer>

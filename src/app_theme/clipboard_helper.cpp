@@ -1,7 +1,7 @@
 #include "clipboard_helper.h"
 
-#include "app/app_localizations.h"
-#include "app/toasts.h"
+#include "app/core/app_localizations.h"
+#include "app/core/toasts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

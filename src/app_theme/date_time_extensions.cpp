@@ -1,6 +1,6 @@
 #include "date_time_extensions.h"
 
-#include "app/date_time_helper.h"
+#include "app/core/date_time_helper.h"
 
 QString DateTimeExtensions::asFullDate(const QDateTime &dateTime)
 {

@@ -1,8 +1,8 @@
 #include "contact_us_cubit.h"
 
 #include "api/call_api.h"
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
 #include "identity/user_session_data.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "contact_us_form.h"
 
-#include "app/app_localizations.h"
-#include "app/toasts.h"
+#include "app/core/app_localizations.h"
+#include "app/core/toasts.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "date_time_picker_model.h"
 
-#include "app/date_time_helper.h"
+#include "app/core/date_time_helper.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "paged_list_model.h"
 
-#include "app/coroutines.h"
-#include "app/logging.h"
+#include "app/core/coroutines.h"
+#include "app/core/logging.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "pdf_report.h"
 
-#include "app/instance_locator.h"
+#include "app/core/instance_locator.h"
 #include "file/file_dialogs.h"
 #include "file/file_sharer.h"
 #include "identity/user_session_data.h"

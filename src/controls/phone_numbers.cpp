@@ -1,6 +1,6 @@
 #include "phone_numbers.h"
 
-#include "app/icu_text.h"
+#include "app/core/icu_text.h"
 
 #include <phonenumbers/phonenumberutil.h>
 

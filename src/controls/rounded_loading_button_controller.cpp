@@ -1,6 +1,6 @@
 #include "rounded_loading_button_controller.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 
 #include <QMetaEnum>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "file/stream_file_controller.h"
+#include "file/download/stream_file_controller.h"
 
 #include <QObject>
 #include <QString>

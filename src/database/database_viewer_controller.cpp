@@ -1,6 +1,6 @@
 #include "database_viewer_controller.h"
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "app_theme/string_extensions.h"
 
 #include <SQLiteCpp/Database.h>

@@ -1,8 +1,8 @@
 #include "account_deletion_check.h"
 
 #include "api/call_api.h"
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
 #include "delete_account/account_deletion_client.h"
 #include "delete_account/account_deletion_dates.h"
 

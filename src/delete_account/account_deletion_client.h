@@ -2,7 +2,7 @@
 
 #include "api/api_result.h"
 #include "api/json/json_model.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 
 #include <QJsonValue>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "account_deletion_dates.h"
 
-#include "app/app_localizations.h"
-#include "app/date_time_helper.h"
+#include "app/core/app_localizations.h"
+#include "app/core/date_time_helper.h"
 
 using namespace Qt::StringLiterals;
 

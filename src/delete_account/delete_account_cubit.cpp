@@ -1,9 +1,9 @@
 #include "delete_account_cubit.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
-#include "app/logging.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
+#include "app/core/logging.h"
 #include "delete_account/account_deletion_dates.h"
 
 #include <QMetaEnum>

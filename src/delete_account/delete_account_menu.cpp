@@ -1,6 +1,6 @@
 #include "delete_account_menu.h"
 
-#include "app/toasts.h"
+#include "app/core/toasts.h"
 
 #include <QDateTime>
 #include <QFuture>

@@ -1,6 +1,6 @@
 #include "file_dialogs.h"
 
-#include "app/client_window_dialogs.h"
+#include "app/core/client_window_dialogs.h"
 
 #include <QDir>
 #include <QFileDialog>

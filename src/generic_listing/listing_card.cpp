@@ -1,9 +1,9 @@
 #include "listing_card.h"
 
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
-#include "app/date_time_helper.h"
-#include "app/logging.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
+#include "app/core/date_time_helper.h"
+#include "app/core/logging.h"
 #include "identity/user_session_data.h"
 
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "listing_controller.h"
 
 #include "api/call_api.h"
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "identity/user_session_data.h"
 
 #include <QMetaEnum>

@@ -1,6 +1,6 @@
 #include "listing_date_time_picker.h"
 
-#include "app/date_time_helper.h"
+#include "app/core/date_time_helper.h"
 
 using namespace Qt::StringLiterals;
 

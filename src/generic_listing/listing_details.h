@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/models/titled_item.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "listing_clients.h"
 #include "listing_models.h"
 

@@ -1,7 +1,7 @@
 #include "listing_pages.h"
 
-#include "app/instance_locator.h"
-#include "app/logging.h"
+#include "app/core/instance_locator.h"
+#include "app/core/logging.h"
 #include "file/file_dialogs.h"
 #include "file/saver_helper.h"
 #include "identity/user_session_data.h"

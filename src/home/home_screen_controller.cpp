@@ -1,8 +1,8 @@
 #include "home_screen_controller.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "identity/app_features.h"
 

@@ -4,7 +4,7 @@
 #include "api/api_calls.h"
 #include "api/http_transport.h"
 #include "api/json/json_reader.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

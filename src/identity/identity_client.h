@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/api_result.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "identity/identity_models.h"
 
 #include <QByteArray>

@@ -2,11 +2,11 @@
 
 #include "api/call_api.h"
 #include "api/http_errors.h"
-#include "app/app_localizations.h"
-#include "app/application.h"
-#include "app/coroutines.h"
-#include "app/device_helper.h"
-#include "app/url_helper.h"
+#include "app/core/app_localizations.h"
+#include "app/core/application.h"
+#include "app/core/coroutines.h"
+#include "app/core/device_helper.h"
+#include "app/core/url_helper.h"
 #include "configuration/app_storage.h"
 #include "configuration/service_configuration.h"
 

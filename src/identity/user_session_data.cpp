@@ -1,6 +1,6 @@
 #include "user_session_data.h"
 
-#include "app/application.h"
+#include "app/core/application.h"
 #include "configuration/app_storage.h"
 #include "totp/validate_totp_cubit.h"
 

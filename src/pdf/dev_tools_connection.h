@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/completion.h"
+#include "app/core/completion.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/completion.h"
+#include "app/core/completion.h"
 #include "html_to_pdf_renderer.h"
 
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 #include "api/http_transport.h"
 #include "api/json/json_reader.h"
 #include "api/site_origin.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 

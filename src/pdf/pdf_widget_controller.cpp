@@ -4,8 +4,8 @@
 #include "print_error.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "file/file_sharer.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state_controller.h"
+#include "app/core/state_controller.h"
 #include "file/saver_helper.h"
 #include "pdf/pdf_client.h"
 

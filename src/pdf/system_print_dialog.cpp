@@ -1,4 +1,4 @@
-#include "app/client_window_dialogs.h"
+#include "app/core/client_window_dialogs.h"
 #include "print_dialog.h"
 #include "print_error.h"
 

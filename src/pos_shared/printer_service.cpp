@@ -5,8 +5,8 @@
 #include "receipt_page.h"
 #include "template_engine.h"
 
-#include "app/app_localizations.h"
-#include "file/file_download.h"
+#include "app/core/app_localizations.h"
+#include "file/download/file_download.h"
 #include "pdf/html_to_pdf_renderer.h"
 #include "pdf/print_dialog.h"
 #include "pdf/print_error.h"

@@ -3,7 +3,7 @@
 #include "amount_text.h"
 #include "template_sections.h"
 
-#include "app/date_time_helper.h"
+#include "app/core/date_time_helper.h"
 #include "pos_v3/domain_models/cart_line.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/domain_models/pos_customer.h"

@@ -1,6 +1,6 @@
 #include "pos_client.h"
 
-#include "app/date_time_helper.h"
+#include "app/core/date_time_helper.h"
 
 using namespace Qt::StringLiterals;
 

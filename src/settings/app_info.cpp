@@ -1,6 +1,6 @@
 #include "app_info.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 #include "validate_totp_cubit.h"
 
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
-#include "app/logging.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
+#include "app/core/logging.h"
 
 #include <QCoroFuture>
 

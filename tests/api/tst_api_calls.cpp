@@ -4,7 +4,7 @@
 #include "api/api_calls.h"
 #include "api/http_errors.h"
 #include "api/log_redaction.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 #include "fake_site.h"
 #include "test_environment.h"

@@ -3,7 +3,7 @@
 #include "api/models/localized_object.h"
 #include "api/models/money.h"
 #include "api/models/titled_item.h"
-#include "app/date_time_helper.h"
+#include "app/core/date_time_helper.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -4,8 +4,8 @@
 // application bar draws its icons in its own colour, named by their action; sign-in fields centre their text.
 // (tests/accessibility drives the whole client the same way through AT-SPI.)
 
-#include "app/secret_text_accessibility.h"
-#include "app/url_helper.h"
+#include "app/core/secret_text_accessibility.h"
+#include "app/core/url_helper.h"
 
 #include "fake_site.h"
 #include "test_environment.h"

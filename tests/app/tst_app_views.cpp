@@ -1,7 +1,7 @@
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
 #include "app/app_state.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "totp/totp_helper.h"
 #include "totp/validate_totp_cubit.h"
 

@@ -1,5 +1,5 @@
-#include "app/app_localizations.h"
-#include "app/date_time_helper.h"
+#include "app/core/app_localizations.h"
+#include "app/core/date_time_helper.h"
 
 #include "test_environment.h"
 

@@ -1,5 +1,5 @@
-#include "app/append_only_circular_buffer.h"
-#include "app/logging.h"
+#include "app/core/append_only_circular_buffer.h"
+#include "app/core/logging.h"
 
 #include "test_environment.h"
 

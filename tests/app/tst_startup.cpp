@@ -1,8 +1,8 @@
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
-#include "app/error_handlers.h"
-#include "app/window_step.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
+#include "app/core/error_handlers.h"
+#include "app/core/window_step.h"
 
 #include "test_environment.h"
 

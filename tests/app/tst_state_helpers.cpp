@@ -1,14 +1,14 @@
 // State controllers and the small shared helpers: transitions and their log lines, the state guard,
 // loading flags, the event bus, the instance registry and the list helpers.
 
-#include "app/app_dialogs.h"
-#include "app/coroutines.h"
-#include "app/event_bus.h"
-#include "app/instance_locator.h"
-#include "app/iterable_extension.h"
-#include "app/loader_scope.h"
-#include "app/sales_screen_dialogs.h"
-#include "app/state_controller.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/coroutines.h"
+#include "app/core/event_bus.h"
+#include "app/core/instance_locator.h"
+#include "app/core/iterable_extension.h"
+#include "app/core/loader_scope.h"
+#include "pos_v3/transactions/landscape/sales_screen_dialogs.h"
+#include "app/core/state_controller.h"
 
 #include "test_environment.h"
 

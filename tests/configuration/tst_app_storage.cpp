@@ -1,7 +1,7 @@
 // The stored session: what sign-in stores where, what sign-out removes, the token migration and the
 // feature list kept as JSON inside JSON.
 
-#include "app/application.h"
+#include "app/core/application.h"
 #include "configuration/app_storage.h"
 #include "identity/user_session_data.h"
 

@@ -1,7 +1,7 @@
 // The secure store against the real system keyring (the Secret Service of the test session). Skipped
 // only outside CI when no secret service can be reached; in CI (CI=true) it must run.
 
-#include "app/application.h"
+#include "app/core/application.h"
 #include "configuration/secure_store.h"
 
 #include "test_environment.h"

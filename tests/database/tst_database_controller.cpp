@@ -7,7 +7,7 @@
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/pos_migrations.h"
 
-#include "app/app_dialogs.h"
+#include "app/core/app_dialogs.h"
 #include "test_environment.h"
 
 #include <QCoro/QCoroTask>

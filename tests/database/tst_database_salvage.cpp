@@ -7,8 +7,8 @@
 #include "pos_v3/database/pos_migrations.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
 
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 

@@ -4,10 +4,10 @@
 
 #include "api/call_cancellation.h"
 #include "file/file_dialogs.h"
-#include "file/file_names.h"
+#include "file/download/file_names.h"
 #include "file/saver_helper.h"
-#include "file/stream_file_client.h"
-#include "file/stream_file_controller.h"
+#include "file/download/stream_file_client.h"
+#include "file/download/stream_file_controller.h"
 #include "pdf/print_dialog.h"
 
 #include "fake_site.h"

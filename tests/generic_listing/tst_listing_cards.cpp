@@ -2,7 +2,7 @@
 // languages, and the links: PDF documents only on the site's own origin, places only as map addresses.
 
 #include "api/api_calls.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "listing_card.h"
 #include "listing_clients.h"
 

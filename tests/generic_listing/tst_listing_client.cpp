@@ -6,9 +6,9 @@
 // when it is a map's. The payment entry picks
 // its customer in the listing chooser. In both orientations and in Arabic.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app/app_state.h"
-#include "app/toasts.h"
+#include "app/core/toasts.h"
 #include "client_under_test.h"
 #include "fake_listings.h"
 #include "fake_payment_entries.h"

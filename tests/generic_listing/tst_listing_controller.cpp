@@ -1,7 +1,7 @@
 // The listing controller against the fake site: metadata, filter controllers and their parameters,
 // offset paging by the page size, failures, and answers that arrive late or during a refresh.
 
-#include "app/application.h"
+#include "app/core/application.h"
 #include "listing_controller.h"
 
 #include "listing_site_fixture.h"

@@ -1,7 +1,7 @@
 // The listing's input fields and choosers: the debounced search field (alone and driving a listing of
 // the fake site), the date-time filter picker, the item selector's rules, and every type bound from QML.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "listing_controller.h"
 #include "listing_date_time_picker.h"
 #include "listing_item_selector.h"

@@ -2,8 +2,8 @@
 // (debounced) and filters through its form with every plug-in, in both orientations and in Arabic with
 // ar_SA dates; the empty and failed listings; the date-time filter field; the person chooser.
 
-#include "app/app_localizations.h"
-#include "app/application.h"
+#include "app/core/app_localizations.h"
+#include "app/core/application.h"
 
 #include "listing_site_fixture.h"
 #include "memory_secure_store.h"

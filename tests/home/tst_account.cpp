@@ -4,8 +4,8 @@
 #include "delete_account/account_deletion_dates.h"
 #include "delete_account/delete_account_cubit.h"
 
-#include "app/app_dialogs.h"
-#include "app/application.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/application.h"
 
 #include "account_endpoints.h"
 #include "fake_site.h"

@@ -3,10 +3,10 @@
 // account deletion and its cancellation, language, customer statement, sign-out), in both orientations
 // and in Arabic, with no QML warning. The database viewer opens through the POS modules' entry.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app/app_state.h"
 #include "app/pos_modules.h"
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "app_theme/color_contrast.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "identity/user_session_data.h"

@@ -3,10 +3,10 @@
 // viewer's pages and column chooser, the statement's company chooser and its error, and the language
 // choice. Every test ends without a QML warning.
 
-#include "app/app_localizations.h"
-#include "app/application.h"
-#include "app/page_navigator.h"
-#include "app/toasts.h"
+#include "app/core/app_localizations.h"
+#include "app/core/application.h"
+#include "app/core/page_navigator.h"
+#include "app/core/toasts.h"
 #include "database/database_viewer_controller.h"
 #include "identity/user_session_data.h"
 #include "totp/totp_helper.h"

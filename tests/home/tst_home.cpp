@@ -3,8 +3,8 @@
 // entries; the information and language screens' state.
 #include "home/home_screen_controller.h"
 
-#include "app/app_localizations.h"
-#include "app/application.h"
+#include "app/core/app_localizations.h"
+#include "app/core/application.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "menu/side_menu_model.h"
 #include "pos_v3/managers/pos_session_manager.h"

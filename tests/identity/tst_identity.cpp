@@ -1,8 +1,8 @@
 // Sign-in against the fake site over real loopback sockets (the exact requests, what is stored), the
 // site address rules, the session cookie, the feature gates and the POS session manager's identity.
 
-#include "app/app_localizations.h"
-#include "app/application.h"
+#include "app/core/app_localizations.h"
+#include "app/core/application.h"
 #include "configuration/app_storage.h"
 #include "identity/app_features.h"
 #include "identity/identity_client.h"

@@ -2,12 +2,12 @@
 // rules, the banner, both languages, signing in and out, the first screen, the routes and the one POS
 // session manager. With VEXA_SCREENSHOT_DIR set, screenshots() saves the sign-in and home screens there.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app_theme/color_contrast.h"
 #include "app/app_state.h"
 #include "identity/login_cubit.h"
-#include "app/application.h"
-#include "app/instance_locator.h"
+#include "app/core/application.h"
+#include "app/core/instance_locator.h"
 #include "pos_v3/managers/pos_session_manager.h"
 
 #include "client_modules.h"

@@ -2,7 +2,7 @@
 
 // The hosting screen of the POS drawer, keeping what the drawer asked of it.
 
-#include "pos_v3/pos_drawer_model.h"
+#include "pos_v3/pos_home/pos_drawer_model.h"
 
 #include <QStringList>
 

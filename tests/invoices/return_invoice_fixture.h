@@ -5,7 +5,7 @@
 
 #include "../sales/printer_fakes.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_draft_invoices.h"
 #include "fake_reachability.h"
@@ -15,7 +15,7 @@
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/repositories/pos_shift_repository.h"
 #include "pos_v3/invoices/return_invoice_dialogs.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "wait_for_task.h"
 
 #include <QStringList>

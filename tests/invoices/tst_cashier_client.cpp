@@ -4,10 +4,10 @@
 // ("Counter") takes an order whose prepayment was paid from the prepaid orders and is paid the rest.
 // Landscape, in English and in Arabic; the cashier's orders in portrait too.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app/app_state.h"
 #include "app/pos_modules.h"
-#include "app/toasts.h"
+#include "app/core/toasts.h"
 #include "client_under_test.h"
 #include "fake_draft_invoices.h"
 #include "fake_site_orders.h"
@@ -15,7 +15,7 @@
 #include "pos_demo_site.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/domain_models/pos_cart.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "root_window.h"
 #include "sales_screen_steps.h"

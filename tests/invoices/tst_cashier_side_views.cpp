@@ -6,7 +6,7 @@
 #include "../sales/cashier_fakes.h"
 
 #include "api/api_calls.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "fake_site.h"
 #include "fake_site_orders.h"
 #include "pos_v3/pos_client.h"

@@ -4,13 +4,13 @@
 #include "pos_v3/invoices/invoice_card.h"
 #include "pos_v3/invoices/invoice_list_cubit.h"
 
-#include "app/app_localizations.h"
-#include "app/event_bus.h"
+#include "app/core/app_localizations.h"
+#include "app/core/event_bus.h"
 #include "fake_site.h"
 #include "fake_site_orders.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/invoices/return_invoice_events.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 

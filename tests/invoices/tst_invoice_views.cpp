@@ -4,11 +4,11 @@
 
 #include "pos_v3/invoices/invoice_list_cubit.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "fake_site.h"
 #include "fake_site_orders.h"
 #include "pos_v3/database/pos_database_controller.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "test_environment.h"
 #include "view_harness.h"
 #include "view_items.h"

@@ -1,17 +1,17 @@
 // The POS drawer's rules: the features it offers, the gates in their order, the entries the hosting
 // screen allows and the online switch.
 
-#include "pos_v3/pos_drawer_model.h"
+#include "pos_v3/pos_home/pos_drawer_model.h"
 
 #include "../home/home_fakes.h"
 #include "pos_drawer_fakes.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "identity/feature_out.h"
 #include "one_time_code_answers.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/managers/pos_session_manager.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 

@@ -1,17 +1,17 @@
 // The POS drawer's view over its model: the header, the features and the hosting screen's entries,
 // each reached and pressed by keyboard (Shift+Enter reloads fully), and the drawer's edge in Arabic.
 
-#include "pos_v3/pos_drawer_model.h"
+#include "pos_v3/pos_home/pos_drawer_model.h"
 
 #include "../home/home_fakes.h"
 #include "pos_drawer_fakes.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app_theme/color_contrast.h"
 #include "identity/feature_out.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/managers/pos_session_manager.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "test_environment.h"
 #include "view_harness.h"
 #include "view_items.h"

@@ -1,6 +1,6 @@
 // What each POS screen's drawer offers in each layout, by operation mode and transaction type.
 
-#include "app/pos_screen_drawer.h"
+#include "pos_v3/pos_home/pos_screen_drawer.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 
 #include "pos_v3/prepayments/prepayments_cubit.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "fake_site.h"
 #include "fake_site_orders.h"
 #include "pos_v3/pos_client.h"

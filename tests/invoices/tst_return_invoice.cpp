@@ -5,7 +5,7 @@
 
 #include "return_invoice_fixture.h"
 
-#include "app/event_bus.h"
+#include "app/core/event_bus.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
 #include "pos_v3/managers/pos_transaction_manager.h"
 #include "pos_v3/invoices/return_invoice_events.h"

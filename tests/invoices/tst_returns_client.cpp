@@ -6,9 +6,9 @@
 
 #include "../sales/printer_fakes.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app/app_state.h"
-#include "app/instance_locator.h"
+#include "app/core/instance_locator.h"
 #include "app/pos_modules.h"
 #include "client_under_test.h"
 #include "controls/paged_list_model.h"

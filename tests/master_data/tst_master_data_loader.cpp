@@ -2,7 +2,7 @@
 // from stored positions, forced reloads, cancellation, and the failures that must keep the position.
 
 #include "api/api_calls.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
 #include "pos_v3/database/repositories/pos_profile_setting_repository.h"
 #include "pos_v3/master_data/master_data_cubit.h"

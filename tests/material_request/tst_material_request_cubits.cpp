@@ -10,8 +10,8 @@
 #include "sales_controller_fakes.h"
 #include "sales_fixtures.h"
 
-#include "app/app_localizations.h"
-#include "app/event_bus.h"
+#include "app/core/app_localizations.h"
+#include "app/core/event_bus.h"
 #include "fake_material_requests.h"
 #include "fake_site.h"
 #include "periphery_endpoints.h"
@@ -21,8 +21,8 @@
 #include "pos_v3/material_request/cubit/material_request_dialogs.h"
 #include "pos_v3/material_request/cubit/material_request_events.h"
 #include "pos_v3/material_request/widgets/picking_location_selection.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 

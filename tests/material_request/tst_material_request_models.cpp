@@ -7,7 +7,7 @@
 
 #include "api/json/json_reader.h"
 #include "fake_site.h"
-#include "file/stream_file_client.h"
+#include "file/download/stream_file_client.h"
 #include "pos_demo_site.h"
 #include "pos_v3/domain_models/cart_line.h"
 #include "test_environment.h"

@@ -4,7 +4,7 @@
 // submitted with the document printed, a request stopped after the question, and a new request made
 // with a warehouse, a date and an item; in both orientations and in Arabic.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app/app_state.h"
 #include "api/json/json_model.h"
 #include "app/pos_modules.h"

@@ -7,9 +7,9 @@
 
 #include "../sales/printer_fakes.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app/app_state.h"
-#include "app/toasts.h"
+#include "app/core/toasts.h"
 #include "client_under_test.h"
 #include "fake_listings.h"
 #include "fake_payment_entries.h"

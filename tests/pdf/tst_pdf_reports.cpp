@@ -3,8 +3,8 @@
 
 #include "api/json/json_reader.h"
 #include "api/site_origin.h"
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
 #include "file/file_dialogs.h"
 #include "file/file_sharer.h"
 #include "pdf/pdf_client.h"

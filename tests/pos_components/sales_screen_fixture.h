@@ -7,7 +7,7 @@
 #include "../sales/sales_controller_fakes.h"
 #include "../sales/sales_fixtures.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_reachability.h"
 #include "fake_site.h"
@@ -16,8 +16,8 @@
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/repositories/pos_profile_setting_repository.h"
 #include "pos_v3/domain_models/pos_cart.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "wait_for_task.h"
 

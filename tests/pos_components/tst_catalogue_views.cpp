@@ -13,7 +13,7 @@
 #include "test_environment.h"
 #include "view_harness.h"
 
-#include "app/instance_locator.h"
+#include "app/core/instance_locator.h"
 #include "periphery_endpoints.h"
 
 #include <QAccessible>

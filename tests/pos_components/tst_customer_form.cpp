@@ -2,7 +2,7 @@
 // of, which rows go to the server and when, and that a refusal or failure loses nothing typed.
 #include "pos_v3/components/customers/customer_form_controller.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 

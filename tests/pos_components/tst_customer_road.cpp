@@ -6,7 +6,7 @@
 // number and a buyer id, stored and found at once, then given an address. Landscape in English, portrait
 // (bottom sheets) in Arabic.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app/app_state.h"
 #include "app/pos_modules.h"
 #include "client_under_test.h"
@@ -14,8 +14,8 @@
 #include "fake_site.h"
 #include "pos_demo_site.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "root_window.h"
 #include "test_environment.h"

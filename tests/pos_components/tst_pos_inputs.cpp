@@ -7,7 +7,7 @@
 #include "pos_v3/components/cart/pos_controls.h"
 #include "pos_v3/components/cart/quantity_input.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "test_environment.h"
 
 #include <QAbstractItemModelTester>

@@ -6,9 +6,9 @@
 
 #include "sales_screen.h"
 
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
-#include "app/event_bus.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
+#include "app/core/event_bus.h"
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/pos_events.h"
 #include "fake_reachability.h"

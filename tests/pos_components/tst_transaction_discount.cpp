@@ -5,7 +5,7 @@
 
 #include "sales_screen.h"
 
-#include "app/event_bus.h"
+#include "app/core/event_bus.h"
 #include "fake_reachability.h"
 #include "fake_site.h"
 #include "one_time_code_answers.h"

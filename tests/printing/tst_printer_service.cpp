@@ -3,8 +3,8 @@
 #include "wait_for.h"
 #include "test_environment.h"
 
-#include "app/app_localizations.h"
-#include "file/file_download.h"
+#include "app/core/app_localizations.h"
+#include "file/download/file_download.h"
 #include "pdf/headless_browser.h"
 #include "pdf/print_dialog.h"
 #include "pdf/print_error.h"

@@ -4,9 +4,9 @@
 // it and the CSV template is saved; the sales screen lists the stored quotations and loads one back,
 // asking before the sale being built is given up. In both orientations and in Arabic.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app/app_state.h"
-#include "app/instance_locator.h"
+#include "app/core/instance_locator.h"
 #include "app/pos_modules.h"
 #include "client_under_test.h"
 #include "fake_quotations.h"

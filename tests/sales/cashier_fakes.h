@@ -2,7 +2,7 @@
 
 // The sales controller, the sales screen and the printer as the cashier and approval holders see them.
 
-#include "app/event_bus.h"
+#include "app/core/event_bus.h"
 #include "printer_fakes.h"
 #include "pos_v3/transactions/cashier/cashier_dialogs.h"
 #include "pos_v3/transactions/cashier/cashier_sale.h"

@@ -7,7 +7,7 @@
 #include "test_environment.h"
 #include "wait_for_task.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "api/api_calls.h"
 #include "pos_v3/pos_client.h"
 #include "pos_v3/transactions/cashier/cashier_cubit.h"

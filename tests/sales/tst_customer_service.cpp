@@ -1,9 +1,9 @@
 #include "pos_v3/services/customer_service.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "fake_site.h"
 #include "pos_v3/database/pos_database_controller.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 

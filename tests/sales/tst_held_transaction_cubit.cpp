@@ -1,11 +1,11 @@
 #include "pos_v3/transactions/held_transaction_cubit.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/database/database_error.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/managers/pos_transaction_manager.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 

@@ -5,8 +5,8 @@
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 
 #include "fake_site.h"
 #include "test_environment.h"

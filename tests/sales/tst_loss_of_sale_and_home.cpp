@@ -1,6 +1,6 @@
 // The loss-of-sale state holder against the fake site, and the POS home's open-shift state.
 
-#include "app/event_bus.h"
+#include "app/core/event_bus.h"
 #include "fake_site.h"
 #include "periphery_endpoints.h"
 #include "pos_v3/transactions/loss_of_sale_cubit.h"

@@ -1,6 +1,6 @@
 // The offer service's choice and its calls, and the offers side bar, against the fake site.
 #include "pos_v3/database/pos_database_controller.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "pos_v3/services/offer_service.h"
 #include "pos_v3/transactions/items_offers_cubit.h"
 

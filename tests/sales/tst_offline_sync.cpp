@@ -1,6 +1,6 @@
-#include "pos_v3/pos_sync_transaction_controller.h"
+#include "pos_v3/managers/pos_sync_transaction_controller.h"
 
-#include "app/app_dialogs.h"
+#include "app/core/app_dialogs.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_site.h"
 #include "fake_sync_ledger.h"

@@ -3,7 +3,7 @@
 #include "fake_site.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 

@@ -4,15 +4,15 @@
 // prepayment paid at the cashier; and a sale of a user who also takes payment handed to the cashier as
 // an order, which comes back to be paid. Each road in a landscape window in English and in a portrait window in Arabic.
 
-#include "app/app_localizations.h"
-#include "app/toasts.h"
+#include "app/core/app_localizations.h"
+#include "app/core/toasts.h"
 #include "fake_draft_invoices.h"
 #include "fake_site_orders.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/domain_models/pos_cart.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_states.h"
 #include "sales_screen_steps.h"
 #include "test_environment.h"

@@ -1,6 +1,6 @@
 #include "pos_v3/transactions/sales_transaction_states.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "test_environment.h"
 
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 
 #include "../sales/printer_fakes.h"
 
-#include "app/event_bus.h"
+#include "app/core/event_bus.h"
 #include "fake_shift_desk.h"
 #include "fake_site.h"
 #include "identity/user_session_data.h"

@@ -4,7 +4,7 @@
 
 #include "shift_site.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/shifts/cubit/open_shift/open_shift_cubit.h"
 #include "test_environment.h"
 

@@ -7,9 +7,9 @@
 
 #include "shift_site.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app/app_state.h"
-#include "app/toasts.h"
+#include "app/core/toasts.h"
 #include "app/pos_modules.h"
 #include "client_under_test.h"
 #include "fake_sync_ledger.h"
@@ -17,8 +17,8 @@
 #include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_demo_site.h"
 #include "pos_v3/domain_models/pos_cart.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "pos_v3/transactions/sales_transaction_states.h"
 #include "root_window.h"

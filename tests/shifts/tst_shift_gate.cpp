@@ -5,11 +5,11 @@
 #include "shift_fixtures.h"
 #include "shift_site.h"
 
-#include "app/app_localizations.h"
-#include "app/instance_locator.h"
+#include "app/core/app_localizations.h"
+#include "app/core/instance_locator.h"
 #include "pos_v3/helpers/check_pos_open_shift.h"
 #include "pos_v3/helpers/open_close_shift.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "pos_v3/shifts/cubit/open_shift/open_shift_cubit.h"
 #include "test_environment.h"
 

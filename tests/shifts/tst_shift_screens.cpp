@@ -7,7 +7,7 @@
 #include "shift_fixtures.h"
 #include "shift_site.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app/app_state.h"
 #include "app/pos_modules.h"
 #include "client_under_test.h"

@@ -6,7 +6,7 @@
 #include "identity/user_session_data.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/managers/pos_transaction_manager.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "pos_v3/shifts/cubit/close_shift/close_shift_state.h"
 #include "test_environment.h"
 #include "wait_for_task.h"

@@ -5,9 +5,9 @@
 
 #include "shift_site.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "app/pos_modules.h"
-#include "app/toasts.h"
+#include "app/core/toasts.h"
 #include "client_under_test.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"

@@ -11,9 +11,9 @@
 #include "memory_secure_store.h"
 
 #include "app/app_state.h"
-#include "app/application.h"
-#include "app/instance_locator.h"
-#include "app/page_navigator.h"
+#include "app/core/application.h"
+#include "app/core/instance_locator.h"
+#include "app/core/page_navigator.h"
 #include "app/pos_modules.h"
 #include "configuration/connectivity/app_offline_controller.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/display_keep_awake.h"
+#include "app/core/display_keep_awake.h"
 
 #include <QString>
 

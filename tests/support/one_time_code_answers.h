@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_dialogs.h"
+#include "app/core/app_dialogs.h"
 #include "totp/validate_totp_cubit.h"
 
 #include <QStringList>

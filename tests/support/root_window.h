@@ -2,7 +2,7 @@
 
 // The client's root window loaded as at start-up, with the helpers a user's hands need.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 #include <QDate>
 #include <QQmlApplicationEngine>

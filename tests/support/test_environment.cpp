@@ -1,11 +1,11 @@
 #include "test_environment.h"
 
-#include "app/app_dialogs.h"
+#include "app/core/app_dialogs.h"
 #include "api/log_redaction.h"
-#include "app/app_localizations.h"
-#include "app/application.h"
-#include "app/log_history_model.h"
-#include "app/toasts.h"
+#include "app/core/app_localizations.h"
+#include "app/core/application.h"
+#include "app/core/log_history_model.h"
+#include "app/core/toasts.h"
 
 #include <QCoreApplication>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #include "view_harness.h"
 
-#include "app/qml_setup.h"
+#include "app/core/qml_setup.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

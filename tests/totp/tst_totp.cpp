@@ -4,7 +4,7 @@
 #include "totp/totp_helper.h"
 #include "totp/validate_totp_cubit.h"
 
-#include "app/app_dialogs.h"
+#include "app/core/app_dialogs.h"
 #include "identity/user_session_data.h"
 
 #include "one_time_code_answers.h"

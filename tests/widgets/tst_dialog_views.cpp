@@ -2,9 +2,9 @@
 // back to the caller), the one-time-code dialog, and the container that is a centred dialog in landscape
 // and a bottom sheet in portrait, switching live on resize.
 
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
-#include "app/toasts.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
+#include "app/core/toasts.h"
 #include "app_theme/clipboard_helper.h"
 #include "totp/totp_helper.h"
 #include "totp/validate_totp_cubit.h"

@@ -2,10 +2,10 @@
 // indicator, the pages with their zoom, the error with its retry, and printing and saving from the
 // screen's actions, in both orientations, right to left and from the keyboard.
 
-#include "app/app_localizations.h"
-#include "app/application.h"
-#include "app/instance_locator.h"
-#include "app/toasts.h"
+#include "app/core/app_localizations.h"
+#include "app/core/application.h"
+#include "app/core/instance_locator.h"
+#include "app/core/toasts.h"
 #include "file/file_dialogs.h"
 #include "file/file_sharer.h"
 #include "pdf/print_dialog.h"

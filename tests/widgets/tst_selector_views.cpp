@@ -1,7 +1,7 @@
 // The item selectors as a user meets them: opened over a screen, driven by pointer and keyboard, in both
 // orientations and right to left, handing the choice back to the opener.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "controls/generic_selector_model.h"
 #include "controls/paged_list_model.h"
 #include "controls/paged_selector_model.h"

@@ -1,7 +1,7 @@
 // The buttons, toggles and loading buttons as views, offscreen: sizes by orientation, keys, pointer and
 // the accessibility interface, the loading button's animation states, and no QML warning.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "controls/rounded_loading_button_controller.h"
 
 #include "test_environment.h"

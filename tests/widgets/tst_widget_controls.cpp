@@ -1,4 +1,4 @@
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "controls/auto_complete_model.h"
 #include "controls/date_time_picker_model.h"
 #include "controls/mobile_number_controller.h"

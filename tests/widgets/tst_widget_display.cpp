@@ -2,7 +2,7 @@
 // the fake site), information rows, the two-column grid, the focus catcher and the disabler, offscreen,
 // with no QML warning.
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "controls/streamed_image.h"
 
 #include "fake_site.h"

@@ -1,7 +1,7 @@
 // The list tile and the text fields as views, offscreen: geometry in both directions, keys, pointer and
 // the accessibility interface, and no QML warning.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "controls/phone_numbers.h"
 
 #include "test_environment.h"

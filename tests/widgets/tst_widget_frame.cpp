@@ -1,7 +1,7 @@
 // The page frame, the application bar and the sign-in screen's banner as views, offscreen: which leading
 // control the bar shows, the areas of the frame, right to left, unfocusing taps, and no QML warning.
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 #include "test_environment.h"
 #include "view_harness.h"

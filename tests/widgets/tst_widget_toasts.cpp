@@ -1,8 +1,8 @@
 // Toasts, banners and notifications: the service's rules (how long, one per form, the kinds, the margins)
 // and the overlay that draws them above the screens, offscreen, with no QML warning.
 
-#include "app/toasts.h"
-#include "app/url_helper.h"
+#include "app/core/toasts.h"
+#include "app/core/url_helper.h"
 #include "app_theme/color_contrast.h"
 
 #include "test_environment.h"

@@ -1,6 +1,6 @@
 #include "app_offline_controller.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 
 #include <QJSEngine>
 #include <QPointer>

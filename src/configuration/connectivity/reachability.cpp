@@ -1,6 +1,6 @@
 #include "reachability.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 
 #include <QCoroFuture>
 #include <QNetworkInformation>

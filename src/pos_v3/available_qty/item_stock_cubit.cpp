@@ -1,7 +1,7 @@
 #include "item_stock_cubit.h"
 
 #include "api/call_api.h"
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 
 #include <QMetaEnum>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/models/titled_item.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/domain_models/pos_transaction.h"
 #include "pos_v3/pos_client.h"

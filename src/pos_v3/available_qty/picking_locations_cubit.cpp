@@ -1,7 +1,7 @@
 #include "picking_locations_cubit.h"
 
 #include "api/call_api.h"
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 
 #include <QMetaEnum>
 #include <QPointer>

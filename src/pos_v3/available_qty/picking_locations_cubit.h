@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "pos_v3/models/stock_models.h"
 #include "pos_v3/pos_client.h"
 #include "pos_v3/transactions/paging_controller.h"

@@ -3,12 +3,12 @@
 #include "pos_v3/components/cart/decimal_text.h"
 #include "pos_v3/components/cart/quantity_input.h"
 
-#include "app/event_bus.h"
+#include "app/core/event_bus.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/invoices/pos_return_invoice_controller.h"
 #include "pos_v3/invoices/return_invoice_events.h"
 #include "pos_v3/pos_client.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 
 namespace
 {

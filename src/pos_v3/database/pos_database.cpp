@@ -7,7 +7,7 @@
 #include "database_error.h"
 #include "pos_schema.h"
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "database_error.h"
 
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
-#include "app/logging.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
+#include "app/core/logging.h"
 #include "configuration/private_files.h"
 
 #include <QDir>

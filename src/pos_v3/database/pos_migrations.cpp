@@ -4,7 +4,7 @@
 #include "pos_schema.h"
 #include "sql_connection.h"
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 
 #include <QStringList>
 

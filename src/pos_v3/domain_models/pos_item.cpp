@@ -1,7 +1,7 @@
 #include "pos_item.h"
 
 #include "api/models/money.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "open_close_shift.h"
 
-#include "app/instance_locator.h"
-#include "app/logging.h"
+#include "app/core/instance_locator.h"
+#include "app/core/logging.h"
 #include "pos_v3/managers/pos_session_manager.h"
 
 using namespace Qt::StringLiterals;

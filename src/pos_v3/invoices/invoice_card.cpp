@@ -1,7 +1,7 @@
 #include "invoice_card.h"
 
-#include "app/app_localizations.h"
-#include "app/date_time_helper.h"
+#include "app/core/app_localizations.h"
+#include "app/core/date_time_helper.h"
 #include "pos_shared/amount_text.h"
 
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "invoice_list_cubit.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
-#include "app/date_time_helper.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
+#include "app/core/date_time_helper.h"
 #include "invoice_card.h"
 #include "pos_v3/pos_client.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "return_invoice_events.h"
 
 #include <QCoroFuture>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/models/titled_item.h"
-#include "app/event_bus.h"
-#include "app/logging.h"
+#include "app/core/event_bus.h"
+#include "app/core/logging.h"
 #include "controls/paged_list_model.h"
 #include "generic_filter_screen.h"
 #include "identity/user_session_data.h"

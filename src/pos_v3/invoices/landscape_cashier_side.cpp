@@ -1,6 +1,6 @@
 #include "landscape_cashier_side.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "pos_v3/invoices/invoice_card.h"
 #include "pos_v3/invoices/order_card.h"
 #include "pos_v3/transactions/cashier/cashier_cubit.h"

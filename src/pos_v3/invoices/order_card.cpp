@@ -1,6 +1,6 @@
 #include "order_card.h"
 
-#include "app/date_time_helper.h"
+#include "app/core/date_time_helper.h"
 #include "invoice_card.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/event_bus.h"
-#include "app/logging.h"
-#include "app/state_controller.h"
+#include "app/core/event_bus.h"
+#include "app/core/logging.h"
+#include "app/core/state_controller.h"
 #include "enums/pos_enums.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/domain_models/pos_cart.h"

@@ -1,6 +1,6 @@
 #include "return_invoice_screen_dialogs.h"
 
-#include "app/app_dialogs.h"
+#include "app/core/app_dialogs.h"
 
 QCoro::Task<> ReturnInvoiceScreenDialogs::showErrorDialog(QString message)
 {

@@ -1,10 +1,10 @@
 #include "pos_customer_manager.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
-#include "pos_v3/pos_session.h"
+#include "pos_session.h"
 
 #include <exception>
 #include <stdexcept>

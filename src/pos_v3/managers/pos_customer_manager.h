@@ -2,7 +2,7 @@
 
 #include "api/api_result.h"
 #include "api/models/titled_item.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/domain_models/pos_customer.h"
 #include "pos_v3/models/customer_models.h"

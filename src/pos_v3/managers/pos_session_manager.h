@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pos_v3/pos_session.h"
+#include "pos_session.h"
 
 #include <QObject>
 #include <QString>

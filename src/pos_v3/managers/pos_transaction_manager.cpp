@@ -2,13 +2,13 @@
 
 #include "api/call_api.h"
 #include "api/models/money.h"
-#include "app/device_helper.h"
+#include "app/core/device_helper.h"
 #include "pos_v3/database/repositories/pos_profile_setting_repository.h"
 #include "pos_v3/database/repositories/pos_shift_repository.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/domain_models/pos_models_extensions.h"
-#include "pos_v3/pos_session.h"
+#include "pos_session.h"
 
 POSTransactionManager::POSTransactionManager(POSSession &session, const UserSessionData &user)
     : m_client(std::make_shared<const POSClient>(user.site, user.token))

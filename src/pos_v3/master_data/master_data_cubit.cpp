@@ -2,8 +2,8 @@
 
 #include "api/call_api.h"
 #include "api/json/json_reader.h"
-#include "app/app_localizations.h"
-#include "app/device_helper.h"
+#include "app/core/app_localizations.h"
+#include "app/core/device_helper.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "api/call_cancellation.h"
-#include "app/display_keep_awake.h"
-#include "app/logging.h"
-#include "file/stream_file_client.h"
+#include "app/core/display_keep_awake.h"
+#include "app/core/logging.h"
+#include "file/download/stream_file_client.h"
 #include "master_data_cache.h"
 #include "master_data_package.h"
 #include "pos_v3/pos_client.h"

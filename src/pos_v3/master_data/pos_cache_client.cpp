@@ -1,6 +1,6 @@
 #include "pos_cache_client.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/database/daos/pos_item_dao.h"
 #include "pos_v3/database/daos/pos_master_data_load_state_dao.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"

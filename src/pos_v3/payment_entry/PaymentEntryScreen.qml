@@ -60,7 +60,7 @@ AppDirectionalScaffold {
         anchors.fill: parent
         Component.onCompleted: {
             if (root.drawerPage)
-                setSource("qrc:/qt/qml/VexaSell/App/PosScreenDrawerView.qml",
+                setSource("qrc:/qt/qml/VexaSell/PosHome/PosScreenDrawerView.qml",
                           { page: root.drawerPage, screen: root, menuButton: menuButton });
         }
     }

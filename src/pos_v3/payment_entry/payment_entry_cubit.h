@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "generic_listing/listing_clients.h"
 #include "generic_listing/listing_filters.h"
 #include "identity/user_session_data.h"

@@ -5,15 +5,15 @@
 #include "api/call_api.h"
 #include "api/http_errors.h"
 #include "api/json/json_model.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "configuration/connectivity/app_offline_controller.h"
-#include "file/stream_file_client.h"
+#include "file/download/stream_file_client.h"
 #include "payment_entry_rules.h"
 #include "pos_shared/printer_service.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/pos_client.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/pos_sync_transaction_controller.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/managers/pos_sync_transaction_controller.h"
 
 #include <QDir>
 #include <QPointer>

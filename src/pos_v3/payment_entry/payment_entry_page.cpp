@@ -1,9 +1,9 @@
 #include "payment_entry_page.h"
 
-#include "app/app_dialogs.h"
-#include "app/toasts.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/toasts.h"
 #include "generic_listing/listing_card.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 
 using namespace Qt::StringLiterals;
 

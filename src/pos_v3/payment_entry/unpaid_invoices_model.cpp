@@ -1,8 +1,8 @@
 #include "unpaid_invoices_model.h"
 
 #include "api/models/money.h"
-#include "app/app_localizations.h"
-#include "app/date_time_helper.h"
+#include "app/core/app_localizations.h"
+#include "app/core/date_time_helper.h"
 #include "payment_entry_cubit.h"
 
 using namespace Qt::StringLiterals;

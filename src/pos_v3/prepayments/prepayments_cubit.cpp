@@ -1,7 +1,7 @@
 #include "prepayments_cubit.h"
 
 #include "api/call_api.h"
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "pos_v3/pos_client.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "controls/paged_list_model.h"
 #include "pos_v3/invoices/order_card.h"
 

@@ -1,7 +1,7 @@
 #include "barcode_scanner_view.h"
 
-#include "app/coroutines.h"
-#include "app/instance_locator.h"
+#include "app/core/coroutines.h"
+#include "app/core/instance_locator.h"
 
 #include <stdexcept>
 

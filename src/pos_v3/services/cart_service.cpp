@@ -1,14 +1,14 @@
 #include "cart_service.h"
 
 #include "api/models/money.h"
-#include "app/app_localizations.h"
-#include "app/event_bus.h"
+#include "app/core/app_localizations.h"
+#include "app/core/event_bus.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/repositories/pos_lookups_repository.h"
 #include "pos_v3/domain_models/pos_cart.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/pos_events.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/database/entities/pos_item_unit_of_measurement_entity.h"
 #include "pos_v3/domain_models/cart_line.h"

@@ -1,9 +1,9 @@
 #include "customer_service.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/database/repositories/pos_lookups_repository.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 
 #include <typeinfo>
 

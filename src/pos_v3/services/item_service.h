@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/api_result.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "enums/pos_enums.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/database/entities/pos_item_unit_of_measurement_entity.h"

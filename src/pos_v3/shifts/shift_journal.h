@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "pos_v3/domain_models/pos_shift.h"
 
 #include <QString>

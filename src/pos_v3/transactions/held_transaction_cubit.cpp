@@ -1,11 +1,11 @@
 #include "held_transaction_cubit.h"
 
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
-#include "app/device_helper.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
+#include "app/core/device_helper.h"
 #include "pos_v3/managers/pos_transaction_manager.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_rules.h"
 
 #include <QDateTime>

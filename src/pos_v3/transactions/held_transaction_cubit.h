@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/models/localized_object.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "enums/pos_enums.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/domain_models/observable.h"

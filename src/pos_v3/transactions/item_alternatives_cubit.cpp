@@ -1,6 +1,6 @@
 #include "item_alternatives_cubit.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "item_rows.h"
 
 #include <QMetaEnum>

@@ -1,7 +1,7 @@
 #include "item_variants_cubit.h"
 
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "item_rows.h"
 
 #include <QMetaEnum>

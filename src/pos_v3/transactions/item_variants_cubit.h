@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/models/titled_item.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/domain_models/pos_item.h"
 #include "pos_v3/transactions/paging_controller.h"

@@ -1,8 +1,8 @@
 #include "items_offers_cubit.h"
 
 #include "api/call_api.h"
-#include "app/coroutines.h"
-#include "pos_v3/pos_session.h"
+#include "app/core/coroutines.h"
+#include "pos_v3/managers/pos_session.h"
 
 #include <QMetaEnum>
 #include <QPointer>

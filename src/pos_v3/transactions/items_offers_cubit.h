@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "enums/pos_enums.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/models/draft_invoice_models.h"

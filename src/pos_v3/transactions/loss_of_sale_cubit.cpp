@@ -1,8 +1,8 @@
 #include "loss_of_sale_cubit.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 
 #include <QMetaEnum>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "pos_home_cubit.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "pos_shift_state_changed_event.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/event_bus.h"
-#include "app/logging.h"
+#include "app/core/event_bus.h"
+#include "app/core/logging.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "api/models/titled_item.h"
-#include "app/event_bus.h"
-#include "app/logging.h"
-#include "app/state_controller.h"
+#include "app/core/event_bus.h"
+#include "app/core/logging.h"
+#include "app/core/state_controller.h"
 #include "enums/pos_enums.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/domain_models/observable.h"

@@ -1,9 +1,9 @@
 #include "sales_transaction_controller.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/managers/pos_transaction_manager.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "sales_transaction_view_model.h"
 #include "pos_v3/services/customer_service.h"
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/sales_transaction_dialogs.h"
@@ -13,22 +13,34 @@
 
 QCoro::Task<> SalesTransactionController::resumeHeldTransaction(POSTransaction transaction)
 {
+    // The screen may close while a dialog or the store answers: the controller is gone then.
+    const QPointer<SalesTransactionController> self(this);
     std::optional<POSCustomer> customer = co_await m_customerService->getCustomerById(transaction.customer.id);
+    if (!self) {
+        co_return;
+    }
     if (!customer) {
         co_await showError(translated("held_transaction_customer_not_found"));
         co_return;
     }
     clearTransaction(false, currentTransaction().isOnline());
     co_await onTransactionChanged();
+    if (!self) {
+        co_return;
+    }
     currentTransaction().updateCustomer(std::move(customer));
     currentTransaction().updateInvoiceId(transaction.serverId);
     const bool linesLoaded = co_await loadTransactionLines(transaction);
-    if (!linesLoaded) {
+    if (!self || !linesLoaded) {
         // A line whose item is gone stays in the held row, which is kept for a later try.
         co_return;
     }
     const QString transactionId = transaction.posTransactionId.value_or(QString());
-    if (const auto reason = co_await m_transactionManager->deleteHeldTransaction(transactionId)) {
+    const std::optional<QString> reason = co_await m_transactionManager->deleteHeldTransaction(transactionId);
+    if (!self) {
+        co_return;
+    }
+    if (reason) {
         m_logger.warning(*reason);
         co_await showError(translated("could_not_delete_held_transaction"));
     }
@@ -36,11 +48,15 @@ QCoro::Task<> SalesTransactionController::resumeHeldTransaction(POSTransaction t
 
 QCoro::Task<bool> SalesTransactionController::loadTransactionLines(const POSTransaction &transaction)
 {
+    const QPointer<SalesTransactionController> self(this);
     const POSProfileData profile = m_session->profileData();
     AppLocalizations &localizations = *AppLocalizations::instance();
     QStringList missing;
     for (const POSTransactionItem &stored : transaction.items) {
         const std::optional<POSItem> item = co_await m_itemService->getItemById(profile.priceList, stored.id);
+        if (!self) {
+            co_return false;
+        }
         if (!item) {
             missing.append(localizations.valueOfFormat(QStringLiteral("item_not_found_format"), {stored.id}));
             continue;

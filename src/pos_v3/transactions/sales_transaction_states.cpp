@@ -1,6 +1,6 @@
 #include "sales_transaction_states.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 

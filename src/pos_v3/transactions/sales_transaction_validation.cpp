@@ -1,9 +1,9 @@
 #include "sales_transaction_controller.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/managers/pos_transaction_manager.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "sales_transaction_view_model.h"
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/services/offer_service.h"
 #include "pos_v3/transactions/sales_transaction_dialogs.h"

@@ -2,9 +2,9 @@
 
 #include "pos_v3/components/catalogue/offer_card.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "pos_v3/domain_models/pos_cart.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/services/cart_service.h"
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"

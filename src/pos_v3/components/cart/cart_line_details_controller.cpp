@@ -3,9 +3,9 @@
 #include "decimal_text.h"
 #include "quantity_input.h"
 
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
-#include "app/date_time_helper.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
+#include "app/core/date_time_helper.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/services/cart_service.h"

@@ -1,7 +1,7 @@
 #include "line_units_model.h"
 
 #include "api/models/money.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 #include <QRegularExpression>
 

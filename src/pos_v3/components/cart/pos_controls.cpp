@@ -2,7 +2,7 @@
 
 #include "decimal_text.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 namespace
 {

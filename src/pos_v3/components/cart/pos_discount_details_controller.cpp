@@ -3,10 +3,10 @@
 #include "decimal_text.h"
 
 #include "api/models/money.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "pos_v3/domain_models/pos_cart.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/services/cart_service.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 

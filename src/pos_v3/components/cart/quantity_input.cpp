@@ -1,6 +1,6 @@
 #include "quantity_input.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "decimal_text.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "item_advanced_search_form.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "pos_v3/services/item_service.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "item_details.h"
 
 #include "api/models/money.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/components/cart/decimal_text.h"
 #include "item_search_rules.h"
 #include "pos_shared/template_value.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 

@@ -1,8 +1,8 @@
 #include "item_list_controller.h"
 
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "item_advanced_search_form.h"
 #include "item_replacement_dialog.h"
 #include "item_search_rules.h"
@@ -10,7 +10,7 @@
 #include "item_variants_dialog.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/services/cart_service.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 

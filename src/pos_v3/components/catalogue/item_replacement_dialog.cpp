@@ -1,7 +1,7 @@
 #include "item_replacement_dialog.h"
 
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "pos_shared/template_value.h"
 #include "pos_v3/database/pos_database_controller.h"
 

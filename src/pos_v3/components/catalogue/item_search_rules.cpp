@@ -1,7 +1,7 @@
 #include "item_search_rules.h"
 
 #include "pos_shared/template_value.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "loss_of_sales_form.h"
 
 #include "api/models/money.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "offer_card.h"
 
 #include "api/models/money.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_shared/template_value.h"
 
 #include <QVariantMap>

@@ -2,11 +2,11 @@
 
 #include "offer_card.h"
 
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "pos_v3/domain_models/observable_value.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/services/cart_service.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 

@@ -1,6 +1,6 @@
 #include "approval_cards.h"
 
-#include "app/date_time_helper.h"
+#include "app/core/date_time_helper.h"
 #include "pos_shared/amount_text.h"
 #include "pos_v3/models/order_models.h"
 

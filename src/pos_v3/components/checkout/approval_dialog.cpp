@@ -1,6 +1,6 @@
 #include "approval_dialog.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "approval_cards.h"
 #include "pos_v3/transactions/cashier/cashier_cubit.h"
 #include "pos_v3/transactions/cashier/credit_approval_transaction_cubit.h"

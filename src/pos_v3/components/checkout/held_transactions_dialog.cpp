@@ -1,6 +1,6 @@
 #include "held_transactions_dialog.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "pos_v3/transactions/held_transaction_cubit.h"
 
 using namespace Qt::StringLiterals;

@@ -2,8 +2,8 @@
 
 #include "checkout_amounts.h"
 #include "pos_v3/domain_models/pos_cart.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 #include <cmath>

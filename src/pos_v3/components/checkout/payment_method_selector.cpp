@@ -1,7 +1,7 @@
 #include "payment_method_selector.h"
 
 #include "checkout_amounts.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 using namespace Qt::StringLiterals;

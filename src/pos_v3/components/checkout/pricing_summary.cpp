@@ -3,7 +3,7 @@
 #include "checkout_amounts.h"
 #include "pos_shared/amount_text.h"
 #include "pos_v3/domain_models/pos_cart.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 using namespace Qt::StringLiterals;

@@ -2,8 +2,8 @@
 
 #include "busy_scope.h"
 
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "customer_form_rules.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 CustomerEmailRowsModel::CustomerEmailRowsModel(bool storedCustomer, const QStringList &storedEmails, QObject *parent)
     : QAbstractListModel(parent)

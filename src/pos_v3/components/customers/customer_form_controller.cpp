@@ -3,8 +3,8 @@
 #include "busy_scope.h"
 #include "customer_form_rules.h"
 
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 
 #include <QUuid>
 

@@ -1,8 +1,8 @@
 #include "customer_information_cards.h"
 
 #include "api/models/money.h"
-#include "app/app_localizations.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "app/core/app_localizations.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 using namespace Qt::StringLiterals;

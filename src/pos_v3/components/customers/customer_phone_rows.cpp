@@ -1,6 +1,6 @@
 #include "customer_phone_rows.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 CustomerPhoneRowsModel::CustomerPhoneRowsModel(QString defaultRegion, bool storedCustomer,
                                                QList<CustomerPhoneEntry> entries, QObject *parent)

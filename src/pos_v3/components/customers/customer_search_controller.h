@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "controls/paged_selector_model.h"
 #include "pos_v3/domain_models/pos_customer.h"
 

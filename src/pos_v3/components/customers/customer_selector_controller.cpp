@@ -2,9 +2,9 @@
 
 #include "customer_form_rules.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "app_theme/string_extensions.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/services/customer_service.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 

@@ -1,6 +1,6 @@
 #include "zatca_id_fields_model.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 ZatcaIdFieldsModel::ZatcaIdFieldsModel(QList<ZatcaIdField> fields, QObject *parent)
     : QAbstractListModel(parent)

@@ -2,7 +2,7 @@
 
 #include "../database_error.h"
 
-#include "app/date_time_helper.h"
+#include "app/core/date_time_helper.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include "../entities/pos_customer_email_entity.h"
 #include "../pos_database.h"
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "pos_v3/domain_models/pos_customer.h"
 
 #include <QCoro/QCoroTask>

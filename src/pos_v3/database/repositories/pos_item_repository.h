@@ -4,7 +4,7 @@
 #include "../entities/pos_item_unit_of_measurement_entity.h"
 #include "../pos_database.h"
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "pos_v3/domain_models/pos_item.h"
 
 #include <QCoro/QCoroTask>

@@ -2,7 +2,7 @@
 
 #include "../pos_database.h"
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "pos_v3/domain_models/pos_transaction.h"
 
 #include <QCoro/QCoroTask>

@@ -4,7 +4,7 @@
 #include "api/api_calls.h"
 #include "api/api_response.h"
 #include "api/api_result.h"
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "pos_v3/material_request/models/material_request_models.h"
 #include "pos_v3/pos_client.h"
 

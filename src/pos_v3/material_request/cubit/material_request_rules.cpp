@@ -1,6 +1,6 @@
 #include "material_request_rules.h"
 
-#include "app/date_time_helper.h"
+#include "app/core/date_time_helper.h"
 
 #include <QDateTime>
 #include <QStringList>

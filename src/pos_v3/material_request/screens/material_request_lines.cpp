@@ -1,8 +1,8 @@
 #include "material_request_lines.h"
 
 #include "pos_v3/material_request/cubit/material_request_cart.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "material_request_page_dialogs.h"
 
-#include "app/app_dialogs.h"
-#include "app/toasts.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/toasts.h"
 
 #include <QCoroFuture>
 

@@ -1,6 +1,6 @@
 #include "material_request_pages.h"
 
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 
 #include <QPointer>
 

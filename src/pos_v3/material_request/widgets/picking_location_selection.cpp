@@ -1,7 +1,7 @@
 #include "picking_location_selection.h"
 
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 
 using namespace Qt::StringLiterals;
 

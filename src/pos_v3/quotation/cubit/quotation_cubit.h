@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/event_bus.h"
-#include "app/logging.h"
-#include "file/stream_file_client.h"
+#include "app/core/event_bus.h"
+#include "app/core/logging.h"
+#include "file/download/stream_file_client.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/quotation/cubit/quotation_file_saver.h"
 #include "pos_v3/quotation/cubit/quotation_list_model.h"

@@ -3,12 +3,12 @@
 #include "quotation_cubit.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/pos_client.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "pos_v3/quotation/cubit/quotation_dialogs.h"
 #include "pos_v3/quotation/cubit/quotation_rules.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 

@@ -2,9 +2,9 @@
 
 #include "quotation_cubit.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/pos_client.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 #include "pos_v3/quotation/cubit/quotation_dialogs.h"
 #include "pos_v3/quotation/cubit/quotation_rules.h"
 #include "pos_v3/services/cart_service.h"

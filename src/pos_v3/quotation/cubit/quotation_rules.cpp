@@ -1,6 +1,6 @@
 #include "quotation_rules.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/transactions/sales_transaction_rules.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "csv_file_dialog.h"
 
-#include "app/client_window_dialogs.h"
+#include "app/core/client_window_dialogs.h"
 
 #include <QFileDialog>
 #include <QStandardPaths>

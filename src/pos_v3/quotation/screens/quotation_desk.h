@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "pos_v3/components/customers/customer_information_cards.h"
 #include "pos_v3/quotation/cubit/quotation_dialogs.h"
 #include "pos_v3/quotation/cubit/quotation_file_saver.h"

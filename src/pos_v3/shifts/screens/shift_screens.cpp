@@ -1,11 +1,11 @@
 #include "shift_screens.h"
 
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
-#include "app/logging.h"
-#include "app/page_navigator.h"
-#include "app/toasts.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
+#include "app/core/logging.h"
+#include "app/core/page_navigator.h"
+#include "app/core/toasts.h"
 
 #include <QUrl>
 

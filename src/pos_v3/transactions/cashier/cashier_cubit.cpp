@@ -1,8 +1,8 @@
 #include "cashier_cubit.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "cashier_dialogs.h"
 #include "cashier_sale.h"
 #include "pos_v3/pos_client.h"

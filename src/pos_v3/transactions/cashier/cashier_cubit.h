@@ -1,10 +1,10 @@
 #pragma once
 
 #include "api/api_result.h"
-#include "app/event_bus.h"
-#include "app/logging.h"
+#include "app/core/event_bus.h"
+#include "app/core/logging.h"
 #include "cashier_state.h"
-#include "file/stream_file_client.h"
+#include "file/download/stream_file_client.h"
 #include "offset_pager.h"
 
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "cashier_cubit.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/device_helper.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/device_helper.h"
+#include "app/core/coroutines.h"
 #include "cashier_dialogs.h"
 #include "cashier_sale.h"
 #include "pdf/print_dialog.h"

@@ -1,7 +1,7 @@
 #include "credit_approval_transaction_cubit.h"
 
 #include "api/call_api.h"
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "cashier_sale.h"
 #include "pos_v3/pos_client.h"
 #include "pos_v3/transactions/pos_events.h"

@@ -13,7 +13,7 @@
 #include "pos_v3/components/catalogue/item_list_controller.h"
 #include "pos_v3/components/cart/pos_discount_details_controller.h"
 
-#include "app/event_bus.h"
+#include "app/core/event_bus.h"
 #include "controls/keyboard_shortcut.h"
 #include "pos/shortcut_help.h"
 #include "pos_v3/domain_models/observable.h"

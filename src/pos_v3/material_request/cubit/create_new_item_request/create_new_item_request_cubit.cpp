@@ -1,15 +1,15 @@
 #include "create_new_item_request_cubit.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
-#include "app/event_bus.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
+#include "app/core/event_bus.h"
 #include "enums/pos_enums.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/material_request/cubit/material_request_dialogs.h"
 #include "pos_v3/material_request/cubit/material_request_events.h"
 #include "pos_v3/material_request/cubit/material_request_rules.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 
 #include <QPointer>
 

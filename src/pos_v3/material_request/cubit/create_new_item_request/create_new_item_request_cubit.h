@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/material_request/client/material_request_client.h"
 #include "pos_v3/material_request/cubit/create_new_item_request/create_new_item_request_state.h"

@@ -1,15 +1,15 @@
 #include "get_material_requests_cubit.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/material_request/cubit/material_request_dialogs.h"
 #include "pos_v3/material_request/cubit/material_request_events.h"
 #include "pos_v3/material_request/widgets/picking_location_selection.h"
 #include "pos_v3/pos_client.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_shared/printer_service.h"
 
 #include <QTemporaryDir>

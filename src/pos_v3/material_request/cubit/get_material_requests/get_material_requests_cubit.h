@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/event_bus.h"
-#include "app/logging.h"
+#include "app/core/event_bus.h"
+#include "app/core/logging.h"
 #include "controls/paged_list_model.h"
 #include "enums/pos_enums.h"
-#include "file/stream_file_client.h"
+#include "file/download/stream_file_client.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/domain_models/cart_line.h"
 #include "pos_v3/material_request/client/material_request_client.h"

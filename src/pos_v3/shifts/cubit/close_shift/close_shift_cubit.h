@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "close_shift_dialogs.h"
 #include "close_shift_state.h"
-#include "file/stream_file_client.h"
+#include "file/download/stream_file_client.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/pos_client.h"
 #include "pos_v3/shifts/shift_journal.h"

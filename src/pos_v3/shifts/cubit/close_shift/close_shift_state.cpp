@@ -1,7 +1,7 @@
 #include "close_shift_state.h"
 
 #include "api/models/money.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_shared/amount_text.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/domain_models/pos_models_extensions.h"

@@ -1,9 +1,9 @@
 #include "open_shift_cubit.h"
 
 #include "api/call_api.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
-#include "app/event_bus.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
+#include "app/core/event_bus.h"
 #include "pos_shared/printer_service.h"
 #include "pos_v3/managers/pos_session_manager.h"
 #include "pos_v3/shifts/open_shift_models.h"

@@ -1,10 +1,10 @@
 #include "sales_screen_dialogs.h"
 
-#include "app_dialogs.h"
-#include "app_localizations.h"
-#include "coroutines.h"
-#include "logging.h"
-#include "toasts.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
+#include "app/core/logging.h"
+#include "app/core/toasts.h"
 
 #include <QCoroFuture>
 #include <QMetaMethod>

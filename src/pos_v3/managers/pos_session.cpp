@@ -1,6 +1,6 @@
 #include "pos_session.h"
 
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/database/pos_database_controller.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 
 #include "identity/user_session_data.h"
 #include "pos_v3/components/catalogue/loss_of_sales_form.h"
-#include "pos_v3/pos_drawer_model.h"
+#include "pos_v3/pos_home/pos_drawer_model.h"
 #include "enums/pos_enums.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/state_controller.h"
-#include "file/stream_file_client.h"
+#include "app/core/state_controller.h"
+#include "stream_file_client.h"
 
 #include <QString>
 #include <QUrl>

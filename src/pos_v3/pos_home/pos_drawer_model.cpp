@@ -1,12 +1,12 @@
 #include "pos_drawer_model.h"
 
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "identity/app_features.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/managers/pos_session_manager.h"
-#include "pos_v3/pos_session.h"
-#include "pos_v3/sales_transaction_view_model.h"
+#include "pos_v3/managers/pos_session.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "logging.h"
 #include "identity/user_session_data.h"
 
 #include <QObject>

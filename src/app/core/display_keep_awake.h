@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/logging.h"
+#include "logging.h"
 
 #include <QString>
 

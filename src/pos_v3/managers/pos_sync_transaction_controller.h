@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/logging.h"
+#include "app/core/logging.h"
 #include "identity/user_session_data.h"
 #include "pos_v3/domain_models/pos_transaction.h"
 #include "pos_v3/models/sync_transaction_models.h"
 #include "pos_v3/pos_client.h"
-#include "pos_v3/pos_session.h"
+#include "pos_session.h"
 
 #include <QObject>
 #include <QPointer>

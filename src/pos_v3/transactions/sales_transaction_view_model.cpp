@@ -1,7 +1,7 @@
 #include "sales_transaction_view_model.h"
 
 #include "api/models/money.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
 #include "pos_v3/transactions/sales_transaction_rules.h"
 

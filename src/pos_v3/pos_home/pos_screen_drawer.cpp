@@ -1,9 +1,9 @@
 #include "pos_screen_drawer.h"
 
-#include "app/app_dialogs.h"
-#include "app/coroutines.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/coroutines.h"
 #include "pos_v3/database/pos_database_controller.h"
-#include "pos_v3/pos_session.h"
+#include "pos_v3/managers/pos_session.h"
 
 #include <QJSEngine>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/logging.h"
-#include "app/type_name.h"
+#include "logging.h"
+#include "type_name.h"
 
 #include <QObject>
 #include <QString>

@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Listing
 import VexaSell.Home
-import VexaSell.App
 
 /// The customer statement of accounts: the user's companies are read first (a loading indicator, or the
 /// failure's message); then the customers' listing, 10 a page, as cards. A tap on a card opens the

@@ -2,7 +2,6 @@ import QtQuick
 import VexaSell.Widgets
 import VexaSell.Pos
 import VexaSell.PosHome
-import VexaSell.App
 
 /// The POS drawer of a working screen, in the entries of the layout the screen shows, over the screen's
 /// PosScreenDrawer: it closes, leaves the page or goes home when asked, and opens the loss-of-sales form.

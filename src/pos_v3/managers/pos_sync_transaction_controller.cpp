@@ -1,6 +1,6 @@
 #include "pos_sync_transaction_controller.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "api/http_errors.h"
 #include "api/json/json_model.h"

@@ -1,9 +1,9 @@
 #include "customer_statement_page.h"
 
-#include "app/app_dialogs.h"
-#include "app/app_localizations.h"
-#include "app/coroutines.h"
-#include "app/page_navigator.h"
+#include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
+#include "app/core/page_navigator.h"
 #include "generic_listing/listing_details.h"
 
 #include <QCoro/QCoroFuture>

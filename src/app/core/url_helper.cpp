@@ -1,7 +1,7 @@
 #include "url_helper.h"
 
-#include "app/app_localizations.h"
-#include "app/toasts.h"
+#include "app_localizations.h"
+#include "toasts.h"
 
 #include <QDesktopServices>
 #include <QHostAddress>

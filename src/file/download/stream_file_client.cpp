@@ -9,7 +9,7 @@
 #include "api/call_cancellation.h"
 #include "api/http_errors.h"
 #include "api/site_origin.h"
-#include "app/app_localizations.h"
+#include "app/core/app_localizations.h"
 
 #include <QDir>
 #include <QTemporaryFile>

@@ -4,7 +4,7 @@
 #include "pos_v3/domain_models/observable.h"
 #include "pos_v3/domain_models/pos_profile_data.h"
 #include "pos_v3/domain_models/pos_shift.h"
-#include "sales_transaction_view_model.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 
 #include <QObject>
 

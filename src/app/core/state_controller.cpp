@@ -1,6 +1,6 @@
 #include "state_controller.h"
 
-#include "app/app_dialogs.h"
+#include "app_dialogs.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "stream_file_controller.h"
 
-#include "app/coroutines.h"
+#include "app/core/coroutines.h"
 
 #include <QPointer>
 

@@ -35,7 +35,7 @@ class CustomerStatementPage : public ListingLinkAddresses,
     Q_PROPERTY(CustomerStatementCubit *cubit READ cubit CONSTANT)
 
 public:
-    static constexpr auto ScreenUrl = "qrc:/qt/qml/VexaSell/App/CustomerSOAListScreen.qml";
+    static constexpr auto ScreenUrl = "qrc:/qt/qml/VexaSell/Home/CustomerSOAListScreen.qml";
     static constexpr auto DetailsUrl = "qrc:/qt/qml/VexaSell/Listing/ListingDetailsScreen.qml";
 
     CustomerStatementPage(std::shared_ptr<UserSessionData> user, PageNavigator &pages);
