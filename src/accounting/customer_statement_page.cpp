@@ -100,12 +100,16 @@ QCoro::Task<bool> CustomerStatementPage::openStatement(StatementDocumentRequest 
     if (m_closed) {
         co_return false;
     }
-    // The row's own actions, then sharing the statement.
+    // The row's own actions, then sharing the statement unless the row offers it already.
     QVariantList actions;
+    bool sharing = false;
     for (const TitledItem &action : m_row.actionList()) {
         actions.append(QVariantMap{{u"id"_s, action.id}, {u"title"_s, action.title}});
+        sharing = sharing || action.id == ListingActionIds::SharePdf;
     }
-    actions.append(QVariantMap{{u"id"_s, ListingActionIds::SharePdf}, {u"title"_s, localized(u"share"_s)}});
+    if (!sharing) {
+        actions.append(QVariantMap{{u"id"_s, ListingActionIds::SharePdf}, {u"title"_s, localized(u"share"_s)}});
+    }
     const QVariantMap properties{{u"businessObject"_s, u"customer"_s},
                                  {u"title"_s, localized(u"statement_of_account"_s)},
                                  {u"row"_s, QVariant::fromValue(m_row)},

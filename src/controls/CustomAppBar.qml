@@ -76,7 +76,8 @@ ToolBar {
         Item {
             id: titleArea
 
-            readonly property real titleWidth: firstTitle.implicitWidth + (secondTitleLabel.visible ? secondTitleLabel.implicitWidth : 0)
+            readonly property real titleWidth: firstTitle.implicitWidth
+                + (secondTitleLabel.visible ? titleRow.spacing + secondTitleLabel.implicitWidth : 0)
 
             anchors.left: leadingSlot.right
             anchors.right: actionRow.left
@@ -89,6 +90,9 @@ ToolBar {
                 objectName: "appBarTitleRow"
                 x: Math.max(0, Math.min((bar.width - titleArea.titleWidth) / 2 - titleArea.x, titleArea.width - titleArea.titleWidth))
                 width: Math.max(0, Math.min(titleArea.titleWidth, titleArea.width))
+                // A space inside the second text would sit on its far side when the two run in opposite
+                // directions (an Arabic title, a Latin number).
+                spacing: secondTitleLabel.visible ? 4 : 0
                 layoutDirection: AppDirectionality.isRightToLeft ? Qt.RightToLeft : Qt.LeftToRight
                 LayoutMirroring.enabled: false
 
@@ -110,7 +114,7 @@ ToolBar {
 
                     objectName: "appBarSecondTitle"
                     visible: text.length > 0
-                    width: visible ? Math.min(implicitWidth, titleRow.width - firstTitle.width) : 0
+                    width: visible ? Math.min(implicitWidth, titleRow.width - firstTitle.width - titleRow.spacing) : 0
                     text: root.secondTitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

@@ -18,7 +18,7 @@ AppDirectionalScaffold {
 
     appBar: CustomAppBar {
         title: root.title
-        secondTitle: " " + root.rowId
+        secondTitle: root.rowId
     }
 
     Connections {

@@ -25,7 +25,7 @@ AppDirectionalScaffold {
 
     appBar: CustomAppBar {
         title: root.title
-        secondTitle: root.details ? " " + root.details.rowId : ""
+        secondTitle: root.details ? root.details.rowId : ""
     }
 
     PdfReport {

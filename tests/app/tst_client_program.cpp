@@ -184,7 +184,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(siteForgotten() || !running(), 30000);
         QVERIFY2(running() && siteForgotten(), qPrintable(output()));
 
-        QTRY_VERIFY_WITH_TIMEOUT(askWindowsToClose(client.processId()) > 0, 30000);
+        // The window it closes through, or the log of a client that went before it was asked.
+        bool asked = false;
+        const auto askToClose = [&] { return asked = askWindowsToClose(client.processId()) > 0; };
+        QTRY_VERIFY_WITH_TIMEOUT(!running() || askToClose(), 30000);
+        QVERIFY2(asked, qPrintable(output()));
         const bool finished = client.waitForFinished(60000);
         const QString log = output();
         QVERIFY2(finished, qPrintable(log));

@@ -1,6 +1,9 @@
 // The customer statement: its link rules, the company placed into the link's filters, the company
 // choice, and the token kept to the signed-in site.
 #include "accounting/customer_statement_cubit.h"
+#include "accounting/customer_statement_page.h"
+#include "app/core/page_navigator.h"
+#include "generic_listing/listing_details.h"
 
 #include "fake_site.h"
 #include "home_fakes.h"
@@ -165,6 +168,45 @@ private Q_SLOTS:
                  (QJsonObject{{u"from"_s, u"2026-01-01"_s}, {u"company"_s, u"Demo Pharmacy"_s}}));
         QCOMPARE(request.authorization, std::optional(Token));
         QCOMPARE(m_views.reloads, 1);
+    }
+
+    void theStatementOffersSharingOnce_data()
+    {
+        QTest::addColumn<QStringList>("rowActions");
+        QTest::addColumn<QStringList>("offered");
+        const QString share = ListingActionIds::SharePdf;
+        QTest::newRow("row without sharing") << QStringList{u"SendReminder"_s} << QStringList{u"SendReminder"_s, share};
+        QTest::newRow("row with sharing") << QStringList{share, u"SendReminder"_s} << QStringList{share, u"SendReminder"_s};
+        QTest::newRow("row without actions") << QStringList() << QStringList{share};
+    }
+
+    void theStatementOffersSharingOnce()
+    {
+        QFETCH(QStringList, rowActions);
+        QFETCH(QStringList, offered);
+        FakeUser served = FakeUser::demo(u"soa-page"_s, u"pw"_s);
+        served.token = Token;
+        served.companies = {u"Demo Pharmacy"_s};
+        m_site.addUser(served);
+        PageNavigator pages(nullptr);
+        QStringList shown;
+        connect(&pages, &PageNavigator::pageRequested, this, [&](int id, const QUrl &, const QVariantMap &properties) {
+            for (const QVariant &action : properties.value(u"actions"_s).toList()) {
+                shown.append(action.toMap().value(u"id"_s).toString());
+            }
+            pages.pageClosed(id, false);
+        });
+        const auto page = std::make_shared<CustomerStatementPage>(user(), pages);
+        page->start();
+        QTRY_COMPARE(page->cubit()->kind(), CustomerStatementCubit::Kind::Loaded);
+        ListingItemOut row{.id = u"C 001"_s, .actions = QList<TitledItem>()};
+        for (const QString &id : rowActions) {
+            row.actions->append(TitledItem{.id = id, .title = id});
+        }
+        row.links = QList<ListingItemLinkOut>{{.id = u"Statement_Of_Account"_s, .title = u"Statement"_s,
+                                               .url = u"/api/method/vexa_pos.api.soa?customer=C%20001"_s}};
+        page->openRow(row);
+        QTRY_COMPARE(shown, offered);
     }
 
     void severalCompaniesAreChosenFrom()

@@ -95,6 +95,9 @@ private Q_SLOTS:
         const qreal lastX = std::max(end, title->mapToScene(QPointF(title->width(), 0)).x());
         QVERIFY2(std::abs((firstX + lastX) / 2 - 200) <= 1, "the title is not centred");
         QCOMPARE(rtl, second->mapToScene(QPointF()).x() < start); // the second part follows the first
+        const qreal titleEnd = title->mapToScene(QPointF(title->width(), 0)).x();
+        const qreal gap = rtl ? start - end : second->mapToScene(QPointF()).x() - titleEnd;
+        QVERIFY2(gap >= 3, "the two parts of the title touch");
         QCOMPARE(second->property("color").value<QColor>(), QColor(u"#BC4229"_s));
         const qreal backX = harness.find(u"appBarBack"_s)->mapToScene(QPointF()).x();
         const qreal refreshX = harness.find(u"refresh"_s)->mapToScene(QPointF()).x();

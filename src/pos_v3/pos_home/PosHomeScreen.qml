@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import VexaSell.Widgets
+import VexaSell.PosHome
 import VexaSell.App
 
 /// The POS module's home ("/pos"): its feature buttons, each opening its module behind an open shift,

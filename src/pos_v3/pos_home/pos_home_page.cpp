@@ -1,6 +1,5 @@
 #include "pos_home_page.h"
 
-#include "app/app_state.h"
 #include "app/core/instance_locator.h"
 #include "home/home_screen_controller.h"
 #include "pos_v3/managers/pos_session_manager.h"
@@ -20,8 +19,7 @@ PosHomePage::PosHomePage(QObject *parent)
     , m_logger(makeLogger(u"POSHomeScreen"_s))
     , m_home(InstanceLocator::instance().find<HomeScreenController>())
 {
-    AppState *root = AppState::instance();
-    const std::shared_ptr<POSSessionManager> manager = root ? root->posSessionManager() : nullptr;
+    const auto manager = InstanceLocator::instance().find<POSSessionManager>();
     if (!manager) {
         m_logger.warning(u"The POS home opened without a signed-in site"_s);
         return;

@@ -14,8 +14,8 @@ class HomeScreenController;
 /**
  * @class PosHomePage
  * The POS home's half in C++ (PosHomeScreen.qml makes it): the POS module's feature buttons of the home
- * screen's controller, which runs their gates with the root's session manager, and whether the user has
- * an open shift (the close-shift button), checked once and then followed on the event bus.
+ * screen's controller, which runs their gates with the signed-in site's session manager, and whether the
+ * user has an open shift (the close-shift button), checked once and then followed on the event bus.
  */
 class PosHomePage : public QObject
 {
