@@ -69,7 +69,9 @@ int main(int argc, char *argv[])
     LogHistoryModel::setDefaultHistory(&logHistory);
     Application application(nullptr);
     AppState appState(application, nullptr);
-    AppOfflineController offlineController(std::make_unique<NetworkInformationSource>(),
+    auto connectivity = std::make_unique<NetworkInformationSource>();
+    NetworkInformationSource &connectivityEvents = *connectivity;
+    AppOfflineController offlineController(std::move(connectivity),
                                            std::make_unique<TcpReachabilityChecker>(),
                                            ReachabilitySettings::fromPreferences(), nullptr);
     PageNavigator pages(nullptr);
@@ -86,11 +88,19 @@ int main(int argc, char *argv[])
         std::make_shared<SerialBarcodeScannerFactory>(SerialBarcodeScannerFactory::defaultDevicePath()));
 
     // The window stays hidden until the root has made its first frame's content.
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&arguments](QObject *object, const QUrl &) {
-        if (auto *window = qobject_cast<QQuickWindow *>(object)) {
-            QTimer::singleShot(0, window, [window, &arguments] { WindowStep::run(*window, arguments); });
-        }
-    });
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
+                     [&arguments, &connectivityEvents](QObject *object, const QUrl &) {
+                         auto *window = qobject_cast<QQuickWindow *>(object);
+                         if (!window) {
+                             return;
+                         }
+                         QTimer::singleShot(0, window, [window, &arguments] { WindowStep::run(*window, arguments); });
+                         // No first screen waits on the interfaces' events: their backend (a plugin and
+                         // the libraries it pulls in) loads once the first frame is out.
+                         QObject::connect(window, &QQuickWindow::frameSwapped, &connectivityEvents,
+                                          &NetworkInformationSource::start,
+                                          Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+                     });
     // A language switch reloads every text of the running screens.
     QObject::connect(&localizations, &AppLocalizations::languageChanged, &engine, &QQmlEngine::retranslate);
     engine.load(QUrl(u"qrc:/qt/qml/VexaSell/App/Main.qml"_s));

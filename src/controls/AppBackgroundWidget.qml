@@ -30,22 +30,41 @@ Rectangle {
             GradientStop { position: 0.8; color: "#1A9E9E9E" }
         }
 
-        Image {
+        StretchedRoundedShape {
             anchors.fill: parent
-            source: "qrc:/assets/right_rectangle.svg"
-            sourceSize: Qt.size(width, height)
-            fillMode: Image.Stretch
-            Accessible.ignored: true
+            shapeWidth: 160
+            shapeRadius: 40
+            color: Qt.rgba(1, 1, 1, 0.18)
         }
     }
-    Image {
+    StretchedRoundedShape {
         x: 48
         y: 156
         width: Math.max(0, root.width - 48 - 208)
         height: 140
-        source: "qrc:/assets/left_rectangle.svg"
-        sourceSize: Qt.size(width, height)
-        fillMode: Image.Stretch
-        Accessible.ignored: true
+        shapeWidth: 140
+        shapeRadius: 36
+        color: Qt.rgba(1, 1, 1, 0.12)
+    }
+
+    /// A rounded rectangle drawn `shapeWidth` wide and stretched across the item's width, its corners
+    /// stretched with it: drawn, not painted into a picture of the window's width and kept as a texture.
+    component StretchedRoundedShape: Item {
+        id: shape
+
+        property real shapeWidth
+        property alias shapeRadius: face.radius
+        property alias color: face.color
+
+        Rectangle {
+            id: face
+
+            width: shape.shapeWidth
+            height: shape.height
+            antialiasing: true
+            transform: Scale {
+                xScale: shape.width / shape.shapeWidth
+            }
+        }
     }
 }

@@ -30,10 +30,9 @@ QString kindOf(QNetworkInformation::TransportMedium medium)
 }
 } // namespace
 
-NetworkInformationSource::NetworkInformationSource(QObject *parent)
-    : ConnectivitySource(parent)
+void NetworkInformationSource::start()
 {
-    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+    if (m_information || !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         return;
     }
     m_information = QNetworkInformation::instance();

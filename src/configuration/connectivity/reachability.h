@@ -50,7 +50,10 @@ class NetworkInformationSource : public ConnectivitySource
     Q_OBJECT
 
 public:
-    explicit NetworkInformationSource(QObject *parent = nullptr);
+    using ConnectivitySource::ConnectivitySource;
+
+    /// Loads the system's backend and follows its events; none arrives before.
+    void start();
 
 private:
     void deliver();
