@@ -205,8 +205,9 @@ private Q_SLOTS:
         QTRY_VERIFY(item(u"returnMethod_Cash"_s));
         QVERIFY(press(u"returnMethod_Cash"_s));
         QTRY_COMPARE(m_controller->selectedPaymentMethodId(), u"Cash"_s);
-        QVERIFY(text(u"returnMethod_Cash"_s).endsWith(u"12.00"_s));
-        QVERIFY(text(u"returnAmountDue"_s).endsWith(u"12.00"_s));
+        const QString refund = u"12.00 "_s + m_controller->currencyTitle();
+        QVERIFY2(text(u"returnMethod_Cash"_s).endsWith(refund), qPrintable(text(u"returnMethod_Cash"_s)));
+        QVERIFY2(text(u"returnAmountDue"_s).endsWith(refund), qPrintable(text(u"returnAmountDue"_s)));
 
         // Creating stores and submits it, then prints its receipt once.
         QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));

@@ -138,7 +138,8 @@ class TestReturnsClient : public QObject
             return false;
         }
         QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&window, &amount] { return text(window, u"returnMethod_Cash"_s).endsWith(amount + u".00"_s); });
+        const QString refund = u" "_s + amount + u".00 "_s;
+        return QTest::qWaitFor([&window, &refund] { return text(window, u"returnMethod_Cash"_s).contains(refund); });
     }
 
     /// Presses - on the first line until it shows the quantity, each change validated.
@@ -287,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"returnLineIncrease_0"_s, Qt::Key_Space));
         QCOMPARE(text(window, u"returnLineQuantity_0"_s), u"4"_s); // never above what is left
         QVERIFY(validated(window));
-        QTRY_VERIFY(text(window, u"returnAmountDue"_s).endsWith(u"24.00"_s));
+        QTRY_VERIFY(text(window, u"returnAmountDue"_s).contains(u" 24.00 "_s));
         QVERIFY(refundInCash(window, u"24"_s));
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
         QVERIFY(closeErrorDialog(window, AppLocalizations::instance()->translate(u"refund_failed"_s).section(u'%', 0, 0).trimmed()));
@@ -296,7 +297,7 @@ private Q_SLOTS:
         // Two of them (12) go through: validated again, stored, submitted, the receipt printed.
         QVERIFY(lowerFirstLineTo(window, u"2"_s));
         QVERIFY(validated(window));
-        QTRY_VERIFY(text(window, u"returnAmountDue"_s).endsWith(u"12.00"_s));
+        QTRY_VERIFY(text(window, u"returnAmountDue"_s).contains(u" 12.00 "_s));
         QVERIFY(refundInCash(window, u"12"_s));
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), 10000);
@@ -318,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(validated(window));
         QVERIFY(lowerFirstLineTo(window, u"1"_s));
         QVERIFY(validated(window));
-        QTRY_VERIFY(text(window, u"returnAmountDue"_s).endsWith(u"6.00"_s));
+        QTRY_VERIFY(text(window, u"returnAmountDue"_s).contains(u" 6.00 "_s));
         QVERIFY(refundInCash(window, u"6"_s));
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"errorDialogOk"_s), 10000);

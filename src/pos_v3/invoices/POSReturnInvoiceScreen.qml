@@ -410,7 +410,7 @@ AppDirectionalScaffold {
                                 enabled: selectable
                                 checked: selected
                                 autoExclusive: false
-                                text: title + "  " + InvoiceViews.amountText(amount)
+                                text: title + "  " + CurrencyAmount.text(amount, root.controller.currencyTitle)
                                 focusPolicy: Qt.StrongFocus
                                 Accessible.name: text
                                 Accessible.onPressAction: if (enabled) method.clicked()
@@ -427,7 +427,8 @@ AppDirectionalScaffold {
                         Label {
                             objectName: "returnAmountDue"
                             Layout.fillWidth: true
-                            text: qsTr("amount_to_return") + ": " + InvoiceViews.amountText(root.controller.amountToReturn)
+                            text: qsTr("amount_to_return") + ": "
+                                  + CurrencyAmount.text(root.controller.amountToReturn, root.controller.currencyTitle)
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignLeft
                         }
