@@ -147,7 +147,8 @@ public:
                                               std::optional<QString> path);
     QCoro::Task<bool> printDeliveryNote();
     QCoro::Task<> validateStateAndPrint();
-    /// Starts the next transaction; asks first when the current one holds anything. True when cleared.
+    /// Starts the next transaction and reads its customer's balance; asks first when the current one holds
+    /// anything. True when cleared.
     QCoro::Task<bool> clearCurrentTransactionAndReload(bool clearHeld, std::optional<bool> isOnline = std::nullopt,
                                                        bool showAlterDialog = true,
                                                        bool warnAboutNonEmptyTransaction = true);
@@ -303,6 +304,10 @@ private:
     QCoro::Task<std::optional<QString>> downloadInvoice(QUrl address, QString invoiceId);
     QCoro::Task<std::optional<QString>> downloadDeliveryNote(DraftInvoiceOut invoice);
     void clearTransaction(bool forceReloadItems, std::optional<bool> isOnline);
+    /// Clears the transaction and the drafts, as `clearCurrentTransactionAndReload` does, without reading the
+    /// new customer's balance: for a caller that loads the state afresh next.
+    QCoro::Task<bool> clearCurrentTransaction(bool clearHeld, std::optional<bool> isOnline, bool showAlterDialog,
+                                              bool warnAboutNonEmptyTransaction);
     void resetDueDateToDefault();
     QCoro::Task<bool> loadTransactionLines(const POSTransaction &transaction);
 

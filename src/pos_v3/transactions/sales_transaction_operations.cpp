@@ -92,7 +92,8 @@ QCoro::Task<> SalesTransactionController::reloadMasterData(bool forceFullReload)
             co_return;
         }
     }
-    const bool cleared = co_await clearCurrentTransactionAndReload(true);
+    // The state is loaded afresh below, with its customer's balance.
+    const bool cleared = co_await clearCurrentTransaction(true, std::nullopt, true, true);
     if (!self || !cleared) {
         co_return;
     }

@@ -421,6 +421,21 @@ QCoro::Task<bool> SalesTransactionController::clearCurrentTransactionAndReload(b
                                                                                bool showAlterDialog,
                                                                                bool warnAboutNonEmptyTransaction)
 {
+    const QPointer<SalesTransactionController> self(this);
+    const bool cleared =
+        co_await clearCurrentTransaction(clearHeld, isOnline, showAlterDialog, warnAboutNonEmptyTransaction);
+    // The new transaction starts with the profile's default customer, whose balance the credit rules, the
+    // customer cards and a credit sale's balance before read: left cleared, they would all read zero.
+    if (self && cleared && currentTransaction().loadedState()) {
+        co_await m_customerService->setCustomerBalance();
+    }
+    co_return cleared;
+}
+
+QCoro::Task<bool> SalesTransactionController::clearCurrentTransaction(bool clearHeld, std::optional<bool> isOnline,
+                                                                      bool showAlterDialog,
+                                                                      bool warnAboutNonEmptyTransaction)
+{
     const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(state());
     const bool printed = submitted && submitted->printCount->value() > 0;
     const bool warn = warnAboutNonEmptyTransaction && !currentTransaction().isEmpty() && !printed;
@@ -440,17 +455,8 @@ QCoro::Task<bool> SalesTransactionController::clearCurrentTransactionAndReload(b
         }
     }
     clearTransaction(false, isOnline);
-    // The new transaction starts with the profile's default customer, whose balance the credit rules, the
-    // customer cards and a credit sale's balance before read: left cleared, they would all read zero.
-    const QPointer<SalesTransactionController> self(this);
     co_await m_transactionManager->deleteDraftTransactions(clearHeld);
-    if (!self) {
-        co_return true;
-    }
     clearOffers();
-    if (currentTransaction().loadedState()) {
-        co_await m_customerService->setCustomerBalance();
-    }
     co_return true;
 }
 
