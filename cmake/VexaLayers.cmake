@@ -1,5 +1,6 @@
-# vexa_write_layers(<file>): writes every library under src/ with its sources, include folders and direct
-# link dependencies, for scripts/check_layers.py (the layer_order test). Written once per configure.
+# vexa_write_layers(<file>): writes every library under src/ with its sources, include folders, direct
+# link dependencies and the targets it is built after (a module it loads at run time), for
+# scripts/check_layers.py (the layer_order test). Written once per configure.
 function(vexa_write_layers file)
     set(folders ${PROJECT_SOURCE_DIR}/src)
     set(text "")
@@ -15,7 +16,7 @@ function(vexa_write_layers file)
             endif()
             get_target_property(source_dir ${target} SOURCE_DIR)
             string(APPEND text "target ${target}\nfolder ${source_dir}\n")
-            foreach(property SOURCES INCLUDE_DIRECTORIES LINK_LIBRARIES)
+            foreach(property SOURCES INCLUDE_DIRECTORIES LINK_LIBRARIES MANUALLY_ADDED_DEPENDENCIES)
                 get_target_property(values ${target} ${property})
                 if(NOT values)
                     continue()

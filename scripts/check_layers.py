@@ -2,7 +2,8 @@
 """Fails when the folders under src/ stop showing the layers of the libraries.
 
 Two rules, each failure named by file:
-- an include reaches only headers of the including file's own library or of libraries it links, so no
+- an include reaches only headers of the including file's own library or of libraries it links (or
+  modules it loads at run time, named to the build by add_dependencies), so no
   lower layer includes a higher one and nothing includes the composition root (vexa_app), even where the
   shared `src/` include folder would let it compile;
 - the C++ files directly in one folder belong to one library, so a folder is one layer.
@@ -36,6 +37,8 @@ def load_libraries(layers):
             current["includes"].append(current["folder"] / value)
         elif key == "LINK_LIBRARIES" and "$<" not in value and not value.startswith("::@"):
             current["links"].append(value)
+        elif key == "MANUALLY_ADDED_DEPENDENCIES":
+            current["links"].append(value)  # a module the library loads at run time: its interface is usable
     return targets
 
 

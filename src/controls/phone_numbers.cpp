@@ -1,46 +1,60 @@
 #include "phone_numbers.h"
 
 #include "app/core/icu_text.h"
+#include "app/core/logging.h"
+#include "phone_number_module/phone_number_module.h"
 
-#include <phonenumbers/phonenumberutil.h>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
 using namespace Qt::StringLiterals;
+
+namespace
+{
+/// The module beside the program (a copied installation), else where the build put it; none when neither
+/// loads, which is logged once.
+const PhoneNumberModule *phoneNumberModule()
+{
+    static const PhoneNumberModule *const module = []() -> const PhoneNumberModule * {
+        const QString built = QStringLiteral(VEXA_PHONE_NUMBER_MODULE);
+        const QStringList paths{QCoreApplication::applicationDirPath() + u'/' + QFileInfo(built).fileName(), built};
+        QStringList errors;
+        for (const QString &path : paths) {
+            QLibrary library(path);
+            if (const auto entry = reinterpret_cast<PhoneNumberModuleEntryFunction>(library.resolve(PhoneNumberModuleEntry))) {
+                return entry();
+            }
+            errors.append(library.errorString());
+        }
+        makeLogger(u"PhoneNumbers"_s).error(u"Cannot load the phone-number module"_s, errors.join(u"; "_s));
+        return nullptr;
+    }();
+    return module;
+}
+} // namespace
 
 std::optional<ParsedPhoneNumber> PhoneNumbers::parse(const QString &text, const QString &regionCode)
 {
-    const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
-    PhoneNumber number;
-    if (util->Parse(text.toStdString(), regionCode.toStdString(), &number) != PhoneNumberUtil::NO_PARSING_ERROR) {
+    const PhoneNumberModule *module = phoneNumberModule();
+    const std::optional<PhoneNumberParts> parts = module ? module->parse(text, regionCode) : std::nullopt;
+    if (!parts) {
         return std::nullopt;
     }
-    std::string region;
-    util->GetRegionCodeForNumber(number, &region);
-    if (region == "ZZ" && util->GetCountryCodeForRegion(regionCode.toStdString()) == number.country_code()) {
-        region = regionCode.toStdString();
-    }
-    std::string national;
-    util->GetNationalSignificantNumber(number, &national);
-    std::string e164;
-    util->Format(number, PhoneNumberUtil::E164, &e164);
-    std::string written;
-    util->Format(number, PhoneNumberUtil::NATIONAL, &written);
-    return ParsedPhoneNumber{QString::fromStdString(region), u"+"_s + QString::number(number.country_code()),
-                             QString::fromStdString(national), QString::fromStdString(e164), util->IsValidNumber(number),
-                             QString::fromStdString(written)};
+    return ParsedPhoneNumber{parts->regionCode, u"+"_s + QString::number(parts->countryCode), parts->nationalNumber,
+                             parts->e164, parts->valid, parts->nationalFormat};
 }
 
 QString PhoneNumbers::dialCode(const QString &regionCode)
 {
-    const int code = PhoneNumberUtil::GetInstance()->GetCountryCodeForRegion(regionCode.toUpper().toStdString());
+    const PhoneNumberModule *module = phoneNumberModule();
+    const int code = module ? module->countryCodeForRegion(regionCode.toUpper()) : 0;
     return code == 0 ? QString() : u"+"_s + QString::number(code);
 }
 
@@ -53,11 +67,10 @@ QString PhoneNumbers::countryName(const QString &regionCode, const QString &lang
 
 QList<PhoneCountry> PhoneNumbers::countries(const QString &languageCode)
 {
-    std::set<std::string> regions;
-    PhoneNumberUtil::GetInstance()->GetSupportedRegions(&regions);
+    const PhoneNumberModule *module = phoneNumberModule();
+    const QStringList regions = module ? module->supportedRegions() : QStringList();
     QList<PhoneCountry> list;
-    for (const std::string &region : regions) {
-        const QString code = QString::fromStdString(region);
+    for (const QString &code : regions) {
         list.append({code, dialCode(code), countryName(code, languageCode)});
     }
     UErrorCode status = U_ZERO_ERROR;
