@@ -6,7 +6,6 @@ Rectangle {
     id: root
 
     color: AppStyle.primaryColor
-    clip: true
 
     Image {
         x: 175
@@ -18,23 +17,31 @@ Rectangle {
         fillMode: Image.Stretch
         Accessible.ignored: true
     }
-    Rectangle {
+    // Only this shape runs past the edge. Clipping it alone, rather than the whole background, keeps
+    // the renderer from preparing a clipped variant of every way the screen draws.
+    Item {
         x: 244
         y: 66
-        width: Math.max(0, root.width - 244 + 11)
+        width: Math.max(0, root.width - 244)
         height: 220
-        radius: 40
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "#33FFFFFF" }
-            GradientStop { position: 0.8; color: "#1A9E9E9E" }
-        }
+        clip: true
 
-        StretchedRoundedShape {
-            anchors.fill: parent
-            shapeWidth: 160
-            shapeRadius: 40
-            color: Qt.rgba(1, 1, 1, 0.18)
+        Rectangle {
+            width: parent.width + 11
+            height: parent.height
+            radius: 40
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "#33FFFFFF" }
+                GradientStop { position: 0.8; color: "#1A9E9E9E" }
+            }
+
+            StretchedRoundedShape {
+                anchors.fill: parent
+                shapeWidth: 160
+                shapeRadius: 40
+                color: Qt.rgba(1, 1, 1, 0.18)
+            }
         }
     }
     StretchedRoundedShape {

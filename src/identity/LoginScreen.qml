@@ -130,7 +130,9 @@ AppDirectionalScaffold {
 
                 anchors.fill: parent
                 contentHeight: Math.max(form.implicitHeight + 70, height)
-                clip: true
+                // A form that fits does not move, so it needs no clipping (which would make the renderer
+                // prepare a clipped variant of every way the form draws).
+                clip: contentHeight > height
                 ScrollBar.vertical: ScrollBar {}
 
                 Column {
