@@ -158,13 +158,24 @@ private Q_SLOTS:
         // live to the end of the process.
         environment.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
         client.setProcessEnvironment(environment);
+        client.setProcessChannelMode(QProcess::MergedChannels);
         client.start(QStringLiteral(VEXA_CLIENT_PROGRAM), {u"--no-fullscreen"_s});
         QVERIFY2(client.waitForStarted(), qPrintable(client.errorString()));
         const auto stop = qScopeGuard([&client] {
             client.kill();
             client.waitForFinished();
         });
-        const auto output = [&client] { return QString::fromLocal8Bit(client.readAllStandardError()); };
+        // The whole log so far, with how the client ended if it did: a failure shows what led to it.
+        QString log;
+        const auto output = [&client, &log]() -> QString {
+            log += QString::fromLocal8Bit(client.readAll());
+            if (client.state() == QProcess::Running) {
+                return log;
+            }
+            const QString how = client.exitStatus() == QProcess::NormalExit ? u"exit code %1"_s.arg(client.exitCode())
+                                                                             : u"crashed"_s;
+            return log + u"\nThe client ended: "_s + how;
+        };
         const auto running = [&client] { return client.state() == QProcess::Running; };
 
         // The home screen asks for the features with the stored token: the client started signed in.
@@ -190,10 +201,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!running() || askToClose(), 30000);
         QVERIFY2(asked, qPrintable(output()));
         const bool finished = client.waitForFinished(60000);
-        const QString log = output();
-        QVERIFY2(finished, qPrintable(log));
-        QVERIFY2(client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0,
-                 qPrintable(u"exit code %1\n"_s.arg(client.exitCode()) + log));
+        QVERIFY2(finished, qPrintable(output()));
+        QVERIFY2(client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0, qPrintable(output()));
         QVERIFY(!storedToken());
     }
 };
