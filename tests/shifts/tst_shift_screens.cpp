@@ -15,6 +15,7 @@
 #include "pos_demo_site.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "view_harness.h"
 
 #include <QQmlProperty>
 #include <QSignalSpy>
@@ -88,6 +89,26 @@ private Q_SLOTS:
     {
         m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
         m_desk.setCloseWarning(QString());
+    }
+
+    void aBusyShiftButtonShowsItsRingInPlaceOfItsLabel()
+    {
+        ViewHarness harness;
+        QQuickItem *button = harness.loadData(R"(
+            import VexaSell.Shifts
+            ShiftActionButton { text: "Close shift"; screenWidth: 1280 }
+        )");
+        QVERIFY(button);
+        const auto label = [button] { return button->property("contentItem").value<QQuickItem *>(); };
+        QCOMPARE(label()->opacity(), 1.0);
+        button->setProperty("busy", true);
+        harness.settle();
+        QCOMPARE(label()->opacity(), 0.0);
+        QVERIFY(!button->isEnabled());
+        button->setProperty("busy", false);
+        harness.settle();
+        QCOMPARE(label()->opacity(), 1.0);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
     void aPosModuleOpensBehindTheShiftAndTheShiftCloses_data()

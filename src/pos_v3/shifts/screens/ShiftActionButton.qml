@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import VexaSell.Widgets
 
-/// The labelled action button of the shift screens: primary colour, a busy ring while its action runs,
-/// 30 % of the screen wide in landscape or on wide screens. Space, Enter, Return and the accessibility
-/// interface's press action click it.
+/// The labelled action button of the shift screens: primary colour, a busy ring in place of the label
+/// while its action runs, 30 % of the screen wide in landscape or on wide screens. Space, Enter, Return
+/// and the accessibility interface's press action click it.
 Button {
     id: root
 
@@ -23,6 +23,12 @@ Button {
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 
+    // The ring takes the label's place rather than covering it.
+    Binding {
+        target: root.contentItem
+        property: "opacity"
+        value: root.busy ? 0 : 1
+    }
     BusyIndicator {
         anchors.centerIn: parent
         height: parent.height * 0.8
