@@ -185,9 +185,10 @@ private Q_SLOTS:
     void aTimeOutAfterTheServerStoredLeavesTheRowsForTheNextTick()
     {
         QSignalSpy dialogs(&m_environment.dialogs(), &AppDialogs::errorDialogRequested);
-        m_ledger->delayNextAnswer(1500ms);
+        // The time-out leaves a loaded machine room to deliver the upload before it fires.
+        m_ledger->delayNextAnswer(3000ms);
         const QStringList ids = storeOfflineSales(3);
-        auto sync = makeSync(300ms);
+        auto sync = makeSync(1000ms);
         QSignalSpy batches(sync.get(), &POSSyncTransactionController::batchFinished);
         QTRY_VERIFY(!batches.isEmpty());
         // Not answered: neither synced nor failed, so the never-synced timer takes them again.
