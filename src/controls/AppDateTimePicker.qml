@@ -105,6 +105,14 @@ Item {
                 chosen(values[currentIndex]);
         }
 
+        // A key turns from the chosen value, not from the view's own index: after a new list of values
+        // (another month's days) that index can lag behind, and a key press would only catch it up.
+        function turn(step: int) {
+            const next = values.indexOf(value) + step;
+            if (next >= 0 && next < values.length)
+                chosen(values[next]);
+        }
+
         Layout.fillHeight: true
         Layout.preferredWidth: 60
         model: values.length
@@ -112,6 +120,8 @@ Item {
         visibleItemCount: 5
         wrap: false
         focusPolicy: Qt.StrongFocus
+        Keys.onUpPressed: turn(-1)
+        Keys.onDownPressed: turn(1)
         Accessible.description: currentIndex >= 0 && currentIndex < values.length
                                 ? (texts.length > currentIndex ? texts[currentIndex] : String(values[currentIndex])) : ""
         // Only the user's turns count; a new list of values moves the index by itself.

@@ -141,7 +141,6 @@ public:
         if (!activateByKeyboard(tile) || !QTest::qWaitFor([this] { return find(QStringLiteral("dateTimeFilterDone")) != nullptr; })) {
             return false;
         }
-        // The day first: a wheel of days turned after its list changed (another month) may not follow.
         const std::pair<QString, int> wheels[] = {
             {QStringLiteral("dayWheel"), day.day()}, {QStringLiteral("monthWheel"), day.month()}, {QStringLiteral("yearWheel"), day.year()}};
         for (const auto &[name, target] : wheels) {

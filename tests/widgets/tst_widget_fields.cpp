@@ -319,6 +319,13 @@ private Q_SLOTS:
         QCOMPARE(chosen.front().toDateTime().date(), QDate(2024, 6, 30)); // 31 June does not exist
         QCOMPARE(harness.find(u"dayWheel"_s)->property("count").toInt(), 30);
         QCOMPARE(accessibleOf(month)->text(QAccessible::Description), u"Jun"_s);
+        // The day wheel still turns by keys once the month has changed its list of days.
+        harness.find(u"dayWheel"_s)->forceActiveFocus();
+        pressKey(harness.window(), Qt::Key_Up);
+        harness.settle(300);
+        const QVariantList later = root->property("reported").toList();
+        QCOMPARE(later.size(), 2);
+        QCOMPARE(later.back().toDateTime().date(), QDate(2024, 6, 29));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 };
