@@ -4,8 +4,6 @@
 #include "app/core/logging.h"
 #include "phone_number_module/phone_number_module.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QLibrary>
 
 #include <unicode/coll.h>
@@ -18,22 +16,15 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-/// The module beside the program (a copied installation), else where the build put it; none when neither
-/// loads, which is logged once.
+/// The module where the build put it; none when it does not load, which is logged once.
 const PhoneNumberModule *phoneNumberModule()
 {
     static const PhoneNumberModule *const module = []() -> const PhoneNumberModule * {
-        const QString built = QStringLiteral(VEXA_PHONE_NUMBER_MODULE);
-        const QStringList paths{QCoreApplication::applicationDirPath() + u'/' + QFileInfo(built).fileName(), built};
-        QStringList errors;
-        for (const QString &path : paths) {
-            QLibrary library(path);
-            if (const auto entry = reinterpret_cast<PhoneNumberModuleEntryFunction>(library.resolve(PhoneNumberModuleEntry))) {
-                return entry();
-            }
-            errors.append(library.errorString());
+        QLibrary library(QStringLiteral(VEXA_PHONE_NUMBER_MODULE));
+        if (const auto entry = reinterpret_cast<PhoneNumberModuleEntryFunction>(library.resolve(PhoneNumberModuleEntry))) {
+            return entry();
         }
-        makeLogger(u"PhoneNumbers"_s).error(u"Cannot load the phone-number module"_s, errors.join(u"; "_s));
+        makeLogger(u"PhoneNumbers"_s).error(u"Cannot load the phone-number module"_s, library.errorString());
         return nullptr;
     }();
     return module;
