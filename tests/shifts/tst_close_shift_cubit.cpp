@@ -6,6 +6,7 @@
 #include "shift_site.h"
 
 #include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_sync_ledger.h"
 #include "pos_v3/managers/pos_session.h"
@@ -251,12 +252,9 @@ private Q_SLOTS:
         ShiftEvents events;
         CloseShiftCubit &cubit = makeCubit();
         QSignalSpy leave(&cubit, &CloseShiftCubit::leaveRequested);
-        QSignalSpy finished(&cubit, &CloseShiftCubit::closeFinished);
         cubit.enterClosingAmount(u"Cash"_s, u"230.5"_s);
         cubit.enterClosingInvoices(u"Card"_s, u"1"_s);
-        cubit.close();
-        QTRY_COMPARE(finished.size(), 1);
-        QVERIFY(finished.first().first().toBool());
+        QVERIFY(waitForTask(cubit.closeShift()));
         QCOMPARE(m_dialogs.questions, 0);
 
         const QList<FakeShiftDesk::Shift> shifts = m_desk.shifts();
@@ -464,7 +462,7 @@ private Q_SLOTS:
         cubit.enterClosingAmount(u"Cash"_s, u"235"_s);
         m_site.script("POST", CloseShiftPath,
                       {FakeResponse::envelope(QJsonObject{{u"close_shift_id"_s, u"CLOSE-1"_s}}).delayedBy(200ms)});
-        cubit.close();
+        runDetached(cubit.closeShift());
         m_cubit.reset();
         QTRY_VERIFY(!storedOpenShift(*m_manager));
         QCOMPARE(events.values(), QList<bool>{false});

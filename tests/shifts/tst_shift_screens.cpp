@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/pos_modules.h"
 #include "client_under_test.h"
+#include "controls/rounded_loading_button_controller.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
 #include "root_window.h"
@@ -268,6 +269,9 @@ private Q_SLOTS:
         }
 
         // Closed on the server and here, the report printed; the POS page is left with the screen.
+        const auto closeButtonState = [&] {
+            return window.find(u"closeShiftButton"_s)->property("controller").value<RoundedLoadingButtonController *>()->state();
+        };
         QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
         if (!counts) {
             // Nothing counted: the question comes first, its focus on "no"; Esc leaves the shift open.
@@ -277,11 +281,14 @@ private Q_SLOTS:
             QTRY_VERIFY(!window.find(u"questionDialogAccept"_s));
             QCOMPARE(window.topScreen(), u"closeShiftScreen"_s);
             QVERIFY(!m_desk.shifts().constLast().closing);
-            QTRY_VERIFY(window.find(u"closeShiftButton"_s)->isEnabled());
+            // Not closed: the button shows its failure mark, then takes a press again.
+            QTRY_COMPARE(closeButtonState(), RoundedLoadingButtonController::Error);
+            QTRY_COMPARE_WITH_TIMEOUT(closeButtonState(), RoundedLoadingButtonController::Idle, 5000);
             QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
             QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
             QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         }
+        QTRY_COMPARE_WITH_TIMEOUT(closeButtonState(), RoundedLoadingButtonController::Success, 10000);
         if (!warning.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(window.find(u"closeShiftWarningOk"_s), 10000);
             QCOMPARE(window.window->findChild<QObject *>(u"closeShiftWarning"_s)->property("message").toString(), warning);

@@ -12,6 +12,8 @@ AppDirectionalScaffold {
 
     required property CloseShiftCubit cubit
     required property CloseShiftScreenDialogs dialogs
+    /// Its action closes the shift: a success mark once closed, a failure mark when not.
+    required property RoundedLoadingButtonController closeButton
     readonly property var shiftState: cubit.state
 
     objectName: "closeShiftScreen"
@@ -206,13 +208,12 @@ AppDirectionalScaffold {
     bottomNavigationBar: Pane {
         visible: root.shiftState.isInitialized
 
-        ShiftActionButton {
+        AppRoundedLoadingButton {
             objectName: "closeShiftButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            screenWidth: root.width
-            text: qsTr("close_shift")
-            busy: root.shiftState.isLoading
-            onClicked: root.cubit.close()
+            width: ContextExtensions.isLandscape || root.width > 650 ? root.width * 0.3 : parent.width
+            controller: root.closeButton
+            label: qsTr("close_shift")
         }
     }
 

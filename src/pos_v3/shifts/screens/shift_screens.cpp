@@ -6,6 +6,7 @@
 #include "app/core/logging.h"
 #include "app/core/page_navigator.h"
 #include "app/core/toasts.h"
+#include "controls/rounded_loading_button_controller.h"
 
 #include <QUrl>
 
@@ -91,8 +92,12 @@ QCoro::Task<std::optional<bool>> ShiftScreens::showCloseShift(POSSessionManager 
     const auto dialogs = PageNavigator::keptFromView(std::make_unique<CloseShiftScreenDialogs>());
     const auto cubit = PageNavigator::keptFromView(std::make_unique<CloseShiftCubit>(
         manager, *user, CloseShiftCubit::Services{*dialogs, m_services.printer, m_services.sendWaitingSales}));
+    // Declared after the holder, so that it goes first: its action closes through the holder.
+    const auto closeButton = PageNavigator::keptFromView(std::make_unique<RoundedLoadingButtonController>());
+    closeButton->setAction([&closing = *cubit] { return closing.closeShift(); });
     const QVariantMap properties{{u"cubit"_s, QVariant::fromValue(cubit.get())},
-                                 {u"dialogs"_s, QVariant::fromValue(dialogs.get())}};
+                                 {u"dialogs"_s, QVariant::fromValue(dialogs.get())},
+                                 {u"closeButton"_s, QVariant::fromValue(closeButton.get())}};
     const QVariant closed = co_await m_services.pages.push(QUrl(QString::fromLatin1(CloseShiftPage)), properties);
     if (!closed.isValid() || closed.isNull()) {
         co_return std::nullopt;

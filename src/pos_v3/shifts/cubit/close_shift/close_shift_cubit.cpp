@@ -300,20 +300,6 @@ QCoro::Task<bool> CloseShiftCubit::closeSteps()
     co_return true;
 }
 
-void CloseShiftCubit::close()
-{
-    runDetached(runClose());
-}
-
-QCoro::Task<> CloseShiftCubit::runClose()
-{
-    const QPointer<CloseShiftCubit> self(this);
-    const bool closed = co_await closeShift();
-    if (self) {
-        Q_EMIT closeFinished(closed);
-    }
-}
-
 QCoro::Task<> CloseShiftCubit::printCloseShiftReceipt(std::optional<QUrl> report, QString shiftId)
 {
     if (!report || report->isEmpty()) {

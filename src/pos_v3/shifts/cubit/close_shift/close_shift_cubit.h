@@ -83,13 +83,9 @@ public:
      * either the server's warning is shown or, a moment later, leaveRequested asks the screen to go.
      */
     QCoro::Task<bool> closeShift();
-    /// Runs closeShift without waiting; closeFinished reports the outcome.
-    Q_INVOKABLE void close();
 
 Q_SIGNALS:
     void stateChanged();
-    /// The outcome of close(): the button shows its success or failure mark.
-    void closeFinished(bool closed);
     /// The shift is closed: the screen closes with true. Emitted only while the cubit lives, so a
     /// screen already left is never asked again.
     void leaveRequested();
@@ -103,7 +99,6 @@ private:
     QCoro::Task<bool> validateTotalClosingAmount(ClosingShift shift);
     QCoro::Task<bool> closeSteps();
     QCoro::Task<> printCloseShiftReceipt(std::optional<QUrl> report, QString shiftId);
-    QCoro::Task<> runClose();
     /// Updates the method's amount in the initialized state.
     void updateAmount(const QString &paymentMethodId, const std::function<POSShiftAmount(const POSShiftAmount &)> &change);
 
