@@ -24,4 +24,11 @@ ToolButton {
     Accessible.onPressAction: if (root.enabled) root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
+
+    KeyboardFocusRing {
+        control: root
+        anchors.fill: root
+        radius: Math.min(width, height) / 2
+        border.color: root.color
+    }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import VexaSell.Widgets
 
 /// A round icon button tinted with `color`, named by its action (`text`, which it does not draw). It takes
 /// focus in the Tab order; Space, Enter, Return and the accessibility interface's press action click it.
@@ -21,4 +22,11 @@ ToolButton {
     Accessible.onPressAction: if (root.enabled) root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
+
+    KeyboardFocusRing {
+        control: root
+        anchors.fill: root
+        radius: Math.min(width, height) / 2
+        border.color: root.color
+    }
 }

@@ -98,6 +98,40 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    void focusRingShowsForTheKeyboardOnly_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::newRow("icon button") << QByteArray("AppIconButton { objectName: \"control\"; text: \"Close\" }");
+        QTest::newRow("app bar button") << QByteArray("AppBarButton { objectName: \"control\"; text: \"Menu\" }");
+        QTest::newRow("filled Material button")
+            << QByteArray("Button { id: filled; objectName: \"control\"; text: \"Save\"; highlighted: true\n"
+                          "  KeyboardFocusRing { control: filled } }");
+    }
+
+    void focusRingShowsForTheKeyboardOnly()
+    {
+        QFETCH(QByteArray, control);
+        ViewHarness harness;
+        QVERIFY(harness.loadData(snippet(control)));
+        QQuickItem *item = harness.find(u"control"_s);
+        QQuickItem *ring = harness.find(u"keyboardFocusRing"_s);
+        QVERIFY(ring);
+        const auto dropFocus = [&] { item->setFocus(false); };
+        dropFocus();
+        QTRY_VERIFY(!ring->isVisible());
+        // A click focuses it without the ring; Tab's focus shows the ring round its background.
+        QVERIFY(harness.click(item));
+        QVERIFY(item->hasActiveFocus());
+        QVERIFY(!ring->isVisible());
+        dropFocus();
+        item->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(ring->isVisible());
+        QVERIFY(ring->width() > 0 && ring->height() > 0);
+        dropFocus();
+        QTRY_VERIFY(!ring->isVisible());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void loadingButtonIgnoresTapsButLooksEnabled()
     {
         ViewHarness harness;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import VexaSell.Widgets
 import VexaSell.Invoices
 
 /// The sort or filter button of a search row: its icon drawn red while its criterion is applied, amber
@@ -21,4 +22,11 @@ ToolButton {
     Accessible.onPressAction: if (enabled) root.clicked()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
+
+    KeyboardFocusRing {
+        control: root
+        anchors.fill: root
+        radius: Math.min(width, height) / 2
+        border.color: root.icon.color
+    }
 }

@@ -167,6 +167,11 @@ Rectangle {
             Keys.onReturnPressed: stop.clicked()
             Keys.onEnterPressed: stop.clicked()
             onClicked: root.stopRequested()
+
+            KeyboardFocusRing {
+                control: stop
+                radius: 2
+            }
         }
     }
 }

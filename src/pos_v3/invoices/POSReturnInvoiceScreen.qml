@@ -564,6 +564,8 @@ AppDirectionalScaffold {
                     }
                 }
                 Button {
+                    id: pickSlipButton
+
                     objectName: "returnPreviewPickSlip"
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("preview_pick_slip")
@@ -577,6 +579,11 @@ AppDirectionalScaffold {
                     onClicked: {
                         pickSlipDialog.preview = root.lines.openPickSlip();
                         pickSlipDialog.open();
+                    }
+
+                    KeyboardFocusRing {
+                        control: pickSlipButton
+                        radius: 2
                     }
                 }
             }

@@ -26,4 +26,11 @@ ToolButton {
     ToolTip.text: actionName
     ToolTip.visible: hovered || visualFocus
     ToolTip.delay: 500
+
+    KeyboardFocusRing {
+        control: root
+        anchors.fill: root
+        radius: Math.min(width, height) / 2
+        border.color: root.color
+    }
 }

@@ -121,6 +121,8 @@ CustomerDialogFrame {
                 Accessible.ignored: true
             }
             Button {
+                id: saveButton
+
                 objectName: "addressSave"
                 text: qsTr("save")
                 enabled: !root.busy
@@ -131,6 +133,11 @@ CustomerDialogFrame {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: root.address.save()
+
+                KeyboardFocusRing {
+                    control: saveButton
+                    radius: 2
+                }
             }
         }
     }

@@ -248,6 +248,8 @@ CustomerDialogFrame {
                 Accessible.ignored: true
             }
             Button {
+                id: saveButton
+
                 objectName: "customerFormSave"
                 text: qsTr("save")
                 enabled: root.form.canSave && !root.busy
@@ -258,6 +260,11 @@ CustomerDialogFrame {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: root.form.save()
+
+                KeyboardFocusRing {
+                    control: saveButton
+                    radius: 2
+                }
             }
         }
     }

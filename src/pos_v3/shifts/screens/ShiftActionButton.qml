@@ -37,4 +37,9 @@ Button {
         visible: root.busy
         Accessible.ignored: true
     }
+
+    KeyboardFocusRing {
+        control: root
+        radius: 2
+    }
 }

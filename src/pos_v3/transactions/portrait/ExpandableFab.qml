@@ -178,6 +178,11 @@ Item {
         Keys.onReturnPressed: root.toggle()
         Keys.onEnterPressed: root.toggle()
         onClicked: root.toggle()
+
+        KeyboardFocusRing {
+            control: closeButton
+            radius: width / 2
+        }
     }
     RoundButton {
         id: openButton
@@ -201,5 +206,10 @@ Item {
         Keys.onReturnPressed: root.toggle()
         Keys.onEnterPressed: root.toggle()
         onClicked: root.toggle()
+
+        KeyboardFocusRing {
+            control: openButton
+            radius: width / 2
+        }
     }
 }

@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Templates as T
+import VexaSell.Widgets
+
+/// A ring round a control's background while the keyboard focus is on it. The Material style marks a
+/// focused button only by a faint shade, which a cashier working by keyboard cannot find on a filled or
+/// an icon button. Declare it inside the control.
+///
+///     Button { highlighted: true; KeyboardFocusRing { control: parent; radius: 2 } }
+Rectangle {
+    required property T.Control control
+
+    objectName: "keyboardFocusRing"
+    anchors.fill: control.background
+    color: "transparent"
+    border.width: 2
+    border.color: AppStyle.textColor
+    // The control goes before its ring when a page closes.
+    visible: !!control && control.visualFocus
+    Accessible.ignored: true
+}
