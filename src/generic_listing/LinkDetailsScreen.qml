@@ -64,5 +64,10 @@ BasicPdfScreen {
             if (label !== undefined)
                 root.link.chooseAction(label);
         })
+
+        KeyboardFocusRing {
+            control: actionButton
+            radius: width / 2
+        }
     }
 }

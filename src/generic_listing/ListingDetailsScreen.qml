@@ -83,6 +83,11 @@ AppDirectionalScaffold {
             });
         }
 
+        KeyboardFocusRing {
+            control: actionButton
+            radius: width / 2
+        }
+
         BusyIndicator {
             anchors.centerIn: parent
             width: 32
