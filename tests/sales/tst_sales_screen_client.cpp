@@ -93,10 +93,18 @@ class TestSalesScreenClient : public QObject
     /// screen: the catalogue's cards and the cart's rows come first) and presses the key.
     static bool activate(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Space)
     {
-        if (!QTest::qWaitFor([] { return Toasts::instance()->rowCount() == 0; }, 10000)
-            || !QTest::qWaitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, 10000)
-            || !window.tabTo(name, 300)) {
-            qWarning() << "Not reached:" << name;
+        // Each wait says why it gave up: a toast still up, the control missing or disabled, or off the Tab order.
+        if (!QTest::qWaitFor([] { return Toasts::instance()->rowCount() == 0; }, 10000)) {
+            qWarning() << "A toast stays up before" << name;
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, 10000)) {
+            qWarning() << (window.find(name) ? "Disabled:" : "Not found:") << name;
+            return false;
+        }
+        if (!window.tabTo(name, 300)) {
+            qWarning() << "Not reached by Tab:" << name << "focus on"
+                       << (window.window->activeFocusItem() ? window.window->activeFocusItem()->objectName() : QString());
             return false;
         }
         QTest::keyClick(window.window, key);
