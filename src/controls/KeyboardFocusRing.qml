@@ -15,7 +15,6 @@ Rectangle {
     color: "transparent"
     border.width: 2
     border.color: AppStyle.textColor
-    // The control goes before its ring when a page closes.
-    visible: !!control && control.visualFocus
+    visible: control.visualFocus
     Accessible.ignored: true
 }
