@@ -170,7 +170,6 @@ Rectangle {
 
             KeyboardFocusRing {
                 control: stop
-                radius: 2
             }
         }
     }

@@ -583,7 +583,6 @@ AppDirectionalScaffold {
 
                     KeyboardFocusRing {
                         control: pickSlipButton
-                        radius: 2
                     }
                 }
             }

@@ -136,7 +136,6 @@ CustomerDialogFrame {
 
                 KeyboardFocusRing {
                     control: saveButton
-                    radius: 2
                 }
             }
         }

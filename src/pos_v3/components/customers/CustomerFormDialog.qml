@@ -263,7 +263,6 @@ CustomerDialogFrame {
 
                 KeyboardFocusRing {
                     control: saveButton
-                    radius: 2
                 }
             }
         }

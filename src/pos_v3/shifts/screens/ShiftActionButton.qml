@@ -40,6 +40,5 @@ Button {
 
     KeyboardFocusRing {
         control: root
-        radius: 2
     }
 }
