@@ -6,15 +6,14 @@
 #include "app/app_state.h"
 #include "client_under_test.h"
 #include "fake_sync_ledger.h"
+#include "one_time_code_answers.h"
 #include "periphery_endpoints.h"
 #include "pos_demo_site.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "root_window.h"
 #include "test_environment.h"
-#include "totp/totp_helper.h"
 
 #include <QAbstractItemModel>
-#include <QDateTime>
 #include <QQmlProperty>
 #include <QTest>
 
@@ -262,10 +261,7 @@ private Q_SLOTS:
         QVERIFY(openDrawer(window, true));
         QVERIFY(window.click(u"drawerFeature_VexaPOS_Returns"_s));
         QTRY_VERIFY(window.find(u"oneTimeCodeInput"_s) && window.find(u"oneTimeCodeInput"_s)->hasActiveFocus());
-        // Not within a second of the period's end, so that the code typed is still the current one.
-        QTRY_VERIFY_WITH_TIMEOUT(TOTPHelper::getElapsedTime(30, QDateTime::currentMSecsSinceEpoch()) < 28000, 5000);
-        const QString code =
-            TOTPHelper::generateCode(TotpParameters{u"JBSWY3DPEHPK3PXP"_s, 30}, QDateTime::currentMSecsSinceEpoch());
+        const QString code = OneTimeCodeAnswers::codeStillCurrentWhenTyped({u"JBSWY3DPEHPK3PXP"_s, 30});
         for (const QChar c : code) {
             QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
         }

@@ -10,16 +10,15 @@
 #include "app/core/toasts.h"
 #include "client_under_test.h"
 #include "fake_sync_ledger.h"
+#include "one_time_code_answers.h"
 #include "pos_demo_site.h"
 #include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "root_window.h"
 #include "test_environment.h"
-#include "totp/totp_helper.h"
 
 #include <QAbstractItemModel>
-#include <QDateTime>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -234,12 +233,11 @@ private Q_SLOTS:
         // dialog's shade, the right one opens the way without announcing a submission.
         QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Returns"_s));
         QTRY_VERIFY(window.find(u"oneTimeCodeInput"_s));
-        const QString right = TOTPHelper::generateCode({ReturnsKey, 30}, QDateTime::currentMSecsSinceEpoch());
+        const QString right = OneTimeCodeAnswers::codeStillCurrentWhenTyped({ReturnsKey, 30});
         QVERIFY(window.type(u"oneTimeCodeInput"_s, right == u"000000"_s ? u"111111"_s : u"000000"_s));
         QTRY_VERIFY(noticesOf(notices).contains(localized(u"invalid_otp"_s)));
         QVERIFY(noticesAbove(window, u"oneTimeCodeDialog"_s));
-        QVERIFY(window.type(u"oneTimeCodeInput"_s,
-                            TOTPHelper::generateCode({ReturnsKey, 30}, QDateTime::currentMSecsSinceEpoch())));
+        QVERIFY(window.type(u"oneTimeCodeInput"_s, OneTimeCodeAnswers::codeStillCurrentWhenTyped({ReturnsKey, 30})));
         QTRY_VERIFY(!window.find(u"oneTimeCodeInput"_s));
         QCOMPARE(noticesOf(notices), QStringList{localized(u"invalid_otp"_s)});
 

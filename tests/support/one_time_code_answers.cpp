@@ -1,6 +1,7 @@
 #include "one_time_code_answers.h"
 
 #include <QDateTime>
+#include <QTest>
 #include <QTimer>
 
 OneTimeCodeAnswers::OneTimeCodeAnswers(AppDialogs &dialogs)
@@ -23,6 +24,18 @@ std::function<void(ValidateTotpCubit &)> OneTimeCodeAnswers::enterCurrentCode(QS
     return [key, intervalSeconds](ValidateTotpCubit &check) {
         check.setCode(TOTPHelper::generateCode({key, intervalSeconds}, QDateTime::currentMSecsSinceEpoch()));
     };
+}
+
+QString OneTimeCodeAnswers::codeStillCurrentWhenTyped(const TotpParameters &parameters)
+{
+    // Keys reach the field one event loop pass at a time; under the sanitizers six of them can take a second.
+    const qint64 periodMs = parameters.intervalSeconds * 1000;
+    const qint64 margin = 5000;
+    const qint64 elapsed = TOTPHelper::getElapsedTime(parameters.intervalSeconds, QDateTime::currentMSecsSinceEpoch());
+    if (elapsed > periodMs - margin) {
+        QTest::qWait(int(periodMs - elapsed) + 50);
+    }
+    return TOTPHelper::generateCode(parameters, QDateTime::currentMSecsSinceEpoch());
 }
 
 std::function<void(ValidateTotpCubit &)> OneTimeCodeAnswers::closeDialog()

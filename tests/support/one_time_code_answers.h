@@ -22,6 +22,8 @@ public:
 
     /// Types the current code of the key and interval, as a supervisor reading the generator would.
     [[nodiscard]] static std::function<void(ValidateTotpCubit &)> enterCurrentCode(QString key, qint64 intervalSeconds);
+    /// The current code once its period has a few seconds left, so that it is still current when typed by keys.
+    [[nodiscard]] static QString codeStillCurrentWhenTyped(const TotpParameters &parameters);
     /// Closes the dialog with its close button.
     [[nodiscard]] static std::function<void(ValidateTotpCubit &)> closeDialog();
 

@@ -6,15 +6,14 @@
 #include "app/core/app_localizations.h"
 #include "app/core/toasts.h"
 #include "app_theme/clipboard_helper.h"
-#include "totp/totp_helper.h"
 #include "totp/validate_totp_cubit.h"
 
+#include "one_time_code_answers.h"
 #include "test_environment.h"
 #include "view_harness.h"
 
 #include <QAccessible>
 #include <QClipboard>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -432,9 +431,7 @@ private Q_SLOTS:
             return m_environment.toasts().index(index).data(Toasts::MessageRole).toString();
         };
         const FeatureOut feature{u"VexaPOS_Multiple_Printing"_s, u"Print again"_s, TotpOut{u"SUPERVISOR"_s, 30, true}};
-        const auto currentCode = [] {
-            return TOTPHelper::generateCode({u"SUPERVISOR"_s, 30}, QDateTime::currentMSecsSinceEpoch());
-        };
+        const auto currentCode = [] { return OneTimeCodeAnswers::codeStillCurrentWhenTyped({u"SUPERVISOR"_s, 30}); };
 
         std::optional<bool> answer;
         keepAnswer(ValidateTotpCubit::ask(feature), answer);
