@@ -598,6 +598,56 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    // An editor that takes the place of another while the sheet still closes for the first (a line's item
+    // replaced from its editor) stays open; closing the sheet dismisses the editor it shows.
+    void editorSheetDismissesOnlyTheEditorItShows()
+    {
+        ViewHarness harness;
+        QQuickItem *root = harness.loadData(R"qml(
+            import QtQuick
+            import QtQuick.Controls
+            import VexaSell.Widgets
+            Item {
+                id: root
+                anchors.fill: parent
+                property QtObject editor: null
+                property var dismissed: []
+                component Editor: QtObject {
+                    property string name
+                    function dismiss() { root.dismissed = root.dismissed.concat([name]); root.editor = null }
+                }
+                property Editor first: Editor { name: "first" }
+                property Editor second: Editor { name: "second" }
+                EditorSheet {
+                    objectName: "sheet"
+                    width: root.width
+                    height: 300
+                    editor: root.editor
+                    Label { text: "Quantity" }
+                }
+            }
+        )qml");
+        QVERIFY(root);
+        QObject *sheet = root->findChild<QObject *>(u"sheet"_s);
+        QVERIFY(sheet);
+        const auto dismissed = [root] { return root->property("dismissed").toStringList(); };
+
+        root->setProperty("editor", root->property("first"));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        root->setProperty("editor", QVariant::fromValue<QObject *>(nullptr));
+        QVERIFY(!sheet->property("opened").toBool());
+        root->setProperty("editor", root->property("second"));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        harness.settle(300);
+        QCOMPARE(dismissed(), QStringList());
+        QCOMPARE(root->property("editor"), root->property("second"));
+
+        key(harness, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QCOMPARE(dismissed(), QStringList{u"second"_s});
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void shortcutHelpShowsTheGivenRows_data()
     {
         QTest::addColumn<QString>("language");

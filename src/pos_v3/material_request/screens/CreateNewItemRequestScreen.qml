@@ -246,17 +246,12 @@ AppDirectionalScaffold {
         visible: root.sending
     }
 
-    Drawer {
+    EditorSheet {
         objectName: "createMaterialRequestLineSheet"
-        edge: Qt.BottomEdge
         width: root.width
         height: Math.min(root.height * 0.8, 560)
-        modal: true
-        visible: !root.landscape && root.editor !== null
-        onClosed: {
-            if (root.editor)
-                root.editor.dismiss();
-        }
+        editor: root.editor
+        allowed: !root.landscape
 
         Loader {
             anchors.fill: parent

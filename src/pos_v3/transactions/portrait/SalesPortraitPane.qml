@@ -265,19 +265,13 @@ Pane {
         }
     }
 
-    Drawer {
+    EditorSheet {
         id: sheet
 
         objectName: "cartLineSheet"
-        edge: Qt.BottomEdge
         width: root.width
         height: Math.min(root.height * 0.8, 560)
-        modal: true
-        visible: root.sales.cart.editor !== null
-        onClosed: {
-            if (root.sales.cart.editor)
-                root.sales.cart.editor.dismiss();
-        }
+        editor: root.sales.cart.editor
 
         Loader {
             anchors.fill: parent
