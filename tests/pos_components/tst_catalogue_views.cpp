@@ -763,6 +763,14 @@ private Q_SLOTS:
         QVERIFY(harness.click(u"fabItemVariants"_s));
         QTRY_VERIFY(harness.findObject(u"itemVariantsDialog"_s));
         QTRY_VERIFY(!harness.find(u"fabItemVariants"_s)->isVisible());
+        // The fold gives the focus back to the menu button before the action runs, so the dialog keeps it.
+        harness.settle(300);
+        const auto *dialogContent =
+            qvariant_cast<QQuickItem *>(harness.findObject(u"itemVariantsDialog"_s)->property("contentItem"));
+        QVERIFY(dialogContent);
+        const QQuickItem *dialogItem = dialogContent->parentItem();
+        QQuickItem *focused = harness.window().activeFocusItem();
+        QVERIFY(focused == dialogItem || dialogItem->isAncestorOf(focused));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -161,6 +161,15 @@ class TestSalesScreenClient : public QObject
         return popup && popup->property("opened").toBool();
     }
 
+    /// The keyboard focus lies inside the popup.
+    static bool focusInside(RootWindow &window, const QString &popupName)
+    {
+        const QObject *popup = window.window->findChild<QObject *>(popupName);
+        const auto *content = popup ? qvariant_cast<QQuickItem *>(popup->property("contentItem")) : nullptr;
+        QQuickItem *focused = window.window->activeFocusItem();
+        return content && (focused == content->parentItem() || content->parentItem()->isAncestorOf(focused));
+    }
+
     static bool noWarnings(RootWindow &window)
     {
         if (!window.warnings.isEmpty()) {
@@ -214,6 +223,9 @@ private Q_SLOTS:
         if (run->portrait()) {
             QVERIFY(floatingAction(window, u"fabShowOffers"_s));
             QTRY_VERIFY(popupOpen(window, u"offersSheet"_s));
+            // The sheet keeps the keyboard once the fan has folded.
+            QTest::qWait(300);
+            QVERIFY(focusInside(window, u"offersSheet"_s));
         } else {
             QVERIFY(activate(window, u"showOffersButton"_s));
         }

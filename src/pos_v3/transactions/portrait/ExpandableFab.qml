@@ -18,6 +18,8 @@ Item {
     property real progress: 0
     readonly property bool isOpen: progress > 0.5
     readonly property point anchorPoint: geometry.anchor(0, 0, height, height)
+    /// The pressed entry's `run`, waiting for the fan to fold.
+    property var afterFold: null
 
     /// The x of a box of that width placed `fromEnd` from the end edge (the left one in Arabic).
     function endX(fromEnd: real, boxWidth: real): real {
@@ -43,6 +45,15 @@ Item {
         } else {
             closing.start();
         }
+    }
+
+    /// Folds the open fan, then runs the entry's action: what it opens then keeps the focus, which the
+    /// fold gives back to the menu button.
+    function foldThenRun(action): void {
+        if (!geometry.canToggle(progress) || progress <= 0)
+            return;
+        afterFold = action;
+        closing.start();
     }
 
     objectName: "expandableFab"
@@ -75,7 +86,13 @@ Item {
         duration: geometry.duration
         easing.type: Easing.BezierSpline
         easing.bezierCurve: [0.25, 0.46, 0.45, 0.94, 1, 1]
-        onFinished: openButton.forceActiveFocus()
+        onFinished: {
+            openButton.forceActiveFocus();
+            const action = root.afterFold;
+            root.afterFold = null;
+            if (action)
+                action();
+        }
     }
 
     // The dimmed page: it takes taps only while open, and a tap folds the fan.
@@ -118,11 +135,7 @@ Item {
             Accessible.onPressAction: if (enabled) entry.clicked()
             Keys.onReturnPressed: entry.clicked()
             Keys.onEnterPressed: entry.clicked()
-            onClicked: {
-                const run = modelData.run;
-                root.toggle();
-                run();
-            }
+            onClicked: root.foldThenRun(modelData.run)
 
             Label {
                 id: label

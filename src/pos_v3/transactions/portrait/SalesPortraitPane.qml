@@ -256,6 +256,7 @@ Pane {
         width: root.width
         height: root.height * 0.8
         modal: true
+        focus: true
         padding: 12
 
         OffersListView {
