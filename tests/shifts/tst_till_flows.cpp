@@ -16,6 +16,7 @@
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "root_window.h"
+#include "sales_screen_steps.h"
 #include "test_environment.h"
 
 #include <QAbstractItemModel>
@@ -64,15 +65,6 @@ class TestTillFlows : public QObject
     }
 
     /// The scanner types the code and Enter into the field, each key at once after the other.
-    static void scan(RootWindow &window, const QString &code)
-    {
-        window.find(u"itemSearchField"_s)->forceActiveFocus();
-        for (const QChar c : code) {
-            QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
-        }
-        QTest::keyClick(window.window, Qt::Key_Return);
-    }
-
     bool signIn(Client &client)
     {
         const QString userId = u"till-%1@example.com"_s.arg(++m_userNumber);
@@ -146,10 +138,10 @@ private Q_SLOTS:
 
         // A code of no item says so, naming it, and leaves the field empty: the next scan adds its item.
         QVERIFY(idle());
-        scan(window, u"629999999999"_s);
+        QVERIFY(scanCode(window, u"629999999999"_s));
         QTRY_VERIFY(noticesOf(notices).contains(u"No item has the barcode 629999999999."_s));
         QTRY_COMPARE(text(window, u"itemSearchField"_s), QString());
-        scan(window, u"629000000003"_s);
+        QVERIFY(scanCode(window, u"629000000003"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
         QCOMPARE(cart().lines().at(0)->item().id, demoItemCode(3));
         QTRY_COMPARE(text(window, u"itemSearchField"_s), QString());
@@ -173,7 +165,7 @@ private Q_SLOTS:
         // A batch item at 15.00 with its batch, priced by the server; reopened, the editor shows the batch
         // and its expiry, and the same batch chosen again leaves the rate and the total alone.
         QVERIFY(idle());
-        scan(window, u"629000000010"_s);
+        QVERIFY(scanCode(window, u"629000000010"_s));
         QTRY_COMPARE(cart().lines().size(), 2);
         QTRY_VERIFY(window.find(u"editorBatch"_s));
         QVERIFY(window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s));
@@ -256,7 +248,7 @@ private Q_SLOTS:
         auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
         const auto idle = [screen] { return QTest::qWaitFor([screen] { return !screen->busy(); }, 10000); };
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
-        scan(window, u"629000000003"_s);
+        QVERIFY(scanCode(window, u"629000000003"_s));
         QTRY_COMPARE(returns->currentTransaction().cart.lines().size(), 1);
         QVERIFY(idle());
         window.find(u"salesTransactionScreen"_s)->forceActiveFocus();

@@ -9,10 +9,15 @@
 #include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 /// The sales module opened by keyboard from home behind a new shift of the profile, its master data
 /// loaded; the screen's transaction controller, or null (with a warning) when a step failed.
@@ -70,7 +75,32 @@ inline bool salesChord(RootWindow &window, Qt::Key key, Qt::KeyboardModifiers mo
     return true;
 }
 
-/// The scanner types the code and Enter into the search field, each key at once after the other.
+/// Types the code and Return as a keyboard scanner does: its keys carry their own times, 5 ms apart, however
+/// long the client takes over each one (a loaded test machine may take longer than a scan's key gap).
+inline void typeAsScanner(QQuickWindow *window, const QString &code)
+{
+    static QElapsedTimer clock;
+    static qint64 last = 0;
+    if (!clock.isValid()) {
+        clock.start();
+    }
+    qint64 time = std::max(clock.elapsed(), last + 1000);
+    const auto key = [&](Qt::Key key, const QString &text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, text);
+            event.setTimestamp(quint64(time));
+            QCoreApplication::sendEvent(window, &event);
+        }
+        time += 5;
+    };
+    for (const QChar c : code) {
+        key(Qt::Key_unknown, QString(c));
+    }
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    last = time;
+}
+
+/// The scanner types the code and Enter into the sales screen's search field.
 inline bool scanCode(RootWindow &window, const QString &code)
 {
     QQuickItem *field = window.find(QStringLiteral("itemSearchField"));
@@ -78,10 +108,7 @@ inline bool scanCode(RootWindow &window, const QString &code)
         return false;
     }
     field->forceActiveFocus();
-    for (const QChar c : code) {
-        QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
-    }
-    QTest::keyClick(window.window, Qt::Key_Return);
+    typeAsScanner(window.window, code);
     return true;
 }
 
