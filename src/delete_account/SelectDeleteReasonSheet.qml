@@ -72,7 +72,7 @@ Popup {
 
                 model: root.cubit.state.reasons
 
-                delegate: RadioButton {
+                delegate: AppRadioButton {
                     id: reason
 
                     required property int index

@@ -103,6 +103,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("control");
         QTest::newRow("icon button") << QByteArray("AppIconButton { objectName: \"control\"; text: \"Close\" }");
         QTest::newRow("app bar button") << QByteArray("AppBarButton { objectName: \"control\"; text: \"Menu\" }");
+        QTest::newRow("radio button") << QByteArray("AppRadioButton { objectName: \"control\"; text: \"Cash\" }");
         QTest::newRow("filled Material button")
             << QByteArray("Button { id: filled; objectName: \"control\"; text: \"Save\"; highlighted: true\n"
                           "  KeyboardFocusRing { control: filled } }");

@@ -23,7 +23,7 @@ AppPopup {
         Repeater {
             model: root.titles
 
-            delegate: RadioButton {
+            delegate: AppRadioButton {
                 id: option
 
                 required property string modelData

@@ -397,7 +397,7 @@ AppDirectionalScaffold {
                         Repeater {
                             model: root.controller.paymentMethods
 
-                            delegate: RadioButton {
+                            delegate: AppRadioButton {
                                 id: method
 
                                 required property string methodId

@@ -15,7 +15,7 @@ RowLayout {
 
     Repeater {
         model: ["receive", "pay"]
-        delegate: RadioButton {
+        delegate: AppRadioButton {
             id: direction
 
             required property string modelData

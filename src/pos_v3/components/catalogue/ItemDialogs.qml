@@ -197,12 +197,12 @@ Item {
             }
 
             RowLayout {
-                RadioButton {
+                AppRadioButton {
                     text: qsTr("alternatives")
                     checked: dialog.replacement.alternativesSelected
                     onClicked: dialog.replacement.selectAlternatives()
                 }
-                RadioButton {
+                AppRadioButton {
                     text: qsTr("equivalents")
                     checked: !dialog.replacement.alternativesSelected
                     onClicked: dialog.replacement.selectEquivalents()

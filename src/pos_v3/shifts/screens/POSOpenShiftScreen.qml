@@ -110,7 +110,7 @@ AppDirectionalScaffold {
                     Repeater {
                         model: root.shiftState.profiles
 
-                        delegate: RadioButton {
+                        delegate: AppRadioButton {
                             id: profileChoice
 
                             required property var modelData
