@@ -738,7 +738,7 @@ private Q_SLOTS:
         QVERIFY(!harness.find(u"fabItemVariants"_s)->isVisible());
 
         // A press while it opens is ignored; the entries take presses once it stands open.
-        harness.find(u"expandableFabOpen"_s)->forceActiveFocus();
+        harness.find(u"expandableFabOpen"_s)->forceActiveFocus(Qt::TabFocusReason);
         pressAndRelease(harness.window(), Qt::Key_Return);
         QTRY_VERIFY(harness.find(u"fabItemVariants"_s)->isVisible());
         QVERIFY(!harness.find(u"fabItemVariants"_s)->isEnabled());
@@ -747,6 +747,8 @@ private Q_SLOTS:
         // An empty sale cannot be held: the focus goes to the first entry that acts.
         QVERIFY(!harness.find(u"fabHeldTransactions"_s)->isEnabled());
         QTRY_VERIFY(harness.find(u"fabItemVariants"_s)->hasActiveFocus());
+        // Opened from the keyboard, the focus it hands on is marked.
+        QVERIFY(harness.find(u"fabItemVariants"_s)->property("visualFocus").toBool());
         QVERIFY2(unnamedControls(screen).isEmpty(), qPrintable(unnamedControls(screen).join(u", "_s)));
         // The entries stand straight above the button, the first one nearest.
         QQuickItem *first = harness.find(u"fabHeldTransactions"_s);
@@ -757,6 +759,7 @@ private Q_SLOTS:
         // Escape folds it; the entry's action runs after folding.
         pressAndRelease(harness.window(), Qt::Key_Escape);
         QTRY_VERIFY(!harness.find(u"fabItemVariants"_s)->isVisible());
+        QTRY_VERIFY(harness.find(u"expandableFabOpen"_s)->property("visualFocus").toBool());
         harness.find(u"expandableFabOpen"_s)->forceActiveFocus();
         pressAndRelease(harness.window(), Qt::Key_Return);
         QTRY_VERIFY(harness.find(u"fabItemVariants"_s)->isEnabled());

@@ -20,6 +20,8 @@ Item {
     readonly property point anchorPoint: geometry.anchor(0, 0, height, height)
     /// The pressed entry's `run`, waiting for the fan to fold.
     property var afterFold: null
+    /// Moved from the keyboard: the focus the fan hands on is then marked, as a Tab's is.
+    property bool movedByKeyboard: false
 
     /// The x of a box of that width placed `fromEnd` from the end edge (the left one in Arabic).
     function endX(fromEnd: real, boxWidth: real): real {
@@ -31,15 +33,26 @@ Item {
         for (let i = 0; i < entryRepeater.count; ++i) {
             const entry = entryRepeater.itemAt(i);
             if (entry.enabled) {
-                entry.forceActiveFocus();
+                entry.forceActiveFocus(root.handedFocusReason());
                 return;
             }
         }
     }
 
+    function handedFocusReason(): int {
+        return movedByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason;
+    }
+
+    /// Whether the control that moves the fan holds a keyboard's focus.
+    function noteMover(): void {
+        const focused = Window.activeFocusItem;
+        movedByKeyboard = focused !== null && focused.visualFocus === true;
+    }
+
     function toggle(): void {
         if (!geometry.canToggle(progress))
             return;
+        noteMover();
         if (progress <= 0) {
             opening.start();
         } else {
@@ -52,6 +65,7 @@ Item {
     function foldThenRun(action): void {
         if (!geometry.canToggle(progress) || progress <= 0)
             return;
+        noteMover();
         afterFold = action;
         closing.start();
     }
@@ -87,7 +101,7 @@ Item {
         easing.type: Easing.BezierSpline
         easing.bezierCurve: [0.25, 0.46, 0.45, 0.94, 1, 1]
         onFinished: {
-            openButton.forceActiveFocus();
+            openButton.forceActiveFocus(root.handedFocusReason());
             const action = root.afterFold;
             root.afterFold = null;
             if (action)
