@@ -66,11 +66,18 @@ Popup {
     x: (windowWidth - width) / 2
     y: landscape ? (windowHeight - height) / 2 : windowHeight - height + sheetOffset
 
+    onAboutToShow: {
+        const window = holder.Window.window;
+        _private.opener = window ? window.activeFocusItem : null;
+        _private.openerWindow = window;
+        _private.openerMarked = _private.opener !== null && _private.opener.visualFocus === true;
+    }
     onClosed: {
         const result = _private.hasResult ? _private.result : undefined;
         _private.hasResult = false;
         _private.result = undefined;
         sheetOffset = 0;
+        _private.giveFocusBack();
         finished(result);
     }
 
@@ -222,6 +229,25 @@ Popup {
 
         property var result
         property bool hasResult: false
+        /// The control that had the focus when the dialog opened, its window, and whether its focus was
+        /// marked as the keyboard's.
+        property Item opener: null
+        property var openerWindow: null
+        property bool openerMarked: false
+
+        /// Qt leaves the focus nowhere once a dialog has closed: it goes back to the control that had it,
+        /// marked as the keyboard's if it was so.
+        function giveFocusBack(): void {
+            const control = opener;
+            const window = openerWindow;
+            opener = null;
+            openerWindow = null;
+            if (control === null || window === null || !control.visible || !control.enabled)
+                return;
+            const focused = window.activeFocusItem;
+            if (focused === null || focused.parent === null)
+                control.forceActiveFocus(openerMarked ? Qt.TabFocusReason : Qt.OtherFocusReason);
+        }
 
         readonly property real sheetMaximum: root.scrollControlled ? root.windowHeight : root.windowHeight * root.maxHeightRatio
         readonly property real contentImplicitHeight: {

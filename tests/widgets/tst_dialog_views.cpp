@@ -598,6 +598,48 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    // The opener gets the focus back when the dialog closes (Qt leaves it nowhere), marked as the keyboard's
+    // where it was so.
+    void theOpenerKeepsItsKeyboardMark()
+    {
+        ViewHarness harness;
+        QQuickItem *root = harness.loadData(R"qml(
+            import QtQuick
+            import QtQuick.Controls
+            import VexaSell.Widgets
+            Item {
+                id: root
+                anchors.fill: parent
+                Component {
+                    id: content
+                    Item {
+                        implicitHeight: 100
+                        Button { objectName: "inside"; text: "Inside" }
+                    }
+                }
+                Button { objectName: "opener"; text: "Open"; onClicked: Popups.showDialog(root, content, {}, null) }
+            }
+        )qml");
+        QVERIFY(root);
+        QQuickItem *opener = harness.find(u"opener"_s);
+        for (const bool byKeyboard : {false, true}) {
+            if (byKeyboard) {
+                opener->setFocus(false);
+                opener->forceActiveFocus(Qt::TabFocusReason);
+                key(harness, Qt::Key_Space);
+            } else {
+                QVERIFY(harness.click(opener));
+            }
+            QTRY_VERIFY(harness.find(u"inside"_s));
+            QTRY_VERIFY(!opener->hasActiveFocus());
+            key(harness, Qt::Key_Escape);
+            QTRY_VERIFY(!harness.find(u"inside"_s));
+            QTRY_VERIFY(opener->hasActiveFocus());
+            QCOMPARE(opener->property("visualFocus").toBool(), byKeyboard);
+        }
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     // An editor that takes the place of another while the sheet still closes for the first (a line's item
     // replaced from its editor) stays open; closing the sheet dismisses the editor it shows.
     void editorSheetDismissesOnlyTheEditorItShows()
