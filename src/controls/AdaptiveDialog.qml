@@ -235,8 +235,8 @@ Popup {
         property var openerWindow: null
         property bool openerMarked: false
 
-        /// Qt leaves the focus nowhere once a dialog has closed: it goes back to the control that had it,
-        /// marked as the keyboard's if it was so.
+        /// Qt leaves the focus on no control once a dialog has closed (on the window, or on a scope round
+        /// the opener): it goes back to the control that had it, marked as the keyboard's if it was so.
         function giveFocusBack(): void {
             const control = opener;
             const window = openerWindow;
@@ -245,7 +245,10 @@ Popup {
             if (control === null || window === null || !control.visible || !control.enabled)
                 return;
             const focused = window.activeFocusItem;
-            if (focused === null || focused.parent === null)
+            let lost = focused === null;
+            for (let item = control.parent; !lost && item !== null; item = item.parent)
+                lost = item === focused;
+            if (lost)
                 control.forceActiveFocus(openerMarked ? Qt.TabFocusReason : Qt.OtherFocusReason);
         }
 

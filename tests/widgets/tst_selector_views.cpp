@@ -178,7 +178,7 @@ private Q_SLOTS:
 
         // Landscape: the POS frame, half the window by three quarters; the focus in the search box.
         QCOMPARE(popupRect(harness), QRectF(320, 100, 640, 600));
-        QCOMPARE(harness.window().activeFocusItem(), harness.find(u"genericSelectorSearch"_s));
+        QTRY_COMPARE(harness.window().activeFocusItem(), harness.find(u"genericSelectorSearch"_s));
         QQuickItem *first = row(harness, u"generic_selector_list"_s, 0);
         QCOMPARE(first->property("title").toString(), u"Wholesale"_s);
         QVERIFY(first->property("selected").toBool());
