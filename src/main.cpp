@@ -57,7 +57,6 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(u"Material"_s);
     const QStringList arguments = QCoreApplication::arguments();
 
-    AppFonts::load();
     AppLocalizations localizations(QString::fromLatin1(AppLocalizations::AssetFolder), nullptr);
 
     QQmlApplicationEngine engine;
@@ -87,19 +86,35 @@ int main(int argc, char *argv[])
     InstanceLocator::instance().putOver<BarcodeScannerFactory>(
         std::make_shared<SerialBarcodeScannerFactory>(SerialBarcodeScannerFactory::defaultDevicePath()));
 
+    // The interfaces' events serve the signed-in modules (sales, their sync) only, and no first screen
+    // waits on them: their backend (a plugin and the libraries it pulls in) loads once the first frame is
+    // out and a user is signed in.
+    const auto startConnectivityEvents = [&application, &connectivityEvents] {
+        if (application.currentSession()) {
+            connectivityEvents.start();
+        }
+    };
     // The window stays hidden until the root has made its first frame's content.
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
-                     [&arguments, &connectivityEvents](QObject *object, const QUrl &) {
+                     [&arguments, &application, &connectivityEvents, startConnectivityEvents](QObject *object,
+                                                                                              const QUrl &) {
                          auto *window = qobject_cast<QQuickWindow *>(object);
                          if (!window) {
                              return;
                          }
                          QTimer::singleShot(0, window, [window, &arguments] { WindowStep::run(*window, arguments); });
-                         // No first screen waits on the interfaces' events: their backend (a plugin and
-                         // the libraries it pulls in) loads once the first frame is out.
-                         QObject::connect(window, &QQuickWindow::frameSwapped, &connectivityEvents,
-                                          &NetworkInformationSource::start,
-                                          Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+                         QObject::connect(
+                             window, &QQuickWindow::frameSwapped, &connectivityEvents,
+                             [&application, &connectivityEvents, startConnectivityEvents] {
+                                 // The first frame shows the loading page, which has no text; the faces
+                                 // are in place before the root's loading, connected to this frame
+                                 // later, builds the first screen.
+                                 AppFonts::load();
+                                 startConnectivityEvents();
+                                 QObject::connect(&application, &Application::currentSessionChanged,
+                                                  &connectivityEvents, startConnectivityEvents);
+                             },
+                             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
                      });
     // A language switch reloads every text of the running screens.
     QObject::connect(&localizations, &AppLocalizations::languageChanged, &engine, &QQmlEngine::retranslate);

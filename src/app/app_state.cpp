@@ -70,12 +70,15 @@ AppState *AppState::create(QQmlEngine *, QJSEngine *)
     return s_instance;
 }
 
-void AppState::start()
+void AppState::start(QQuickWindow *window)
 {
     if (std::exchange(m_started, true)) {
         return;
     }
-    runDetached(runLoad());
+    // With no session stored the loading ends without waiting, and the next screen would be built before
+    // the window's first frame.
+    connect(window, &QQuickWindow::frameSwapped, this, [this] { runDetached(runLoad()); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 QCoro::Task<> AppState::runLoad()
@@ -95,8 +98,10 @@ QCoro::Task<AppLaunchInfo> AppState::load()
     co_await setDatabasePath();
     co_await m_application.loadLastSession();
     AppStorage storage = co_await AppStorage::getInstance();
-    // Awaited in its own statement: GCC 12 frees a value awaited inside braces twice.
-    std::optional<QString> token = co_await storage.token();
+    std::optional<QString> token;
+    if (storage.holdsSession()) {
+        token = co_await storage.token();
+    }
     AppLaunchInfo launchInfo{std::move(token)};
     m_application.setLaunchInfo(launchInfo);
     co_return launchInfo;

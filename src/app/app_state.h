@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -43,8 +44,9 @@ public:
     static AppState *instance();
     static AppState *create(QQmlEngine *, QJSEngine *);
 
-    /// Starts the loading once; later calls do nothing.
-    Q_INVOKABLE void start();
+    /// Starts the loading once the window has presented a frame, so that its loading screen shows at
+    /// once; later calls do nothing.
+    Q_INVOKABLE void start(QQuickWindow *window);
     /// The loading, one step after the other: the database folder, the stored session, the stored
     /// token as the launch info.
     [[nodiscard]] QCoro::Task<AppLaunchInfo> load();

@@ -72,6 +72,11 @@ void AppStorage::removePreference(const char *name)
     m_preferences->sync();
 }
 
+bool AppStorage::holdsSession() const
+{
+    return site() && fullName() && email() && userId();
+}
+
 QCoro::Task<std::optional<QString>> AppStorage::token()
 {
     co_return co_await m_secureStore->read(key(TokenKey));

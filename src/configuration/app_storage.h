@@ -47,6 +47,9 @@ public:
     AppStorage &operator=(AppStorage &&) noexcept;
     ~AppStorage();
 
+    /// Whether the preferences hold a signed-in user's site, name, e-mail and id; without them there is
+    /// no session to restore, and the secure store need not be woken (nor loaded) for its token.
+    [[nodiscard]] bool holdsSession() const;
     [[nodiscard]] QCoro::Task<std::optional<QString>> token();
     [[nodiscard]] std::optional<QString> userId() const;
     [[nodiscard]] std::optional<QString> fullName() const;

@@ -16,21 +16,20 @@ using namespace Qt::StringLiterals;
 QCoro::Task<std::expected<UserSessionData, QString>> UserSessionData::getInstance()
 {
     AppStorage storage = co_await AppStorage::getInstance();
-    const std::optional<QString> site = storage.site();
-    const std::optional<QString> token = co_await storage.token();
-    const std::optional<QString> fullName = storage.fullName();
-    const std::optional<QString> userId = storage.userId();
-    const std::optional<QString> email = storage.email();
-    QList<FeatureOut> features = co_await storage.features();
-    if (!site || !token || !fullName || !email || !userId) {
+    if (!storage.holdsSession()) {
         co_return std::unexpected(u"invalid_user_session"_s);
     }
+    const std::optional<QString> token = co_await storage.token();
+    if (!token) {
+        co_return std::unexpected(u"invalid_user_session"_s);
+    }
+    QList<FeatureOut> features = co_await storage.features();
     co_return UserSessionData{*token,
-                              *fullName,
-                              *userId,
-                              *email,
+                              storage.fullName().value(),
+                              storage.userId().value(),
+                              storage.email().value(),
                               std::move(features),
-                              QUrl(*site),
+                              QUrl(storage.site().value()),
                               storage.willDeleteAt(),
                               storage.enableUserDeletionRequest().value_or(false),
                               storage.browserExecPath()};

@@ -148,6 +148,9 @@ private Q_SLOTS:
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QVERIFY(window);
         QVERIFY(!window->isVisible()); // shown by the window step only
+        // The loading waits for the first frame: the loading page shows at once.
+        QVERIFY(window->findChild<QQuickItem *>(u"rootLoading"_s));
+        window->show();
         QTRY_VERIFY(window->findChild<QQuickItem *>(u"loginScreen"_s)); // nobody is signed in
 
         QSignalSpy finished(&environment.dialogs(), &AppDialogs::errorDialogFinished);
@@ -180,6 +183,7 @@ private Q_SLOTS:
         engine.load(MainUrl);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         QVERIFY(window);
+        window->show();
         QTRY_VERIFY(window->findChild<QQuickItem *>(u"loginScreen"_s));
 
         // Answers with the button of that name, or closes the dialog otherwise when there is none.
@@ -271,6 +275,7 @@ private Q_SLOTS:
         engine.load(MainUrl);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         QVERIFY(window);
+        window->show();
         QTRY_VERIFY(window->findChild<QQuickItem *>(u"loginScreen"_s));
 
         const FeatureOut feature{u"VexaPOS_Multiple_Printing"_s, u"Print again"_s, TotpOut{u"SUPERVISOR"_s, 30, true}};

@@ -87,10 +87,13 @@ private Q_SLOTS:
         QCOMPARE(preferences.value(QLatin1String(AppStorage::BrowserExecPathKey)).toString(), u"/opt/browser/chrome"_s);
         QCOMPARE(preferences.value(QLatin1String(AppStorage::LastSiteKey)).toString(), u"pos.example.com"_s);
 
-        // "userId" alone is no session.
+        // "userId" alone is no session, and the keyring is not asked for one.
+        m_store->values.insert(u"UserToken"_s, u"left-behind"_s);
+        const int readsBefore = m_store->reads;
         waitForTask(application.loadLastSession());
         QVERIFY(!application.currentSession());
         QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)UserSessionData::of());
+        QCOMPARE(m_store->reads, readsBefore);
     }
 
     void incompleteSessionsAreInvalid_data()

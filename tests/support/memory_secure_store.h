@@ -31,6 +31,7 @@ public:
 
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
+        ++reads;
         const auto found = values.constFind(key);
         co_return found == values.cend() ? std::nullopt : std::optional<QString>(*found);
     }
@@ -46,6 +47,8 @@ public:
     }
 
     QMap<QString, QString> values;
+    /// How many times the store was read.
+    int reads = 0;
 
 private:
     static inline MemorySecureStore *s_current = nullptr;

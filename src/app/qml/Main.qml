@@ -68,7 +68,7 @@ ApplicationWindow {
             }
             // The root loads the stored session once, then shows the first screen of "/".
             // Later, so that the root's connections exist when the loading ends.
-            Component.onCompleted: Qt.callLater(() => AppRoot.loaded ? Routes.replaceWith("/") : AppRoot.start())
+            Component.onCompleted: Qt.callLater(() => AppRoot.loaded ? Routes.replaceWith("/") : AppRoot.start(root))
         }
     }
 
