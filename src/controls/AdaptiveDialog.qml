@@ -66,18 +66,13 @@ Popup {
     x: (windowWidth - width) / 2
     y: landscape ? (windowHeight - height) / 2 : windowHeight - height + sheetOffset
 
-    onAboutToShow: {
-        const window = holder.Window.window;
-        _private.opener = window ? window.activeFocusItem : null;
-        _private.openerWindow = window;
-        _private.openerMarked = _private.opener !== null && _private.opener.visualFocus === true;
-    }
+    onAboutToShow: focusReturn.record(holder.Window.window)
     onClosed: {
         const result = _private.hasResult ? _private.result : undefined;
         _private.hasResult = false;
         _private.result = undefined;
         sheetOffset = 0;
-        _private.giveFocusBack();
+        focusReturn.giveBack();
         finished(result);
     }
 
@@ -224,33 +219,15 @@ Popup {
         }
     }
 
+    FocusReturn {
+        id: focusReturn
+    }
+
     QtObject {
         id: _private
 
         property var result
         property bool hasResult: false
-        /// The control that had the focus when the dialog opened, its window, and whether its focus was
-        /// marked as the keyboard's.
-        property Item opener: null
-        property var openerWindow: null
-        property bool openerMarked: false
-
-        /// Qt leaves the focus on no control once a dialog has closed (on the window, or on a scope round
-        /// the opener): it goes back to the control that had it, marked as the keyboard's if it was so.
-        function giveFocusBack(): void {
-            const control = opener;
-            const window = openerWindow;
-            opener = null;
-            openerWindow = null;
-            if (control === null || window === null || !control.visible || !control.enabled)
-                return;
-            const focused = window.activeFocusItem;
-            let lost = focused === null;
-            for (let item = control.parent; !lost && item !== null; item = item.parent)
-                lost = item === focused;
-            if (lost)
-                control.forceActiveFocus(openerMarked ? Qt.TabFocusReason : Qt.OtherFocusReason);
-        }
 
         readonly property real sheetMaximum: root.scrollControlled ? root.windowHeight : root.windowHeight * root.maxHeightRatio
         readonly property real contentImplicitHeight: {

@@ -19,9 +19,17 @@ Drawer {
     edge: Qt.BottomEdge
     modal: true
     visible: allowed && editor !== null
-    onAboutToShow: openedFor = editor
+    onAboutToShow: {
+        openedFor = editor;
+        focusReturn.record(parent ? parent.Window.window : null);
+    }
     onClosed: {
         if (editor !== null && editor === openedFor)
             editor.dismiss();
+        focusReturn.giveBack();
+    }
+
+    FocusReturn {
+        id: focusReturn
     }
 }

@@ -431,6 +431,17 @@ private Q_SLOTS:
         release(harness.window(), Qt::Key_Slash, Qt::AltModifier);
         QTRY_VERIFY(harness.findObject(u"shortcutHelpDialog"_s)->property("opened").toBool());
         QVERIFY(harness.click(u"shortcutHelpClose"_s));
+
+        // Opened from its button by the keyboard, the help gives the focus back to it, still marked.
+        QQuickItem *helpButton = harness.find(u"shortcutHelp"_s);
+        QTRY_VERIFY(!harness.findObject(u"shortcutHelpDialog"_s)->property("visible").toBool());
+        helpButton->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QTRY_VERIFY(harness.findObject(u"shortcutHelpDialog"_s)->property("opened").toBool());
+        QVERIFY(!helpButton->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(helpButton->hasActiveFocus());
+        QVERIFY(helpButton->property("visualFocus").toBool());
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

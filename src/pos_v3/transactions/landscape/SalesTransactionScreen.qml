@@ -347,7 +347,15 @@ AppDirectionalScaffold {
             height: root.height * 0.75
             padding: 16
             Component.onCompleted: open()
-            onClosed: destroy()
+            onAboutToShow: heldFocusReturn.record(parent.Window.window)
+            onClosed: {
+                heldFocusReturn.giveBack();
+                destroy();
+            }
+
+            FocusReturn {
+                id: heldFocusReturn
+            }
             Component.onDestruction: screen.heldTransactionsClosed()
 
             contentItem: HeldTransactionsView {
@@ -367,6 +375,12 @@ AppDirectionalScaffold {
         focus: true
         anchors.centerIn: Overlay.overlay
         padding: 16
+        onAboutToShow: helpFocusReturn.record(parent.Window.window)
+        onClosed: helpFocusReturn.giveBack()
+
+        FocusReturn {
+            id: helpFocusReturn
+        }
 
         contentItem: ColumnLayout {
             Accessible.role: Accessible.Dialog

@@ -258,6 +258,12 @@ Pane {
         modal: true
         focus: true
         padding: 12
+        onAboutToShow: offersFocusReturn.record(root.Window.window)
+        onClosed: offersFocusReturn.giveBack()
+
+        FocusReturn {
+            id: offersFocusReturn
+        }
 
         OffersListView {
             anchors.fill: parent
