@@ -5,7 +5,7 @@ import QtQuick
 /// the opener), and the next Tab would begin again at the top of the screen. Where the focus has gone
 /// somewhere else meanwhile (a screen or dialog the answer opened), it stays there.
 ///
-///     Popup { onAboutToShow: focusReturn.record(Window.window); onClosed: focusReturn.giveBack()
+///     Popup { onAboutToShow: focusReturn.record(parent.Window.window); onClosed: focusReturn.giveBack()
 ///             FocusReturn { id: focusReturn } }
 QtObject {
     property Item opener: null
