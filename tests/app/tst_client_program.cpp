@@ -195,9 +195,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(siteForgotten() || !running(), 30000);
         QVERIFY2(running() && siteForgotten(), qPrintable(output()));
 
-        // The window it closes through, or the log of a client that went before it was asked.
+        // The window it closes through, or the log of a client that went before it was asked. Asked once:
+        // the wait evaluates its condition again after it holds, when the window may already be gone.
         bool asked = false;
-        const auto askToClose = [&] { return asked = askWindowsToClose(client.processId()) > 0; };
+        const auto askToClose = [&] { return asked = asked || askWindowsToClose(client.processId()) > 0; };
         QTRY_VERIFY_WITH_TIMEOUT(!running() || askToClose(), 30000);
         QVERIFY2(asked, qPrintable(output()));
         const bool finished = client.waitForFinished(60000);
