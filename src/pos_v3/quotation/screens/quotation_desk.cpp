@@ -9,6 +9,7 @@
 #include "csv_file_dialog.h"
 #include "file/file_dialogs.h"
 #include "pos_v3/components/customers/customer_information_cards.h"
+#include "pos_v3/transactions/landscape/sales_cashier_side.h"
 #include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_v3/managers/pos_session.h"
 #include "pos_v3/quotation/cubit/quotation_cubit.h"
@@ -85,6 +86,10 @@ void QuotationDesk::start()
     m_cubit = std::make_unique<QuotationCubit>(salesController->sharedSession(),
                                                user ? *user : salesController->userSession(),
                                                QuotationCubit::Services{*salesController, *this, *this});
+    // A quotation loaded into the sale is paid in cash, whatever kind the cashier had chosen.
+    if (SalesCashierSide *side = m_sales->cashierSide()) {
+        m_cubit->setCashier(&side->cashier());
+    }
     connect(m_cubit.get(), &QuotationCubit::stateChanged, this, &QuotationDesk::changed);
     connect(m_cubit.get(), &QuotationCubit::searchTextChanged, this, &QuotationDesk::changed);
     m_customerCards = new CustomerInformationCards(*salesController, false, this);
