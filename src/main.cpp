@@ -96,8 +96,8 @@ int main(int argc, char *argv[])
     };
     // The window stays hidden until the root has made its first frame's content.
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
-                     [&arguments, &application, &connectivityEvents, startConnectivityEvents](QObject *object,
-                                                                                              const QUrl &) {
+                     [&arguments, &application, &connectivityEvents, &offlineController,
+                      startConnectivityEvents](QObject *object, const QUrl &) {
                          auto *window = qobject_cast<QQuickWindow *>(object);
                          if (!window) {
                              return;
@@ -105,11 +105,14 @@ int main(int argc, char *argv[])
                          QTimer::singleShot(0, window, [window, &arguments] { WindowStep::run(*window, arguments); });
                          QObject::connect(
                              window, &QQuickWindow::frameSwapped, &connectivityEvents,
-                             [&application, &connectivityEvents, startConnectivityEvents] {
+                             [&application, &connectivityEvents, &offlineController, startConnectivityEvents] {
                                  // The first frame shows the loading page, which has no text; the faces
                                  // are in place before the root's loading, connected to this frame
                                  // later, builds the first screen.
                                  AppFonts::load();
+                                 // The first probe opens its sockets here, not before the first frame: the
+                                 // flag is optimistic until it reports.
+                                 offlineController.start();
                                  startConnectivityEvents();
                                  QObject::connect(&application, &Application::currentSessionChanged,
                                                   &connectivityEvents, startConnectivityEvents);

@@ -50,6 +50,10 @@ private Q_SLOTS:
     void startsOnlineAndProbesTwoResolvers()
     {
         QCOMPARE(flags(), (QList<bool>{true, true, false}));
+        // Nothing is probed before the start (the client's first frame).
+        QVERIFY(m_checker->probes.isEmpty());
+        m_controller->start();
+        QCOMPARE(flags(), (QList<bool>{true, true, false}));
         QCOMPARE(m_checker->interval, 30s);
         const ReachabilitySettings settings = ReachabilitySettings::fromPreferences();
         QCOMPARE(m_checker->probes, (QList<ReachabilityProbe>{{settings.firstProbeAddress, 53, 3s},

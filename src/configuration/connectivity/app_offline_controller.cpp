@@ -40,6 +40,10 @@ AppOfflineController::AppOfflineController(std::unique_ptr<ConnectivitySource> c
     connect(m_connectivity.get(), &ConnectivitySource::connectivityChanged, this,
             &AppOfflineController::onConnectivityChanged);
     connect(m_reliability.get(), &ReachabilityChecker::statusChanged, this, &AppOfflineController::onReliabilityChanged);
+}
+
+void AppOfflineController::start()
+{
     // Both probes are DNS resolvers, which do answer TCP on port 53.
     m_reliability->configure({ReachabilityProbe{m_settings.firstProbeAddress, 53, ProbeTimeout},
                               ReachabilityProbe{m_settings.reachabilityProbeAddress, 53, ProbeTimeout}},

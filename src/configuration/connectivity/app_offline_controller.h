@@ -52,11 +52,16 @@ public:
     static constexpr std::chrono::seconds CheckInterval{30};
     static constexpr std::chrono::seconds ProbeTimeout{3};
 
-    /// Starts both listeners. No default arguments: QML must take the instance from create().
+    /// Listens to both sources; the reachability checks begin with start(). No default arguments: QML must
+    /// take the instance from create().
     AppOfflineController(std::unique_ptr<ConnectivitySource> connectivity,
                          std::unique_ptr<ReachabilityChecker> reliability, ReachabilitySettings settings,
                          QObject *parent);
     ~AppOfflineController() override;
+
+    /// Begins the reachability checks: one at once, then one every CheckInterval. Until the first reports,
+    /// the flag stays optimistic.
+    void start();
 
     /// The instance made at start-up (or by a test); null before.
     [[nodiscard]] static AppOfflineController *instance();
