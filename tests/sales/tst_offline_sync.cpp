@@ -186,9 +186,9 @@ private Q_SLOTS:
     {
         QSignalSpy dialogs(&m_environment.dialogs(), &AppDialogs::errorDialogRequested);
         // The time-out leaves a loaded machine room to deliver the upload before it fires.
-        m_ledger->delayNextAnswer(3000ms);
+        m_ledger->delayNextAnswer(6000ms);
         const QStringList ids = storeOfflineSales(3);
-        auto sync = makeSync(1000ms);
+        auto sync = makeSync(2500ms);
         QSignalSpy batches(sync.get(), &POSSyncTransactionController::batchFinished);
         QTRY_VERIFY(!batches.isEmpty());
         // Not answered: neither synced nor failed, so the never-synced timer takes them again.
