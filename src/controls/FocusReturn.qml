@@ -2,8 +2,9 @@ import QtQuick
 
 /// Gives the keyboard focus back, once a popup has closed, to the control that had it when the popup
 /// opened, marked as the keyboard's if it was so: Qt leaves it on no control (the window, or a scope round
-/// the opener), and the next Tab would begin again at the top of the screen. Where the focus has gone
-/// somewhere else meanwhile (a screen or dialog the answer opened), it stays there.
+/// the opener), and the next Tab would begin again at the top of the screen; or, in an application
+/// window, on the opener but unmarked, so its ring is gone. Where the focus has gone somewhere else
+/// meanwhile (a screen or dialog the answer opened), it stays there.
 ///
 ///     Popup { onAboutToShow: focusReturn.record(parent.Window.window); onClosed: focusReturn.giveBack()
 ///             FocusReturn { id: focusReturn } }
@@ -26,6 +27,11 @@ QtObject {
         if (control === null || openerWindow === null || !control.visible || !control.enabled)
             return;
         const focused = openerWindow.activeFocusItem;
+        if (focused === control) {
+            if (openerMarked && !control.visualFocus)
+                control.focusReason = Qt.TabFocusReason;
+            return;
+        }
         let lost = focused === null;
         for (let item = control.parent; !lost && item !== null; item = item.parent)
             lost = item === focused;

@@ -15,11 +15,13 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -634,6 +636,53 @@ private Q_SLOTS:
             QTRY_VERIFY(!opener->hasActiveFocus());
             key(harness, Qt::Key_Escape);
             QTRY_VERIFY(!harness.find(u"inside"_s));
+            QTRY_VERIFY(opener->hasActiveFocus());
+            QCOMPARE(opener->property("visualFocus").toBool(), byKeyboard);
+        }
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    // In an application window, as the client's, Qt's popup hands the focus back to the opener itself when
+    // it closes, but not as the keyboard's: the mark comes back all the same.
+    void theOpenerKeepsItsKeyboardMarkInAnApplicationWindow()
+    {
+        ViewHarness harness;
+        QQmlComponent component(&harness.engine());
+        component.setData(R"qml(
+            import QtQuick
+            import QtQuick.Controls
+            import VexaSell.Widgets
+            ApplicationWindow {
+                width: 400
+                height: 300
+                visible: true
+                Button { objectName: "opener"; text: "Open"; onClicked: popup.open() }
+                Popup {
+                    id: popup
+                    objectName: "popup"
+                    modal: true
+                    focus: true
+                    onAboutToShow: focusReturn.record(parent.Window.window)
+                    onClosed: focusReturn.giveBack()
+                    FocusReturn { id: focusReturn }
+                    Button { text: "Inside" }
+                }
+            }
+        )qml", QUrl(u"qrc:/appWindowOpener.qml"_s));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *opener = window->findChild<QQuickItem *>(u"opener"_s);
+        QObject *popup = window->findChild<QObject *>(u"popup"_s);
+        QVERIFY(opener && popup);
+        for (const bool byKeyboard : {false, true}) {
+            opener->setFocus(false);
+            opener->forceActiveFocus(byKeyboard ? Qt::TabFocusReason : Qt::MouseFocusReason);
+            QTest::keyClick(window.get(), Qt::Key_Space);
+            QTRY_VERIFY(popup->property("opened").toBool());
+            QVERIFY(!opener->hasActiveFocus());
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            QTRY_VERIFY(!popup->property("visible").toBool());
             QTRY_VERIFY(opener->hasActiveFocus());
             QCOMPARE(opener->property("visualFocus").toBool(), byKeyboard);
         }
