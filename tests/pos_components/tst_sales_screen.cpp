@@ -301,6 +301,33 @@ private Q_SLOTS:
         screen.discountDialogClosed();
     }
 
+    // The press of a shortcut's key is taken from the focused field, so its release runs the shortcut even
+    // when the modifier was let go first; a later press of the same key alone starts afresh.
+    void aShortcutRunsWhenItsModifierIsLetGoFirst()
+    {
+        auto sales = makeTill();
+        SalesScreenController screen;
+        screen.setController(sales->controller.get());
+        QSignalSpy help(&screen, &SalesScreenController::shortcutHelpRequested);
+        const int alt = int(Qt::AltModifier);
+
+        QVERIFY(screen.handleKey(Qt::Key_Slash, alt, false, false, true));
+        QVERIFY(screen.handleKey(Qt::Key_Slash, alt, false, true, true)); // held down
+        QVERIFY(screen.handleKey(Qt::Key_Slash, Qt::NoModifier, true, false, true));
+        QCOMPARE(help.size(), 1);
+
+        // Held down all the way, once as well.
+        QVERIFY(screen.handleKey(Qt::Key_Slash, alt, false, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_Slash, alt, true, false, false));
+        QCOMPARE(help.size(), 2);
+
+        // A taken press whose release never came does not turn the key alone into the shortcut.
+        QVERIFY(screen.handleKey(Qt::Key_Slash, alt, false, false, true));
+        QVERIFY(!screen.handleKey(Qt::Key_Slash, Qt::NoModifier, false, false, true));
+        QVERIFY(!screen.handleKey(Qt::Key_Slash, Qt::NoModifier, true, false, true));
+        QCOMPARE(help.size(), 2);
+    }
+
     void holdAndResumeGoThroughTheButtonsRules()
     {
         auto sales = makeSales();

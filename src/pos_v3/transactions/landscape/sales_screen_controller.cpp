@@ -879,6 +879,17 @@ bool SalesScreenController::handleKey(int key, int modifiers, bool release, bool
     if (!m_controller) {
         return false;
     }
+    // A shortcut whose press was taken runs on that key's release even when a modifier was let go
+    // first, as quick hands do: the press never reached the field, so the key must not be lost.
+    if (release && !autoRepeat && m_takenPress && m_takenPress->first == key) {
+        const SalesShortcutAction action = m_takenPress->second;
+        m_takenPress.reset();
+        runDetached(run(action));
+        return true;
+    }
+    if (!release && !autoRepeat) {
+        m_takenPress.reset();
+    }
     // The press is matched as the release it will end in, so that it is taken as well.
     const RawKeyEvent asReleased{key, Qt::KeyboardModifiers(modifiers), true, false};
     for (const auto &[shortcut, action] : salesShortcuts()) {
@@ -888,8 +899,12 @@ bool SalesScreenController::handleKey(int key, int modifiers, bool release, bool
             if (editingText && editsText(action)) {
                 return false;
             }
-            if (release && !autoRepeat) {
-                runDetached(run(action));
+            if (!autoRepeat) {
+                if (release) {
+                    runDetached(run(action));
+                } else {
+                    m_takenPress.emplace(key, action);
+                }
             }
             return true;
         }

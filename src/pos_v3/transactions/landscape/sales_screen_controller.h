@@ -28,6 +28,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -304,7 +305,7 @@ public:
     Q_INVOKABLE void discountDialogClosed();
     /// A key event of the screen; `editingText` while a text field has the focus (keys that edit text are
     /// then left to it). True when the map takes it: the press and the repeats of a shortcut's key are
-    /// taken without acting, its release runs it.
+    /// taken without acting, its release runs it, held modifiers or not.
     Q_INVOKABLE bool handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText);
 
     /// The operation behind a key, awaited by tests.
@@ -359,6 +360,8 @@ private:
 
     QPointer<SalesTransactionController> m_controller;
     QPointer<QQuickItem> m_keyScope;
+    /// The key whose press a shortcut took, and that shortcut: its release runs it.
+    std::optional<std::pair<int, SalesShortcutAction>> m_takenPress;
     QPointer<QQuickWindow> m_keyWindow;
     QMetaObject::Connection m_keyScopeWindowConnection;
     HeldDialogs m_heldDialogs;
