@@ -484,7 +484,9 @@ private Q_SLOTS:
 
     void heldSaleResumesWithItsLinesApart()
     {
-        auto controller = loadedController();
+        POSProfileData profile = storedProfile();
+        profile.offlineMaximumCustomerCreditLimit = 300;
+        auto controller = loadedController(profile);
         POSTransaction held = heldSale({heldLine(0, 3, 1), heldLine(1, 2, 0)});
         held.serverId = u"SINV-7"_s;
         held.posTransactionId = waitForTask(controller->transactionManager().createTransaction(held));
@@ -506,6 +508,10 @@ private Q_SLOTS:
         QCOMPARE(lines.at(1)->enteredQuantity(), 2.0);
         QCOMPARE(controller->currentTransaction().invoiceId.value(), std::optional(u"SINV-7"_s));
         QCOMPARE(controller->currentTransaction().selectedCustomer.value()->id, u"CUST-1"_s);
+        // The resumed customer's balance is read again (offline: the profile's limit for a customer on credit).
+        const auto loaded = std::dynamic_pointer_cast<LoadedState>(controller->state());
+        QVERIFY(loaded);
+        QCOMPARE(loaded->customerBalance->value().creditLimit, 300.0);
         QCOMPARE(waitForTask(controller->transactionManager().getNumActiveHeldTransactions(60)), 0);
     }
 

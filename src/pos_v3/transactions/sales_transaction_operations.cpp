@@ -30,6 +30,12 @@ QCoro::Task<> SalesTransactionController::resumeHeldTransaction(POSTransaction t
     }
     currentTransaction().updateCustomer(std::move(customer));
     currentTransaction().updateInvoiceId(transaction.serverId);
+    // The cleared sale's balance is empty: without the customer's own, the cards would show no credit,
+    // the credit check would refuse a sale on account and the receipt would print a zero balance.
+    co_await m_customerService->setCustomerBalance();
+    if (!self) {
+        co_return;
+    }
     const bool linesLoaded = co_await loadTransactionLines(transaction);
     if (!self || !linesLoaded) {
         // A line whose item is gone stays in the held row, which is kept for a later try.
