@@ -28,11 +28,10 @@ QCoro::Task<> SalesTransactionController::resumeHeldTransaction(POSTransaction t
     if (!self) {
         co_return;
     }
-    currentTransaction().updateCustomer(std::move(customer));
     currentTransaction().updateInvoiceId(transaction.serverId);
-    // The cleared sale's balance is empty: without the customer's own, the cards would show no credit,
-    // the credit check would refuse a sale on account and the receipt would print a zero balance.
-    co_await m_customerService->setCustomerBalance();
+    // With its balance: the cleared sale's is empty, and the cards would show no credit, the credit check
+    // would refuse a sale on account and the receipt would print a zero balance.
+    co_await m_customerService->setCustomerWithBalance(std::move(*customer));
     if (!self) {
         co_return;
     }
