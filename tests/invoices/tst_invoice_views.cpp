@@ -280,9 +280,11 @@ private Q_SLOTS:
         QVERIFY(!item(u"invoiceGrid"_s));
         QVERIFY(m_harness->typeText(u"invoiceSearchField"_s, u"Hala"_s));
         press(m_harness->window(), Qt::Key_Return);
+        // The grid shows while the page loads, so the search is awaited at the site and its page on screen.
         QTRY_VERIFY(item(u"invoiceGrid"_s));
         QTRY_VERIFY(!item(u"invoiceListError"_s));
-        QCOMPARE(searchValue(u"search"_s), u"Hala"_s);
+        QTRY_COMPARE(searchValue(u"search"_s), u"Hala"_s);
+        QTRY_VERIFY(item(u"invoiceCard_ACC-SINV-0025"_s)); // Hala's
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
