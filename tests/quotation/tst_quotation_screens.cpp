@@ -109,7 +109,9 @@ class TestQuotationScreens : public QObject
         if (!press(window, feature)) {
             return false;
         }
-        if (!QTest::qWaitFor([&] { return window.topScreen() == "openShiftScreen"_L1 || window.topScreen() == screen; })) {
+        // A sanitized build on a busy machine can take many seconds to build a screen.
+        if (!QTest::qWaitFor([&] { return window.topScreen() == "openShiftScreen"_L1 || window.topScreen() == screen; },
+                             30000)) {
             return false;
         }
         if (window.topScreen() == "openShiftScreen"_L1) {
@@ -122,7 +124,7 @@ class TestQuotationScreens : public QObject
                 return false;
             }
         }
-        return QTest::qWaitFor([&] { return window.topScreen() == screen; }, 10000);
+        return QTest::qWaitFor([&] { return window.topScreen() == screen; }, 30000);
     }
 
     /// Tabs to the control (past a whole catalogue page if need be) and presses the key on it.

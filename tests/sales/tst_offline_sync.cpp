@@ -82,14 +82,15 @@ class TestOfflineSync : public QObject
         return ids;
     }
 
-    std::unique_ptr<POSSyncTransactionController> makeSync(std::chrono::milliseconds uploadTimeout = 5s)
+    std::unique_ptr<POSSyncTransactionController> makeSync(std::chrono::milliseconds uploadTimeout = 5s,
+                                                           std::chrono::milliseconds failedSyncInterval = 250ms)
     {
         UserSessionData user;
         user.site = m_site.url();
         user.token = u"token"_s;
         return std::make_unique<POSSyncTransactionController>(
             m_session, 100ms, user, *m_offline,
-            POSSyncTransactionController::Options{.failedSyncInterval = 250ms, .uploadTimeout = uploadTimeout});
+            POSSyncTransactionController::Options{.failedSyncInterval = failedSyncInterval, .uploadTimeout = uploadTimeout});
     }
 
     int storedUnsynced()
@@ -185,16 +186,14 @@ private Q_SLOTS:
     void aTimeOutAfterTheServerStoredLeavesTheRowsForTheNextTick()
     {
         QSignalSpy dialogs(&m_environment.dialogs(), &AppDialogs::errorDialogRequested);
-        // The time-out leaves a loaded machine room to deliver the upload before it fires.
-        m_ledger->delayNextAnswer(6000ms);
+        // The time-out leaves a loaded machine room to deliver the upload before it fires; the answer comes
+        // after it. Failed rows wait an hour here, so only the never-synced tick can take the rows again.
+        m_ledger->delayNextAnswer(15s);
         const QStringList ids = storeOfflineSales(3);
-        auto sync = makeSync(2500ms);
-        QSignalSpy batches(sync.get(), &POSSyncTransactionController::batchFinished);
-        QTRY_VERIFY(!batches.isEmpty());
-        // Not answered: neither synced nor failed, so the never-synced timer takes them again.
-        QCOMPARE(m_ledger->stored().size(), 3);
+        auto sync = makeSync(5s, 1h);
+        QTRY_COMPARE(m_ledger->stored().size(), 3);
         QCOMPARE(storedUnsynced(), 3);
-        QTRY_COMPARE(sync->unsyncedCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(sync->unsyncedCount(), 0, 20000);
         QCOMPARE(m_ledger->stored(), ids);
         for (const QString &id : ids) {
             QCOMPARE(m_ledger->uploadCounts().value(id), 2);

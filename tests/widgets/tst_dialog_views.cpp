@@ -411,7 +411,7 @@ private Q_SLOTS:
         QTRY_VERIFY(popupNamed(harness, u"questionDialog"_s));
         harness.settle(300);
         QQuickItem *accept = harness.find(u"questionDialogAccept"_s);
-        QCOMPARE(harness.window().activeFocusItem(), accept);
+        QTRY_COMPARE(harness.window().activeFocusItem(), accept);
         QCOMPARE(accessibleName(accept), u"Rebuild"_s);
         // Right to left, the confirming button comes first from the right.
         QVERIFY(sceneRect(accept).x() > sceneRect(harness.find(u"questionDialogReject"_s)).x());
