@@ -346,7 +346,10 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"heldRow_0"_s), 10000);
         QTRY_VERIFY(popupOpen(window, u"heldTransactionsDialog"_s));
-        QVERIFY(press(window, u"heldRow_0"_s));
+        // The first held sale has the keyboard, marked as such: Enter resumes it.
+        QTRY_COMPARE(window.window->activeFocusItem(), window.find(u"heldRow_0"_s));
+        QVERIFY(window.find(u"heldRow_0"_s)->property("visualFocus").toBool());
+        QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
         QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(3));
         QTRY_VERIFY(!popupOpen(window, u"heldTransactionsDialog"_s));

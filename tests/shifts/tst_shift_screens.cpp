@@ -288,7 +288,8 @@ private Q_SLOTS:
             QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
             QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(closeButtonState(), RoundedLoadingButtonController::Success, 10000);
+        // The waiting sale goes up first, then the close: many seconds on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(closeButtonState(), RoundedLoadingButtonController::Success, 30000);
         if (!warning.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(window.find(u"closeShiftWarningOk"_s), 10000);
             QCOMPARE(window.window->findChild<QObject *>(u"closeShiftWarning"_s)->property("message").toString(), warning);

@@ -18,6 +18,18 @@ ColumnLayout {
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
 
+    readonly property bool loaded: dialog.content === HeldTransactionsDialog.Loaded
+
+    /// The first held sale takes the keyboard once the list shows, so Enter resumes it at once.
+    function focusFirstRow(): void {
+        if (loaded && !closeButton.activeFocus) {
+            list.itemAtIndex(0)?.forceActiveFocus(Qt.TabFocusReason);
+        }
+    }
+
+    onLoadedChanged: Qt.callLater(focusFirstRow)
+    Component.onCompleted: Qt.callLater(focusFirstRow)
+
     Connections {
         target: root.dialog
         function onCloseRequested() { root.closeRequested(); }
@@ -63,7 +75,7 @@ ColumnLayout {
         id: list
 
         objectName: "heldList"
-        visible: root.dialog.content === HeldTransactionsDialog.Loaded
+        visible: root.loaded
         model: root.dialog
         clip: true
         Layout.fillWidth: true
@@ -91,6 +103,8 @@ ColumnLayout {
         Layout.fillHeight: true
     }
     AppFlatButton {
+        id: closeButton
+
         objectName: "heldClose"
         text: qsTr("close")
         Layout.alignment: Qt.AlignHCenter
