@@ -18,17 +18,17 @@ ColumnLayout {
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
 
-    readonly property bool loaded: dialog.content === HeldTransactionsDialog.Loaded
+    readonly property bool loaded: root.dialog.content === HeldTransactionsDialog.Loaded
 
     /// The first held sale takes the keyboard once the list shows, so Enter resumes it at once.
     function focusFirstRow(): void {
-        if (loaded && !closeButton.activeFocus) {
+        if (root.loaded && !closeButton.activeFocus) {
             list.itemAtIndex(0)?.forceActiveFocus(Qt.TabFocusReason);
         }
     }
 
-    onLoadedChanged: Qt.callLater(focusFirstRow)
-    Component.onCompleted: Qt.callLater(focusFirstRow)
+    onLoadedChanged: Qt.callLater(root.focusFirstRow)
+    Component.onCompleted: Qt.callLater(root.focusFirstRow)
 
     Connections {
         target: root.dialog
