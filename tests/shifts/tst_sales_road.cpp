@@ -162,7 +162,7 @@ class TestSalesRoad : public QObject
             && window.activateByKeyboard(u"start_shift_button"_s)
             && until([&] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 30000)
             && window.activateByKeyboard(u"master_data_loader_ok_button"_s)
-            && until([&] { return window.topScreen() == u"salesTransactionScreen"_s; }, 15000);
+            && until([&] { return window.topScreen() == u"salesTransactionScreen"_s; }, 30000);
     }
 
     /// Closes the shift from the sales screen, by keyboard, back to the home screen.

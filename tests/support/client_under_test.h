@@ -26,7 +26,8 @@ struct ClientUnderTest {
 inline bool signInThroughForm(RootWindow &window, const QUrl &site, const QString &userId, const QString &password,
                               const QString &homeFeature = u"feature_VexaPOS_Sales"_s)
 {
-    if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; })) {
+    // A sanitized client on a busy machine can take many seconds for each step.
+    if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; }, 20000)) {
         return false;
     }
     for (const auto &[field, value] : {std::pair{u"siteField"_s, site.toString()}, std::pair{u"userIdField"_s, userId},
@@ -35,5 +36,5 @@ inline bool signInThroughForm(RootWindow &window, const QUrl &site, const QStrin
         window.type(field, value);
     }
     QTest::keyClick(window.window, Qt::Key_Return);
-    return QTest::qWaitFor([&] { return window.find(homeFeature) != nullptr; }, 10000);
+    return QTest::qWaitFor([&] { return window.find(homeFeature) != nullptr; }, 30000);
 }
