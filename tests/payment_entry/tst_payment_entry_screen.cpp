@@ -301,6 +301,29 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness());
     }
 
+    void clearingTheCustomerEmptiesTheEntryForAnother()
+    {
+        QVERIFY(openScreen({400, 800}));
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        chooseCustomer(u"CUST-0001"_s);
+        QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"20"_s));
+        pressKey(u"invoiceTick_ACC-SINV-2024-00101"_s, Qt::Key_Space);
+        QCOMPARE(state().selectedInvoices.size(), 1);
+
+        pressKey(u"personSelectorClear"_s, Qt::Key_Return);
+        QVERIFY(!state().selectedCustomer);
+        QVERIFY(!state().hasInvoices());
+        QVERIFY(state().selectedInvoices.isEmpty());
+        QCOMPARE(textOf(u"personSelectorTile"_s), text(u"customers"_s));
+        QVERIFY(!item(u"paymentEntryMode_pay"_s)->isEnabled());
+
+        // Another customer's invoices load in its place.
+        chooseCustomer(u"CUST-0002"_s);
+        QVERIFY(item(u"invoiceTick_ACC-SINV-2024-00201"_s));
+        QVERIFY(!item(u"invoiceTick_ACC-SINV-2024-00101"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+
     void everyControlInTheTabOrderIsNamed_data()
     {
         QTest::addColumn<QSize>("size");

@@ -87,7 +87,6 @@ public:
     QCoro::Task<> getMasterData();
 
     void updateSelectedCustomer(ListingItemOut customer);
-    void clearCustomer();
     void updatePOSPaymentMode(std::optional<POSPaymentMode> mode);
     void disableDepositMode();
     void toggleDepositMode();
@@ -116,6 +115,7 @@ public:
     // The screens' actions.
     Q_INVOKABLE void loadMasterData();
     Q_INVOKABLE void chooseCustomer(const ListingItemOut &customer);
+    Q_INVOKABLE void clearCustomer();
     Q_INVOKABLE void chooseMode(const QString &modeName);
     Q_INVOKABLE void chooseModeOfPayment(const QString &id);
     /// Sets the amount field's text and allocates what it reads as (empty or not a number is 0).
