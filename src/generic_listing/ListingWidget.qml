@@ -33,6 +33,7 @@ FocusScope {
     property Component delegate
     readonly property alias controller: listing
     readonly property bool landscape: width > height
+    property bool _searchOffered: false
 
     function start() {
         listing.initializeWith(root.initialFilters);
@@ -73,6 +74,15 @@ FocusScope {
                     hint: listing.state.searchHint
                     initialText: listing.searchText
                     onSearched: text => listing.search(text)
+                    // Typing searches: the field takes the keys the first time the server's metadata brings
+                    // it, if the listing holds them; a later refresh leaves the focus where the user put it.
+                    onVisibleChanged: {
+                        if (!visible || root._searchOffered)
+                            return;
+                        root._searchOffered = true;
+                        if (root.activeFocus)
+                            searchBox.field.forceActiveFocus(Qt.OtherFocusReason);
+                    }
                 }
                 Item {
                     Layout.fillWidth: true

@@ -152,6 +152,8 @@ class TestPaymentEntryScreen : public QObject
     {
         pressKey(u"personSelectorTile"_s, Qt::Key_Return);
         QTRY_VERIFY(isUsable(u"listingPerson_"_s + id));
+        // Typing searches at once.
+        QVERIFY(item(u"listingSearchField"_s)->hasActiveFocus());
         pressKey(u"listingPerson_"_s + id, Qt::Key_Return);
         QTRY_VERIFY(state().hasInvoices() && !state().isLoadingInvoices);
         QCOMPARE(state().selectedCustomer->idText(), id);
@@ -317,8 +319,23 @@ private Q_SLOTS:
         QCOMPARE(textOf(u"personSelectorTile"_s), text(u"customers"_s));
         QVERIFY(!item(u"paymentEntryMode_pay"_s)->isEnabled());
 
-        // Another customer's invoices load in its place.
-        chooseCustomer(u"CUST-0002"_s);
+        // Another customer, found by typing part of the name as soon as the chooser opens, then Tab to the
+        // row; its invoices load in the first one's place.
+        pressKey(u"personSelectorTile"_s, Qt::Key_Return);
+        QTRY_VERIFY(isUsable(u"listingPerson_CUST-0001"_s));
+        for (const char letter : std::string_view("omar al")) {
+            QTest::keyClick(&harness().window(), letter);
+        }
+        QTest::keyClick(&harness().window(), Qt::Key_Return);
+        QTRY_VERIFY(!item(u"listingPerson_CUST-0001"_s) && isUsable(u"listingPerson_CUST-0002"_s));
+        for (int presses = 0; presses < 5 && !item(u"listingPerson_CUST-0002"_s)->hasActiveFocus(); ++presses) {
+            QTest::keyClick(&harness().window(), Qt::Key_Tab);
+        }
+        QVERIFY(item(u"listingPerson_CUST-0002"_s)->hasActiveFocus());
+        QTest::keyClick(&harness().window(), Qt::Key_Return);
+        QTRY_VERIFY(state().hasInvoices() && !state().isLoadingInvoices);
+        QCOMPARE(state().selectedCustomer->idText(), u"CUST-0002"_s);
+        harness().settle();
         QVERIFY(item(u"invoiceTick_ACC-SINV-2024-00201"_s));
         QVERIFY(!item(u"invoiceTick_ACC-SINV-2024-00101"_s));
         VIEW_HARNESS_VERIFY_CLEAN(harness());
