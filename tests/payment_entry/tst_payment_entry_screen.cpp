@@ -318,10 +318,13 @@ private Q_SLOTS:
         QVERIFY(state().selectedInvoices.isEmpty());
         QCOMPARE(textOf(u"personSelectorTile"_s), text(u"customers"_s));
         QVERIFY(!item(u"paymentEntryMode_pay"_s)->isEnabled());
+        // The keys stay with the field, marked, so Enter opens the chooser again.
+        QVERIFY(item(u"personSelectorTile"_s)->hasActiveFocus());
+        QVERIFY(item(u"personSelectorTile"_s)->property("visualFocus").toBool());
 
         // Another customer, found by typing part of the name as soon as the chooser opens, then Tab to the
         // row; its invoices load in the first one's place.
-        pressKey(u"personSelectorTile"_s, Qt::Key_Return);
+        QTest::keyClick(&harness().window(), Qt::Key_Return);
         QTRY_VERIFY(isUsable(u"listingPerson_CUST-0001"_s));
         for (const char letter : std::string_view("omar al")) {
             QTest::keyClick(&harness().window(), letter);

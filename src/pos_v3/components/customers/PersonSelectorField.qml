@@ -104,12 +104,18 @@ Item {
                     Accessible.ignored: true
                 }
                 AppFlatButton {
+                    id: clear
+
                     objectName: "personSelectorClear"
                     visible: person.hasSelection
                     text: "✕"
                     foregroundColor: AppStyle.accentTextColor
                     Accessible.name: qsTr("remove_customer")
-                    onClicked: root.cleared()
+                    onClicked: {
+                        // The button goes with the customer; the keys stay with the field.
+                        tile.forceActiveFocus(clear.visualFocus ? Qt.TabFocusReason : Qt.OtherFocusReason);
+                        root.cleared();
+                    }
                 }
                 Label {
                     visible: !person.hasSelection
