@@ -350,7 +350,10 @@ private Q_SLOTS:
         QVERIFY(openSearch(window));
         QVERIFY(window.typeByKeyboard(u"customerSearchField"_s, u"Noura"_s));
         QTRY_VERIFY(window.find(u"customerRow_"_s + server.id) && listCount(window) == 1);
-        QVERIFY(window.activateByKeyboard(u"customerRow_"_s + server.id));
+        // Enter in the search goes on to the first result, a second Enter chooses it.
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(window.find(u"customerRow_"_s + server.id)->hasActiveFocus());
+        QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(!window.find(u"customerSearchField"_s));
 
         // Its details: an address added by keyboard reaches the server and the store.

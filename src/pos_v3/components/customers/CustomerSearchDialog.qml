@@ -38,6 +38,14 @@ CustomerDialogFrame {
                 inputMethodHints: Qt.ImhNoPredictiveText
                 Accessible.name: placeholderText
                 onTextEdited: root.selector.searchText = text
+                // Enter goes on to the first result, marked, where a second Enter chooses it: the cashier
+                // sees which customer it is before it is taken.
+                onAccepted: {
+                    if (list.count === 0)
+                        return;
+                    list.currentIndex = 0;
+                    list.currentItem.forceActiveFocus(Qt.TabFocusReason);
+                }
             }
             AppFlatButton {
                 id: filterButton
