@@ -56,22 +56,10 @@ FocusScope {
             }
         }
     }
-    // The control that takes the focus scrolls into sight.
-    Connections {
-        target: root.Window.window
-        function onActiveFocusItemChanged() {
-            const item = root.Window.activeFocusItem;
-            let inside = false;
-            for (let parent = item; parent && !inside; parent = parent.parent)
-                inside = parent === column;
-            if (!inside)
-                return;
-            const top = item.mapToItem(column, 0, 0).y;
-            if (top < editors.contentY)
-                editors.contentY = top;
-            else if (top + item.height > editors.contentY + editors.height)
-                editors.contentY = top + item.height - editors.height;
-        }
+    FocusInSight {
+        window: root.Window.window
+        view: editors
+        content: column
     }
     AppButton2 {
         id: apply

@@ -128,6 +128,18 @@ private Q_SLOTS:
         QVERIFY(window.click(u"oneTimeCodeClose"_s));
         QTRY_VERIFY(!window.find(u"oneTimeCodeInput"_s));
         QCOMPARE(window.topScreen(), u"homeScreen"_s);
+
+        // In a window shorter than the modules, Tab scrolls each feature it reaches into sight.
+        window.window->resize(400, 800);
+        QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(400, 800));
+        QTest::qWait(50);
+        for (const QString &feature : features) {
+            QVERIFY2(window.tabTo(feature), qPrintable(feature));
+            QQuickItem *focused = window.find(feature);
+            QTRY_VERIFY2(focused->mapToScene({0, 0}).y() >= 0
+                             && focused->mapToScene({0, focused->height()}).y() <= window.window->height(),
+                         qPrintable(feature + u" is out of sight"_s));
+        }
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 };

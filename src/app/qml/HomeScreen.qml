@@ -58,6 +58,12 @@ AppDirectionalScaffold {
                 root.controller.startReload();
         }
 
+        FocusInSight {
+            window: root.Window.window
+            view: flickable
+            content: moduleList
+        }
+
         ColumnLayout {
             id: content
 

@@ -272,23 +272,11 @@ AppDirectionalScaffold {
         Accessible.name: text
     }
 
-    // The control that Tab reaches scrolls into sight.
-    Connections {
-        target: root.Window.window
-
-        function onActiveFocusItemChanged() {
-            const item = root.Window.activeFocusItem;
-            let inside = false;
-            for (let parent = item; parent && !inside; parent = parent.parent)
-                inside = parent === grid;
-            if (!inside)
-                return;
-            const top = item.mapToItem(body.contentItem, 0, 0).y;
-            if (top < body.contentY)
-                body.contentY = top;
-            else if (top + item.height > body.contentY + body.height)
-                body.contentY = Math.min(top + item.height + 8, body.contentHeight) - body.height;
-        }
+    FocusInSight {
+        window: root.Window.window
+        view: body
+        content: grid
+        margin: 8
     }
 
     Flickable {

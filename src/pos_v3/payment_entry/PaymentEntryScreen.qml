@@ -155,6 +155,12 @@ AppDirectionalScaffold {
                     root.cubit.loadMasterData();
             }
 
+            FocusInSight {
+                window: root.Window.window
+                view: flickable
+                content: portraitColumn
+            }
+
             ColumnLayout {
                 id: portraitColumn
 

@@ -23,25 +23,11 @@ Pane {
 
     padding: 8
 
-    // Tab and the screen's keys move the focus through the scrolling column: the focused control comes
-    // into sight.
-    Connections {
-        target: root.Window.window
-
-        function onActiveFocusItemChanged() {
-            const item = root.Window.activeFocusItem;
-            let inside = false;
-            for (let parent = item; parent && !inside; parent = parent.parent)
-                inside = parent === column;
-            if (!inside)
-                return;
-            const flickable = scroller.contentItem;
-            const top = item.mapToItem(column, 0, 0).y;
-            if (top < flickable.contentY)
-                flickable.contentY = top;
-            else if (top + item.height > flickable.contentY + flickable.height)
-                flickable.contentY = Math.min(top + item.height, column.implicitHeight) - flickable.height;
-        }
+    // Tab and the screen's keys move the focus through the scrolling column.
+    FocusInSight {
+        window: root.Window.window
+        view: scroller.contentItem
+        content: column
     }
 
     ColumnLayout {
