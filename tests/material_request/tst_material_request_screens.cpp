@@ -328,6 +328,8 @@ private Q_SLOTS:
         QVERIFY(backHome(window));
         QVERIFY(openFeature(window, u"VexaPOS_Create_Material_Requests"_s, u"createMaterialRequestScreen"_s, false));
         QVERIFY(mirrored(window.find(u"createMaterialRequestScreen"_s)) == (language == "ar"_L1));
+        // The form's first field takes the keys once the warehouses are there.
+        QTRY_VERIFY(window.find(u"warehouseField"_s) && window.find(u"warehouseField"_s)->hasActiveFocus());
         // The second demo item has neither batches nor serials.
         QTRY_VERIFY(window.find(u"itemCard1"_s));
         // The catalogue is one stop of the Tab order, its current card; the arrow keys walk it.

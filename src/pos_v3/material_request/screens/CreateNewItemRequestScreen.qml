@@ -29,6 +29,16 @@ AppDirectionalScaffold {
 
     Component.onDestruction: root.page.close()
 
+    /// Gives the form's first field the keys, unless a control of this screen already holds them.
+    function focusFirstField(field: Item): void {
+        const focused = root.Window.activeFocusItem;
+        for (let item = focused; focused && focused.activeFocusOnTab && item; item = item.parent) {
+            if (item === root)
+                return;
+        }
+        field.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
     appBar: CustomAppBar {
         title: root.warehousesFailed ? "" : root.title
     }
@@ -58,6 +68,8 @@ AppDirectionalScaffold {
             spacing: 12
 
             SelectSourceWarehouse {
+                id: warehouse
+
                 objectName: "createMaterialRequestWarehouse"
                 Layout.fillWidth: true
                 names: root.state.warehouseNames
@@ -65,6 +77,8 @@ AppDirectionalScaffold {
                 canClear: root.state.hasSelectedWarehouse
                 onChosen: name => root.cubit.selectWarehouse(name)
                 onCleared: root.cubit.clearWarehouse()
+                // Once in the screen, which the warehouses' load (or a turn of the window) builds it into.
+                Component.onCompleted: Qt.callLater(root.focusFirstField, warehouse.field)
             }
             SelectDateBox {
                 objectName: "createMaterialRequestDate"
