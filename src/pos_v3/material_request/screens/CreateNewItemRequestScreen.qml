@@ -32,9 +32,11 @@ AppDirectionalScaffold {
     /// Gives the form's first field the keys, unless a control of this screen already holds them.
     function focusFirstField(field: Item): void {
         const focused = root.Window.activeFocusItem;
-        for (let item = focused; focused && focused.activeFocusOnTab && item; item = item.parent) {
-            if (item === root)
-                return;
+        if (focused && focused.activeFocusOnTab) {
+            for (let item = focused; item; item = item.parent) {
+                if (item === root)
+                    return;
+            }
         }
         field.forceActiveFocus(Qt.OtherFocusReason);
     }
