@@ -349,6 +349,12 @@ private Q_SLOTS:
         QVERIFY(typeInto(window, u"warehouseField"_s, u"central"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(window.find(u"warehouseClear"_s));
+        // Turned to the other side and back, the form builds its field again with the chosen name.
+        for (const QSize turned : {landscape ? QSize(720, 1280) : QSize(1366, 768), size}) {
+            window.window->resize(turned);
+            QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(turned));
+            QTRY_COMPARE(text(window, u"warehouseField"_s), u"Central Store"_s);
+        }
         QVERIFY(press(window, u"createMaterialRequestDate"_s));
         QTRY_VERIFY(window.find(u"materialDatePickerOk"_s));
         QVERIFY(window.activateByKeyboard(u"materialDatePickerOk"_s, Qt::Key_Space));

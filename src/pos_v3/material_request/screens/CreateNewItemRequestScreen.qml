@@ -77,7 +77,13 @@ AppDirectionalScaffold {
                 names: root.state.warehouseNames
                 storedText: root.cubit.warehouseText
                 canClear: root.state.hasSelectedWarehouse
-                onChosen: name => root.cubit.selectWarehouse(name)
+                // The field's text is kept with the form, so a turn of the window, which builds the field
+                // again, keeps it.
+                onEdited: text => root.cubit.warehouseText = text
+                onChosen: name => {
+                    root.cubit.warehouseText = name;
+                    root.cubit.selectWarehouse(name);
+                }
                 onCleared: root.cubit.clearWarehouse()
                 // Once in the screen, which the warehouses' load (or a turn of the window) builds it into.
                 Component.onCompleted: Qt.callLater(root.focusFirstField, warehouse.field)

@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 
 /// The warehouse field of the filter and the new request: a warehouse badge and a type-ahead field over
-/// the warehouse names. A choice reports the name (`chosen`); a report of none is left out. The clear
-/// icon shows while `canClear` and reports `cleared`. The field follows `storedText` when it changes.
+/// the warehouse names. A choice reports the name (`chosen`); a report of none is left out; typing reports
+/// the text (`edited`). The clear icon shows while `canClear` and reports `cleared`. The field follows
+/// `storedText` when it changes.
 Pane {
     id: root
 
@@ -15,6 +16,7 @@ Pane {
     readonly property alias field: field
 
     signal chosen(string name)
+    signal edited(string text)
     signal cleared()
 
     padding: 4
@@ -49,6 +51,7 @@ Pane {
             Layout.fillWidth: true
             hint: qsTr("select_warehouse")
             options: root.names
+            onTextEdited: root.edited(text)
             onOptionChosen: index => {
                 if (index >= 0)
                     root.chosen(root.names[index]);
