@@ -474,6 +474,7 @@ private Q_SLOTS:
         harness().settle();
         QVERIFY(item(u"paymentEntryLandscape"_s));
         QCOMPARE(textOf(u"paymentEntryAmount"_s), u"10"_s);
+        QCOMPARE(textOf(u"invoiceHeader_outstanding"_s), text(u"outstanding"_s) + u" (SAR)"_s);
         QCOMPARE(textOf(u"paymentEntryReferenceNumber"_s), u"CHQ 7"_s);
         VIEW_HARNESS_VERIFY_CLEAN(harness());
     }

@@ -28,8 +28,10 @@ ColumnLayout {
         function onModelReset() { root.headerRevision++; }
     }
 
+    // Read again when the headers change, and when the model gets its cubit, whose currency they name: a
+    // table built again (a turn of the window) may read them before.
     function header(column: int): string {
-        return root.headerRevision >= 0 ? root.invoices.headerData(column, Qt.Horizontal) : "";
+        return root.headerRevision >= 0 && root.invoices.cubit ? root.invoices.headerData(column, Qt.Horizontal) : "";
     }
 
     // A column title over its column, whatever its text.
