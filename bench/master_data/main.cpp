@@ -350,6 +350,7 @@ void printPages(const char *what, const Percentiles &figures)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    QCoreApplication::addLibraryPath(QStringLiteral(VEXA_PLUGIN_DIR));
     const QStringList arguments = QCoreApplication::arguments();
     const bool isSite = arguments.value(1) == u"--site"_s;
     const int itemCount = arguments.value(isSite ? 2 : 1, QString::number(DefaultItemCount)).toInt();

@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -81,7 +80,7 @@ double timed(const std::function<QCoro::Task<>()> &start)
 QStringList oneShotArguments(const QString &profile)
 {
     QStringList arguments = HeadlessBrowser::launchArguments(profile);
-    arguments.removeAll(u"--remote-debugging-port=0"_s);
+    arguments.removeAll(u"--remote-debugging-pipe"_s);
     arguments.removeAll(u"about:blank"_s);
     return arguments;
 }
@@ -111,21 +110,10 @@ public:
         m_browser.setProgram(executable);
         m_browser.setArguments(HeadlessBrowser::launchArguments(m_profile.path()));
         m_browser.setProcessChannelMode(QProcess::MergedChannels);
-        m_browser.start();
-        QByteArray output;
-        static const QRegularExpression listening(u"DevTools listening on (ws://\\S+)"_s);
-        QRegularExpressionMatch match;
-        while (!(match = listening.match(QString::fromUtf8(output))).hasMatch()) {
-            if (!m_browser.waitForReadyRead(int(Timeout.count()))) {
-                throw std::runtime_error("the browser did not start");
-            }
-            output += m_browser.readAll();
-        }
-        // What it writes later is dropped, so that a full pipe never stalls it.
+        // What it writes is dropped, so that a full pipe never stalls it.
         QObject::connect(&m_browser, &QProcess::readyRead, &m_browser, [this] { (void)m_browser.readAll(); });
-        const QUrl address(match.captured(1));
-        timed([this, address]() -> QCoro::Task<> {
-            co_await m_connection.open(address, Timeout);
+        m_connection.startBrowser(m_browser);
+        timed([this]() -> QCoro::Task<> {
             const QJsonObject blank{{u"url"_s, u"about:blank"_s}};
             // Brace-initialised arguments inside co_await expressions trip g++ 12, hence the names.
             const QString browserSession;

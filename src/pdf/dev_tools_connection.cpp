@@ -4,15 +4,22 @@
 
 #include <QJsonDocument>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 DevToolsConnection::DevToolsConnection(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &DevToolsConnection::onMessage);
-    connect(&m_socket, &QWebSocket::disconnected, this,
+    connect(&m_socket, &QLocalSocket::readyRead, this, &DevToolsConnection::onReadyRead);
+    connect(&m_socket, &QLocalSocket::disconnected, this,
             [this] { failPending(u"The headless browser closed the DevTools connection"_s); });
 }
 
@@ -22,24 +29,33 @@ DevToolsConnection::~DevToolsConnection()
     failPending(u"The DevTools connection was ended"_s);
 }
 
-QCoro::Task<> DevToolsConnection::open(QUrl url, std::chrono::milliseconds timeout)
+void DevToolsConnection::startBrowser(QProcess &browser)
 {
-    const Completion<bool> connected;
-    QObject context;
-    connect(&m_socket, &QWebSocket::connected, &context, [connected] { connected.succeed(true); });
-    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &context, [this, connected](QAbstractSocket::SocketError) {
-        connected.fail(PrintError("Cannot connect to the headless browser: "_L1 + m_socket.errorString()));
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        throw PrintError("Cannot make the DevTools pipe: "_L1 + QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    const int browserEnd = ends[1];
+    if (!m_socket.setSocketDescriptor(ends[0])) {
+        ::close(ends[0]);
+        ::close(browserEnd);
+        throw PrintError("Cannot open the DevTools pipe: "_L1 + m_socket.errorString());
+    }
+    // Runs in the child before the browser starts: its end becomes descriptors 3 (commands) and 4 (replies),
+    // taken from a copy above them so that an end that is itself 3 or 4 does not close on the way.
+    browser.setChildProcessModifier([browserEnd] {
+        const int copy = ::fcntl(browserEnd, F_DUPFD_CLOEXEC, 5);
+        ::dup2(copy, 3);
+        ::dup2(copy, 4);
     });
-    QTimer::singleShot(timeout, &context, [connected] {
-        connected.fail(PrintError(u"The headless browser did not accept the DevTools connection in time"_s));
-    });
-    m_socket.open(url);
-    co_await connected.future();
+    browser.start();
+    // The browser holds its end now: with this copy closed, its exit ends the connection.
+    ::close(browserEnd);
 }
 
 bool DevToolsConnection::isOpen() const
 {
-    return m_socket.state() == QAbstractSocket::ConnectedState;
+    return m_socket.state() == QLocalSocket::ConnectedState;
 }
 
 int DevToolsConnection::write(const QString &method, const QJsonObject &params, const QString &sessionId)
@@ -49,7 +65,7 @@ int DevToolsConnection::write(const QString &method, const QJsonObject &params, 
     if (!sessionId.isEmpty()) {
         message.insert(u"sessionId"_s, sessionId);
     }
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    m_socket.write(QJsonDocument(message).toJson(QJsonDocument::Compact) + '\0');
     return id;
 }
 
@@ -89,9 +105,25 @@ QCoro::Task<QJsonObject> DevToolsConnection::call(QString method, QJsonObject pa
     co_return result;
 }
 
-void DevToolsConnection::onMessage(const QString &message)
+void DevToolsConnection::onReadyRead()
 {
-    const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
+    m_partial += m_socket.readAll();
+    // A handler of an event may end the connection.
+    const QPointer<DevToolsConnection> self(this);
+    qsizetype start = 0;
+    for (qsizetype end = m_partial.indexOf('\0'); end >= 0; end = m_partial.indexOf('\0', start)) {
+        onMessage(m_partial.sliced(start, end - start));
+        if (!self) {
+            return;
+        }
+        start = end + 1;
+    }
+    m_partial.remove(0, start);
+}
+
+void DevToolsConnection::onMessage(const QByteArray &message)
+{
+    const QJsonObject object = QJsonDocument::fromJson(message).object();
     const QString sessionId = object.value("sessionId"_L1).toString();
     if (!object.contains("id"_L1)) {
         Q_EMIT eventReceived(object.value("method"_L1).toString(), object.value("params"_L1).toObject(), sessionId);

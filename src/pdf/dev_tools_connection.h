@@ -4,17 +4,19 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QObject>
-#include <QUrl>
-#include <QWebSocket>
 
 #include <chrono>
 #include <map>
 
+class QProcess;
+
 /**
  * @class DevToolsConnection
- * A client of the browser's DevTools protocol over one WebSocket: commands with their replies, and the
- * events the browser sends. Commands to a page carry the session id of that page.
+ * A client of the browser's DevTools protocol over a pipe ("--remote-debugging-pipe": messages ended by
+ * a NUL byte): commands with their replies, and the events the browser sends. Commands to a page carry
+ * the session id of that page. The pipe is the browser's own, so no other program can reach it.
  */
 class DevToolsConnection : public QObject
 {
@@ -24,8 +26,9 @@ public:
     explicit DevToolsConnection(QObject *parent = nullptr);
     ~DevToolsConnection() override;
 
-    /// Connects; throws PrintError when the socket fails or the time-out passes first.
-    QCoro::Task<> open(QUrl url, std::chrono::milliseconds timeout);
+    /// Starts the browser with this connection as its DevTools pipe: the other end of a socket pair, given
+    /// to it as its descriptors 3 and 4. Throws PrintError when no socket pair can be made.
+    void startBrowser(QProcess &browser);
     [[nodiscard]] bool isOpen() const;
 
     /// Sends a command and yields its result; throws PrintError for an error reply, a closed connection
@@ -40,10 +43,13 @@ Q_SIGNALS:
 
 private:
     int write(const QString &method, const QJsonObject &params, const QString &sessionId);
-    void onMessage(const QString &message);
+    void onReadyRead();
+    void onMessage(const QByteArray &message);
     void failPending(const QString &reason);
 
-    QWebSocket m_socket;
+    QLocalSocket m_socket;
+    /// Received bytes of a message not yet ended.
+    QByteArray m_partial;
     int m_nextId = 1;
     std::map<int, Completion<QJsonObject>> m_pending;
 };

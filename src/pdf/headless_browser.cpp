@@ -1,5 +1,6 @@
 #include "headless_browser.h"
 
+#include "app/core/coroutines.h"
 #include "dev_tools_connection.h"
 #include "print_error.h"
 
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -84,13 +84,16 @@ QStringList HeadlessBrowser::launchArguments(const QString &profilePath)
                           u"--disable-background-networking"_s,
                           u"--disable-component-update"_s,
                           u"--disable-sync"_s,
+                          // The profile is thrown away after the run: nothing to keep in the desktop's
+                          // keyring, whose unlock prompt would otherwise stop the first print.
+                          u"--password-store=basic"_s,
                           u"--no-first-run"_s,
                           u"--no-default-browser-check"_s,
                           // Templates may name pictures on the company's own site, which is often on
                           // the local network: the page is the client's, not a web site's.
                           u"--disable-features=LocalNetworkAccessChecks"_s,
                           u"--user-data-dir="_s + profilePath,
-                          u"--remote-debugging-port=0"_s};
+                          u"--remote-debugging-pipe"_s};
     // The browser's sandbox cannot run as root; for every other user it stays on.
     if (::geteuid() == 0) {
         arguments << u"--no-sandbox"_s;
@@ -276,41 +279,47 @@ QCoro::Task<> HeadlessBrowser::launch(QString executablePath)
     m_process->setArguments(launchArguments(m_profile->path()));
     m_process->setStandardOutputFile(QProcess::nullDevice());
 
-    const Completion<QUrl> address;
+    const Completion<bool> ready;
     auto output = std::make_shared<QByteArray>();
     QProcess *process = m_process;
-    // The browser writes to standard error for as long as it runs; it is read (and dropped once the
-    // address is known) so that a full pipe never stalls it.
-    connect(process, &QProcess::readyReadStandardError, process, [process, address, output] {
+    // The browser writes to standard error for as long as it runs; it is read (and dropped once it is
+    // ready) so that a full pipe never stalls it.
+    connect(process, &QProcess::readyReadStandardError, process, [process, ready, output] {
         const QByteArray chunk = process->readAllStandardError();
-        if (address.isSettled() || output->size() > StartOutputLimit) {
-            return;
-        }
-        *output += chunk;
-        static const QRegularExpression listening(u"DevTools listening on (ws://\\S+)"_s);
-        const auto match = listening.match(QString::fromUtf8(*output));
-        if (match.hasMatch()) {
-            address.succeed(QUrl(match.captured(1)));
+        if (!ready.isSettled() && output->size() <= StartOutputLimit) {
+            *output += chunk;
         }
     });
-    connect(process, &QProcess::errorOccurred, process, [process, address](QProcess::ProcessError error) {
+    connect(process, &QProcess::errorOccurred, process, [process, ready](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
-            address.fail(PrintError("The headless browser cannot be started: "_L1 + process->errorString()));
+            ready.fail(PrintError("The headless browser cannot be started: "_L1 + process->errorString()));
         }
     });
-    connect(process, &QProcess::finished, process, [address, output] {
-        address.fail(PrintError("The headless browser ended before it was ready: "_L1
-                                + QString::fromUtf8(output->right(2000)).trimmed()));
+    // A browser that ends early closes its pipe first; what it wrote says why.
+    connect(process, &QProcess::finished, process, [ready, output] {
+        ready.fail(PrintError("The headless browser ended before it was ready: "_L1
+                              + QString::fromUtf8(output->right(2000)).trimmed()));
     });
     QObject context;
-    QTimer::singleShot(m_timeouts.start, &context, [address] {
-        address.fail(PrintError(u"The headless browser did not start in time"_s));
+    QTimer::singleShot(m_timeouts.start, &context, [ready] {
+        ready.fail(PrintError(u"The headless browser did not start in time"_s));
     });
-    m_process->start();
-    const QUrl url = co_await address.future();
-
     m_connection = new DevToolsConnection(this);
-    co_await m_connection->open(url, m_timeouts.start);
+    m_connection->startBrowser(*m_process);
+    // Its first answer tells that the browser is ready.
+    runDetached([](QPointer<DevToolsConnection> connection, Completion<bool> ready,
+                   std::chrono::milliseconds timeout) -> QCoro::Task<> {
+        // Brace-initialised arguments inside co_await expressions trip g++ 12, hence the names.
+        const QJsonObject none;
+        const QString browserSession;
+        try {
+            co_await connection->call(u"Browser.getVersion"_s, none, browserSession, timeout);
+            ready.succeed(true);
+        } catch (const PrintError &) {
+            // The browser's end, or the time-out, settles it.
+        }
+    }(m_connection, ready, m_timeouts.start));
+    co_await ready.future();
     m_executablePath = executablePath;
 }
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 /// A file that opens as a PDF document with at least one page (not an error page, an empty or a cut-off
-/// download).
+/// download); throws PrintError when the PDF library cannot be loaded.
 [[nodiscard]] bool isReadablePdf(const QString &path);
 
 /**
@@ -23,7 +23,8 @@ public:
 
 /**
  * @class SystemPrintDialog
- * The print dialog of Qt PrintSupport; the pages are drawn from the PDF at the printer's resolution.
+ * The print dialog of Qt PrintSupport; the pages are drawn from the PDF at the printer's resolution. Both
+ * come from the plugin library "vexa_pdf_printing", loaded with the first print.
  */
 class SystemPrintDialog : public PrintDialog
 {
