@@ -18,6 +18,8 @@
 #include "test_environment.h"
 #include "view_harness.h"
 
+#include <QAccessible>
+#include <QJsonArray>
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTest>
@@ -59,6 +61,37 @@ class TestShiftScreens : public QObject
     static bool mirrored(QQuickItem *item)
     {
         return QQmlProperty(item, u"LayoutMirroring.enabled"_s, qmlContext(item)).read().toBool();
+    }
+
+    /// Clicks the middle of the item where its accessible extents say it is, as a screen-reader robot
+    /// does; false when the extents are empty or outside the window.
+    static bool clickWhereAccessibleSays(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        // A titled amount is reached through its text field.
+        if (QQuickItem *field = item ? item->property("field").value<QQuickItem *>() : nullptr) {
+            item = field;
+        }
+        QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        if (!accessible || accessible->rect().isEmpty()) {
+            return false;
+        }
+        const QPoint centre = window.window->mapFromGlobal(accessible->rect().center());
+        if (!QRect(QPoint(0, 0), window.window->size()).contains(centre)) {
+            return false;
+        }
+        QTest::mouseClick(window.window, Qt::LeftButton, Qt::NoModifier, centre);
+        return true;
+    }
+
+    /// Selects what the focused field holds and types the text in its place, as keys.
+    static void typeOver(RootWindow &window, const QString &text)
+    {
+        QTest::keyClick(window.window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.window, Qt::Key_Backspace);
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
+        }
     }
 
     /// A sale of the shift paid in cash and by card, sent to the server or waiting to be sent; its local id.
@@ -110,6 +143,72 @@ private Q_SLOTS:
         harness.settle();
         QCOMPARE(label()->opacity(), 1.0);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void anArabicTillCountsItsDrawerByPointerAndKeys_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("landscape") << QSize(1366, 768);
+        QTest::newRow("portrait") << QSize(720, 1280);
+    }
+
+    /// The counts are typed where a screen-reader robot clicks: the middle of each field's accessible
+    /// extents, in the mirrored layout.
+    void anArabicTillCountsItsDrawerByPointerAndKeys()
+    {
+        QFETCH(QSize, size);
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(size);
+        QVERIFY(signIn(client, u"arabic-count-%1@example.com"_s.arg(++m_userNumber)));
+        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
+        QTRY_VERIFY(window.find(u"profile_Main POS"_s));
+        QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
+        QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
+        QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"150"_s));
+        QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
+        QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
+        const std::shared_ptr<POSSessionManager> manager = client.root.posSessionManager();
+        const std::optional<POSOpenShift> stored = storedOpenShift(*manager);
+        QVERIFY(stored);
+        storeSale(*manager, stored->id, true);
+
+        QVERIFY(window.activateByKeyboard(u"closeShift"_s));
+        QTRY_VERIFY(window.find(u"shiftAmount_Cash"_s));
+        QVERIFY(clickWhereAccessibleSays(window, u"shiftAmount_Cash"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftAmountsScreen"_s);
+        QTRY_VERIFY(clickWhereAccessibleSays(window, u"closingAmountField"_s));
+        typeOver(window, u"662.00"_s);
+        QCOMPARE(text(window, u"closingAmountField"_s), u"662.00"_s);
+        QVERIFY(clickWhereAccessibleSays(window, u"closeShiftAmountsBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        QTRY_COMPARE(text(window, u"grandTotal"_s), u"662.00"_s);
+
+        QVERIFY(clickWhereAccessibleSays(window, u"shiftAmount_Card"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftAmountsScreen"_s);
+        QTRY_VERIFY(clickWhereAccessibleSays(window, u"totalInvoicesField"_s));
+        typeOver(window, u"1"_s);
+        QTRY_COMPARE(text(window, u"closingAmountValue"_s), u"10.00"_s);
+        QVERIFY(clickWhereAccessibleSays(window, u"closeShiftAmountsBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        QTRY_COMPARE(text(window, u"grandTotal"_s), u"672.00"_s);
+
+        // Counted, so no question: the shift closes on the server with the counts typed.
+        QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"homeScreen"_s, 30000);
+        const std::optional<QJsonObject> closing = m_desk.shifts().constLast().closing;
+        QVERIFY(closing);
+        const QJsonArray amounts = closing->value(u"closing_amounts"_s).toArray();
+        QCOMPARE(amounts.size(), 2);
+        QCOMPARE(amounts[0][u"payment_method"_s].toString(), u"Cash"_s);
+        QCOMPARE(amounts[0][u"amount"_s].toDouble(), 662.0);
+        QCOMPARE(amounts[1][u"payment_method"_s].toString(), u"Card"_s);
+        QCOMPARE(amounts[1][u"amount"_s].toDouble(), 10.0);
+        QVERIFY(!storedOpenShift(*manager));
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 
     void aPosModuleOpensBehindTheShiftAndTheShiftCloses_data()

@@ -25,9 +25,20 @@ QCoro::Task<int> openOverClientWindow(QDialog &dialog)
     dialog.winId();
     if (QWindow *client = clientWindow()) {
         dialog.windowHandle()->setTransientParent(client);
+        // Without a window manager nothing hands the keyboard back: the closed dialog's window kept it, and
+        // the keys typed next reached no field of the client.
+        QObject::connect(&dialog, &QObject::destroyed, client, [client] {
+            if (client->isVisible()) {
+                client->requestActivate();
+            }
+        });
     }
     const Completion<int> closed;
     QObject::connect(&dialog, &QDialog::finished, &dialog, [closed](int result) { closed.succeed(result); });
     dialog.open();
+    // A dialog that opens right after another (the delivery note after the receipt) must not stay hidden
+    // behind the client's window while it holds the keyboard and blocks the window.
+    dialog.raise();
+    dialog.activateWindow();
     co_return co_await closed.future();
 }

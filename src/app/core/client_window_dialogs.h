@@ -10,5 +10,5 @@ class QWindow;
 
 /// Opens a system dialog (print, files) transient for the client's window and modal to it, so that a
 /// window manager keeps it above the window and a click on the window cannot bury it; yields the
-/// dialog's result once it closes.
+/// dialog's result once it closes. The client's window takes the keyboard back once the dialog is destroyed.
 [[nodiscard]] QCoro::Task<int> openOverClientWindow(QDialog &dialog);
