@@ -123,7 +123,7 @@ class TestAnswerMemory : public QObject
 private Q_SLOTS:
     void aRefusedAnswerCostsNoMoreThanItsBound_data()
     {
-        // Beyond what is kept of the body: Qt's buffers and the moment a growing body is copied.
+        // Beyond what is kept of the body: Qt's buffers, the piece being read and the sanitizer's shadow memory.
         constexpr qint64 Margin = qint64(16) << 20;
         QTest::addColumn<bool>("chunked");
         QTest::addColumn<qint64>("allowedRise");
