@@ -18,9 +18,10 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-/// What Qt may hold of a body that goes to a sink before it is written: reading pauses at this much, so
-/// a large download never piles up in memory while the disk is slower than the network.
-constexpr qint64 StreamReadBufferBytes = qint64(1) << 20;
+/// What Qt may hold of a body before it is read: reading from the connection pauses at this much, so
+/// neither a download to a disk slower than the network nor an answer about to be refused as too large
+/// piles up in memory while the client is busy.
+constexpr qint64 ReadBufferBytes = qint64(1) << 20;
 
 class NoCookieJar : public QNetworkCookieJar
 {
@@ -121,9 +122,7 @@ QNetworkReply *send(QNetworkAccessManager &network, const HttpRequest &request)
         reply = network.sendCustomRequest(networkRequest, request.method, body);
         body->setParent(reply);
     }
-    if (request.answer.bodySink) {
-        reply->setReadBufferSize(StreamReadBufferBytes);
-    }
+    reply->setReadBufferSize(ReadBufferBytes);
     return reply;
 }
 
@@ -250,6 +249,9 @@ QCoro::Task<HttpResponse> HttpTransport::readAnswer(ReplyPointer reply, HttpRequ
     idle.setSingleShot(true);
     QNetworkReply *rawReply = reply.get();
     qint64 received = 0;
+    // The body is kept in the pieces it arrives in and joined once at the end: a buffer grown as it
+    // comes would be copied at every step and could hold twice the bound.
+    QByteArrayList parts;
     const auto take = [&] {
         if (first.isSettled()) {
             return;
@@ -270,7 +272,7 @@ QCoro::Task<HttpResponse> HttpTransport::readAnswer(ReplyPointer reply, HttpRequ
                 return;
             }
         } else {
-            response.body += chunk;
+            parts.append(chunk);
         }
         if (success && options.onProgress) {
             options.onProgress(received, total);
@@ -317,6 +319,7 @@ QCoro::Task<HttpResponse> HttpTransport::readAnswer(ReplyPointer reply, HttpRequ
     if (isTransportError(reply->error())) {
         throw HttpClientError(u"Connection lost while reading the answer: "_s + reply->errorString(), request.url);
     }
+    response.body = parts.join();
     co_return response;
 }
 
