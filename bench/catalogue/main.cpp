@@ -10,6 +10,7 @@
 
 #include "pos_v3/components/catalogue/item_list_controller.h"
 #include "sales_screen_fixture.h"
+#include "smoke.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -24,9 +25,12 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-constexpr int ItemCount = 100'000;
-constexpr int Runs = 100;
-constexpr int CartLines = 50;
+/// The catalogue, the runs of each operation, and the cart's lines before each scan.
+struct Size {
+    int items = 100'000;
+    int runs = 100;
+    int cartLines = 50;
+};
 
 QString code(int index) { return u"ITEM-%1"_s.arg(index, 6, 10, QChar(u'0')); }
 
@@ -37,10 +41,10 @@ void print(const char *name, std::vector<double> times)
     std::printf("%-22s p50 %8.2f ms   p99 %8.2f ms\n", name, at(0.5), at(0.99));
 }
 
-std::vector<double> timed(const std::function<void(int)> &run)
+std::vector<double> timed(int runs, const std::function<void(int)> &run)
 {
     std::vector<double> times;
-    for (int n = 0; n < Runs; ++n) {
+    for (int n = 0; n < runs; ++n) {
         QElapsedTimer timer;
         timer.start();
         run(n);
@@ -59,6 +63,7 @@ void waitUntil(const std::function<bool()> &done)
 
 int main(int argc, char **argv)
 {
+    const Size size = smokeRun(argc, argv) ? Size{.items = 300, .runs = 3, .cartLines = 5} : Size{};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestEnvironment environment;
@@ -70,8 +75,8 @@ int main(int argc, char **argv)
     }
     SalesScreenFixture screen(site);
     QList<POSItem> items;
-    items.reserve(ItemCount);
-    for (int index = 0; index < ItemCount; ++index) {
+    items.reserve(size.items);
+    for (int index = 0; index < size.items; ++index) {
         POSItem item = catalogueItem(code(index), u"Product %1 tablets"_s.arg(index));
         item.barcodes = {u"62%1"_s.arg(index, 10, 10, QChar(u'0')), u"63%1"_s.arg(index, 10, 10, QChar(u'0'))};
         items.append(item);
@@ -79,7 +84,7 @@ int main(int argc, char **argv)
     QElapsedTimer filling;
     filling.start();
     SalesTransactionController &controller = screen.open(items);
-    std::printf("catalogue of %d items stored in %.1f s\n", ItemCount, double(filling.elapsed()) / 1000);
+    std::printf("catalogue of %d items stored in %.1f s\n", size.items, double(filling.elapsed()) / 1000);
 
     Observable<QMap<QString, QString>> filters;
     auto list = ItemListController::forSales(controller, filters, false, true);
@@ -98,25 +103,25 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "no result for %s\n", qPrintable(text));
         }
     };
-    print("search, title word", timed([&](int n) { search(u"Product %1"_s.arg(n * 997 % ItemCount)); }));
-    print("search, item code", timed([&](int n) { search(code(n * 991 % ItemCount)); }));
-    print("search, plain scan", timed([&](int n) { search(u"Product_%1"_s.arg(n * 997 % ItemCount)); }));
+    print("search, title word", timed(size.runs, [&](int n) { search(u"Product %1"_s.arg(n * 997 % size.items)); }));
+    print("search, item code", timed(size.runs, [&](int n) { search(code(n * 991 % size.items)); }));
+    print("search, plain scan", timed(size.runs, [&](int n) { search(u"Product_%1"_s.arg(n * 997 % size.items)); }));
 
     POSCart &cart = controller.currentTransaction().cart;
     const auto barcodeOf = [](int index) { return u"62%1"_s.arg(index, 10, 10, QChar(u'0')); };
     // The cart's lines are the catalogue's last items; the scanned ones are spread over the rest.
-    for (int line = 0; line < CartLines; ++line) {
-        list->scan(barcodeOf(ItemCount - 1 - line));
+    for (int line = 0; line < size.cartLines; ++line) {
+        list->scan(barcodeOf(size.items - 1 - line));
         waitUntil([&cart, line] { return cart.lines().size() == line + 1; });
     }
     const QList<CartLinePtr> filled = cart.lines();
     std::vector<double> scans;
-    for (int n = 0; n < Runs; ++n) {
+    for (int n = 0; n < size.runs; ++n) {
         cart.replaceLines(filled);
         QElapsedTimer timer;
         timer.start();
-        list->scan(barcodeOf(n * 983 % (ItemCount - CartLines)));
-        waitUntil([&cart] { return cart.lines().size() == CartLines + 1; });
+        list->scan(barcodeOf(n * 983 % (size.items - size.cartLines)));
+        waitUntil([&cart, &size] { return cart.lines().size() == size.cartLines + 1; });
         scans.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     print("barcode to cart line", scans);

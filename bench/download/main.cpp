@@ -5,6 +5,7 @@
 
 #include "file/download/file_download.h"
 #include "file/download/stream_file_client.h"
+#include "smoke.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,13 +38,15 @@ extern "C" const char *__asan_default_options() // NOLINT(readability-identifier
 namespace
 {
 constexpr qint64 FileBytes = qint64(400) << 20;
+constexpr qint64 SmokeFileBytes = qint64(4) << 20;
 constexpr int Downloads = 2;
 
-/// A server on 127.0.0.1 answering `Downloads` requests, each with FileBytes of data.
+/// A server on 127.0.0.1 answering `Downloads` requests, each with the file's bytes.
 class StreamingServer
 {
 public:
-    StreamingServer()
+    explicit StreamingServer(qint64 fileBytes)
+        : m_fileBytes(fileBytes)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -93,10 +96,10 @@ private:
             }
             block.fill('x');
             const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                                    + QByteArray::number(FileBytes) + "\r\nConnection: close\r\n\r\n";
+                                    + QByteArray::number(m_fileBytes) + "\r\nConnection: close\r\n\r\n";
             bool open = ::send(connection, head.constData(), size_t(head.size()), MSG_NOSIGNAL) == head.size();
-            for (qint64 sent = 0; open && sent < FileBytes;) {
-                const auto count = std::min<qint64>(qint64(block.size()), FileBytes - sent);
+            for (qint64 sent = 0; open && sent < m_fileBytes;) {
+                const auto count = std::min<qint64>(qint64(block.size()), m_fileBytes - sent);
                 const ssize_t written = ::send(connection, block.data(), size_t(count), MSG_NOSIGNAL);
                 open = written > 0;
                 sent += written;
@@ -105,6 +108,7 @@ private:
         }
     }
 
+    qint64 m_fileBytes;
     int m_listener = -1;
     quint16 m_port = 0;
     std::thread m_thread;
@@ -135,9 +139,9 @@ void resetPeak()
     }
 }
 
-/// Runs `download` and prints the rise of the peak above the resident size before it.
+/// Runs `download` and prints the rise of the peak above the resident size before it; whether it was done.
 template<typename Download>
-void measure(const char *name, const QString &path, Download download)
+bool measure(const char *name, const QString &path, Download download)
 {
     resetPeak();
     const double idleMiB = statusMiB("VmRSS");
@@ -148,6 +152,7 @@ void measure(const char *name, const QString &path, Download download)
                 done ? "done" : "FAILED", static_cast<long long>(bytes >> 20), peakMiB, idleMiB, peakMiB - idleMiB);
     std::fflush(stdout);
     QFile::remove(path);
+    return done;
 }
 } // namespace
 
@@ -155,10 +160,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     QTemporaryDir folder;
-    StreamingServer server;
+    StreamingServer server(smokeRun(argc, argv) ? SmokeFileBytes : FileBytes);
 
     const QString clientPath = QDir(folder.path()).filePath(u"archive.bin"_s);
-    measure("file client (server files)", clientPath, [&] {
+    const bool streamed = measure("file client (server files)", clientPath, [&] {
         const StreamFileClient client(server.url(u"/"_s), u"token"_s);
         const ApiResult<QString> result =
             QCoro::waitFor(client.streamFile(server.url(u"/api/files/archive.bin"_s), folder.path(), u"x"_s));
@@ -169,7 +174,7 @@ int main(int argc, char **argv)
     });
 
     const QString plainPath = QDir(folder.path()).filePath(u"driver.bin"_s);
-    measure("plain download (printer set-up)", plainPath, [&] {
+    const bool downloaded = measure("plain download (printer set-up)", plainPath, [&] {
         QNetworkAccessManager network;
         try {
             QCoro::waitFor(downloadFile(network, server.url(u"/driver.bin"_s), plainPath, [](double) {}, 60s));
@@ -179,5 +184,5 @@ int main(int argc, char **argv)
             return false;
         }
     });
-    return 0;
+    return streamed && downloaded ? 0 : 1;
 }

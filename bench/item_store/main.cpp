@@ -12,6 +12,8 @@
 // sale whose lines take stock from batches. Prints p50 and p99 in milliseconds, and last the store's
 // p50 over the bare p50. The searches are then shown once more as the plain statement on the bare file,
 // a LIKE scan of every item: what the search index saves.
+//
+// Usage: item_store [--smoke]   (--smoke: 200 items in pages of 100, three runs, one template)
 
 #include "pos_v3/database/item_search_index.h"
 #include "pos_v3/database/pos_database.h"
@@ -19,6 +21,7 @@
 #include "pos_v3/database/pos_schema.h"
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
+#include "smoke.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,13 +40,17 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-constexpr int ItemCount = 100'000;
-constexpr int PageSize = 1'000;
 constexpr int SearchPage = 20;
 constexpr int SaleLines = 50;
-constexpr int Runs = 100;
-constexpr int Templates = 40;
 constexpr int AttributesPerTemplate = 500;
+
+/// The catalogue, in pages, and the runs of each operation.
+struct Size {
+    int items = 100'000;
+    int pageSize = 1'000;
+    int runs = 100;
+    int templates = 40;
+};
 const QString PriceList = u"Standard Selling"_s;
 
 QString code(int index) { return u"ITEM-%1"_s.arg(index, 6, 10, QChar(u'0')); }
@@ -83,9 +90,9 @@ ItemTemplate makeTemplate(int t)
 }
 
 /// Items of run i: spread over the catalogue.
-int itemOf(int run, int offset = 0) { return (run * 4'919 + offset * 1'999) % ItemCount; }
+int itemOf(const Size &size, int run, int offset = 0) { return (run * 4'919 + offset * 1'999) % size.items; }
 
-POSTransaction sale(int run)
+POSTransaction sale(const Size &size, int run)
 {
     POSTransaction sale;
     sale.transactionType = TransactionType::Sales;
@@ -97,7 +104,7 @@ POSTransaction sale(int run)
     sale.customer = {u"CASH"_s, u"Walk-in customer"_s};
     sale.grandTotal = SaleLines * 9.5;
     for (int line = 0; line < SaleLines; ++line) {
-        const int index = itemOf(run, line);
+        const int index = itemOf(size, run, line);
         POSTransactionItem item;
         item.id = code(index);
         item.title = u"Product %1 tablets"_s.arg(index);
@@ -402,10 +409,10 @@ public:
     }
 
     /// Plain inserts of the page's rows in one transaction.
-    void savePage(int first)
+    void savePage(int first, int count)
     {
         exec("BEGIN IMMEDIATE");
-        for (int index = first; index < first + PageSize; ++index) {
+        for (int index = first; index < first + count; ++index) {
             const QString itemCode = code(index);
             m_inserts[0]->bind(1, itemCode).bind(2, u"Product %1 tablets"_s.arg(index))
                 .bind(3, u"Description of product %1"_s.arg(index)).run();
@@ -580,12 +587,13 @@ struct Store {
     POSTransactionRepository transactions;
 };
 
-QString titleText(int i) { return u"Product %1 "_s.arg(itemOf(i)); }
-QString codeText(int i) { return code(itemOf(i)).mid(5); }
+QString titleText(const Size &size, int i) { return u"Product %1 "_s.arg(itemOf(size, i)); }
+QString codeText(const Size &size, int i) { return code(itemOf(size, i)).mid(5); }
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const Size size = smokeRun(argc, argv) ? Size{.items = 200, .pageSize = 100, .runs = 3, .templates = 1} : Size{};
     QCoreApplication application(argc, argv);
     QTemporaryDir dir;
     auto storeDatabase = POSDatabase::open(dir.filePath(u"store.db"_s), posMigrations());
@@ -599,56 +607,58 @@ int main(int argc, char **argv)
     Store store(storeDatabase);
     Store plain(plainDatabase);
 
-    std::printf("item store: %d items, %d runs of each operation (pages of %d for the catalogue)\n", ItemCount, Runs,
-                PageSize);
-    const auto savePage = [](Store &target, int page) {
+    std::printf("item store: %d items, %d runs of each operation (pages of %d for the catalogue)\n", size.items,
+                size.runs, size.pageSize);
+    const auto savePage = [&size](Store &target, int page) {
         QList<POSItem> items;
         QList<ItemPrice> prices;
-        for (int index = page * PageSize; index < (page + 1) * PageSize; ++index) {
+        for (int index = page * size.pageSize; index < (page + 1) * size.pageSize; ++index) {
             items.append(makeItem(index));
             prices.append(makePrice(index));
         }
         run(target.items.saveItems(items));
         run(target.items.saveItemPrices(prices));
     };
-    print("catalogue page of 1,000",
-          interleaved(ItemCount / PageSize, {[&](int page) { savePage(store, page); },
-                                             [&](int page) { savePage(plain, page); },
-                                             [&](int page) { bare.savePage(page * PageSize); }}));
+    print("catalogue page", interleaved(size.items / size.pageSize,
+                                        {[&](int page) { savePage(store, page); },
+                                         [&](int page) { savePage(plain, page); },
+                                         [&](int page) { bare.savePage(page * size.pageSize, size.pageSize); }}));
 
     print("barcode add",
-          interleaved(Runs, {[&](int i) { (void)run(store.items.tryFindByBarcode(PriceList, barcode(itemOf(i), 0))); },
-                             [&](int i) { (void)run(plain.items.tryFindByBarcode(PriceList, barcode(itemOf(i), 0))); },
-                             [&](int i) { bare.itemByBarcode(barcode(itemOf(i), 0)); }}));
+          interleaved(size.runs,
+                      {[&](int i) { (void)run(store.items.tryFindByBarcode(PriceList, barcode(itemOf(size, i), 0))); },
+                       [&](int i) { (void)run(plain.items.tryFindByBarcode(PriceList, barcode(itemOf(size, i), 0))); },
+                       [&](int i) { bare.itemByBarcode(barcode(itemOf(size, i), 0)); }}));
 
     print("title search page",
-          interleaved(Runs, {[&](int i) { store.search(u"title"_s, titleText(i)); },
-                             [&](int i) { plain.search(u"title"_s, titleText(i)); },
-                             [&](int i) { bare.search(u"title"_s, titleText(i)); }}));
+          interleaved(size.runs, {[&](int i) { store.search(u"title"_s, titleText(size, i)); },
+                                 [&](int i) { plain.search(u"title"_s, titleText(size, i)); },
+                                 [&](int i) { bare.search(u"title"_s, titleText(size, i)); }}));
 
     print("code search page",
-          interleaved(Runs, {[&](int i) { store.search(u"id"_s, codeText(i)); },
-                             [&](int i) { plain.search(u"id"_s, codeText(i)); },
-                             [&](int i) { bare.search(u"id"_s, codeText(i)); }}));
+          interleaved(size.runs, {[&](int i) { store.search(u"id"_s, codeText(size, i)); },
+                                 [&](int i) { plain.search(u"id"_s, codeText(size, i)); },
+                                 [&](int i) { bare.search(u"id"_s, codeText(size, i)); }}));
 
     print("template of 500 attributes",
-          interleaved(Templates, {[&](int t) { run(store.items.saveTemplates({makeTemplate(t)})); },
-                                  [&](int t) { run(plain.items.saveTemplates({makeTemplate(t)})); },
-                                  [&](int t) { bare.saveTemplate(makeTemplate(t)); }}));
+          interleaved(size.templates, {[&](int t) { run(store.items.saveTemplates({makeTemplate(t)})); },
+                                      [&](int t) { run(plain.items.saveTemplates({makeTemplate(t)})); },
+                                      [&](int t) { bare.saveTemplate(makeTemplate(t)); }}));
 
     print("50-line sale with batches",
-          interleaved(Runs, {[&](int i) { (void)run(store.transactions.createTransaction(sale(i))); },
-                             [&](int i) { (void)run(plain.transactions.createTransaction(sale(i))); },
-                             [&](int i) { bare.storeSale(sale(i)); }}));
+          interleaved(size.runs, {[&](int i) { (void)run(store.transactions.createTransaction(sale(size, i))); },
+                                 [&](int i) { (void)run(plain.transactions.createTransaction(sale(size, i))); },
+                                 [&](int i) { bare.storeSale(sale(size, i)); }}));
 
     const auto printScan = [](const char *what, const std::vector<Percentiles> &figures) {
         std::printf("%-26s bare LIKE scan p50 %8.3f p99 %8.3f | bare with the index p50 %7.3f p99 %7.3f | scan/index "
                     "%5.1fx\n",
                     what, figures[0].p50, figures[0].p99, figures[1].p50, figures[1].p99, figures[0].p50 / figures[1].p50);
     };
-    printScan("title search page", interleaved(Runs, {[&](int i) { bare.scan(u"title"_s, titleText(i)); },
-                                                      [&](int i) { bare.search(u"title"_s, titleText(i)); }}));
-    printScan("code search page", interleaved(Runs, {[&](int i) { bare.scan(u"id"_s, codeText(i)); },
-                                                     [&](int i) { bare.search(u"id"_s, codeText(i)); }}));
+    printScan("title search page",
+              interleaved(size.runs, {[&](int i) { bare.scan(u"title"_s, titleText(size, i)); },
+                                     [&](int i) { bare.search(u"title"_s, titleText(size, i)); }}));
+    printScan("code search page", interleaved(size.runs, {[&](int i) { bare.scan(u"id"_s, codeText(size, i)); },
+                                                         [&](int i) { bare.search(u"id"_s, codeText(size, i)); }}));
     return 0;
 }

@@ -2,10 +2,13 @@
 // pages of 1,000 through the customer repository, as the master-data download does, into a fresh site
 // database; then saves the same pages once more, as a later refresh finds every row stored. Prints
 // both times and the page times of the first and the last page.
+//
+// Usage: customer_pages [--smoke]   (--smoke: 200 customers in pages of 100)
 
 #include "pos_v3/database/pos_database.h"
 #include "pos_v3/database/pos_migrations.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
+#include "smoke.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,8 +22,11 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-constexpr int CustomerCount = 20'000;
-constexpr int PageSize = 1'000;
+/// The customers, saved in pages.
+struct Size {
+    int customers = 20'000;
+    int pageSize = 1'000;
+};
 /// Rows each customer stores: the customer, a phone, an e-mail, an address, ZATCA settings, a buyer id.
 constexpr int RowsPerCustomer = 6;
 
@@ -80,31 +86,32 @@ PassTimes savePages(POSCustomerRepository &repository, const std::vector<QList<P
     return times;
 }
 
-void print(const char *name, const PassTimes &times)
+void print(const char *name, int customerCount, const PassTimes &times)
 {
     std::printf("%-10s %8.2f s  %9.0f rows/s  first page %7.1f ms, last page %7.1f ms\n", name, times.total,
-                double(CustomerCount * RowsPerCustomer) / times.total, times.firstPage * 1e3, times.lastPage * 1e3);
+                double(customerCount * RowsPerCustomer) / times.total, times.firstPage * 1e3, times.lastPage * 1e3);
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const Size size = smokeRun(argc, argv) ? Size{.customers = 200, .pageSize = 100} : Size{};
     QCoreApplication application(argc, argv);
     QTemporaryDir dir;
     std::vector<QList<POSCustomer>> pages;
-    for (int first = 1; first <= CustomerCount; first += PageSize) {
+    for (int first = 1; first <= size.customers; first += size.pageSize) {
         QList<POSCustomer> page;
-        for (int index = first; index < first + PageSize; ++index) {
+        for (int index = first; index < first + size.pageSize; ++index) {
             page.append(makeCustomer(index));
         }
         pages.push_back(std::move(page));
     }
     try {
         POSCustomerRepository repository(POSDatabase::open(dir.filePath(u"POS-bench.db"_s), posMigrations()));
-        std::printf("customer pages: %d customers in pages of %d, %d rows each\n", CustomerCount, PageSize,
-                    RowsPerCustomer);
-        print("download", savePages(repository, pages));
-        print("refresh", savePages(repository, pages));
+        std::printf("customer pages: %d customers in pages of %d, %d rows each\n", size.customers,
+                    size.pageSize, RowsPerCustomer);
+        print("download", size.customers, savePages(repository, pages));
+        print("refresh", size.customers, savePages(repository, pages));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -10,6 +10,7 @@
 // slowest page over the median, per kind of page, and last the run's time over the baseline's.
 //
 // Usage: master_data [items]   (10,000 by default; 100,000 and 300,000 are the sizes worth comparing)
+//        master_data --smoke   (200 items in pages of 100)
 
 #include "app/core/display_keep_awake.h"
 #include "pos_v3/database/pos_database.h"
@@ -19,6 +20,7 @@
 #include "pos_v3/master_data/pos_cache_client.h"
 
 #include "pos_demo_site.h"
+#include "smoke.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,14 +44,15 @@ namespace
 {
 constexpr int DefaultItemCount = 10'000;
 constexpr int PageSize = 1'000;
+constexpr int SmokePageSize = 100;
 
-PosDemoData demoData(int itemCount)
+PosDemoData demoData(int itemCount, int pageSize)
 {
     return {.itemCount = itemCount,
             .packagedItemCount = itemCount / 2,
             .itemsPerPackageFile = 5'000,
             .customerCount = itemCount / 5,
-            .pageSize = PageSize};
+            .pageSize = pageSize};
 }
 
 /// The display hold of a program without a screen.
@@ -194,9 +197,10 @@ const char *kindName(PageKind kind)
 class BareCopy
 {
 public:
-    BareCopy(const QString &sourcePath, const QString &targetPath)
+    BareCopy(const QString &sourcePath, const QString &targetPath, int pageSize)
         : m_source(sourcePath)
         , m_target(targetPath)
+        , m_pageSize(size_t(pageSize))
     {
         m_target.exec("PRAGMA synchronous = FULL");
         m_target.exec("PRAGMA foreign_keys = ON");
@@ -262,7 +266,7 @@ public:
     [[nodiscard]] double otherMilliseconds() const { return m_otherMilliseconds; }
 
 private:
-    /// Row-number ranges of PageSize rows each, in row order.
+    /// Row-number ranges of a page of rows each, in row order.
     std::vector<std::pair<qint64, qint64>> rowRanges(const std::string &table)
     {
         std::vector<qint64> numbers;
@@ -270,8 +274,8 @@ private:
             numbers.push_back(std::stoll(number));
         }
         std::vector<std::pair<qint64, qint64>> ranges;
-        for (size_t first = 0; first < numbers.size(); first += PageSize) {
-            ranges.emplace_back(numbers[first], numbers[std::min(numbers.size(), first + PageSize) - 1]);
+        for (size_t first = 0; first < numbers.size(); first += m_pageSize) {
+            ranges.emplace_back(numbers[first], numbers[std::min(numbers.size(), first + m_pageSize) - 1]);
         }
         return ranges;
     }
@@ -332,6 +336,7 @@ private:
 
     Sqlite m_source;
     Sqlite m_target;
+    size_t m_pageSize;
     std::vector<std::string> m_itemChildren;
     std::vector<std::string> m_customerChildren;
     std::vector<std::string> m_others;
@@ -353,19 +358,26 @@ int main(int argc, char **argv)
     QCoreApplication::addLibraryPath(QStringLiteral(VEXA_PLUGIN_DIR));
     const QStringList arguments = QCoreApplication::arguments();
     const bool isSite = arguments.value(1) == u"--site"_s;
-    const int itemCount = arguments.value(isSite ? 2 : 1, QString::number(DefaultItemCount)).toInt();
-    if (itemCount < PageSize) {
-        std::fprintf(stderr, "usage: master_data [items, at least %d]\n", PageSize);
+    const bool smoke = smokeRun(argc, argv);
+    const int pageSize = smoke ? SmokePageSize : PageSize;
+    const int itemCount =
+        smoke ? 2 * SmokePageSize : arguments.value(isSite ? 2 : 1, QString::number(DefaultItemCount)).toInt();
+    if (itemCount < pageSize) {
+        std::fprintf(stderr, "usage: master_data [items, at least %d]\n", pageSize);
         return 2;
     }
-    const PosDemoData data = demoData(itemCount);
+    const PosDemoData data = demoData(itemCount, pageSize);
     if (isSite) {
         return serveSite(data);
     }
 
     QProcess siteProcess;
     siteProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    siteProcess.start(QCoreApplication::applicationFilePath(), {u"--site"_s, QString::number(itemCount)});
+    QStringList siteArguments{u"--site"_s, QString::number(itemCount)};
+    if (smoke) {
+        siteArguments << u"--smoke"_s;
+    }
+    siteProcess.start(QCoreApplication::applicationFilePath(), siteArguments);
     while (!siteProcess.canReadLine()) {
         if (!siteProcess.waitForReadyRead(300'000)) {
             std::fprintf(stderr, "the fake site did not start\n");
@@ -442,7 +454,7 @@ int main(int argc, char **argv)
     double bareSeconds = 0;
     qint64 rows = 0;
     try {
-        BareCopy copy(dir.filePath(u"POS-bench.db"_s), barePath);
+        BareCopy copy(dir.filePath(u"POS-bench.db"_s), barePath, pageSize);
         bareTimes = copy.run();
         rows = copy.rows();
         bareSeconds = copy.otherMilliseconds() / 1e3;

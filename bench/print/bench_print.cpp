@@ -5,22 +5,26 @@
 //   warm   the client's print with its browser kept from earlier prints against the browser's own
 //          DevTools call on an open tab: navigate the tab to the same page, wait for its load event,
 //          Page.printToPDF with the same paper and margins
-// Prints p50 and p99 in milliseconds, and the client's p50 over the baseline's.
+// Prints p50 and p99 in milliseconds, and the client's p50 over the baseline's. What the run writes, the
+// browsers' profiles and temporary files among it, lies in one folder that is removed at its end.
 //
-// Usage: bench_print [cold samples, 5 by default] [warm prints, 30 by default]
+// Usage: bench_print [cold samples, 5 by default] [warm prints, 30 by default] | bench_print --smoke
 
 #include "pdf/dev_tools_connection.h"
 #include "pdf/headless_browser.h"
 #include "pos_shared/printer_service.h"
 #include "pos_shared/receipt_page.h"
+#include "smoke.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -85,13 +89,20 @@ QStringList oneShotArguments(const QString &profile)
     return arguments;
 }
 
+/// A new profile folder in the run's folder, removed with it.
+QString newProfile()
+{
+    QTemporaryDir profile;
+    profile.setAutoRemove(false);
+    return profile.path();
+}
+
 /// The browser's own one-shot print of the file, in a new process with a new profile.
 void printOnce(const QString &executable, const QString &htmlFile, const QString &pdf)
 {
-    QTemporaryDir profile;
     QProcess browser;
     browser.setProgram(executable);
-    browser.setArguments(oneShotArguments(profile.path())
+    browser.setArguments(oneShotArguments(newProfile())
                          << u"--print-to-pdf="_s + pdf << u"--no-pdf-header-footer"_s
                          << QUrl::fromLocalFile(htmlFile).toString());
     browser.setProcessChannelMode(QProcess::MergedChannels);
@@ -108,7 +119,7 @@ public:
     explicit OpenTab(const QString &executable)
     {
         m_browser.setProgram(executable);
-        m_browser.setArguments(HeadlessBrowser::launchArguments(m_profile.path()));
+        m_browser.setArguments(HeadlessBrowser::launchArguments(newProfile()));
         m_browser.setProcessChannelMode(QProcess::MergedChannels);
         // What it writes is dropped, so that a full pipe never stalls it.
         QObject::connect(&m_browser, &QProcess::readyRead, &m_browser, [this] { (void)m_browser.readAll(); });
@@ -135,7 +146,10 @@ public:
     ~OpenTab()
     {
         m_browser.terminate();
-        m_browser.waitForFinished(3000);
+        if (!m_browser.waitForFinished(3000)) {
+            m_browser.kill();
+            m_browser.waitForFinished(1000);
+        }
     }
     OpenTab(const OpenTab &) = delete;
     OpenTab &operator=(const OpenTab &) = delete;
@@ -161,7 +175,6 @@ public:
     }
 
 private:
-    QTemporaryDir m_profile;
     QProcess m_browser;
     DevToolsConnection m_connection;
     QString m_session;
@@ -189,23 +202,27 @@ void print(const char *what, const std::vector<double> &client, const std::vecto
                 what, client.size(), ours.p50, ours.p99, baselineName, theirs.p50, theirs.p99, ours.p50 / theirs.p50);
     std::fflush(stdout);
 }
-} // namespace
 
-int main(int argc, char **argv)
+/// Removes the folder once the browsers have let go of it: their helper processes may still write into
+/// their profiles for a moment after they have ended.
+bool removeWhenFree(const QString &path)
 {
-    QCoreApplication app(argc, argv);
-    const QString executable = PrinterService::findSystemBrowser();
-    if (executable.isEmpty()) {
-        std::fprintf(stderr, "chromium is missing: run scripts/setup\n");
-        return 1;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (QDir(path).removeRecursively()) {
+            return true;
+        }
+        QThread::msleep(50);
     }
-    const int coldSamples = std::max(1, QCoreApplication::arguments().value(1, u"5"_s).toInt());
-    const int warmRuns = std::max(1, QCoreApplication::arguments().value(2, u"30"_s).toInt());
+    return false;
+}
+
+/// Both figures, cold and warm, with every file in the folder; the program's exit status.
+int measure(const QString &executable, const QString &folder, int coldSamples, int warmRuns)
+{
     const QString html = receiptPage();
-    QTemporaryDir folder;
-    const QString htmlFile = folder.filePath(u"receipt.html"_s);
-    const QString pdf = folder.filePath(u"receipt.pdf"_s);
-    const QString baselinePdf = folder.filePath(u"baseline.pdf"_s);
+    const QString htmlFile = folder + u"/receipt.html"_s;
+    const QString pdf = folder + u"/receipt.pdf"_s;
+    const QString baselinePdf = folder + u"/baseline.pdf"_s;
     {
         QFile file(htmlFile);
         if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0) {
@@ -267,4 +284,32 @@ int main(int argc, char **argv)
         return 1;
     }
     return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString executable = PrinterService::findSystemBrowser();
+    if (executable.isEmpty()) {
+        std::fprintf(stderr, "chromium is missing: run scripts/setup\n");
+        return 1;
+    }
+    const bool smoke = smokeRun(argc, argv);
+    const int coldSamples = smoke ? 1 : std::max(1, QCoreApplication::arguments().value(1, u"5"_s).toInt());
+    const int warmRuns = smoke ? 1 : std::max(1, QCoreApplication::arguments().value(2, u"30"_s).toInt());
+    // Every file of the run lies in one folder, the browsers' own temporary files too (they follow TMPDIR).
+    QTemporaryDir folder;
+    folder.setAutoRemove(false);
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder: %s\n", qPrintable(folder.errorString()));
+        return 1;
+    }
+    qputenv("TMPDIR", QFile::encodeName(folder.path()));
+    const int status = measure(executable, folder.path(), coldSamples, warmRuns);
+    if (!removeWhenFree(folder.path())) {
+        std::fprintf(stderr, "cannot remove %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+    return status;
 }

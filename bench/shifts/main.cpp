@@ -6,6 +6,7 @@
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/domain_models/pos_models_extensions.h"
 #include "pos_v3/shifts/cubit/close_shift/close_shift_state.h"
+#include "smoke.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,9 +22,12 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-constexpr int ShiftSales = 1'000;
-constexpr int EarlierShifts = 10;
-constexpr int Runs = 20;
+/// The sales of each shift, the closed shifts before the open one, and the runs of each measure.
+struct Size {
+    int shiftSales = 1'000;
+    int earlierShifts = 10;
+    int runs = 20;
+};
 const QString User = u"cashier@example.com"_s;
 
 /// Runs a task to its end; the store's tasks never wait for the event loop.
@@ -82,46 +86,46 @@ POSTransaction sale(int shift, int index)
     return transaction;
 }
 
-void fillShifts(POSDatabaseController &database)
+void fillShifts(POSDatabaseController &database, const Size &size)
 {
     auto shifts = run(database.getPOSShiftRepository());
     POSShiftAmount cash{.id = u"Cash"_s, .title = u"Cash"_s, .type = u"Cash"_s, .openingAmount = Money::of(500)};
     POSShiftAmount card{.id = u"Card"_s, .title = u"Card"_s, .type = u"Bank"_s};
     auto store = run(database.getPOSTransactionRepository());
-    for (int shift = 1; shift <= EarlierShifts + 1; ++shift) {
+    for (int shift = 1; shift <= size.earlierShifts + 1; ++shift) {
         run(shifts.createShift(User, POSOpenShift{shiftId(shift),
                                                   {u"Main POS"_s, u"Main POS"_s, {u"SAR"_s, u"Saudi Riyal"_s},
                                                    {cash, card}, {true, true}, false},
                                                   u"2026-03-01T08:00:00.000Z"_s}));
-        for (int index = 0; index < ShiftSales; ++index) {
+        for (int index = 0; index < size.shiftSales; ++index) {
             const QString id = run(store.createTransaction(sale(shift, index)));
             run(store.markNonDraft(id));
-            if (shift <= EarlierShifts || index % 5 != 0) {
+            if (shift <= size.earlierShifts || index % 5 != 0) {
                 run(store.markSyncedOrSubmitted(id, QDateTime::currentDateTimeUtc()));
             }
         }
-        if (shift <= EarlierShifts) {
+        if (shift <= size.earlierShifts) {
             run(shifts.setShiftAsClosed(shiftId(shift)));
         }
     }
     for (int index = 0; index < 50; ++index) {
-        run(store.addPaymentEntry({shiftId(EarlierShifts + 1), User, u"CUST-1"_s, u"SAR"_s,
+        run(store.addPaymentEntry({shiftId(size.earlierShifts + 1), User, u"CUST-1"_s, u"SAR"_s,
                                    index % 3 == 0 ? u"Pay"_s : u"Receive"_s, u"Cash"_s, 25,
                                    u"2026-03-01T09:00:00.000Z"_s}));
     }
 }
 
 /// Stores the shifts and sales in one database transaction, so that filling takes seconds, not minutes.
-void fill(POSDatabaseController &database)
+void fill(POSDatabaseController &database, const Size &size)
 {
-    run(database.database())->connection().inTransaction([&database] { fillShifts(database); });
+    run(database.database())->connection().inTransaction([&database, &size] { fillShifts(database, size); });
 }
 
 /// The median and the slowest of the runs, in milliseconds.
-std::pair<double, double> measure(const std::function<void()> &body)
+std::pair<double, double> measure(int runs, const std::function<void()> &body)
 {
     std::vector<double> times;
-    for (int i = 0; i < Runs; ++i) {
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
         body();
@@ -134,6 +138,7 @@ std::pair<double, double> measure(const std::function<void()> &body)
 
 int main(int argc, char *argv[])
 {
+    const Size size = smokeRun(argc, argv) ? Size{.shiftSales = 50, .earlierShifts = 2, .runs = 2} : Size{};
     QCoreApplication application(argc, argv);
     QTemporaryDir folder;
     setDatabasesPath(folder.path());
@@ -141,26 +146,27 @@ int main(int argc, char *argv[])
 
     QElapsedTimer filling;
     filling.start();
-    fill(database);
-    std::printf("stored %d sales in %d shifts: %.0f ms\n", ShiftSales * (EarlierShifts + 1), EarlierShifts + 1,
-                double(filling.elapsed()));
+    fill(database, size);
+    std::printf("stored %d sales in %d shifts: %.0f ms\n", size.shiftSales * (size.earlierShifts + 1),
+                size.earlierShifts + 1, double(filling.elapsed()));
 
     std::optional<ClosingShift> closing;
-    const auto [loadMedian, loadWorst] = measure([&] { closing = run(ClosingShift::load(database, User)); });
+    const auto [loadMedian, loadWorst] = measure(size.runs, [&] { closing = run(ClosingShift::load(database, User)); });
     const POSShiftAmount cash = *closing->openShift.profile.shiftAmount(u"Cash"_s);
     std::printf("closing a shift of %d sales (%d payment entries): %.1f ms median, %.1f ms slowest of %d\n",
-                closing->shiftTransactionsCount, closing->paymentEntriesCount, loadMedian, loadWorst, Runs);
+                closing->shiftTransactionsCount, closing->paymentEntriesCount, loadMedian, loadWorst, size.runs);
     std::printf("  expected cash %.2f from %d cash payments\n", cash.expectedClosingAmount.value(),
                 cash.transactionCount.count);
 
     auto store = run(database.getPOSTransactionRepository());
     std::vector<POSTransaction> transactions;
-    const auto [readMedian, readWorst] = measure([&] {
-        transactions = run(store.getCompletedShiftTransactions(shiftId(EarlierShifts + 1)));
+    const auto [readMedian, readWorst] = measure(size.runs, [&] {
+        transactions = run(store.getCompletedShiftTransactions(shiftId(size.earlierShifts + 1)));
     });
-    const auto entries = run(store.getShiftPaymentEntries(shiftId(EarlierShifts + 1)));
+    const auto entries = run(store.getShiftPaymentEntries(shiftId(size.earlierShifts + 1)));
     const POSProfile profile = closing->openShift.profile;
-    const auto [computeMedian, computeWorst] = measure([&] { (void)profile.calculateShiftAmounts(entries, transactions); });
+    const auto [computeMedian, computeWorst] =
+        measure(size.runs, [&] { (void)profile.calculateShiftAmounts(entries, transactions); });
     std::printf("  reading the shift's transactions: %.1f ms median, %.1f ms slowest\n", readMedian, readWorst);
     std::printf("  computing the expected amounts: %.2f ms median, %.2f ms slowest\n", computeMedian, computeWorst);
     return 0;

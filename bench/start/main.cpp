@@ -7,6 +7,9 @@
 //
 // Run under a display (xvfb-run) and a session bus with a keyring, as the tests are:
 //   start_memory [runs]   (10 by default)
+//   start_memory --smoke  (one run, a short settling time)
+
+#include "smoke.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -31,6 +34,7 @@ constexpr int DefaultRuns = 10;
 /// The wait after the first frame before the memory is read: the client's sign-in screen follows its
 /// loading screen once the stored session has been looked for.
 constexpr int SettleMilliseconds = 3'000;
+constexpr int SmokeSettleMilliseconds = 200;
 
 int runBare(int &argc, char **argv, const QString &kind)
 {
@@ -69,7 +73,7 @@ struct Sample {
 };
 
 /// One start of a program until its first frame, then its memory after the settling time.
-std::optional<Sample> sample(const QString &program, const QStringList &arguments)
+std::optional<Sample> sample(const QString &program, const QStringList &arguments, int settleMilliseconds)
 {
     QTemporaryDir home; // nothing stored: no session, no preferences
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -89,7 +93,7 @@ std::optional<Sample> sample(const QString &program, const QStringList &argument
         log += process.readAllStandardError();
         if (!firstFrame && log.contains("qt.scenegraph.time.renderloop")) {
             firstFrame = double(timer.nsecsElapsed()) / 1e6;
-            QTimer::singleShot(SettleMilliseconds, &loop, &QEventLoop::quit);
+            QTimer::singleShot(settleMilliseconds, &loop, &QEventLoop::quit);
         }
     });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -126,7 +130,9 @@ int main(int argc, char **argv)
         return runBare(argc, argv, kind);
     }
     QCoreApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromUtf8(argv[1]).toInt()) : DefaultRuns;
+    const bool smoke = smokeRun(argc, argv);
+    const int runs = smoke ? 1 : argc > 1 ? std::max(1, QString::fromUtf8(argv[1]).toInt()) : DefaultRuns;
+    const int settleMilliseconds = smoke ? SmokeSettleMilliseconds : SettleMilliseconds;
     struct Program {
         const char *name;
         QString path;
@@ -140,7 +146,7 @@ int main(int argc, char **argv)
         {"bare Quick window", QCoreApplication::applicationFilePath(), {u"--bare"_s, u"quick"_s}, {}, {}}};
     for (int run = 0; run < runs; ++run) {
         for (Program &program : programs) {
-            const std::optional<Sample> result = sample(program.path, program.arguments);
+            const std::optional<Sample> result = sample(program.path, program.arguments, settleMilliseconds);
             if (!result) {
                 return 1;
             }
@@ -149,7 +155,7 @@ int main(int argc, char **argv)
         }
     }
     std::printf("cold start to the first frame, and resident memory %d ms later; %d runs each, interleaved\n",
-                SettleMilliseconds, runs);
+                settleMilliseconds, runs);
     for (const Program &program : programs) {
         const Figures start = figures(program.starts);
         const Figures memory = figures(program.memory);
