@@ -16,7 +16,7 @@ set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
 # Every program links most of the libraries: keep its relocations packed (the sanitizers' check data alone
 # needs a million), and let the libraries refer to their objects instead of holding a second copy (thin
 # archives).
-add_link_options(LINKER:-z,pack-relative-relocs)
+set(VEXA_PACK_RELOCATIONS LINKER:-z,pack-relative-relocs)
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 
@@ -28,9 +28,18 @@ if(VEXA_SHARED_LIBRARIES)
     set(VEXA_LIBRARY_TYPE SHARED)
     # A QML module's library is needed even where no symbol of it is used: it registers the module.
     add_link_options(LINKER:--no-as-needed)
+    # Some two hundred libraries and programs: lld links each in under half the time of the default linker.
+    # lld 14 packs relocations without the version mark glibc requires of packed ones, so they stay
+    # unpacked; spread over shared libraries they are few per file.
+    find_program(VEXA_LLD ld.lld)
+    if(VEXA_LLD)
+        add_link_options(-fuse-ld=lld)
+        set(VEXA_PACK_RELOCATIONS)
+    endif()
 else()
     set(VEXA_LIBRARY_TYPE STATIC)
 endif()
+add_link_options(${VEXA_PACK_RELOCATIONS})
 
 # The test build (scripts/test) runs everything under AddressSanitizer and UndefinedBehaviorSanitizer;
 # the first finding ends the program, so the test fails. -O1 keeps reports exact and compiles faster.
