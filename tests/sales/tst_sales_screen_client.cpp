@@ -574,6 +574,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return run->screen->canCheckout(); }, 10000));
         QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
+        QCOMPARE(window.find(u"payButton"_s)->property("text").toString(), localized(u"create"_s));
         QVERIFY(activate(window, u"paymentMethod_0"_s));
         QTRY_COMPARE(window.window->activeFocusItem(), window.find(u"paidAmountField"_s));
         QTRY_COMPARE(window.find(u"paidAmountField"_s)->property("text").toString(), QString::number(due, 'f', 2));

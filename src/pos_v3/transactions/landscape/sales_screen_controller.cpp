@@ -538,7 +538,8 @@ bool SalesScreenController::validating() const
 
 bool SalesScreenController::showCheckout() const
 {
-    return m_controller && m_controller->canCheckOut() && stateName() == u"loaded";
+    // A credit-facility sale is submitted by its own button only.
+    return m_controller && m_controller->canCheckOut() && stateName() == u"loaded" && !m_cashierSide->showCreditFacility();
 }
 
 bool SalesScreenController::readyToAct() const
@@ -614,7 +615,7 @@ QString SalesScreenController::payTextKey() const
         return QStringLiteral(QT_TR_NOOP("submit"));
     }
     return m_cashierSide && m_cashierSide->payingAdvance() ? QStringLiteral(QT_TR_NOOP("pay_advance"))
-                                                           : QStringLiteral(QT_TR_NOOP("pay"));
+                                                           : QStringLiteral(QT_TR_NOOP("create"));
 }
 
 bool SalesScreenController::canPay() const
@@ -802,7 +803,13 @@ void SalesScreenController::pay()
     if (state == u"checkout" && m_cashierSide->payingAdvance()) {
         runDetached(m_cashierSide->cashier().payPrepaymentOrder());
     } else if (state == u"checkout") {
-        runDetached(m_controller->createTransaction());
+        runDetached([](QPointer<SalesScreenController> self) -> QCoro::Task<> {
+            co_await self->m_controller->createTransaction();
+            // Whatever came of it, the cashier's list of orders ready to pay is read again.
+            if (self && self->m_cashierSide->landscapeSide()) {
+                co_await self->m_cashierSide->cashier().refreshReadyToPayOrders();
+            }
+        }(this));
     } else if (state == u"created") {
         // A stored sale whose submission failed is sent again, never stored twice.
         runDetached(m_controller->submitTransaction());

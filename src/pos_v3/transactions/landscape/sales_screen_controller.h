@@ -147,7 +147,7 @@ class SalesScreenController : public QObject
     Q_PROPERTY(bool showValidate READ showValidate NOTIFY changed)
     Q_PROPERTY(bool canValidateNow READ canValidateNow NOTIFY changed)
     Q_PROPERTY(bool validating READ validating NOTIFY changed)
-    Q_PROPERTY(bool showCheckout READ showCheckout NOTIFY changed)
+    Q_PROPERTY(bool showCheckout READ showCheckout NOTIFY actionsChanged)
     Q_PROPERTY(bool canCheckout READ canCheckout NOTIFY actionsChanged)
     /// @brief The checkout button's key: "create_order" where it hands the sale to the cashier
     /// (`SalesCashierSide::checkoutCreatesOrder`), else "pos_checkout_landscape".
@@ -169,7 +169,7 @@ class SalesScreenController : public QObject
     /// @brief The sales person may be chosen: a loaded sale or its checkout.
     Q_PROPERTY(bool canChooseSalesPerson READ canChooseSalesPerson NOTIFY actionsChanged)
     /// @brief The checkout pane's button key: "submit" for a created sale, "pay_advance" for a loaded
-    /// order's prepayment, else "pay".
+    /// order's prepayment, else "create".
     Q_PROPERTY(QString payTextKey READ payTextKey NOTIFY actionsChanged)
     /// @brief The checkout pane's button acts: a valid paid amount, a prepayment to pay, or a stored sale to send.
     Q_PROPERTY(bool canPay READ canPay NOTIFY actionsChanged)
