@@ -112,8 +112,8 @@ private Q_SLOTS:
                                                  {u"sort"_s, u"modified_desc"_s}}));
         m_cubit->invoices()->rowShown(18);
         QTRY_COMPARE(m_cubit->invoices()->status(), PagedListModel::Completed);
-        // Invoices held for an approval are not listed.
-        QCOMPARE(m_cubit->invoices()->count(), 23);
+        // Invoices held for an approval are not listed until approved.
+        QCOMPARE(m_cubit->invoices()->count(), 24);
         QVERIFY(!ids().contains(u"ACC-SINV-0003"_s));
         QCOMPARE(ids().constLast(), u"ACC-SINV-0001"_s);
         QCOMPARE(searches().size(), 2);

@@ -172,6 +172,10 @@ private Q_SLOTS:
             cash->forceActiveFocus();
             press(harness.window(), Qt::Key_Return);
             QVERIFY(cash->property("checked").toBool());
+            // The first choice proposes the amount due; the cashier takes it back here, to split the payment.
+            QCOMPARE(controller.totalPaymentsAmount(), 20.3);
+            panel->edit(u"0"_s);
+            QCOMPARE(controller.totalPaymentsAmount(), 0.0);
             press(harness.window(), Qt::Key_Tab);
             QCOMPARE(harness.window().activeFocusItem(), card);
             press(harness.window(), Qt::Key_Enter);

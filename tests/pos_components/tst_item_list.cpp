@@ -179,7 +179,12 @@ private Q_SLOTS:
         QSignalSpy notices(&list, &ItemListController::notificationRequested);
         waitForTask(list.addScannedCode(u"  B-ITEM-1 "_s));
         QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-1 x1"_s});
-        QCOMPARE(notices.constLast(), (QList<QVariant>{true, u"ITEM-1 was added."_s}));
+        // The cart tells the line it took; the list claims nothing itself, so a refused item never reads as added.
+        QVERIFY(notices.isEmpty());
+        m_screen->controller->currentTransaction().updateCustomer(std::nullopt);
+        waitForTask(list.addScannedCode(u"B-ITEM-2"_s));
+        QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-1 x1"_s});
+        QVERIFY(notices.isEmpty());
         waitForTask(list.addScannedCode(u"0000"_s));
         QCOMPARE(notices.constLast(), (QList<QVariant>{false, u"Item not found"_s}));
         QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-1 x1"_s});

@@ -293,12 +293,11 @@ private Q_SLOTS:
         eventBus().fire(LogHistoryRequestedEvent{});
         QCOMPARE(logs.size(), 2);
 
-        // Alt+D opens the transaction discount once.
+        // Offline, Alt+D says that the server prices a discount, and opens no dialog.
         QSignalSpy discount(&screen, &SalesScreenController::discountDialogRequested);
         QVERIFY(key(Qt::Key_D, Qt::AltModifier));
-        QVERIFY(key(Qt::Key_D, Qt::AltModifier));
-        QCOMPARE(discount.size(), 1);
-        screen.discountDialogClosed();
+        QTRY_COMPARE(sales->dialogs.offlineOrErrors, QStringList{localized(u"discount_only_available_online"_s)});
+        QCOMPARE(discount.size(), 0);
     }
 
     // The press of a shortcut's key is taken from the focused field, so its release runs the shortcut even
@@ -740,10 +739,13 @@ private Q_SLOTS:
         QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
         QTRY_VERIFY(harness.find(u"itemCard0"_s));
 
-        // Alt+D: the transaction discount's fields stay linked; cancel leaves the cart's discount.
-        screenItem->forceActiveFocus();
-        release(harness.window(), Qt::Key_D, Qt::AltModifier);
+        // The transaction discount's dialog (online only, as the server prices it): its fields stay linked;
+        // cancel leaves the cart's discount.
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        Q_EMIT screen->discountDialogRequested(new POSDiscountDetailsController(*sales->controller, screen));
         QTRY_VERIFY(harness.find(u"transactionDiscountAmount"_s));
+        // The percent takes the keys first.
+        QTRY_VERIFY(harness.find(u"transactionDiscountPercent"_s)->hasActiveFocus());
         // Each field keeps a visible label once it holds text, and screen readers hear the same name.
         for (const auto &[field, name] : {std::pair{u"transactionDiscountAmount"_s, u"Discount amount"_s},
                                           std::pair{u"transactionDiscountPercent"_s, u"Discount percentage"_s}}) {

@@ -1,8 +1,10 @@
 // The sales screen's secondary roads in the real client window against the demo site, by keyboard: the
 // offers of a sale applied; the notes, the review mark and a chosen due date stored with the sale; a cart
 // line replaced by its alternative; a sale held and resumed from the held sales' dialog; an order's
-// prepayment paid at the cashier; and a sale of a user who also takes payment handed to the cashier as
-// an order, which comes back to be paid. Each road in a landscape window in English and in a portrait window in Arabic.
+// prepayment paid at the cashier; a sale of a user who also takes payment handed to the cashier as an
+// order, which comes back to be paid; a credit invoice and a prepaid order that stay read-only, held and
+// resumed too; the checkout's proposed amount and the refusals said. Each road in a landscape window in
+// English and in a portrait window in Arabic.
 
 #include "app/core/app_localizations.h"
 #include "app/core/toasts.h"
@@ -169,6 +171,69 @@ class TestSalesScreenClient : public QObject
         QQuickItem *focused = window.window->activeFocusItem();
         return content && (focused == content->parentItem() || content->parentItem()->isAncestorOf(focused));
     }
+
+    /// The card of this invoice or order in the open approval dialog ("" while none shows it).
+    static QString approvalCard(RootWindow &window, const QString &id)
+    {
+        for (int row = 0; QQuickItem *card = window.find(u"approvalCard_%1"_s.arg(row)); ++row) {
+            if (card->property("values").toMap().value(u"id"_s).toString() == id) {
+                return card->objectName();
+            }
+        }
+        return {};
+    }
+
+    /// The approval dialog: from the floating button in portrait, the link in landscape.
+    static bool openApprovals(Run &run)
+    {
+        RootWindow &window = run.window();
+        return run.portrait() ? floatingAction(window, u"floatingAction_pending_for_approval"_s)
+                              : activate(window, u"pendingForApproval"_s, Qt::Key_Return);
+    }
+
+    /// The message of the open error dialog ("" while none is open).
+    static QString errorMessage(RootWindow &window)
+    {
+        const QObject *dialog = window.window->findChild<QObject *>(u"errorDialog"_s);
+        return dialog && dialog->property("opened").toBool() ? dialog->property("message").toString() : QString();
+    }
+
+    /// The open error dialog closed by keyboard.
+    static bool closeError(RootWindow &window)
+    {
+        return window.activateByKeyboard(u"errorDialogOk"_s, Qt::Key_Space)
+            && QTest::qWaitFor([&window] { return errorMessage(window).isEmpty(); });
+    }
+
+    /// The cart shows its lines dimmed and takes no change; the catalogue and the customer rest too.
+    static bool saleRests(Run &run)
+    {
+        RootWindow &window = run.window();
+        QQuickItem *line = window.find(u"cartLine0"_s);
+        QQuickItem *catalogue = window.find(u"salesCatalogue"_s);
+        return run.screen->readOnlyCart() && line && !line->isEnabled() && line->opacity() == 0.5 && catalogue
+            && !catalogue->isEnabled() && catalogue->opacity() == 0.5 && !run.screen->customers()->selectEnabled()
+            && !run.screen->canChooseSalesPerson();
+    }
+
+    /// Every notice's message from its creation on.
+    struct Notices {
+        QStringList messages;
+        QMetaObject::Connection connection;
+
+        Notices()
+        {
+            connection = QObject::connect(Toasts::instance(), &QAbstractItemModel::rowsInserted,
+                                          [this](const QModelIndex &, int first, int last) {
+                                              for (int row = first; row <= last; ++row) {
+                                                  messages.append(Toasts::instance()->index(row).data(Toasts::MessageRole).toString());
+                                              }
+                                          });
+        }
+        ~Notices() { QObject::disconnect(connection); }
+        Notices(const Notices &) = delete;
+        Notices &operator=(const Notices &) = delete;
+    };
 
     static bool noWarnings(RootWindow &window)
     {
@@ -408,6 +473,125 @@ private Q_SLOTS:
         QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(1));
         QVERIFY(run->screen->cashierSide()->readOnlyCart());
         QTRY_COMPARE(window.find(u"checkoutButton"_s)->property("text").toString(), localized(u"pos_checkout_landscape"_s));
+        QVERIFY(noWarnings(window));
+    }
+
+    void aCreditInvoiceStaysReadOnlyWhenHeld_data() { layouts_data(); }
+
+    void aCreditInvoiceStaysReadOnlyWhenHeld()
+    {
+        auto run = start(u"Counter"_s);
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(openApprovals(*run));
+        QTRY_VERIFY_WITH_TIMEOUT(!approvalCard(window, u"ACC-SINV-0004"_s).isEmpty(), 10000);
+        QTRY_VERIFY(!approvalCard(window, u"ACC-SINV-0026"_s).isEmpty());
+
+        // An invoice still waiting for its approval says so and loads nothing.
+        Notices notices;
+        QVERIFY(press(window, approvalCard(window, u"ACC-SINV-0004"_s)));
+        QTRY_VERIFY(notices.messages.contains(localized(u"invoice_not_approved"_s)));
+        QVERIFY(run->cart().lines().isEmpty());
+
+        // The approved one is loaded read-only: its line, the catalogue, the customer and the sales person rest.
+        QVERIFY(press(window, approvalCard(window, u"ACC-SINV-0026"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QVERIFY(salesScreenIdle(window));
+        QTRY_VERIFY(saleRests(*run));
+
+        // Held, it comes back read-only.
+        QVERIFY(activate(window, u"holdButton"_s));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_COMPARE(run->cart().lines().size(), 0);
+        QTRY_VERIFY(!run->screen->readOnlyCart());
+        QVERIFY(salesScreenIdle(window));
+        if (run->portrait()) {
+            QVERIFY(floatingAction(window, u"fabHeldTransactions"_s));
+        } else {
+            QVERIFY(activate(window, u"heldTransactions"_s));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"heldRow_0"_s), 10000);
+        QVERIFY(press(window, u"heldRow_0"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(2));
+        QVERIFY(salesScreenIdle(window));
+        QTRY_VERIFY(saleRests(*run));
+        QVERIFY(noWarnings(window));
+    }
+
+    void aPrepaidOrderIsReadOnly_data() { layouts_data(); }
+
+    void aPrepaidOrderIsReadOnly()
+    {
+        auto run = start(u"Counter"_s);
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(activate(window, u"showPrepayments"_s, Qt::Key_Return));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"orderCard_SO-0012"_s), 10000);
+        QVERIFY(press(window, u"orderCard_SO-0012"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0012"_s), 10000);
+        QVERIFY(salesScreenIdle(window));
+        QTRY_VERIFY(saleRests(*run));
+        // Its line keeps its quantity whatever the keys say.
+        const double quantity = run->cart().lines().constFirst()->enteredQuantity();
+        run->screen->cart()->increase(0);
+        run->screen->cart()->remove(0);
+        QCOMPARE(run->cart().lines().size(), 1);
+        QCOMPARE(run->cart().lines().constFirst()->enteredQuantity(), quantity);
+
+        // A tap on the resting catalogue says why.
+        QVERIFY(window.click(u"readOnlyCatalogue"_s));
+        QTRY_COMPARE(errorMessage(window), localized(u"prepaid_orders_read_only"_s));
+        QVERIFY(closeError(window));
+        QVERIFY(noWarnings(window));
+    }
+
+    void theCheckoutProposesTheAmountDueAndRefusalsAreSaid_data() { layouts_data(); }
+
+    void theCheckoutProposesTheAmountDueAndRefusalsAreSaid()
+    {
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(aValidatedSale(*run));
+
+        // The discount dialog: the percent takes the keys first; a discount above the maximum is refused.
+        QVERIFY(activate(window, u"discountLink"_s, Qt::Key_Return));
+        QTRY_VERIFY(popupOpen(window, u"transactionDiscountDialog"_s));
+        QTRY_COMPARE(window.window->activeFocusItem(), window.find(u"transactionDiscountPercent"_s));
+        Notices notices;
+        QVERIFY(window.typeByKeyboard(u"transactionDiscountPercent"_s, u"90"_s));
+        QVERIFY(activate(window, u"transactionDiscountSave"_s));
+        QTRY_VERIFY(!notices.messages.isEmpty());
+        QVERIFY(popupOpen(window, u"transactionDiscountDialog"_s));
+        QCOMPARE(run->cart().discountPercent(), 0.0);
+        QVERIFY(activate(window, u"transactionDiscountCancel"_s));
+        QTRY_VERIFY(!popupOpen(window, u"transactionDiscountDialog"_s));
+
+        // Cash proposes the amount due and takes the keys, the amount selected.
+        const double due = run->cart().grandTotal();
+        QVERIFY(QTest::qWaitFor([&] { return run->screen->canCheckout(); }, 10000));
+        QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
+        QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
+        QCOMPARE(window.find(u"payButton"_s)->property("text").toString(), localized(u"create"_s));
+        QVERIFY(activate(window, u"paymentMethod_0"_s));
+        QTRY_COMPARE(window.window->activeFocusItem(), window.find(u"paidAmountField"_s));
+        QTRY_COMPARE(window.find(u"paidAmountField"_s)->property("text").toString(), QString::number(due, 'f', 2));
+        QCOMPARE(window.find(u"paidAmountField"_s)->property("selectedText").toString(), QString::number(due, 'f', 2));
+
+        // Offline, the sale's discount is refused before its dialog opens.
+        QVERIFY(activate(window, u"editButton"_s));
+        QTRY_COMPARE(run->screen->stateName(), u"loaded"_s);
+        QVERIFY(activate(window, u"onlineToggle"_s));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(!run->screen->online(), 10000);
+        QVERIFY(salesScreenIdle(window));
+        run->screen->openDiscount();
+        QTRY_COMPARE(errorMessage(window), localized(u"discount_only_available_online"_s));
+        QVERIFY(!popupOpen(window, u"transactionDiscountDialog"_s));
+        QVERIFY(closeError(window));
         QVERIFY(noWarnings(window));
     }
 };

@@ -39,7 +39,7 @@ ItemDelegate {
     objectName: "cartLine" + index
     focusPolicy: Qt.StrongFocus
     enabled: cart.lineActionsEnabled && !freeLine
-    opacity: freeLine ? 0.5 : 1
+    opacity: freeLine || cart.readOnly ? 0.5 : 1
     padding: 6
     Accessible.role: Accessible.ListItem
     Accessible.name: [title, qsTr("quantity"), quantityText, rateText, lineTotal].join(" ")

@@ -121,6 +121,9 @@ ColumnLayout {
     }
     Connections {
         target: root.cart
+        function onToastRequested(message) {
+            Toasts.showToast(message);
+        }
         function onPickingLocationsRequested(list) {
             pickingLocationsDialog.createObject(root, { list: list });
         }

@@ -26,6 +26,9 @@ Popup {
         function onCloseRequested() {
             root.close();
         }
+        function onToastRequested(message) {
+            Toasts.showToast(message);
+        }
     }
 
     contentItem: ColumnLayout {
@@ -50,7 +53,6 @@ Popup {
         TextField {
             objectName: "transactionDiscountAmount"
             Layout.fillWidth: true
-            focus: true
             text: root.details.input.amountText
             enabled: root.details.input.enabled
             inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -68,6 +70,12 @@ Popup {
         TextField {
             objectName: "transactionDiscountPercent"
             Layout.fillWidth: true
+            // The percent is typed first, over the whole of what it held.
+            focus: true
+            onActiveFocusChanged: {
+                if (activeFocus)
+                    selectAll();
+            }
             text: root.details.input.percentText
             enabled: root.details.input.enabled
             inputMethodHints: Qt.ImhFormattedNumbersOnly

@@ -3,10 +3,12 @@
 #include "pos_v3/components/catalogue/offer_card.h"
 
 #include "app/core/coroutines.h"
+#include "app/core/event_bus.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/services/cart_service.h"
 #include "pos_v3/services/item_service.h"
+#include "pos_v3/transactions/pos_events.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 #include <QVariantMap>
@@ -183,6 +185,8 @@ void CartController::showPickingLocations(const CartLinePtr &line)
         [line, manualPicking](const LocationsOut &location) {
             if (manualPicking) {
                 line->updatePickingLocation({location.id, location.title});
+                // The sale must be validated again, so that the pick slip names the chosen location.
+                eventBus().fire(TransactionChangedEvent{});
             }
         },
         this, PickingLocationSelection::Source::ItemLocations);

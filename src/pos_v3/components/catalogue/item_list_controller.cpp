@@ -417,11 +417,10 @@ QCoro::Task<> ItemListController::addScannedCode(QString code)
         Q_EMIT notificationRequested(false, localized(u"item_not_found"_s));
         co_return;
     }
-    QStringList itemId;
-    itemId.append(item->id);
+    // The cart says "added" once it holds the line: a refused item (no customer yet, no stock) never reads
+    // as added.
     SearchItemResult result{*std::move(item), std::nullopt};
     auto adding = addItem(std::move(result));
-    Q_EMIT notificationRequested(true, AppLocalizations::instance()->valueOfFormat(u"item_added_successfully"_s, itemId));
     co_await std::move(adding);
 }
 

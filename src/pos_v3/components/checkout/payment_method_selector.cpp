@@ -15,7 +15,7 @@ PaymentMethodSelector::PaymentMethodSelector(Source source, bool showAmounts, QO
 }
 
 std::unique_ptr<PaymentMethodSelector> PaymentMethodSelector::forSales(SalesTransactionController &controller,
-                                                                       QObject *parent)
+                                                                       std::function<void()> cashChosen, QObject *parent)
 {
     const auto loaded = [&controller] { return std::dynamic_pointer_cast<LoadedState>(controller.state()); };
     Source source{
@@ -28,7 +28,14 @@ std::unique_ptr<PaymentMethodSelector> PaymentMethodSelector::forSales(SalesTran
             return state ? state->selectedPaymentMethod->value() : PaymentMethodPtr{};
         },
         .currencyTitle = controller.session().profileData().currency.title,
-        .choose = [&controller](const PaymentMethodPtr &method) { controller.selectPaymentMethod(method); },
+        .choose =
+            [&controller, cashChosen = std::move(cashChosen)](const PaymentMethodPtr &method) {
+                controller.selectPaymentMethod(method);
+                controller.assignTotalGrandToSelectedPaymentMethod();
+                if (method->id == "Cash"_L1 && cashChosen) {
+                    cashChosen();
+                }
+            },
         .doubleTap = [&controller](const PaymentMethodPtr &) { controller.assignRemainingToSelectedPaymentMethod(); },
     };
     auto selector = std::make_unique<PaymentMethodSelector>(std::move(source), true, parent);

@@ -44,9 +44,12 @@ public:
 
     PaymentMethodSelector(Source source, bool showAmounts, QObject *parent = nullptr);
 
-    /// The sales checkout's cards: a tap selects the method, a double tap puts the remaining amount on
-    /// it. They follow the controller's payments and selection.
+    /// The sales checkout's cards: a tap selects the method and, while nothing was paid yet, proposes the
+    /// amount due on it (once per state); choosing "Cash" then runs `cashChosen` (the amount field takes
+    /// the keys). A double tap puts the remaining amount on it. They follow the controller's payments and
+    /// selection.
     [[nodiscard]] static std::unique_ptr<PaymentMethodSelector> forSales(SalesTransactionController &controller,
+                                                                         std::function<void()> cashChosen = {},
                                                                          QObject *parent = nullptr);
 
     /// The picture of a method by its id ("Cash", "Credit Card", "Cheque", "Bank Draft"; a card otherwise).

@@ -106,7 +106,11 @@ void CustomerSelectorController::select(bool landscape)
 
 QCoro::Task<> CustomerSelectorController::applyChoice(std::optional<POSCustomer> customer)
 {
-    co_await m_sales.updateCustomer(std::move(customer));
+    if (m_chooser) {
+        co_await m_chooser(std::move(customer));
+    } else {
+        co_await m_sales.updateCustomer(std::move(customer));
+    }
 }
 
 void CustomerSelectorController::closeSearch()
@@ -140,7 +144,7 @@ void CustomerSelectorController::showDetails()
 void CustomerSelectorController::clear()
 {
     if (m_clearEnabled && hasCustomer()) {
-        runDetached(applyChoice(std::nullopt));
+        runDetached(m_sales.updateCustomer(std::nullopt));
     }
 }
 

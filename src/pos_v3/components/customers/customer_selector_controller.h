@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class SalesTransactionController;
 class SalesTransactionViewModel;
 
@@ -75,7 +77,12 @@ public:
     /// The form was closed by the cashier (ignored while it saves or a row's change runs).
     Q_INVOKABLE void closeForm();
 
-    /// The search's choice (or none) handed to the sales controller, awaited by tests.
+    /// Who takes a customer chosen in the search or the form: the sales controller unless set (a sale's
+    /// cashier side, which refuses the cash customer for a credit-facility sale).
+    using Chooser = std::function<QCoro::Task<>(std::optional<POSCustomer>)>;
+    void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
+
+    /// The search's choice (or none) handed on, awaited by tests.
     QCoro::Task<> applyChoice(std::optional<POSCustomer> customer);
 
 Q_SIGNALS:
@@ -93,6 +100,7 @@ private:
     void dropForm();
 
     SalesTransactionController &m_sales;
+    Chooser m_chooser;
     QPointer<SalesTransactionViewModel> m_transaction;
     std::optional<POSCustomer> m_customer;
     bool m_selectEnabled = false;

@@ -23,6 +23,13 @@ AppFlatButton {
 
         sales: root.sales
     }
+    // The sale rests while a chosen quotation loads into it.
+    Binding {
+        target: root.sales
+        when: root.sales !== null
+        property: "quotationLoading"
+        value: desk.detailsLoading
+    }
 
     AdaptiveDialog {
         id: dialog

@@ -125,6 +125,11 @@ bool QuotationDesk::listLoading() const
     return m_cubit && m_cubit->state().getQuotationsStatus == RequestStatus::loading;
 }
 
+bool QuotationDesk::detailsLoading() const
+{
+    return m_cubit && m_cubit->state().getQuotationsDetailsStatus == RequestStatus::loading;
+}
+
 bool QuotationDesk::listOffered() const
 {
     return controller() && controller()->showQuotation();

@@ -38,6 +38,8 @@ class QuotationDesk : public QObject, public QuotationDialogs, public QuotationF
     /// @brief Why the last read of the list failed ("" unless it did).
     Q_PROPERTY(QString listError READ listError NOTIFY changed)
     Q_PROPERTY(bool listLoading READ listLoading NOTIFY changed)
+    /// @brief A chosen quotation is being loaded into the sale.
+    Q_PROPERTY(bool detailsLoading READ detailsLoading NOTIFY changed)
     /// @brief The sales screen offers the list: a sale by a user with the quotation feature.
     Q_PROPERTY(bool listOffered READ listOffered NOTIFY salesChanged)
     Q_PROPERTY(bool canValidate READ canValidate NOTIFY changed)
@@ -91,6 +93,7 @@ public:
     [[nodiscard]] QString searchText() const;
     [[nodiscard]] QString listError() const;
     [[nodiscard]] bool listLoading() const;
+    [[nodiscard]] bool detailsLoading() const;
     [[nodiscard]] bool listOffered() const;
     [[nodiscard]] bool canValidate() const;
     [[nodiscard]] bool validating() const;

@@ -59,6 +59,7 @@ Item {
             sourceComponent: ApprovalDialogView {
                 dialog: approvals.dialog
                 onCloseRequested: approvals.close()
+                onToastRequested: key => Toasts.showToast(qsTr(key))
             }
         }
     }

@@ -175,6 +175,18 @@ bool SalesCashierSide::readOnlyCart() const
     return m_cashier->state().isReadOnlyCart || m_approvals->state().isReadOnlyCart;
 }
 
+bool SalesCashierSide::orderReadOnly() const
+{
+    return m_cashier->state().isReadOnlyCart;
+}
+
+bool SalesCashierSide::busy() const
+{
+    const CashierState &state = m_cashier->state();
+    return state.isLoading() || state.isPrinting()
+        || m_approvals->state().getInvoiceDetailsStatus == PosEnums::RequestStatus::loading;
+}
+
 bool SalesCashierSide::payingAdvance() const
 {
     return m_cashier->state().isPayingAdvance();

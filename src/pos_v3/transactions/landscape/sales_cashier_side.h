@@ -93,6 +93,11 @@ public:
     [[nodiscard]] bool showCashierOrders() const;
     /// A prepaid order or a credit-approval invoice was loaded read-only.
     [[nodiscard]] bool readOnlyCart() const;
+    /// The order loaded on the cashier side may not change (a prepaid order, or one loaded read-only).
+    [[nodiscard]] bool orderReadOnly() const;
+    /// An order, its prepayment, a hand-over, a credit-facility submission or stop, a credit-approval
+    /// invoice's load, or a print of the order's documents runs: the screen takes no input meanwhile.
+    [[nodiscard]] bool busy() const;
     /// The loaded order asks for a prepayment that is not paid yet ("pay_advance").
     [[nodiscard]] bool payingAdvance() const;
     /// The loaded order's prepayment request is not paid: its checkout needs no validation.

@@ -197,7 +197,7 @@ void SalesScreenController::setController(SalesTransactionController *controller
     m_cart = std::make_unique<CartController>(*controller);
     m_customers = std::make_unique<CustomerSelectorController>(*controller);
     m_customerCards = std::make_unique<CustomerInformationCards>(*controller, true);
-    m_paymentMethods = PaymentMethodSelector::forSales(*controller);
+    m_paymentMethods = PaymentMethodSelector::forSales(*controller, [this] { Q_EMIT focusAmountRequested(); });
     m_paymentAmount = PaymentAmountPanel::forSales(*controller);
     m_pricingSummary = PricingSummary::forSales(*controller, false);
     m_cartSummary = PricingSummary::forSales(*controller, true);
@@ -219,13 +219,21 @@ void SalesScreenController::setController(SalesTransactionController *controller
                          .refreshItems = [this] { m_items->refresh(); },
                          .closeOffersList = [this] { m_offers->closeOffersList(); },
                      });
+    // The cashier side refuses the cash customer for a credit-facility sale.
+    m_customers->setChooser(
+        [side = QPointer<SalesCashierSide>(m_cashierSide.get())](std::optional<POSCustomer> customer) -> QCoro::Task<> {
+            if (side) {
+                co_await side->cashier().updateCustomer(std::move(customer));
+            }
+        });
     connect(this, &SalesScreenController::changed, m_cashierSide.get(), &SalesCashierSide::recheck);
-    connect(this, &SalesScreenController::changed, this, &SalesScreenController::updateCustomerActions);
-    connect(m_cashierSide.get(), &SalesCashierSide::changed, this, &SalesScreenController::updateCustomerActions);
+    connect(this, &SalesScreenController::changed, this, &SalesScreenController::followReadOnly);
+    connect(m_cashierSide.get(), &SalesCashierSide::changed, this, &SalesScreenController::followReadOnly);
     connect(this, &SalesScreenController::changed, this, &SalesScreenController::actionsChanged);
     connect(m_cashierSide.get(), &SalesCashierSide::changed, this, &SalesScreenController::actionsChanged);
     connect(m_paymentAmount.get(), &PaymentAmountPanel::changed, this, &SalesScreenController::actionsChanged);
-    connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::updateCustomerActions);
+    connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::followReadOnly);
+    connect(m_held.get(), &HeldTransactionCubit::stateChanged, this, &SalesScreenController::actionsChanged);
     auto notify = [this] { Q_EMIT changed(); };
     connect(controller, &StateControllerBase::stateChanged, this, &SalesScreenController::followState);
     connect(&controller->session(), &POSSession::currentTransactionChanged, this, &SalesScreenController::followState);
@@ -299,10 +307,19 @@ int SalesScreenController::printCount() const
     return submitted ? submitted->printCount->value() : 0;
 }
 
-void SalesScreenController::updateCustomerActions()
+bool SalesScreenController::readOnlyCart() const
 {
+    if (!m_controller) {
+        return false;
+    }
     const auto &held = m_held->state().selectedTransaction;
-    const bool readOnly = (held && held->isReadyOnly) || m_cashierSide->readOnlyCart();
+    return (held && held->isReadyOnly) || m_cashierSide->readOnlyCart();
+}
+
+void SalesScreenController::followReadOnly()
+{
+    const bool readOnly = readOnlyCart();
+    m_cart->setReadOnly(readOnly);
     const QString state = stateName();
     const bool editable = !readOnly && !m_controller->isCashier() && (state == u"loaded" || state == u"checkout");
     m_customers->setSelectEnabled(editable);
@@ -338,7 +355,17 @@ bool SalesScreenController::busy() const
         return false;
     }
     const auto &state = m_controller->currentTransaction().state.value();
-    return state && (state->busy->value() || state->validating->value());
+    return state
+        && (state->busy->value() || state->validating->value()
+            || (stateName() != u"loading" && (m_cashierSide->busy() || m_quotationLoading)));
+}
+
+void SalesScreenController::setQuotationLoading(bool loading)
+{
+    if (loading != m_quotationLoading) {
+        m_quotationLoading = loading;
+        Q_EMIT actionsChanged();
+    }
 }
 
 QString SalesScreenController::loadingError() const
@@ -511,7 +538,8 @@ bool SalesScreenController::validating() const
 
 bool SalesScreenController::showCheckout() const
 {
-    return m_controller && m_controller->canCheckOut() && stateName() == u"loaded";
+    // A credit-facility sale is submitted by its own button only.
+    return m_controller && m_controller->canCheckOut() && stateName() == u"loaded" && !m_cashierSide->showCreditFacility();
 }
 
 bool SalesScreenController::readyToAct() const
@@ -578,7 +606,7 @@ bool SalesScreenController::canPreviewPickSlip() const
 bool SalesScreenController::canChooseSalesPerson() const
 {
     const QString state = stateName();
-    return state == u"loaded" || state == u"checkout";
+    return !readOnlyCart() && (state == u"loaded" || state == u"checkout");
 }
 
 QString SalesScreenController::payTextKey() const
@@ -587,7 +615,7 @@ QString SalesScreenController::payTextKey() const
         return QStringLiteral(QT_TR_NOOP("submit"));
     }
     return m_cashierSide && m_cashierSide->payingAdvance() ? QStringLiteral(QT_TR_NOOP("pay_advance"))
-                                                           : QStringLiteral(QT_TR_NOOP("pay"));
+                                                           : QStringLiteral(QT_TR_NOOP("create"));
 }
 
 bool SalesScreenController::canPay() const
@@ -699,11 +727,27 @@ QCoro::Task<> SalesScreenController::holdTransaction()
         co_return;
     }
     const double unpaid = loaded->customerBalance->value().totalUnpaid;
-    auto holding = m_held->holdCurrentTransaction(m_controller->paymentMethods(), unpaid);
+    // A read-only sale comes back read-only when it is resumed.
+    auto holding = m_held->holdCurrentTransaction(m_controller->paymentMethods(), unpaid, readOnlyCart());
     const bool held = co_await std::move(holding);
     if (held && self && m_controller) {
         co_await m_controller->clearCurrentTransactionAndReload(false, std::nullopt, true, false);
     }
+}
+
+void SalesScreenController::explainReadOnlyCatalogue()
+{
+    if (!readOnlyCart()) {
+        return;
+    }
+    runDetached([](QPointer<SalesScreenController> self) -> QCoro::Task<> {
+        if (!self->m_controller->currentTransaction().selectedCustomer.value()) {
+            co_await AppDialogs::instance()->showErrorDialog(localized(u"select_customer_first"_s));
+        }
+        if (self && self->m_cashierSide->orderReadOnly()) {
+            co_await AppDialogs::instance()->showErrorDialog(localized(u"prepaid_orders_read_only"_s));
+        }
+    }(this));
 }
 
 void SalesScreenController::openHeldTransactions()
@@ -759,7 +803,13 @@ void SalesScreenController::pay()
     if (state == u"checkout" && m_cashierSide->payingAdvance()) {
         runDetached(m_cashierSide->cashier().payPrepaymentOrder());
     } else if (state == u"checkout") {
-        runDetached(m_controller->createTransaction());
+        runDetached([](QPointer<SalesScreenController> self) -> QCoro::Task<> {
+            co_await self->m_controller->createTransaction();
+            // Whatever came of it, the cashier's list of orders ready to pay is read again.
+            if (self && self->m_cashierSide->landscapeSide()) {
+                co_await self->m_cashierSide->cashier().refreshReadyToPayOrders();
+            }
+        }(this));
     } else if (state == u"created") {
         // A stored sale whose submission failed is sent again, never stored twice.
         runDetached(m_controller->submitTransaction());
@@ -821,8 +871,8 @@ void SalesScreenController::openDiscount()
     if (!canDiscount() || m_discountDialog) {
         return;
     }
-    // A quotation's discount is priced by the server.
-    if (m_controller->transactionType() == TransactionType::Quotation && !m_controller->currentTransaction().isOnline()) {
+    // A transaction discount is priced by the server.
+    if (!m_controller->currentTransaction().isOnline()) {
         runDetached(m_controller->onlineOnlyGuard(localized(QStringLiteral("discount_only_available_online"))));
         return;
     }

@@ -106,8 +106,14 @@ class SalesScreenController : public QObject
     Q_PROPERTY(SalesOffers *offers READ offers NOTIFY controllerChanged)
     /// @brief "loading", "loaded", "checkout", "created" or "submitted".
     Q_PROPERTY(QString stateName READ stateName NOTIFY changed)
-    /// @brief A long operation runs: the panes are dimmed and take no input.
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    /// @brief A long operation runs (a validation, a step of the sale, or the cashier side's loading,
+    /// hand-over or printing): the panes are dimmed under the loading indicator and take no input.
+    Q_PROPERTY(bool busy READ busy NOTIFY actionsChanged)
+    /// @brief Set by the quotation list while a chosen quotation loads into the sale: the screen is busy.
+    Q_PROPERTY(bool quotationLoading READ quotationLoading WRITE setQuotationLoading NOTIFY actionsChanged)
+    /// @brief The cart may not change: a read-only held sale resumed, a prepaid order or a credit-approval
+    /// invoice loaded. Its lines, the customer, the sales person and the catalogue rest.
+    Q_PROPERTY(bool readOnlyCart READ readOnlyCart NOTIFY actionsChanged)
     /// @brief The loading state's message (e.g. "POS Profile not found"), empty otherwise.
     Q_PROPERTY(QString loadingError READ loadingError NOTIFY changed)
     /// @brief The app bar's title key: "sales", "cashier" or "return_item".
@@ -141,7 +147,7 @@ class SalesScreenController : public QObject
     Q_PROPERTY(bool showValidate READ showValidate NOTIFY changed)
     Q_PROPERTY(bool canValidateNow READ canValidateNow NOTIFY changed)
     Q_PROPERTY(bool validating READ validating NOTIFY changed)
-    Q_PROPERTY(bool showCheckout READ showCheckout NOTIFY changed)
+    Q_PROPERTY(bool showCheckout READ showCheckout NOTIFY actionsChanged)
     Q_PROPERTY(bool canCheckout READ canCheckout NOTIFY actionsChanged)
     /// @brief The checkout button's key: "create_order" where it hands the sale to the cashier
     /// (`SalesCashierSide::checkoutCreatesOrder`), else "pos_checkout_landscape".
@@ -161,9 +167,9 @@ class SalesScreenController : public QObject
     /// @brief "preview_pick_slip" (the button and the floating entry): lines, and no order loaded.
     Q_PROPERTY(bool canPreviewPickSlip READ canPreviewPickSlip NOTIFY actionsChanged)
     /// @brief The sales person may be chosen: a loaded sale or its checkout.
-    Q_PROPERTY(bool canChooseSalesPerson READ canChooseSalesPerson NOTIFY changed)
+    Q_PROPERTY(bool canChooseSalesPerson READ canChooseSalesPerson NOTIFY actionsChanged)
     /// @brief The checkout pane's button key: "submit" for a created sale, "pay_advance" for a loaded
-    /// order's prepayment, else "pay".
+    /// order's prepayment, else "create".
     Q_PROPERTY(QString payTextKey READ payTextKey NOTIFY actionsChanged)
     /// @brief The checkout pane's button acts: a valid paid amount, a prepayment to pay, or a stored sale to send.
     Q_PROPERTY(bool canPay READ canPay NOTIFY actionsChanged)
@@ -216,6 +222,9 @@ public:
     [[nodiscard]] SalesOffers *offers() const { return m_offers.get(); }
     [[nodiscard]] QString stateName() const;
     [[nodiscard]] bool busy() const;
+    [[nodiscard]] bool readOnlyCart() const;
+    [[nodiscard]] bool quotationLoading() const { return m_quotationLoading; }
+    void setQuotationLoading(bool loading);
     [[nodiscard]] QString loadingError() const;
     [[nodiscard]] QString titleKey() const;
     [[nodiscard]] bool online() const;
@@ -289,6 +298,8 @@ public:
     Q_INVOKABLE void reloadMasterData(bool forceFullReload);
     /// The due-date box: the date chooser, from today up to ten years on; nothing unless `canSelectDueDate`.
     Q_INVOKABLE void selectDueDate();
+    /// A tap on the resting catalogue says why it rests: no customer yet, then a prepaid order loaded.
+    Q_INVOKABLE void explainReadOnlyCatalogue();
     /// The hold button: asks, stores the sale as held and starts the next one.
     Q_INVOKABLE void hold();
     /// The held sales' list (`heldTransactionsRequested`), loading; nothing unless `holdingAllowed`.
@@ -318,7 +329,7 @@ Q_SIGNALS:
     void changed();
     void itemDetailsChanged();
     void notesChanged();
-    /// `changed`, the cashier side (an order loaded or gone) or the paid amount changed.
+    /// `changed`, the cashier side (an order loaded or gone), the held sale resumed or the paid amount changed.
     void actionsChanged();
     void heldTransactionsRequested(HeldTransactionsDialog *dialog);
     void discountDialogRequested(POSDiscountDetailsController *dialog);
@@ -345,8 +356,8 @@ private:
     void watchKeyScopeWindow();
     void followState();
     void followSelectedItem();
-    /// The customer box acts unless the cart is read-only; a cashier only looks.
-    void updateCustomerActions();
+    /// The cart and the customer box act unless the cart is read-only; a cashier only looks.
+    void followReadOnly();
     [[nodiscard]] bool readyToAct() const;
     [[nodiscard]] bool isRightToLeft() const;
     QCoro::Task<> leave();
@@ -360,6 +371,7 @@ private:
 
     QPointer<SalesTransactionController> m_controller;
     QPointer<QQuickItem> m_keyScope;
+    bool m_quotationLoading = false;
     /// The key whose press a shortcut took, and that shortcut: its release runs it.
     std::optional<std::pair<int, SalesShortcutAction>> m_takenPress;
     QPointer<QQuickWindow> m_keyWindow;

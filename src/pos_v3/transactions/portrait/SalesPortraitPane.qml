@@ -195,8 +195,8 @@ Pane {
     Component {
         id: catalogueView
 
-        ItemListView {
-            items: root.sales.items
+        SalesCatalogue {
+            sales: root.sales
         }
     }
     Component {
