@@ -94,10 +94,12 @@ ItemOut demoItem(int index, int templateCount)
         item.drugInfo = drug;
     }
     item.alternatives = {demoItemCode(index + 1)};
-    item.equivalents = {};
+    // The same drug: the next two items of the same content.
+    item.equivalents = index % 3 == 0 ? QStringList{demoItemCode(index + 3), demoItemCode(index + 6)} : QStringList{};
     if (templateCount > 0 && index % 20 == 1) {
         item.variantOf = u"TMPL-%1"_s.arg(index % templateCount);
-        item.itemAttributes = {ItemAttributesOut{u"Size"_s, index % 40 == 1 ? u"Small"_s : u"Large"_s}};
+        item.itemAttributes = {ItemAttributesOut{u"Size"_s, index % 40 == 1 ? u"Small"_s : u"Large"_s},
+                               ItemAttributesOut{u"Colour"_s, index % 60 == 1 ? u"Red"_s : u"Blue"_s}};
     }
     item.brand = u"Brand "_s + QString::number(index % 7);
     item.minimumSellingRate = 1;
@@ -405,7 +407,8 @@ FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
                                                    page.templates.append(TemplateOut{
                                                        u"TMPL-%1"_s.arg(index), u"Template "_s + QString::number(index),
                                                        false,
-                                                       {ItemTemplateAttributesOut{u"Size"_s, {u"Small"_s, u"Large"_s}}}});
+                                                       {ItemTemplateAttributesOut{u"Size"_s, {u"Small"_s, u"Large"_s}},
+                                                        ItemTemplateAttributesOut{u"Colour"_s, {u"Red"_s, u"Blue"_s}}}});
                                                });
     });
     site.addEndpoint("GET", posEndpointPath(u"get_customer_master_data"_s), [data](const RecordedRequest &request) {

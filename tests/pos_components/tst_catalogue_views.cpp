@@ -122,6 +122,20 @@ bool tabTo(QQuickWindow &window, const QString &name, int limit = 40)
     return false;
 }
 
+/// The item of that name in the item tree under the item (views' delegates included).
+QQuickItem *itemUnder(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name) {
+        return item;
+    }
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = itemUnder(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 /// The left edge of the item in the window.
 qreal sceneX(QQuickItem *item)
 {
@@ -726,6 +740,73 @@ private Q_SLOTS:
         QVERIFY(harness.typeText(u"itemSearchField"_s, u"Adol"_s));
         QTRY_VERIFY(harness.find(u"itemCard0"_s) && !harness.find(u"itemCard1"_s));
         QCOMPARE(harness.find(u"itemCard0"_s)->property("itemId").toString(), u"ITEM-2"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void advancedSearchNarrowsTheCatalogueByItsLabelledFields()
+    {
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"itemAdvancedSearch"_s)->isEnabled());
+        QVERIFY(harness.click(u"itemAdvancedSearch"_s));
+        QTRY_VERIFY(harness.find(u"advancedSearchField_title"_s));
+
+        // Eleven labelled fields in two columns, the name first; none for the hidden active ingredient.
+        const QStringList shown{u"title"_s, u"id"_s, u"itemGroupId"_s, u"description"_s, u"brand"_s,
+                                u"companyPartsMovementCode"_s, u"companyCostMarkupPercentage"_s,
+                                u"companyGrossProfitCode"_s, u"warehousePartsMovementCode"_s,
+                                u"warehouseGrossProfitCode"_s, u"warehouseCostMarkupPercentage"_s};
+        for (const QString &key : shown) {
+            QQuickItem *field = harness.find(u"advancedSearchField_"_s + key);
+            QVERIFY2(field && field->isVisible(), qPrintable(key));
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+            QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(key));
+        }
+        QVERIFY(!harness.find(u"advancedSearchField_drugActiveIngredient"_s));
+        QQuickItem *name = harness.find(u"advancedSearchField_title"_s);
+        QQuickItem *code = harness.find(u"advancedSearchField_id"_s);
+        QVERIFY(sceneX(name) < sceneX(code));
+        QCOMPARE(name->mapToScene({0, 0}).y(), code->mapToScene({0, 0}).y());
+
+        // A field's own clear button empties it alone.
+        QVERIFY(harness.typeText(u"advancedSearchField_id"_s, u"ITEM-1"_s));
+        QTRY_VERIFY(harness.find(u"advancedSearchClear_id"_s));
+        QVERIFY(harness.click(u"advancedSearchClear_id"_s));
+        QTRY_COMPARE(code->property("text").toString(), QString());
+        QVERIFY(harness.typeText(u"advancedSearchField_itemGroupId"_s, u"Drugs"_s));
+        QVERIFY(harness.typeText(u"advancedSearchField_title"_s, u"ado"_s));
+        QCOMPARE(harness.find(u"advancedSearchApply"_s)->property("text").toString(), u"Filter"_s);
+        QVERIFY(harness.click(u"advancedSearchApply"_s));
+        QTRY_VERIFY(!harness.findObject(u"itemAdvancedSearchDialog"_s));
+        // All twelve keys go to the search, the hidden one empty.
+        const ItemService &items = m_screen->controller->itemService();
+        QCOMPARE(items.searchMode, u"Advanced"_s);
+        QCOMPARE(items.filters.size(), 12);
+        for (const Filter &filter : items.filters) {
+            const QString expected = filter.field == "title"_L1 ? u"ado"_s : filter.field == "itemGroupId"_L1 ? u"Drugs"_s : QString();
+            QCOMPARE(filter.text, expected);
+        }
+        QTRY_COMPARE(harness.find(u"itemList"_s)->property("count").toInt(), 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void limitedCatalogueOpensTheWholeListFromSeeAll()
+    {
+        m_screen->controller->useLimitedItemList();
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness, {400, 800});
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"itemListSeeAll"_s));
+        QVERIFY(harness.click(u"itemListSeeAll"_s));
+        QTRY_VERIFY(harness.findObject(u"itemListFullView"_s));
+        QQuickItem *fullView = qvariant_cast<QQuickItem *>(harness.findObject(u"itemListFullView"_s)->property("contentItem"));
+        QVERIFY(fullView);
+        // Its own list: all three items, and no further "see_all".
+        QTRY_VERIFY(itemUnder(fullView, u"itemCard2"_s));
+        QVERIFY(!itemUnder(fullView, u"itemListSeeAll"_s)->isVisible());
+        QVERIFY(harness.click(itemUnder(fullView, u"itemDialogClose"_s)));
+        QTRY_VERIFY(!harness.findObject(u"itemListFullView"_s));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

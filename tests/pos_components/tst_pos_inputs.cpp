@@ -9,6 +9,7 @@
 
 #include "app/core/app_localizations.h"
 #include "test_environment.h"
+#include "view_harness.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -172,6 +173,46 @@ private Q_SLOTS:
         input.setAllowed(false);
         input.editAmount(u"20"_s);
         QCOMPARE(input.amount(), 12.5);
+    }
+
+    void discountFieldsSelectZeroAfterAnUnreadableEntryAndOnATap()
+    {
+        DiscountInput input(300, false);
+        ViewHarness harness;
+        QQuickItem *fields = harness.loadData(R"(
+            import QtQuick
+            import VexaSell.Pos
+            Column {
+                id: fields
+                required property DiscountInput input
+                width: 300
+                DiscountField { objectName: "amount"; width: 300; input: fields.input; field: DiscountInput.AmountField; suffix: "SAR" }
+                DiscountField { objectName: "percent"; width: 300; input: fields.input; field: DiscountInput.PercentField; suffix: "%" }
+            })",
+                                              {{u"input"_s, QVariant::fromValue(&input)}});
+        QVERIFY2(fields, qPrintable(harness.warnings().join(u"\n"_s)));
+        QQuickItem *amount = harness.find(u"amount"_s);
+        QQuickItem *percent = harness.find(u"percent"_s);
+        const auto selected = [](QQuickItem *field) { return field->property("selectedText").toString(); };
+
+        QVERIFY(harness.typeText(u"amount"_s, u"10"_s));
+        QCOMPARE(percent->property("text").toString(), u"3.33"_s);
+        // Letters never go in; a lone point comes back as a selected zero, which the next key replaces.
+        QVERIFY(harness.typeText(u"amount"_s, u"x."_s));
+        QCOMPARE(amount->property("text").toString(), u"0.00"_s);
+        QTRY_COMPARE(selected(amount), u"0.00"_s);
+        QCOMPARE(percent->property("text").toString(), u"0.00"_s);
+        QTest::keyClick(&harness.window(), Qt::Key_6);
+        QCOMPARE(amount->property("text").toString(), u"6"_s);
+        QCOMPARE(percent->property("text").toString(), u"2.00"_s);
+
+        // A tap selects a zero whole, and only a zero.
+        QVERIFY(harness.click(u"percent"_s));
+        QCOMPARE(selected(percent), QString());
+        QVERIFY(harness.typeText(u"percent"_s, u"0"_s));
+        QVERIFY(harness.click(u"amount"_s));
+        QTRY_COMPARE(selected(amount), u"0.00"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
     void quantityButtons_data()

@@ -158,7 +158,7 @@ private Q_SLOTS:
         // The variants dialog lists the templates the site sent.
         QVERIFY(window.click(u"itemVariants"_s));
         QTRY_VERIFY(window.find(u"variantTemplate"_s));
-        QTRY_COMPARE(window.find(u"variantTemplate"_s)->property("count").toInt(), 3);
+        QTRY_COMPARE(window.find(u"variantTemplate"_s)->property("options").toStringList().size(), 3);
         QVERIFY(window.click(u"itemDialogClose"_s));
         QTRY_VERIFY(!window.find(u"variantTemplate"_s));
 

@@ -118,15 +118,13 @@ Pane {
             width: parent.width
             spacing: 8
 
-            Image {
+            ItemImageWidget {
                 objectName: "editorPicture"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredHeight: 96
                 Layout.preferredWidth: 96
-                visible: root.editor.imageUrl.length > 0 && status !== Image.Error
-                source: root.editor.imageUrl
-                fillMode: Image.PreserveAspectFit
-                asynchronous: true
+                imageAddress: root.editor.imageUrl
+                itemId: root.editor.itemCode
                 Accessible.role: Accessible.Graphic
                 Accessible.name: root.editor.title
             }
@@ -134,12 +132,19 @@ Pane {
                 Layout.fillWidth: true
 
                 Label {
+                    objectName: "editorItemName"
                     Layout.fillWidth: true
                     text: root.editor.title
                     textFormat: Text.PlainText
                     font.bold: true
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignLeft
+
+                    // The portrait sheet's name row is not copied on a tap.
+                    TapHandler {
+                        enabled: ContextExtensions.isLandscape
+                        onTapped: ClipboardHelper.copyToClipboard(root.editor.title, "copied_to_clipboard")
+                    }
                 }
                 // The line's item swapped for an alternative.
                 AppFlatButton {
@@ -152,11 +157,16 @@ Pane {
                 }
             }
             Label {
+                objectName: "editorItemCode"
                 Layout.fillWidth: true
                 text: root.editor.itemCode + " · " + root.editor.availableQuantityText
                 textFormat: Text.PlainText
                 color: AppStyle.dimmedTextColor
                 horizontalAlignment: Text.AlignLeft
+
+                TapHandler {
+                    onTapped: ClipboardHelper.copyToClipboard(root.editor.itemCode, "copied_to_clipboard")
+                }
             }
             Label {
                 objectName: "editorItemGroup"
@@ -286,16 +296,14 @@ Pane {
                     Caption {
                         text: qsTr("discount_amount")
                     }
-                    TextField {
+                    DiscountField {
                         objectName: "editorDiscountAmount"
                         Layout.fillWidth: true
-                        text: root.editor.discount.amountText
-                        enabled: root.editor.discount.enabled
+                        input: root.editor.discount
+                        field: DiscountInput.AmountField
+                        suffix: root.editor.currencyTitle
                         placeholderText: qsTr("discount_amount")
-                        inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        horizontalAlignment: Text.AlignLeft
                         Accessible.name: qsTr("discount_amount")
-                        onTextEdited: root.editor.discount.editAmount(text)
                     }
                 }
                 ColumnLayout {
@@ -305,16 +313,14 @@ Pane {
                     Caption {
                         text: qsTr("discount_percentage")
                     }
-                    TextField {
+                    DiscountField {
                         objectName: "editorDiscountPercent"
                         Layout.fillWidth: true
-                        text: root.editor.discount.percentText
-                        enabled: root.editor.discount.enabled
+                        input: root.editor.discount
+                        field: DiscountInput.PercentField
+                        suffix: "%"
                         placeholderText: qsTr("discount_percentage")
-                        inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        horizontalAlignment: Text.AlignLeft
                         Accessible.name: qsTr("discount_percentage")
-                        onTextEdited: root.editor.discount.editPercent(text)
                     }
                 }
             }

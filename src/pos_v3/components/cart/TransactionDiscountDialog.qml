@@ -50,15 +50,13 @@ Popup {
             horizontalAlignment: Text.AlignLeft
             Accessible.ignored: true
         }
-        TextField {
+        DiscountField {
             objectName: "transactionDiscountAmount"
             Layout.fillWidth: true
-            text: root.details.input.amountText
-            enabled: root.details.input.enabled
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
-            horizontalAlignment: Text.AlignLeft
+            input: root.details.input
+            field: DiscountInput.AmountField
+            suffix: root.details.currencyTitle
             Accessible.name: qsTr("discount_amount")
-            onTextEdited: root.details.input.editAmount(text)
         }
         Label {
             objectName: "transactionDiscountPercentLabel"
@@ -67,7 +65,7 @@ Popup {
             horizontalAlignment: Text.AlignLeft
             Accessible.ignored: true
         }
-        TextField {
+        DiscountField {
             objectName: "transactionDiscountPercent"
             Layout.fillWidth: true
             // The percent is typed first, over the whole of what it held.
@@ -76,12 +74,10 @@ Popup {
                 if (activeFocus)
                     selectAll();
             }
-            text: root.details.input.percentText
-            enabled: root.details.input.enabled
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
-            horizontalAlignment: Text.AlignLeft
+            input: root.details.input
+            field: DiscountInput.PercentField
+            suffix: "%"
             Accessible.name: qsTr("discount_percentage")
-            onTextEdited: root.details.input.editPercent(text)
         }
         RowLayout {
             AppFlatButton {

@@ -17,8 +17,9 @@ Popup {
     modal: true
     focus: true
     anchors.centerIn: Overlay.overlay
-    width: parent ? Math.min(parent.width - 32, 560) : 560
-    height: parent ? Math.min(parent.height - 32, 640) : 640
+    // Sized by the window, not by the pane that opens it (a cart pane may be a few rows high).
+    width: Overlay.overlay ? Math.min(Overlay.overlay.width - 32, 560) : 560
+    height: Overlay.overlay ? Math.min(Overlay.overlay.height - 32, 640) : 640
     padding: 16
     Component.onCompleted: open()
     onClosed: destroy()

@@ -417,6 +417,14 @@ ColumnLayout {
         onClicked: root.items.retry()
     }
 
+    AppLink {
+        objectName: "itemListSeeAll"
+        Layout.alignment: Qt.AlignRight
+        visible: root.items.isLimited
+        text: qsTr("see_all")
+        onActivated: root.items.openFullView()
+    }
+
     ItemDialogs {
         items: root.items
         host: root
@@ -426,6 +434,14 @@ ColumnLayout {
         target: root.items
         function onScannerRequested() {
             scannerSheet.createObject(root);
+        }
+        function onFullViewRequested(list: ItemListController) {
+            // Made by its file's name: a list inside a list is not a type that can name itself.
+            const fullView = Qt.createComponent("ItemListFullView.qml");
+            if (fullView.status === Component.Ready)
+                fullView.createObject(root, { list: list });
+            else
+                console.error(fullView.errorString());
         }
         function onNotificationRequested(success: bool, message: string) {
             Toasts.top(success ? Toasts.Success : Toasts.Error, message);

@@ -20,8 +20,8 @@ class POSDatabaseController;
  * @class ItemReplacementDialog
  * The related items of one item from the local catalogue (its alternatives or, on the other tab, its
  * equivalents), as rows to add, look at, check the stock of elsewhere, or, when the dialog was opened
- * for a cart line, to replace that line with. A row without stock cannot be added; replacing is always
- * offered for a line. The dialog asks to close after info, add and replace.
+ * for a cart line, to replace that line with. A row without stock cannot be added; replacing is offered
+ * for a line whatever the related item's stock (the cart's own checks then speak). The dialog asks to close after info, add and replace.
  */
 class ItemReplacementDialog : public RowListModel<POSItem>
 {
@@ -32,6 +32,13 @@ class ItemReplacementDialog : public RowListModel<POSItem>
     Q_PROPERTY(ItemAlternativesState state READ state NOTIFY stateChanged)
     /// @brief The alternatives tab is selected (else the equivalents tab).
     Q_PROPERTY(bool alternativesSelected READ alternativesSelected NOTIFY stateChanged)
+    /// @brief The related items are being read.
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    /// @brief The related items of the selected tab are read and listed.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+    /// @brief The related items could not be read: `errorMessage` says why.
+    Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
     /// @brief Rows offer the info button.
     Q_PROPERTY(bool hasInfo READ hasInfo CONSTANT)
     /// @brief Opened for a cart line: rows offer "replace".
@@ -57,6 +64,10 @@ public:
 
     [[nodiscard]] const ItemAlternativesState &state() const;
     [[nodiscard]] bool alternativesSelected() const { return m_type == RelatedItemType::Alternative; }
+    [[nodiscard]] bool loading() const { return state().isLoading; }
+    [[nodiscard]] bool loaded() const { return state().kind == ItemAlternativesState::Kind::Loaded; }
+    [[nodiscard]] bool failed() const { return state().kind == ItemAlternativesState::Kind::Error; }
+    [[nodiscard]] QString errorMessage() const { return state().message; }
     [[nodiscard]] bool hasInfo() const { return bool(m_actions.info); }
     [[nodiscard]] bool canReplace() const { return m_line != nullptr; }
 

@@ -39,6 +39,7 @@ ItemVariantsDialog::ItemVariantsDialog(QString priceList, TitledItem currency, P
         if (!rows().isEmpty()) {
             Q_EMIT dataChanged(index(0), index(int(rows().size()) - 1), {SelectedRole});
         }
+        Q_EMIT stateChanged();
     });
     connect(&m_cubit, &ItemVariantsCubit::closeRequested, this, &ItemVariantsDialog::closeRequested);
 }
@@ -64,6 +65,22 @@ void ItemVariantsDialog::chooseTemplate(const QString &title)
     if (found != templates.end()) {
         m_cubit.selectTemplate(found->id);
     }
+}
+
+QStringList ItemVariantsDialog::attributeNames() const
+{
+    QStringList names;
+    if (const auto &chosen = m_cubit.state().selectedTemplate) {
+        for (const ItemTemplateAttribute &attribute : chosen->attributes) {
+            names.append(attribute.attribute);
+        }
+    }
+    return names;
+}
+
+int ItemVariantsDialog::markedCount() const
+{
+    return int(m_cubit.state().selectedItems.value_or(QList<POSItem>()).size());
 }
 
 QStringList ItemVariantsDialog::attributeSuggestions(int index, const QString &text) const
@@ -100,9 +117,7 @@ QVariant ItemVariantsDialog::data(const QModelIndex &index, int role) const
     case ItemIdRole:
         return item->id;
     case PriceRole:
-        return item->price();
-    case HasPriceRole:
-        return item->priceListRate.has_value();
+        return item->displayPriceWithCurrency(m_cubit.currencyTitle());
     case QuantityRole:
         return item->quantity;
     case SelectedRole:
@@ -114,8 +129,8 @@ QVariant ItemVariantsDialog::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ItemVariantsDialog::roleNames() const
 {
-    return {{ItemIdRole, "itemId"}, {TitleRole, "title"},       {PriceRole, "price"},
-            {HasPriceRole, "hasPrice"}, {QuantityRole, "quantity"}, {SelectedRole, "selected"}};
+    return {{ItemIdRole, "itemId"}, {TitleRole, "title"},       {PriceRole, "priceText"},
+            {QuantityRole, "quantity"}, {SelectedRole, "selected"}};
 }
 
 bool ItemVariantsDialog::canFetchMore(const QModelIndex &parent) const

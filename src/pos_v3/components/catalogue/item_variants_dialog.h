@@ -27,9 +27,15 @@ class ItemVariantsDialog : public RowListModel<POSItem>
     Q_PROPERTY(ItemVariantsCubit *cubit READ cubit CONSTANT)
     /// @brief The titles of the stored templates, once read (the dialog shows before they are).
     Q_PROPERTY(QStringList templates READ templates NOTIFY templatesChanged)
+    /// @brief A template is chosen: its attribute filters show.
+    Q_PROPERTY(bool templateChosen READ templateChosen NOTIFY stateChanged)
+    /// @brief The chosen template's attribute names, in the template's order.
+    Q_PROPERTY(QStringList attributeNames READ attributeNames NOTIFY stateChanged)
+    /// @brief How many variants are marked for the cart ("save" shows while any are).
+    Q_PROPERTY(int markedCount READ markedCount NOTIFY stateChanged)
 
 public:
-    enum Role { ItemIdRole = Qt::UserRole + 1, TitleRole, PriceRole, HasPriceRole, QuantityRole, SelectedRole };
+    enum Role { ItemIdRole = Qt::UserRole + 1, TitleRole, PriceRole, QuantityRole, SelectedRole };
     Q_ENUM(Role)
 
     ItemVariantsDialog(QString priceList, TitledItem currency, POSDatabaseController &database,
@@ -40,6 +46,9 @@ public:
     /// Reads the templates (the dialog opening).
     void load();
     [[nodiscard]] QStringList templates() const { return templateSuggestions(QString()); }
+    [[nodiscard]] bool templateChosen() const { return m_cubit.state().selectedTemplate.has_value(); }
+    [[nodiscard]] QStringList attributeNames() const;
+    [[nodiscard]] int markedCount() const;
     /// The titles of the loaded templates containing the text, ignoring case (all for the empty text).
     Q_INVOKABLE [[nodiscard]] QStringList templateSuggestions(const QString &text) const;
     /// Chooses the first loaded template of that title.
@@ -58,6 +67,7 @@ public:
 Q_SIGNALS:
     void closeRequested();
     void templatesChanged();
+    void stateChanged();
 
 private:
     ItemVariantsCubit m_cubit;
