@@ -299,12 +299,20 @@ int SalesScreenController::printCount() const
     return submitted ? submitted->printCount->value() : 0;
 }
 
+void SalesScreenController::setCustomerReadOnly(bool readOnly)
+{
+    m_customerReadOnlyIn = readOnly && m_controller ? &m_controller->currentTransaction() : nullptr;
+    updateCustomerActions();
+}
+
 void SalesScreenController::updateCustomerActions()
 {
     const auto &held = m_held->state().selectedTransaction;
-    const bool readOnly = (held && held->isReadyOnly) || m_cashierSide->readOnlyCart();
+    const bool readOnly = (held && held->isReadyOnly) || m_cashierSide->readOnlyCart()
+                       || (m_customerReadOnlyIn && m_customerReadOnlyIn == &m_controller->currentTransaction());
     const QString state = stateName();
-    const bool editable = !readOnly && !m_controller->isCashier() && (state == u"loaded" || state == u"checkout");
+    const bool quotation = m_controller->transactionType() == TransactionType::Quotation;
+    const bool editable = !readOnly && (quotation || (!m_controller->isCashier() && (state == u"loaded" || state == u"checkout")));
     m_customers->setSelectEnabled(editable);
     m_customers->setAddEnabled(editable);
     m_customers->setClearEnabled(editable);
