@@ -50,12 +50,22 @@ Item {
                 id: textToast
 
                 Item {
+                    // The message's width on one line, measured apart: the shown label's own implicit
+                    // width follows the width it wraps to, which would loop.
+                    Text {
+                        id: measure
+
+                        visible: false
+                        text: notice.message
+                        textFormat: Text.PlainText
+                        font: textLabel.font
+                    }
                     Rectangle {
                         objectName: "textToast"
                         // Four fifths of the way from the centre to the bottom edge.
                         y: parent.height * 0.9 - height / 2
                         anchors.horizontalCenter: parent.horizontalCenter
-                        width: Math.min(textLabel.implicitWidth + 32, parent.width - 48)
+                        width: Math.min(Math.ceil(measure.implicitWidth) + 32, parent.width - 48)
                         height: textLabel.implicitHeight + 16
                         radius: 8
                         color: "#CC000000"

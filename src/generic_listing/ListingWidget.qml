@@ -194,6 +194,13 @@ FocusScope {
                 width: parent.width - 32
                 visible: listing.rowsArea === ListingKinds.NoItems
 
+                Image {
+                    objectName: "listingNoItemsImage"
+                    Layout.alignment: Qt.AlignHCenter
+                    source: "qrc:/assets/no_items_image.svg"
+                    sourceSize: Qt.size(120, 120)
+                    Accessible.ignored: true
+                }
                 Label {
                     objectName: "listingEmptyText"
                     Layout.fillWidth: true

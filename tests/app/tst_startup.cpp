@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(environment.dialogs().openErrorDialog(), requested.at(1).at(0).toInt());
     }
 
-    void qmlErrorsReachTheToolkitHandler()
+    void qmlWarningsAreLoggedNotShown()
     {
         TestEnvironment environment;
         ErrorHandlers handlers(environment.dialogs(), environment.localizations());
@@ -150,11 +150,10 @@ private Q_SLOTS:
 
         QQmlComponent component(&engine);
         component.setData("import QtQml\nQtObject { property int x: undefinedThing.y }", QUrl(u"qrc:/broken.qml"_s));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"undefinedThing"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"undefinedThing.*qrc:/broken.qml:2"_s));
         std::unique_ptr<QObject> object(component.create());
         QVERIFY(object);
-        QTRY_COMPARE(requested.size(), 1);
-        QVERIFY(requested.at(0).at(2).toString().contains(u"qrc:/broken.qml:2"_s));
+        QCOMPARE(requested.size(), 0);
     }
 
     void escapedCoroutineErrorsAreShownAndTheClientGoesOn()

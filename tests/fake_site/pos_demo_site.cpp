@@ -13,6 +13,7 @@
 #include "pos_v3/models/stock_models.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +22,7 @@
 #include <quazip/quazipfile.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -343,7 +345,11 @@ bool demoItemHasSerials(int index)
 
 QString demoReceiptTemplate()
 {
-    return u"<h1>{{pos_transaction_id}}</h1><p>{{grand_total}}</p>"_s;
+    QFile file(u":/fake_site/demo_receipt.html"_s);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("The demo receipt template is missing from the resources");
+    }
+    return QString::fromUtf8(file.readAll());
 }
 
 QList<CustomerOut> demoCustomers(const PosDemoData &data)

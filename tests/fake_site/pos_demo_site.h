@@ -37,7 +37,8 @@ struct PosDemoData {
 [[nodiscard]] bool demoItemHasSerials(int index);
 /// The demo customers as the master data sends them: the cash customer, then the pages'.
 [[nodiscard]] QList<CustomerOut> demoCustomers(const PosDemoData &data);
-/// The receipt template the demo profile sends (Base64 of it on the wire).
+/// The receipt template the demo profile sends (Base64 of it on the wire): the shop, the lines, VAT,
+/// totals, payments and change, and the e-invoice QR code drawn in the page.
 [[nodiscard]] QString demoReceiptTemplate();
 /// The ZIP package of the packaged items, as served.
 [[nodiscard]] QByteArray demoItemPackage(const PosDemoData &data);

@@ -4,6 +4,7 @@
 
 #include "api/call_cancellation.h"
 #include "file/file_dialogs.h"
+#include "file/file_sharer.h"
 #include "file/download/file_names.h"
 #include "file/saver_helper.h"
 #include "file/download/stream_file_client.h"
@@ -20,6 +21,7 @@
 #include <QFileDialog>
 #include <QJsonObject>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +78,26 @@ private Q_SLOTS:
     }
 
     void cleanup() { m_environment.reset(); }
+
+    void aFileNoApplicationOpensIsNotShared()
+    {
+        // The desktop names no application for PDF documents.
+        const QString bin = QDir(m_environment->tempPath()).filePath(u"bin"_s);
+        QVERIFY(QDir().mkpath(bin));
+        QFile query(bin + u"/xdg-mime"_s);
+        QVERIFY(query.open(QIODevice::WriteOnly));
+        query.write("#!/bin/sh\nexit 0\n");
+        query.close();
+        QVERIFY(query.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+        const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+        QFile document(m_folder + u"/statement.pdf"_s);
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write("%PDF-1.4\n");
+        document.close();
+        QVERIFY(!DesktopFileSharer().share(document.fileName()));
+    }
 
     void namesFromOutsideStayInTheFolder_data()
     {

@@ -188,6 +188,9 @@ private Q_SLOTS:
         // Nobody was created today: the listing says so in the caller's words.
         QTRY_VERIFY(shown(harness, u"listingEmptyText"_s));
         QCOMPARE(harness.find(u"listingEmptyText"_s)->property("text").toString(), u"Nobody here"_s);
+        // Its picture above the text.
+        QTRY_COMPARE(harness.find(u"listingNoItemsImage"_s)->property("status").toInt(), 1); // Image.Ready
+        QVERIFY(harness.find(u"listingNoItemsImage"_s)->mapToScene({}).y() < harness.find(u"listingEmptyText"_s)->mapToScene({}).y());
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -195,6 +195,14 @@ private Q_SLOTS:
         QVERIFY(window.find(u"sideMenu_code_generator"_s));
         QCOMPARE(text(window, u"sideMenu_deletion"_s, "title"),
                  m_environment.localizations().translate(u"delete_account"_s));
+        // Each entry leads with its picture, the way out turned to the end of the line.
+        for (const QString &entry : {u"sideMenu_code_generator"_s, u"sideMenu_more_info"_s, u"sideMenu_contact_us"_s,
+                                     u"sideMenu_language"_s, u"sideMenu_deletion"_s, u"sideMenuLogOut"_s}) {
+            const QQuickItem *icon = window.find(entry)->findChild<QQuickItem *>(u"sideMenuIcon"_s);
+            QVERIFY2(icon, qPrintable(entry));
+            QTRY_COMPARE(icon->property("status").toInt(), 1); // Image.Ready
+            QCOMPARE(icon->property("mirror").toBool(), arabic && entry == "sideMenuLogOut"_L1);
+        }
         QVERIFY(window.activateByKeyboard(u"sideMenu_code_generator"_s));
         QTRY_COMPARE(window.topScreen(), u"totpListScreen"_s);
         QTRY_VERIFY(window.find(u"totpCode"_s));

@@ -1,10 +1,12 @@
 // The C++ half of the material-request screens: how a card shows its status, what a date picker's
 // answer means, and the dialogs a page asks its screen to draw.
 
+#include "app/core/app_localizations.h"
 #include "pos_v3/material_request/screens/material_request_pages.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +48,21 @@ private Q_SLOTS:
         QFETCH(QColor, colour);
         QCOMPARE(MaterialRequestCards::statusText(status, transferStatus), shown);
         QCOMPARE(MaterialRequestCards::statusColor(shown), colour);
+    }
+
+    void statusesAndTypesReadInTheUsersLanguage()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        const auto reset = qScopeGuard([this] { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); });
+        for (const auto &[word, key] : {std::pair{u"In Transit"_s, u"material_request_in_transit"_s},
+                                        std::pair{u"Pending"_s, u"material_request_pending"_s},
+                                        std::pair{u"Outward"_s, u"material_request_outward"_s}}) {
+            const QString shown = MaterialRequestCards::shownText(word);
+            QCOMPARE(shown, m_environment.localizations().translate(key));
+            QVERIFY2(shown != word, qPrintable(word));
+        }
+        // A word the client does not know is shown as the server wrote it.
+        QCOMPARE(MaterialRequestCards::shownText(u"Partially Received"_s), u"Partially Received"_s);
     }
 
     void pickedDate_data()

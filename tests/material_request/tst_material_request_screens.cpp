@@ -282,9 +282,12 @@ private Q_SLOTS:
         QCOMPARE(validated.value(u"items"_s).toArray().at(0).toObject().value(u"picking_location"_s).toString(), u"A-01"_s);
         QVERIFY(window.activateByKeyboard(u"materialRequestEndTransit"_s, Qt::Key_Space));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrint"_s), 10000);
+        QVERIFY(window.find(u"materialRequestPrintingCheck"_s));
         QVERIFY(window.activateByKeyboard(u"materialRequestPrint"_s, Qt::Key_Space));
         QTRY_COMPARE_WITH_TIMEOUT(client.modules.printer.dialog.documents.size(), 1, 10000);
         QVERIFY(client.modules.printer.dialog.documents[0].startsWith("%PDF"));
+        // Up until the document went to the printer, then gone.
+        QTRY_VERIFY(!window.find(u"materialRequestPrintingDialog"_s));
         // Read again: the request has arrived, so it offers nothing more.
         QTRY_VERIFY(!window.find(u"materialRequestValidate"_s));
         QVERIFY(!window.find(u"materialRequestEndTransit"_s));
@@ -381,6 +384,42 @@ private Q_SLOTS:
         QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
+    void aRequestIsViewedOnAFullScreenDisplay()
+    {
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(1366, 768);
+        QVERIFY(signIn(client, u"requests-%1@example.com"_s.arg(++m_userNumber)));
+        QVERIFY(openFeature(window, u"VexaPOS_Material_Requests_Outward"_s, u"materialRequestScreen"_s, true));
+
+        // An outward request that may still change: shown whole beside the catalogue, its lines' actions
+        // within reach (an ordered one offers no transfer actions).
+        QVERIFY(findRequest(window, u"MR-0028"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestCard_MR-0028"_s));
+        QTRY_COMPARE(window.topScreen(), u"materialRequestDetailsScreen"_s);
+        QTRY_VERIFY(ScreenFit::findShown(window.window->contentItem(), u"materialRequestLine1"_s));
+        const QStringList shown{u"materialRequestWarehouse"_s,    u"materialRequestDate"_s,
+                                u"materialRequestLine0"_s,        u"materialRequestLine1"_s,
+                                u"materialRequestLineLocation0"_s, u"materialRequestLineIncrease0"_s,
+                                u"materialRequestLineRemove0"_s,  u"itemSearchField"_s};
+        QTRY_VERIFY2(ScreenFit::unreachable(*window.window, shown).isEmpty(),
+                     qPrintable(ScreenFit::unreachable(*window.window, shown).join(u", "_s)));
+        QVERIFY(text(window, u"materialRequestWarehouseText"_s).contains(localized(u"source_warehouse"_s)));
+
+        // Its line's location cell shows where the item lies and how much, and chooses nothing.
+        QVERIFY(press(window, u"materialRequestLineLocation0"_s));
+        QTRY_VERIFY(window.find(u"pickingLocation0"_s));
+        QVERIFY(text(window, u"pickingLocation0"_s).contains(u"A-01"_s));
+        QVERIFY(text(window, u"pickingLocation0"_s).contains(u"12"_s));
+        QVERIFY(press(window, u"pickingLocation0"_s, Qt::Key_Return));
+        QVERIFY(press(window, u"itemDialogClose"_s));
+        QTRY_VERIFY(!window.find(u"pickingLocationsDialog"_s));
+        QCOMPARE(text(window, u"materialRequestLineLocation0"_s), localized(u"picking_location"_s));
+
+        QVERIFY(backHome(window));
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+
     void failuresAreShownAndLeaveNothingHalfDone()
     {
         Client client(m_environment);

@@ -476,8 +476,14 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.toasts, QStringList{text(u"reference_no_is_required"_s)});
         QVERIFY(requestsTo(u"create_payment_entry"_s).isEmpty());
 
-        const QDateTime picked(QDate(2024, 5, 6), QTime(9, 30));
+        // A typed date that does not read is not replaced by the one before it.
         m_cubit->enterReferenceNumber(u"  CHQ-0042 "_s);
+        QVERIFY(!m_cubit->enterReferenceDate(u"2024-13-40"_s));
+        waitForTask(m_cubit->submitPaymentEntry());
+        QCOMPARE(m_dialogs.toasts.last(), text(u"invalid_date"_s));
+        QVERIFY(requestsTo(u"create_payment_entry"_s).isEmpty());
+
+        const QDateTime picked(QDate(2024, 5, 6), QTime(9, 30));
         m_cubit->chooseReferenceDate(picked);
         m_cubit->chooseProject(u"PRJ-0002"_s);
         waitForTask(m_cubit->submitPaymentEntry());

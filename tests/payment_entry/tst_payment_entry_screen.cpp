@@ -6,6 +6,7 @@
 #include "../sales/printer_fakes.h"
 #include "../shifts/shift_fixtures.h"
 
+#include "app/core/app_dialogs.h"
 #include "app/core/app_localizations.h"
 #include "app/core/application.h"
 #include "app/core/toasts.h"
@@ -456,11 +457,14 @@ private Q_SLOTS:
         QVERIFY(harness().typeText(u"paymentEntryReferenceDate"_s, u"2024-13-40"_s));
         pressKey(u"paymentEntryReferenceDate"_s, Qt::Key_Return);
         QVERIFY(item(u"paymentEntryReferenceDate"_s)->property("unreadable").toBool());
-        QCOMPARE(state().referenceDate().date(), QDate::currentDate());
+        QVERIFY(item(u"paymentEntryReferenceDateError"_s)->isVisible());
+        // The entry keeps no date it does not show.
+        QVERIFY(!state().enteredReferenceDate);
         QVERIFY(harness().typeText(u"paymentEntryReferenceDate"_s, u"2024-05-06"_s));
         pressKey(u"paymentEntryReferenceDate"_s, Qt::Key_Return);
         QCOMPARE(state().referenceDate().date(), QDate(2024, 5, 6));
         QVERIFY(!item(u"paymentEntryReferenceDate"_s)->property("unreadable").toBool());
+        QVERIFY(!item(u"paymentEntryReferenceDateError"_s)->isVisible());
 
         // Paying out: no deposit, the invoices reloaded for that direction.
         pressKey(u"paymentEntryMode_pay"_s, Qt::Key_Space);
@@ -495,6 +499,32 @@ private Q_SLOTS:
         QVERIFY(text(u"submit"_s) != u"Submit"_s);
         QVERIFY2(amount->mapToScene(QPointF()).x() > customer->mapToScene(QPointF()).x(),
                  "the payment pane did not move to the right-hand side");
+        VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+
+    void theBackArrowAsksBeforeAnEntryIsLost()
+    {
+        QVERIFY(openScreen({1280, 800}));
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        harness().settle();
+        QSignalSpy left(m_page.get(), &PaymentEntryPage::leaveAccepted);
+        QSignalSpy asked(&m_environment.dialogs(), &AppDialogs::questionDialogRequested);
+
+        // Nothing entered: the arrow leaves at once.
+        pressKey(u"appBarBack"_s, Qt::Key_Space);
+        QTRY_COMPARE(left.size(), 1);
+        QCOMPARE(asked.size(), 0);
+
+        // An amount typed: the user is asked, and "cancel" keeps the entry.
+        QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"10"_s));
+        for (const bool accepted : {false, true}) {
+            pressKey(u"appBarBack"_s, Qt::Key_Space);
+            QTRY_COMPARE(asked.size(), accepted ? 2 : 1);
+            QCOMPARE(asked.constLast().at(2).toString(), text(u"discard_payment_entry"_s));
+            m_environment.dialogs().questionDialogClosed(asked.constLast().at(0).toInt(), accepted);
+            QTRY_COMPARE(left.size(), accepted ? 2 : 1);
+        }
+        QCOMPARE(state().enteredAmount, 10.0);
         VIEW_HARNESS_VERIFY_CLEAN(harness());
     }
 

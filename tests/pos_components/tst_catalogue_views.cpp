@@ -261,6 +261,20 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    void anItemCodeTypedFastIsSearchedNotTakenForAnUnknownBarcode()
+    {
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+        // Typed as fast as a scanner types, the code is no barcode but an item's: Enter searches it, as
+        // it does a code typed by hand, and its one hit goes to the cart.
+        QVERIFY(harness.typeText(u"itemSearchField"_s, u"ITEM-2"_s));
+        pressAndRelease(harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(m_screen->lineIds(), QStringList{u"ITEM-2 x1"_s});
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void keyboardScannerIsToldByItsKeysTimesNotByTheTillsPauses()
     {
         ViewHarness harness;

@@ -1,5 +1,7 @@
 #include "receipt_fixtures.h"
 
+#include "pos_demo_site.h"
+
 #include "pos_shared/receipt_data.h"
 #include "pos_shared/receipt_page.h"
 #include "pos_shared/template_engine.h"
@@ -171,6 +173,31 @@ private Q_SLOTS:
                                "{{/json}}|{{#tlv}}{{#tag}}4{{/tag}}{{#value}}grand_total{{/value}}{{/tlv}}"_s;
         QCOMPARE(TextTemplate(source).render(dataOf(sale)),
                  u"{\"lines\": [{\"id\": \"A1\", \"qty\": 2.0}], \"due\": null}|BAUyMC4wMA=="_s);
+    }
+
+    void theDemoSitesReceiptShowsTheWholeSale()
+    {
+        ReceiptSale sale = receiptSale(TransactionType::Sales, {receiptLine(u"A1"_s, 10, 2, 15), receiptLine(u"B2"_s, 5, 1, 15)});
+        sale.transaction.payments.append({{u"Cash"_s, u"Cash"_s, 0}, 30});
+        sale.transaction.changeAmount = 5;
+        const TemplateMap data = dataOf(sale);
+        const QString page = TextTemplate(demoReceiptTemplate()).render(data);
+        for (const QString &shown : {u"Demo Pharmacy"_s, u"VAT No. 300000000000003"_s, u"A1"_s, u"B2"_s,
+                                     u"VAT 15%"_s, TextTemplate(u"{{total_tax}}"_s).render(data),
+                                     TextTemplate(u"{{grand_total}} SAR"_s).render(data), u"30.00"_s, u"5.00"_s}) {
+            QVERIFY2(page.contains(shown), qPrintable(shown));
+        }
+        QCOMPARE(page.count(u"class=\"line\""_s), 2);
+        // The QR code's text is the e-invoice TLV of the shop, its VAT number, the time and the amounts.
+        const QString tlv = TextTemplate(u"{{#tlv}}{{#tag}}1{{/tag}}{{#value}}Demo Pharmacy{{/value}}"
+                                         "{{#tag}}2{{/tag}}{{#value}}300000000000003{{/value}}"
+                                         "{{#tag}}3{{/tag}}{{#value}}timestamp_utc{{/value}}"
+                                         "{{#tag}}4{{/tag}}{{#value}}grand_total{{/value}}"
+                                         "{{#tag}}5{{/tag}}{{#value}}total_tax{{/value}}{{/tlv}}"_s)
+                                .render(data);
+        QVERIFY(QByteArray::fromBase64(tlv.toLatin1()).startsWith("\x01\x0D" "Demo Pharmacy\x02\x0F" "300000000000003"));
+        QVERIFY(page.contains(u"data-text=\""_s + tlv + u'"'));
+        QVERIFY(page.contains(u"id=\"zatca-qr\""_s));
     }
 
     void pickSlip()

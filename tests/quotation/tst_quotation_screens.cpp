@@ -104,7 +104,8 @@ class TestQuotationScreens : public QObject
     }
 
     /// From home through the shift gate (a new shift loads its master data) to the page of the feature.
-    static bool openBehindShift(RootWindow &window, const QString &feature, const QString &screen)
+    static bool openBehindShift(RootWindow &window, const QString &feature, const QString &screen,
+                                const QString &profile = u"Main POS"_s)
     {
         if (!press(window, feature)) {
             return false;
@@ -115,8 +116,8 @@ class TestQuotationScreens : public QObject
             return false;
         }
         if (window.topScreen() == "openShiftScreen"_L1) {
-            if (!QTest::qWaitFor([&] { return window.find(u"profile_Main POS"_s) != nullptr; })
-                || !press(window, u"profile_Main POS"_s)
+            if (!QTest::qWaitFor([&] { return window.find(u"profile_"_s + profile) != nullptr; })
+                || !press(window, u"profile_"_s + profile)
                 || !QTest::qWaitFor([&] { return window.find(u"start_shift_button"_s) != nullptr; })
                 || !press(window, u"start_shift_button"_s)
                 || !QTest::qWaitFor([&] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 40000)
@@ -214,8 +215,10 @@ private Q_SLOTS:
     {
         setDatabasesPath(m_environment.tempPath());
         addPosEndpoints(m_site);
-        // A user who sells and takes money at separate desks: the sales screen offers the quotations.
-        m_desk.setProfiles({FakeShiftDesk::demoProfile(u"Main POS"_s, true, true, true)});
+        // A user who sells and takes money at separate desks: the sales screen offers the quotations. At
+        // the cashier's desk the same user only takes money.
+        m_desk.setProfiles({FakeShiftDesk::demoProfile(u"Main POS"_s, true, true, true),
+                            FakeShiftDesk::demoProfile(u"Cashier Desk"_s, true, true, false)});
         m_desk.install(m_site);
         QVERIFY(m_site.start());
         InstanceLocator::instance().putOver<FileDialogs>(m_fileDialogs);
@@ -338,6 +341,32 @@ private Q_SLOTS:
         QVERIFY(window.warnings.isEmpty());
     }
 
+    void aCashierChoosesTheQuotationsCustomer()
+    {
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(1366, 768);
+        QVERIFY(signIn(client, u"quotations-%1@example.com"_s.arg(++m_userNumber)));
+        QVERIFY(press(window, u"moduleHeader_VexaPOSQuotation"_s));
+        QTRY_COMPARE(window.topScreen(), u"quotationHomeScreen"_s);
+        // The feature button shows its picture.
+        QTRY_COMPARE(window.find(u"featureIcon_VexaPOS_Quotation"_s)->property("status").toInt(), 1); // Image.Ready
+        QVERIFY(openBehindShift(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s, u"Cashier Desk"_s));
+        QTRY_VERIFY(window.find(u"quotationActions"_s));
+
+        // The customer box stays open to a cashier, also as the quotation changes; validation needs it.
+        QTRY_VERIFY(enabled(window, u"customerSelectorTile"_s) || enabled(window, u"selectedCustomerTile"_s));
+        QVERIFY(chooseCustomer(window, u"CUST-00002"_s));
+        QVERIFY(addItem(window, plainItem(1)));
+        QVERIFY(enabled(window, u"selectedCustomerTile"_s));
+        QVERIFY(window.find(u"clearCustomerButton"_s));
+        QTRY_VERIFY(enabled(window, u"quotationValidate"_s));
+        QVERIFY(press(window, u"quotationValidate"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"quotationSubmit"_s), 10000);
+        QVERIFY(enabled(window, u"selectedCustomerTile"_s));
+        QVERIFY(window.warnings.isEmpty());
+    }
+
     void aCsvFileFillsTheQuotationAndTheTemplateIsSaved()
     {
         TestFolder folder;
@@ -426,6 +455,14 @@ private Q_SLOTS:
         QVERIFY(answerQuestion(window, true));
         QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s)->property("count").toInt(), 2, 10000);
         QVERIFY(!window.find(u"quotationListDialog"_s));
+        // The quotation's customer stays with it; the next sale chooses its own.
+        QTRY_VERIFY(window.find(u"selectedCustomerTile"_s) && !enabled(window, u"selectedCustomerTile"_s));
+        QVERIFY(!window.find(u"clearCustomerButton"_s));
+        if (size.width() > size.height()) {
+            QVERIFY(press(window, u"clearButton"_s));
+            QVERIFY(answerQuestion(window, true));
+            QTRY_VERIFY(enabled(window, u"customerSelectorTile"_s) || enabled(window, u"selectedCustomerTile"_s));
+        }
         QVERIFY(window.warnings.isEmpty());
     }
 };

@@ -32,6 +32,7 @@
 #include "view_harness.h"
 #include "wait_for_task.h"
 
+#include <algorithm>
 #include <QAccessible>
 #include <QJsonDocument>
 #include <QQmlProperty>
@@ -542,9 +543,31 @@ private Q_SLOTS:
         QTRY_VERIFY(find(u"quotationCard_QTN-0002"_s));
         QVERIFY(find(u"quotationCard_QTN-0001"_s));
         QTRY_VERIFY(!find(u"quotationListError"_s)->isVisible());
-        QVERIFY(m_harness->typeText(u"quotationSearchField"_s, u"QTN-0002"_s));
+        // A pause in typing searches; the clear icon brings every quotation back.
+        QVERIFY(m_harness->typeText(u"listingSearchField"_s, u"QTN-0002"_s));
+        QTRY_VERIFY(!find(u"quotationCard_QTN-0001"_s) && find(u"quotationCard_QTN-0002"_s));
+        QVERIFY(press(u"listingSearchClear"_s, Qt::Key_Space));
+        QTRY_VERIFY(find(u"quotationCard_QTN-0001"_s));
+        QVERIFY(m_harness->typeText(u"listingSearchField"_s, u"QTN-0002"_s));
         QTest::keyClick(&m_harness->window(), Qt::Key_Return);
         QTRY_VERIFY(!find(u"quotationCard_QTN-0001"_s) && find(u"quotationCard_QTN-0002"_s));
+
+        // Pulling the list down reads it again.
+        const auto reads = [this] {
+            return std::ranges::count_if(m_site->requests(), [](const RecordedRequest &request) {
+                return request.path == u"/api/method/vexa_pos.api.search_quotations"_s;
+            });
+        };
+        const qsizetype before = reads();
+        QQuickItem *cards = find(u"quotationListView"_s);
+        const QPoint from = cards->mapToScene(QPointF(cards->width() / 2, 20)).toPoint();
+        QTest::mousePress(&m_harness->window(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 20; ++step) {
+            QTest::mouseMove(&m_harness->window(), from + QPoint(0, step * 15), 10);
+        }
+        QTest::mouseRelease(&m_harness->window(), Qt::LeftButton, {}, from + QPoint(0, 300), 10);
+        QTRY_VERIFY(reads() > before);
+        QTRY_VERIFY(find(u"quotationCard_QTN-0002"_s));
 
         // Return on a card chooses it.
         QSignalSpy chosen(list, SIGNAL(chosen(QString)));

@@ -73,7 +73,11 @@ void ErrorHandlers::handleQmlErrors(const QList<QQmlError> &errors)
     for (const auto &error : errors) {
         const QString location = error.url().toString() + u':' + QString::number(error.line()) + u':'
             + QString::number(error.column());
-        handleToolkitError(error.description(), location);
+        if (error.messageType() == QtCriticalMsg || error.messageType() == QtFatalMsg) {
+            handleToolkitError(error.description(), location);
+        } else {
+            qWarning().noquote() << error.description() << location;
+        }
     }
 }
 

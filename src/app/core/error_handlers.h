@@ -40,7 +40,9 @@ public:
     ErrorHandlers(AppDialogs &dialogs, AppLocalizations &localizations, QObject *parent = nullptr);
     ~ErrorHandlers() override;
 
-    /// Routes the engine's warnings through the toolkit handler instead of the engine's own printing.
+    /// Takes the engine's messages instead of the engine's own printing: a critical one goes to the
+    /// toolkit handler, a warning (a binding loop, say) is logged, for it leaves the screen working: it
+    /// is the developer's to read, never the user's failure.
     void watchEngine(QQmlEngine &engine);
 
     void handleToolkitError(const QString &exceptionText, const QString &stackTrace);

@@ -101,6 +101,15 @@ AppDirectionalScaffold {
                                                 : qsTr(entry.item.titleKey)
                         subtitle: entry.showsCancel ? card.deletion.cubit.cancelEntrySubtitle : ""
                         tappable: true
+                        leading: TintedIcon {
+                            objectName: "sideMenuIcon"
+                            source: "qrc:/" + (entry.isDeletion ? (entry.showsCancel ? "assets/cancel_delete_account.svg"
+                                                                                     : "assets/delete_account.svg")
+                                                                : entry.item.icon)
+                            // The way out points to the end of the line.
+                            mirror: entry.item.isLogout && AppDirectionality.isRightToLeft
+                            color: entry.isDeletion && !entry.showsCancel ? AppStyle.errorColor : AppStyle.textColor
+                        }
                         trailing: TintedIcon {
                             source: AppDirectionality.isRightToLeft ? "qrc:/assets/left-arrow.svg" : "qrc:/assets/right-arrow.svg"
                             size: 18

@@ -119,6 +119,18 @@ PaymentEntryCard {
                         referenceDate.text = Qt.binding(() => root.entry.referenceDateText);
                 }
             }
+            Label {
+                objectName: "paymentEntryReferenceDateError"
+                Layout.fillWidth: true
+                visible: referenceDate.unreadable
+                text: qsTr("invalid_date")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+                color: AppStyle.errorColor
+                Accessible.role: Accessible.Notification
+                Accessible.name: text
+            }
         }
     }
 }

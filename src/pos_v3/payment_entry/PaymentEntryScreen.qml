@@ -31,8 +31,27 @@ AppDirectionalScaffold {
     Component.onCompleted: root.cubit.loadMasterData()
     Component.onDestruction: root.page.close()
 
+    Connections {
+        target: root.page
+
+        function onLeaveAccepted() {
+            Navigation.goBack(undefined);
+        }
+    }
+
     header: CustomAppBar {
         title: root.title
+        // An entry not yet sent is left only once the user agrees to lose it.
+        hasBackButton: false
+        leading: AppBarButton {
+            objectName: "appBarBack"
+            text: qsTr("back")
+            icon.source: AppDirectionality.isRightToLeft ? "qrc:/assets/arrow_forward.svg" : "qrc:/assets/arrow_back.svg"
+            icon.width: 20
+            icon.height: 20
+            color: AppStyle.textColor
+            onClicked: root.page.leave()
+        }
 
         // Portrait closes the shift from its drawer, when it has one.
         AppBarButton {

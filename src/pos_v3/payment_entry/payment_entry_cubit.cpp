@@ -390,6 +390,10 @@ bool PaymentEntryCubit::enterReferenceDate(const QString &text)
 {
     const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
     if (!date.isValid()) {
+        // The entry holds no date rather than one the field no longer shows.
+        PaymentEntryState changed = m_state;
+        changed.enteredReferenceDate.reset();
+        emitState(std::move(changed));
         return false;
     }
     const QTime time = m_state.enteredReferenceDate ? m_state.enteredReferenceDate->time() : QTime::currentTime();

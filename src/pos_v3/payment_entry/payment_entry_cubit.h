@@ -123,7 +123,7 @@ public:
     Q_INVOKABLE void enterReferenceNumber(const QString &text);
     Q_INVOKABLE void chooseReferenceDate(const QDateTime &date);
     /// The date field's text ("yyyy-MM-dd"): a readable date becomes the reference date (its time of day
-    /// kept); false for anything else, which changes nothing.
+    /// kept); false for anything else, which leaves the entry without a reference date until one is read.
     Q_INVOKABLE bool enterReferenceDate(const QString &text);
     Q_INVOKABLE void switchDepositMode();
     /// An id the master data lack (or "") clears the choice.

@@ -1,9 +1,13 @@
 #include "payment_entry_page.h"
 
 #include "app/core/app_dialogs.h"
+#include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "app/core/toasts.h"
 #include "generic_listing/listing_card.h"
 #include "pos_v3/managers/pos_session.h"
+
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +44,26 @@ void PaymentEntryPage::openDocument(const QString &address, const QString &title
     if (m_openDocument && document) {
         m_openDocument(*document, title);
     }
+}
+
+void PaymentEntryPage::leave()
+{
+    runDetached(askToLeave());
+}
+
+QCoro::Task<> PaymentEntryPage::askToLeave()
+{
+    AppDialogs *dialogs = AppDialogs::instance();
+    if (m_cubit->state().hasUnsentInput() && dialogs) {
+        const QPointer<PaymentEntryPage> self(this);
+        const bool leave = co_await dialogs->showQuestionDialog(
+            QString(), localized(u"discard_payment_entry"_s), localized(u"proceed"_s), localized(u"cancel"_s),
+            AppDialogs::DefaultAnswer::Reject);
+        if (!leave || !self) {
+            co_return;
+        }
+    }
+    Q_EMIT leaveAccepted();
 }
 
 void PaymentEntryPage::close()

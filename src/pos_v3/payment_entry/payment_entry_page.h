@@ -64,6 +64,9 @@ public:
     Q_INVOKABLE void closeShift();
     /// Opens an invoice's document when its address is on the signed-in site.
     Q_INVOKABLE void openDocument(const QString &address, const QString &title);
+    /// The back action: leaves at once, or after the user agreed to lose an entry not yet sent
+    /// (`leaveAccepted`).
+    Q_INVOKABLE void leave();
     /// The screen has gone.
     Q_INVOKABLE void close();
 
@@ -74,8 +77,12 @@ public:
 
 Q_SIGNALS:
     void closed();
+    /// The screen may be left.
+    void leaveAccepted();
 
 private:
+    QCoro::Task<> askToLeave();
+
     QUrl m_site;
     QString m_posProfileId;
     std::function<void()> m_openCloseShift;

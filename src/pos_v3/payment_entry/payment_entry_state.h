@@ -124,6 +124,11 @@ public:
     [[nodiscard]] bool depositAvailable() const { return isReceive() && invoices && !isLoadingInvoices; }
     [[nodiscard]] bool canSubmit() const { return invoices && !isSubmitted() && !isSubmitting; }
     [[nodiscard]] bool isInvoiceSelected(const QString &invoiceId) const;
+    /// Something was entered that leaving would lose: a customer, an amount or a reference, not yet sent.
+    [[nodiscard]] bool hasUnsentInput() const
+    {
+        return !isSubmitted() && (selectedCustomer || enteredAmount != 0 || !enteredReferenceNumber.isEmpty());
+    }
 
     [[nodiscard]] QString errorTextValue() const { return errorText.value_or(QString()); }
     [[nodiscard]] QString printLabelKey() const;

@@ -5,13 +5,14 @@ import VexaSell.Widgets
 import VexaSell.Home
 import VexaSell.App
 
-/// The quotation module's home: its feature buttons, each passing the gates of the home screen's.
+/// The quotation module's home (route "/quotation"): its feature buttons with their pictures, each passing
+/// the gates of the home screen's; they follow the home controller's modules.
 AppDirectionalScaffold {
     id: root
 
-    /// The home screen's controller, which lists the modules the user's features grant.
-    readonly property HomeScreenController controller: PosModules.home()
-    readonly property var features: root.controller ? root.controller.moduleFeatures("VexaPOSQuotation") : []
+    /// The home screen's controller, below this page.
+    readonly property HomeScreenController controller: PosModules.currentHome()
+    readonly property var features: controller ? (controller.modules, controller.moduleFeatures("VexaPOSQuotation")) : []
 
     objectName: "quotationHomeScreen"
     title: qsTr("vexa_quotation")
@@ -24,49 +25,22 @@ AppDirectionalScaffold {
     }
 
     Flickable {
+        id: flickable
+
         anchors.fill: parent
         contentHeight: buttons.implicitHeight + 20
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
-        Flow {
+        ModuleFeatureButtons {
             id: buttons
 
-            y: 10
+            objectName: "quotationFeatures"
             x: 16
-            width: parent.width - 32
-            spacing: 8
-
-            Repeater {
-                model: root.features.length
-
-                delegate: AppFlatButton {
-                    id: featureButton
-
-                    required property int index
-                    readonly property var modelData: root.features[index]
-
-                    objectName: "feature_" + modelData.code
-                    width: 120
-                    text: qsTr(modelData.titleKey)
-                    onClicked: root.controller.activate(modelData.code)
-
-                    contentItem: Label {
-                        text: featureButton.text
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        wrapMode: Text.Wrap
-                        Accessible.ignored: true
-                    }
-                    background: Rectangle {
-                        implicitHeight: 72
-                        radius: 8
-                        color: Qt.rgba(AppStyle.primaryColor.r, AppStyle.primaryColor.g, AppStyle.primaryColor.b, 0.1)
-                        border.width: featureButton.visualFocus ? 2 : 0
-                        border.color: AppStyle.primaryColor
-                    }
-                }
-            }
+            y: 10
+            width: flickable.width - 32
+            controller: root.controller
+            features: root.features
         }
     }
 }

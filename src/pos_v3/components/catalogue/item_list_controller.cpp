@@ -453,10 +453,18 @@ QCoro::Task<> ItemListController::submitSearchText(QString text, bool scanned)
     }
     m_codeLookedUp.reset();
     if (!item && scanned) {
-        // Left in the field, a code nobody has would prefix the next scan and spoil it too.
-        m_sources.searchText.setValue(QString());
-        Q_EMIT notificationRequested(false, localizedFormat(u"barcode_not_found_format"_s, {code}));
-        co_return;
+        // Typed as fast as a scanner types, an item's own code is still searched for as typed.
+        auto byCode = m_sources.itemService.getItemById(m_config.priceList, code);
+        const bool itemCode = (co_await std::move(byCode)).has_value();
+        if (!self) {
+            co_return;
+        }
+        if (!itemCode) {
+            // Left in the field, a code nobody has would prefix the next scan and spoil it too.
+            m_sources.searchText.setValue(QString());
+            Q_EMIT notificationRequested(false, localizedFormat(u"barcode_not_found_format"_s, {code}));
+            co_return;
+        }
     }
     if (!item) {
         // With auto-add on, the controller adds a single hit of any search itself.

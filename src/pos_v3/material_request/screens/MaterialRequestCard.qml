@@ -25,7 +25,7 @@ ItemDelegate {
     focusPolicy: Qt.StrongFocus
     padding: 12
     Accessible.role: Accessible.ListItem
-    Accessible.name: [statusText, qsTr("id"), item.id, qsTr("type"), item.transferType,
+    Accessible.name: [statusText, qsTr("id"), item.id, qsTr("type"), page.typeText(item.transferType),
                       qsTr(inward ? "source_warehouse" : "target_warehouse"), warehouse,
                       qsTr("date"), item.scheduleDate].join(" ")
     Accessible.onPressAction: if (enabled) root.opened(root.item.id)
@@ -84,7 +84,7 @@ ItemDelegate {
             spacing: 10
 
             Repeater {
-                model: [["id", root.item.id], ["type", root.item.transferType],
+                model: [["id", root.item.id], ["type", root.page.typeText(root.item.transferType)],
                         [root.inward ? "source_warehouse" : "target_warehouse", root.warehouse],
                         ["date", root.item.scheduleDate]]
 

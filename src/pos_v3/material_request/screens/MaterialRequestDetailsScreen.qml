@@ -36,6 +36,13 @@ AppDirectionalScaffold {
         locationList.open();
     }
 
+    /// An outward line's item: where it lies and how much lies there, only to be read.
+    function showItemLocations(row: int) {
+        const locations = root.requests.itemLocations(row);
+        if (locations)
+            itemLocations.createObject(root, { list: locations });
+    }
+
     appBar: CustomAppBar {
         title: root.title
     }
@@ -86,7 +93,9 @@ AppDirectionalScaffold {
                     color: "white"
                 }
                 contentItem: Label {
-                    text: "\u{1F3ED} " + root.details.sourceWarehouse
+                    objectName: "materialRequestWarehouseText"
+                    // Which end of the transfer it is, for an inward request's is another branch's.
+                    text: "\u{1F3ED} " + qsTr("source_warehouse") + ": " + root.details.sourceWarehouse
                     textFormat: Text.PlainText
                     font.bold: true
                     color: AppStyle.dimmedTextColor
@@ -121,12 +130,12 @@ AppDirectionalScaffold {
             editable: root.editable
             stepButtons: root.landscape
             showLocations: root.landscape
-            choosesLocations: root.state.canChoosePickingLocation
             onSelected: row => root.requests.selectLine(row)
             onIncreased: row => root.requests.increaseLine(row)
             onDecreased: row => root.requests.decreaseLine(row)
             onRemoved: row => root.requests.removeLine(row)
-            onLocationRequested: row => root.chooseLocation(row)
+            onLocationRequested: row => root.state.canChoosePickingLocation ? root.chooseLocation(row)
+                                                                            : root.showItemLocations(row)
         }
     }
 
@@ -151,24 +160,25 @@ AppDirectionalScaffold {
     }
 
     RowLayout {
+        id: landscapeRow
+
         objectName: "materialRequestDetailsLandscape"
         anchors.fill: parent
         anchors.margins: 12
         visible: root.landscape && root.state.isRequestLoaded
         spacing: 12
 
+        // A third of the width for the catalogue or the line's editor, the rest for the request. Set, not
+        // shared out: the catalogue's own width would otherwise take the row and push the request out.
         Loader {
-            Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: 1
-            Layout.minimumWidth: 300
+            Layout.preferredWidth: Math.max(300, (landscapeRow.width - landscapeRow.spacing) / 3)
             active: parent.visible && (root.editor !== null || root.editable)
             sourceComponent: root.editor !== null ? editorPane : catalogue
         }
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: 2
             spacing: 12
 
             Loader {
@@ -263,6 +273,12 @@ AppDirectionalScaffold {
 
     PickingLocationList {
         id: locationList
+    }
+
+    Component {
+        id: itemLocations
+
+        PickingLocationsDialog {}
     }
 
     AdaptiveDialog {

@@ -26,6 +26,9 @@ Item {
             printingDialog.message = message;
             printingDialog.open();
         }
+        function onPrintingFinished() {
+            printingDialog.done(true);
+        }
     }
 
     AdaptiveDialog {
@@ -86,6 +89,14 @@ Item {
             width: parent ? parent.width : implicitWidth
             spacing: 16
 
+            Image {
+                objectName: "materialRequestPrintingCheck"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 16
+                source: "qrc:/assets/checkbox_true_on.svg"
+                sourceSize: Qt.size(90, 90)
+                Accessible.ignored: true
+            }
             Label {
                 Layout.fillWidth: true
                 Layout.margins: 16
@@ -108,9 +119,11 @@ Item {
                     objectName: "materialRequestPrint"
                     text: qsTr("print")
                     color: AppStyle.primaryColor
+                    isLoading: printingDialog.printing
+                    // The dialog stays until the document has gone to the printer.
                     onClicked: {
                         printingDialog.printing = true;
-                        printingDialog.done(true);
+                        root.dialogs.answered(printingDialog.requestId, true);
                     }
                 }
             }

@@ -5,17 +5,16 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The lines of a material request: number, item, quantity and, where shown, the picking location. While
+/// The lines of a material request: number, item, quantity and, where shown, the picking location, whose
+/// cell asks for the line's locations (`locationRequested`), whether the lines may change or not. While
 /// `editable` each line offers + and − (with `stepButtons`) and removal, and a press (or Alt+T) opens
-/// its editor; an inward line's location is chosen from its cell (`choosesLocations`). Plus and minus
-/// keys step the focused line, Delete removes it.
+/// its editor. Plus and minus keys step the focused line, Delete removes it.
 ListView {
     id: root
 
     property bool editable: false
     property bool stepButtons: true
     property bool showLocations: false
-    property bool choosesLocations: false
 
     signal selected(int row)
     signal increased(int row)
@@ -134,7 +133,6 @@ ListView {
             AppFlatButton {
                 objectName: "materialRequestLineLocation" + line.index
                 visible: root.showLocations
-                enabled: root.choosesLocations
                 text: line.pickingLocation.length > 0 ? line.pickingLocation : qsTr("picking_location")
                 Accessible.name: qsTr("picking_location") + " " + line.pickingLocation
                 onClicked: root.locationRequested(line.index)

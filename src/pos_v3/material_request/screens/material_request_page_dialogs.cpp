@@ -4,6 +4,7 @@
 #include "app/core/toasts.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 
 MaterialRequestPageDialogs::MaterialRequestPageDialogs(QObject *parent)
     : QObject(parent)
@@ -59,7 +60,11 @@ QCoro::Task<> MaterialRequestPageDialogs::showPrintingDialog(QString title, QStr
     auto question = ask(QMetaMethod::fromSignal(&MaterialRequestPageDialogs::printingRequested), request);
     const bool printing = co_await std::move(question);
     if (printing) {
+        const QPointer<MaterialRequestPageDialogs> self(this);
         co_await print();
+        if (self) {
+            Q_EMIT printingFinished();
+        }
     }
 }
 

@@ -38,8 +38,10 @@ public:
 Q_SIGNALS:
     /// The pop-up naming a new request's number, closed with "ok".
     void requestNumberRequested(int id, const QString &number);
-    /// The question whether to print a transfer's document.
+    /// The question whether to print a transfer's document. "print" answers at once and the dialog stays
+    /// up, its button busy, until `printingFinished`.
     void printingRequested(int id, const QString &title, const QString &message);
+    void printingFinished();
 
 private:
     /// Waits for the answer of the dialog that `request` asks the screen to draw.

@@ -1,6 +1,9 @@
 #include "material_request_pages.h"
 
+#include "app/core/app_localizations.h"
 #include "pos_v3/managers/pos_session.h"
+
+#include <QHash>
 
 #include <QPointer>
 
@@ -22,6 +25,27 @@ QDate pickedDate(const QVariant &picked)
 QString statusText(const QString &status, const QString &transferStatus)
 {
     return transferStatus.isEmpty() ? status : transferStatus;
+}
+
+QString shownText(const QString &serverText)
+{
+    static const QHash<QString, QString> keys{
+        {u"Pending"_s, u"material_request_pending"_s},
+        {u"In Transit"_s, u"material_request_in_transit"_s},
+        {u"Stopped"_s, u"material_request_stopped"_s},
+        {u"Received"_s, u"material_request_received"_s},
+        {u"Completed"_s, u"material_request_completed"_s},
+        {u"Ordered"_s, u"material_request_ordered"_s},
+        {u"Cancelled"_s, u"material_request_cancelled"_s},
+        {u"Transferred"_s, u"material_request_transferred"_s},
+        {u"Submitted"_s, u"material_request_submitted"_s},
+        {u"Issued"_s, u"material_request_issued"_s},
+        {u"Draft"_s, u"material_request_draft"_s},
+        {u"Inward"_s, u"material_request_inward"_s},
+        {u"Outward"_s, u"material_request_outward"_s},
+    };
+    const auto key = keys.constFind(serverText);
+    return key == keys.cend() ? serverText : localized(*key);
 }
 
 QColor statusColor(const QString &text)
@@ -75,7 +99,12 @@ QString MaterialRequestListPage::titleKey() const
 
 QString MaterialRequestListPage::statusText(const QString &status, const QString &transferStatus) const
 {
-    return MaterialRequestCards::statusText(status, transferStatus);
+    return MaterialRequestCards::shownText(MaterialRequestCards::statusText(status, transferStatus));
+}
+
+QString MaterialRequestListPage::typeText(const QString &transferType) const
+{
+    return MaterialRequestCards::shownText(transferType);
 }
 
 QColor MaterialRequestListPage::statusColor(const QString &status, const QString &transferStatus) const

@@ -29,6 +29,9 @@ namespace MaterialRequestCards
 [[nodiscard]] QDate pickedDate(const QVariant &picked);
 /// The transfer status when there is one, else the status.
 [[nodiscard]] QString statusText(const QString &status, const QString &transferStatus);
+/// A status or transfer type the server wrote, in the user's language where the client knows the word;
+/// any other text as it came.
+[[nodiscard]] QString shownText(const QString &serverText);
 /// Green for a request done or on its way, red for one that ended unfulfilled, the primary colour while
 /// pending, the secondary colour for anything else ("In Transit" among them); texts compared exactly.
 [[nodiscard]] QColor statusColor(const QString &text);
@@ -81,7 +84,10 @@ public:
     [[nodiscard]] MaterialRequestLines *lines() const { return m_lines.get(); }
     [[nodiscard]] MaterialRequestPageDialogs *dialogs() { return &m_dialogs; }
 
+    /// The status a card shows, in the user's language.
     Q_INVOKABLE QString statusText(const QString &status, const QString &transferStatus) const;
+    /// "Inward" or "Outward", in the user's language.
+    Q_INVOKABLE QString typeText(const QString &transferType) const;
     Q_INVOKABLE QColor statusColor(const QString &status, const QString &transferStatus) const;
     // The filter of the screen's list; each reads the list again.
     Q_INVOKABLE void search(const QString &text);

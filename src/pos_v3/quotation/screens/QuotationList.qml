@@ -3,10 +3,12 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
+import VexaSell.Listing
 import VexaSell.Quotation
 
-/// The stored quotations: the search, the refresh and the pages read so far, each quotation a card; a
-/// failed read shows its message with a retry. While a quotation's file downloads only the loading
+/// The stored quotations: the search (after a pause in typing, on Enter or from its search and clear
+/// icons), the refresh (also by pulling the list down) and the pages read so far, each quotation a card;
+/// a failed read shows its message with a retry. While a quotation's file downloads only the loading
 /// indicator shows.
 Item {
     id: root
@@ -34,17 +36,14 @@ Item {
         RowLayout {
             Layout.fillWidth: true
 
-            TextField {
+            ListingSearchBox {
                 id: search
 
-                objectName: "quotationSearchField"
+                objectName: "quotationSearch"
                 Layout.fillWidth: true
-                text: root.desk.searchText
-                placeholderText: qsTr("basic_quotation_search_hint")
-                horizontalAlignment: Text.AlignLeft
-                Accessible.name: qsTr("basic_quotation_search_hint")
-                Keys.onReturnPressed: root.desk.search(text)
-                Keys.onEnterPressed: root.desk.search(text)
+                hint: qsTr("basic_quotation_search_hint")
+                initialText: root.desk.searchText
+                onSearched: text => root.desk.search(text)
             }
             AppFlatButton {
                 objectName: "quotationListRefresh"
@@ -75,7 +74,7 @@ Item {
             clip: true
             spacing: 8
             model: root.desk.quotations
-            boundsBehavior: Flickable.StopAtBounds
+            boundsBehavior: Flickable.DragOverBounds
             Accessible.role: Accessible.List
             Accessible.name: qsTr("all_quotations")
             // Pulling the list down reads it again.

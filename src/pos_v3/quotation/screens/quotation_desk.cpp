@@ -75,13 +75,7 @@ void QuotationDesk::start()
     if (m_cubit || !salesController) {
         return;
     }
-    // A quotation's customer is searched, added, shown and cleared in its box.
-    CustomerSelectorController *customers = m_sales->customers();
-    customers->setSelectEnabled(true);
-    customers->setAddEnabled(true);
-    customers->setDetailsEnabled(true);
-    customers->setClearEnabled(true);
-    connect(customers, &CustomerSelectorController::customerChanged, this, &QuotationDesk::changed);
+    connect(m_sales->customers(), &CustomerSelectorController::customerChanged, this, &QuotationDesk::changed);
     const std::shared_ptr<UserSessionData> user = UserSessionData::signedIn();
     m_cubit = std::make_unique<QuotationCubit>(salesController->sharedSession(),
                                                user ? *user : salesController->userSession(),
@@ -91,6 +85,14 @@ void QuotationDesk::start()
         m_cubit->setCashier(&side->cashier());
     }
     connect(m_cubit.get(), &QuotationCubit::stateChanged, this, &QuotationDesk::changed);
+    // The customer of a stored quotation loaded into the sale stays that quotation's.
+    connect(m_cubit.get(), &QuotationCubit::stateChanged, this, [this] {
+        const bool readOnly = m_cubit->state().makeCustomerReadOnly();
+        if (readOnly != m_customerReadOnly) {
+            m_customerReadOnly = readOnly;
+            m_sales->setCustomerReadOnly(readOnly);
+        }
+    });
     connect(m_cubit.get(), &QuotationCubit::searchTextChanged, this, &QuotationDesk::changed);
     m_customerCards = new CustomerInformationCards(*salesController, false, this);
     connect(m_customerCards, &QAbstractItemModel::modelReset, this, &QuotationDesk::changed);

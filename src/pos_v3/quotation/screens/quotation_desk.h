@@ -169,4 +169,6 @@ private:
     std::unique_ptr<QuotationCubit> m_cubit;
     CustomerInformationCards *m_customerCards = nullptr;
     bool m_offersShown = false;
+    /// The loaded stored quotation's customer is kept in the sale.
+    bool m_customerReadOnly = false;
 };

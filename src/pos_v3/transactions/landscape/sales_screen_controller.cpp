@@ -316,12 +316,24 @@ bool SalesScreenController::readOnlyCart() const
     return (held && held->isReadyOnly) || m_cashierSide->readOnlyCart();
 }
 
+void SalesScreenController::setCustomerReadOnly(bool readOnly)
+{
+    m_customerReadOnlyIn = readOnly && m_controller ? &m_controller->currentTransaction() : nullptr;
+    followReadOnly();
+}
+
 void SalesScreenController::followReadOnly()
 {
+    if (!m_controller) {
+        return;
+    }
     const bool readOnly = readOnlyCart();
     m_cart->setReadOnly(readOnly);
+    const bool customerReadOnly =
+        readOnly || (m_customerReadOnlyIn && m_customerReadOnlyIn == &m_controller->currentTransaction());
     const QString state = stateName();
-    const bool editable = !readOnly && !m_controller->isCashier() && (state == u"loaded" || state == u"checkout");
+    const bool quotation = m_controller->transactionType() == TransactionType::Quotation;
+    const bool editable = !customerReadOnly && (quotation || (!m_controller->isCashier() && (state == u"loaded" || state == u"checkout")));
     m_customers->setSelectEnabled(editable);
     m_customers->setAddEnabled(editable);
     m_customers->setClearEnabled(editable);

@@ -33,6 +33,7 @@
 #include <vector>
 
 class SalesTransactionController;
+class SalesTransactionViewModel;
 
 /// What a key combination of the landscape sales screen does.
 enum class SalesShortcutAction {
@@ -219,6 +220,9 @@ public:
     [[nodiscard]] QString currencyTitle() const;
     [[nodiscard]] ItemListController *items() const { return m_items.get(); }
     [[nodiscard]] SalesCashierSide *cashierSide() const { return m_cashierSide.get(); }
+    /// Keeps the customer of the sale being built from changing (a stored quotation loaded into it) or
+    /// lets it change again. The lock ends with that sale: the next one starts free.
+    void setCustomerReadOnly(bool readOnly);
     [[nodiscard]] SalesOffers *offers() const { return m_offers.get(); }
     [[nodiscard]] QString stateName() const;
     [[nodiscard]] bool busy() const;
@@ -356,7 +360,8 @@ private:
     void watchKeyScopeWindow();
     void followState();
     void followSelectedItem();
-    /// The cart and the customer box act unless the cart is read-only; a cashier only looks.
+    /// The cart acts unless it is read-only; the customer box unless the cart or the customer is read-only.
+    /// A cashier only looks at a sale's customer, while a quotation's is always chosen on its page.
     void followReadOnly();
     [[nodiscard]] bool readyToAct() const;
     [[nodiscard]] bool isRightToLeft() const;
@@ -381,6 +386,8 @@ private:
     Observable<QMap<QString, QString>> m_filterFields;
     std::unique_ptr<CartController> m_cart;
     std::unique_ptr<CustomerSelectorController> m_customers;
+    /// The sale whose customer may not change, while it is the current one.
+    QPointer<SalesTransactionViewModel> m_customerReadOnlyIn;
     std::unique_ptr<CustomerInformationCards> m_customerCards;
     std::unique_ptr<PaymentMethodSelector> m_paymentMethods;
     std::unique_ptr<PaymentAmountPanel> m_paymentAmount;

@@ -814,6 +814,19 @@ PickingLocationSelection *GetMaterialRequestsCubit::pickingLocationSelection(int
     return selection;
 }
 
+PickingLocationSelection *GetMaterialRequestsCubit::itemLocations(int row)
+{
+    const CartLinePtr line = m_cart.lineAt(row);
+    if (!line || !m_state.isRequestLoaded()) {
+        return nullptr;
+    }
+    auto *locations = new PickingLocationSelection(line, POSClient(m_user.site, m_user.token), profileId(),
+                                                   [](const LocationsOut &) {}, nullptr,
+                                                   PickingLocationSelection::Source::ItemLocations);
+    locations->load();
+    return locations;
+}
+
 void GetMaterialRequestsCubit::validate()
 {
     runDetached(validateMaterialRequest(m_type));

@@ -155,6 +155,9 @@ public:
     /// The picking-location list for the line at that row, owned by the caller (in QML, the engine);
     /// null when its location cannot be chosen.
     Q_INVOKABLE PickingLocationSelection *pickingLocationSelection(int row);
+    /// The locations that hold the item of the line at that row, with their quantities, only to be read
+    /// (an outward line's location cell); owned by the caller; null without a loaded line.
+    Q_INVOKABLE PickingLocationSelection *itemLocations(int row);
     Q_INVOKABLE void validate();
     Q_INVOKABLE void submitTransfer();
     Q_INVOKABLE void endTransit();
