@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The discount of the whole transaction: linked amount and percent fields; Ctrl+S or "save" stores it.
+/// The discount of the whole transaction: linked amount and percent fields; Enter, Ctrl+S or "save" stores it.
 Popup {
     id: root
 
@@ -57,6 +57,7 @@ Popup {
             horizontalAlignment: Text.AlignLeft
             Accessible.name: qsTr("discount_amount")
             onTextEdited: root.details.input.editAmount(text)
+            onAccepted: root.details.save()
         }
         Label {
             objectName: "transactionDiscountPercentLabel"
@@ -74,6 +75,7 @@ Popup {
             horizontalAlignment: Text.AlignLeft
             Accessible.name: qsTr("discount_percentage")
             onTextEdited: root.details.input.editPercent(text)
+            onAccepted: root.details.save()
         }
         RowLayout {
             AppFlatButton {
