@@ -6,8 +6,9 @@ import VexaSell.Widgets
 /// screen for screen readers. The top area is `appBar`, or, with a `statusBar` under it, both in an area
 /// 80 high. `bottomNavigationBar` sits at the bottom, `floatingActionButton` above the bottom end corner
 /// and `drawer` is loaded with the page. A tap on the body that no control takes clears the focus.
-/// With `backOnEscape` (the settings pages) Escape goes back, as on a desktop: the page takes the focus
-/// when it is shown and when the body is tapped, so that the key reaches it.
+/// With `backOnEscape` Escape goes back, as on a desktop, from wherever the focus is on the page when no
+/// control takes the key: the page takes the focus when it is shown with none of its own controls holding
+/// it, and when the body is tapped, so that the key reaches it.
 ///
 ///     AppDirectionalScaffold {
 ///         title: qsTr("logs")
@@ -35,7 +36,7 @@ Page {
             Navigation.goBack(undefined);
     }
     StackView.onActivated: {
-        if (backOnEscape)
+        if (backOnEscape && !_private.holdsFocus())
             forceActiveFocus(Qt.OtherFocusReason);
     }
 
@@ -100,5 +101,18 @@ Page {
 
     Loader {
         id: drawerLoader
+    }
+
+    QtObject {
+        id: _private
+
+        // A screen that gave its first field the focus as it opened keeps it there.
+        function holdsFocus(): bool {
+            for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+                if (item === root)
+                    return true;
+            }
+            return false;
+        }
     }
 }

@@ -7,7 +7,8 @@ import VexaSell.Widgets
 /// there is one, the message (bold, centred, plain text, scrolling once it passes half the window's
 /// height), `belowMessage`, and `actions` in a centred row that wraps. Its box is `preferredWidth` wide, or
 /// as wide as its content, and at least 100 and at most `maximumWidth` (max(100, half the window)) wide. Screen readers
-/// meet it as a dialog named by its title or message.
+/// meet it as a dialog named by its title or message. Once closed it gives the focus back to the control
+/// that had it.
 Popup {
     id: root
 
@@ -39,6 +40,8 @@ Popup {
     locale: Qt.locale(AppStyle.isArabicSelected ? "ar" : "en")
     contentWidth: Math.max(100, Math.min(preferredWidth > 0 ? preferredWidth : _private.naturalWidth, maximumWidth))
     contentHeight: Math.max(100, column.implicitHeight)
+    onAboutToShow: focusReturn.record(column.Window.window)
+    onClosed: focusReturn.giveBack()
 
     background: Rectangle {
         radius: 30
@@ -140,6 +143,10 @@ Popup {
                 }
             }
         }
+    }
+
+    FocusReturn {
+        id: focusReturn
     }
 
     QtObject {

@@ -20,6 +20,7 @@ AppDirectionalScaffold {
 
     objectName: "basicPdfScreen"
     backgroundColor: "#F7F7F8"
+    backOnEscape: true
 
     appBar: CustomAppBar {
         id: bar

@@ -5,7 +5,8 @@ import VexaSell.Widgets
 
 /// The shared error dialog: the warning sign, the message, optional details (which can be copied) and
 /// "ok". As the offline-or-error dialog it also offers the switch to offline work. Texts from a server
-/// are shown as plain text.
+/// are shown as plain text. It opens with the focus on "ok", so that Enter closes it; Escape closes it as
+/// "ok" does, also when a tap outside may not (the keyboard's way out of every alert).
 AppPopup {
     id: root
 
@@ -17,6 +18,8 @@ AppPopup {
     property bool goOfflineChosen: false
 
     objectName: "errorDialog"
+    closePolicy: barrierDismissible ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
+    onOpened: okButton.forceActiveFocus(Qt.TabFocusReason)
 
     WarningAnimation {}
 
@@ -70,6 +73,8 @@ AppPopup {
 
     actions: [
         AppButton2 {
+            id: okButton
+
             objectName: "errorDialogOk"
             shape: AppButton2.Flat
             width: root.windowWidth / 3

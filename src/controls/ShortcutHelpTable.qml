@@ -3,8 +3,9 @@ import QtQuick.Controls
 import VexaSell.Widgets
 
 /// The help table of a screen's shortcuts (`rows`, from ShortcutHelp.rowMaps): a bold header row, then each
-/// key text as it stands beside its translated action; two columns of 30 % and 70 %, every cell framed. It scrolls; with the focus, the
-/// arrow keys move through the rows, which screen readers read as "key, action".
+/// key text as it stands beside its translated action; two columns of 30 % and 70 %, every cell framed. It scrolls by the
+/// wheel and by Page Up and Page Down; it takes the focus as it shows, and the arrow keys move through the rows, which screen
+/// readers read as "key, action".
 ListView {
     id: root
 
@@ -16,12 +17,17 @@ ListView {
     model: rows
     boundsBehavior: Flickable.StopAtBounds
     activeFocusOnTab: true
+    focus: true
     keyNavigationEnabled: true
     highlightFollowsCurrentItem: true
     currentIndex: -1
     Accessible.role: Accessible.Table
     Accessible.name: qsTr("shortcut")
     ScrollBar.vertical: ScrollBar {}
+
+    ScrollKeys {
+        view: root
+    }
 
     component Cell: Rectangle {
         property alias text: label.text

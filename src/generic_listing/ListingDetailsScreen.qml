@@ -22,6 +22,7 @@ AppDirectionalScaffold {
 
     objectName: "listingDetailsScreen"
     backgroundColor: "#F7F7F8"
+    backOnEscape: true
 
     appBar: CustomAppBar {
         title: root.title

@@ -56,6 +56,7 @@ FocusScope {
 
         Item { implicitHeight: 10 }
         Label {
+            objectName: root.objectName.length > 0 ? root.objectName + "_label" : ""
             Layout.fillWidth: true
             visible: field.label.length > 0
             text: field.label

@@ -84,6 +84,38 @@ private Q_SLOTS:
         QCOMPARE(WindowStep::minimumSizeOn(available), minimum);
     }
 
+    void windowOpensInsideTheFreeAreaFrameIncluded_data()
+    {
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("size");
+        const QMargins titleBar(1, 30, 1, 1);
+        QTest::newRow("768 high under a top panel") << QSize(1280, 800) << QRect(0, 28, 1366, 740) << titleBar
+                                                    << QSize(1280, 709);
+        QTest::newRow("room to spare") << QSize(1280, 800) << QRect(0, 0, 1920, 1040) << titleBar << QSize(1280, 800);
+        QTest::newRow("frame not known yet") << QSize(1280, 800) << QRect(0, 0, 1366, 768) << QMargins()
+                                             << QSize(1280, 768);
+        QTest::newRow("narrow portrait screen") << QSize(1280, 800) << QRect(1366, 0, 720, 1280) << titleBar
+                                                << QSize(718, 800);
+    }
+
+    void windowOpensInsideTheFreeAreaFrameIncluded()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, size);
+        const QRect placed = WindowStep::placementOn(wanted, available, frame);
+        QCOMPARE(placed.size(), size);
+        const QRect framed = placed.marginsAdded(frame);
+        QVERIFY2(available.contains(framed), qPrintable(u"%1,%2 %3x%4"_s.arg(framed.x()).arg(framed.y())
+                                                            .arg(framed.width()).arg(framed.height())));
+        // Centred: as much room on either side, give or take the odd pixel.
+        QVERIFY(qAbs((framed.left() - available.left()) - (available.right() - framed.right())) <= 1);
+        QVERIFY(qAbs((framed.top() - available.top()) - (available.bottom() - framed.bottom())) <= 1);
+    }
+
     void windowStepPreparesTheWindow()
     {
         QQuickWindow window;

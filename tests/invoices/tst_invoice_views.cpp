@@ -98,6 +98,8 @@ class TestInvoiceViews : public QObject
 
     QQuickItem *focused() const { return m_harness->window().activeFocusItem(); }
 
+    static QRectF sceneRectOf(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -176,9 +178,17 @@ private Q_SLOTS:
         QCOMPARE(iconColor(u"invoiceSortButton"_s), QColor(0x86, 0x5D, 0x24));
         press(window, Qt::Key_Space);
         QTRY_VERIFY(m_harness->findObject(u"invoiceSortDialog"_s)->property("opened").toBool());
-        QQuickItem *sort = item(u"invoiceSort_1"_s);
-        QVERIFY(sort);
-        sort->forceActiveFocus();
+        // The options one under the other, each whole; the current one holds the focus, Down goes on.
+        for (int index = 0; index + 1 < int(m_cubit->sortOptions().size()); ++index) {
+            const QRectF upper = sceneRectOf(item(u"invoiceSort_%1"_s.arg(index)));
+            const QRectF lower = sceneRectOf(item(u"invoiceSort_%1"_s.arg(index + 1)));
+            QVERIFY2(upper.height() > 0 && upper.bottom() <= lower.top() + 0.5, qPrintable(QString::number(index)));
+            QVERIFY(item(u"invoiceSort_%1"_s.arg(index))->width()
+                    >= item(u"invoiceSort_%1"_s.arg(index))->implicitWidth());
+        }
+        QTRY_COMPARE(focused(), item(u"invoiceSort_0"_s));
+        press(window, Qt::Key_Tab);
+        QCOMPARE(focused(), item(u"invoiceSort_1"_s));
         press(window, Qt::Key_Return);
         QTRY_VERIFY(!m_harness->findObject(u"invoiceSortDialog"_s)->property("visible").toBool());
         QTRY_COMPARE(m_cubit->sortIndex(), 1);
@@ -203,6 +213,11 @@ private Q_SLOTS:
         press(window, Qt::Key_Return);
         QTRY_VERIFY(!item(u"dateTimeFilterDone"_s));
         QVERIFY(values().value(u"posting_date_from"_s).toString().startsWith(QDate::currentDate().toString(Qt::ISODate)));
+        // The chosen date still says which one it is; the empty one says so by its hint.
+        QTRY_VERIFY(item(u"invoiceFilter_posting_date_from_label"_s));
+        QCOMPARE(item(u"invoiceFilter_posting_date_from_label"_s)->property("text").toString(),
+                 AppLocalizations::instance()->translate(u"posting_date_from"_s));
+        QVERIFY(!item(u"invoiceFilter_posting_date_to_label"_s));
         item(u"invoiceFilterDialog"_s)->forceActiveFocus();
         press(window, Qt::Key_Return);
         const QString required = AppLocalizations::instance()->translate(u"posting_date_range_required"_s);

@@ -144,6 +144,36 @@ private Q_SLOTS:
         Q_UNUSED(a);
     }
 
+    void theLineTheCashierTouchedIsTheOneToShow()
+    {
+        auto sales = makeScreen();
+        CartController cart(*sales->controller);
+        QSignalSpy shown(cart.lines(), &CartLinesModel::lineToShow);
+        const auto rows = [&shown] {
+            QList<int> rows;
+            for (const QList<QVariant> &signal : std::as_const(shown)) {
+                rows.append(signal.constFirst().toInt());
+            }
+            shown.clear();
+            return rows;
+        };
+        const CartLinePtr a = sales->add(item(u"A"_s));
+        sales->add(item(u"B"_s));
+        sales->add(item(u"C"_s));
+        QCOMPARE(rows(), (QList<int>{0, 1, 2}));
+        a->setEnteredQuantity(4);
+        QCOMPARE(rows(), QList<int>{0});
+        // Prices and discounts the server sets move nothing.
+        a->setEnteredRate(8);
+        a->setEnteredDiscountValue(1);
+        QCOMPARE(rows(), QList<int>());
+        // A removed line shows nothing; the lines after it are still followed at their new rows.
+        sales->cartService().removeLine(a);
+        QCOMPARE(rows(), QList<int>());
+        sales->cart().lines().constLast()->setEnteredQuantity(2);
+        QCOMPARE(rows(), QList<int>{1});
+    }
+
     void thePortraitListCollapsesToFiveRows()
     {
         auto sales = makeScreen();
@@ -186,7 +216,8 @@ private Q_SLOTS:
                                             << Outcome::Increased;
         QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << true << true << Outcome::Increased;
         QTest::newRow("keypad -") << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << true << true << Outcome::Decreased;
-        QTest::newRow("main -") << int(Qt::Key_Minus) << none << true << false << Outcome::Nothing;
+        // Laptops have no keypad.
+        QTest::newRow("main -") << int(Qt::Key_Minus) << none << true << true << Outcome::Decreased;
         QTest::newRow("Ctrl+plus") << int(Qt::Key_Plus) << int(Qt::ControlModifier) << true << false << Outcome::Nothing;
         QTest::newRow("Delete") << int(Qt::Key_Delete) << none << true << true << Outcome::Removed;
         QTest::newRow("keypad Delete") << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << true << true

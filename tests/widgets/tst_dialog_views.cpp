@@ -214,8 +214,7 @@ private Q_SLOTS:
         QObject *dialog = popupNamed(harness, u"errorDialog"_s);
         QCOMPARE(dialog->property("message").toString(), u"Third"_s);
 
-        // Not dismissible: neither Escape nor a tap outside closes it; "ok" does, then onClose runs.
-        key(harness, Qt::Key_Escape);
+        // Not dismissible: a tap outside does not close it; "ok" does, then onClose runs.
         clickAt(harness, QPointF(5, 5));
         QCOMPARE(countOf(harness, u"errorDialog"_s), 1);
         QVERIFY(!thirdDone);
@@ -224,6 +223,39 @@ private Q_SLOTS:
         QCOMPARE(closedByOk, 1);
         QCOMPARE(dialogs.openErrorDialog(), 0);
         QTRY_COMPARE(countOf(harness, u"errorDialog"_s), 0);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void errorDialogsAnswerEnterAndEscape_data()
+    {
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<bool>("barrierDismissible");
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << false;
+        QTest::newRow("Return") << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape, though a tap outside may not close it") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << true;
+    }
+
+    void errorDialogsAnswerEnterAndEscape()
+    {
+        QFETCH(int, pressed);
+        QFETCH(bool, barrierDismissible);
+        ViewHarness harness;
+        QVERIFY(harness.load(HostUrl));
+        // The control that had the focus before the alert has it again after.
+        QQuickItem *opener = harness.root();
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        bool done = false;
+        int closed = 0;
+        keep(m_environment.dialogs().showErrorDialog(u"Please select a customer first."_s, std::nullopt,
+                                                     [&closed] { ++closed; }, barrierDismissible),
+             done);
+        QTRY_VERIFY(popupNamed(harness, u"errorDialog"_s));
+        QTRY_COMPARE(harness.window().activeFocusItem(), harness.find(u"errorDialogOk"_s));
+        key(harness, Qt::Key(pressed));
+        QTRY_VERIFY(done);
+        QCOMPARE(closed, 1);
+        QTRY_COMPARE(harness.window().activeFocusItem(), opener);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
@@ -758,6 +790,8 @@ private Q_SLOTS:
         QCOMPARE(popupRect(harness), QRectF(320, 80, 640, 640));
         QQuickItem *table = harness.find(u"shortcutHelpTable"_s);
         QVERIFY(table);
+        // The keys walk the rows at once.
+        QTRY_VERIFY(table->hasActiveFocus());
         QCOMPARE(table->property("count").toInt(), 3);
         QCOMPARE(harness.find(u"adaptiveDialogTitle"_s)->property("text").toString(), QString());
         QQuickItem *third = nullptr;

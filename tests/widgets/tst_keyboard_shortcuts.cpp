@@ -1,4 +1,5 @@
 #include "controls/keyboard_shortcut.h"
+#include "controls/scroll_keys.h"
 #include "pos/shortcut_help.h"
 #include "test_environment.h"
 #include "view_harness.h"
@@ -167,6 +168,87 @@ private Q_SLOTS:
         harness.settle();
         QCOMPARE(root->property("saves").toInt(), 1);
         QCOMPARE(root->property("pluses").toInt(), 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void scrollKeysMoveTheViewWithinItsBounds_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<qreal>("contentY");
+        QTest::addColumn<qreal>("contentHeight");
+        QTest::addColumn<std::optional<qreal>>("top");
+        // A view 300 high.
+        QTest::newRow("down a line") << int(Qt::Key_Down) << 0 << 0.0 << 1000.0 << std::optional<qreal>(40);
+        QTest::newRow("up a line") << int(Qt::Key_Up) << 0 << 100.0 << 1000.0 << std::optional<qreal>(60);
+        QTest::newRow("a page keeps a line") << int(Qt::Key_PageDown) << 0 << 0.0 << 1000.0 << std::optional<qreal>(260);
+        QTest::newRow("not past the end") << int(Qt::Key_PageDown) << 0 << 600.0 << 1000.0 << std::optional<qreal>(700);
+        QTest::newRow("not before the start") << int(Qt::Key_PageUp) << 0 << 100.0 << 1000.0 << std::optional<qreal>(0);
+        QTest::newRow("keypad page") << int(Qt::Key_PageDown) << int(Qt::KeypadModifier) << 0.0 << 1000.0
+                                     << std::optional<qreal>(260);
+        QTest::newRow("nothing to scroll") << int(Qt::Key_Down) << 0 << 0.0 << 300.0 << std::optional<qreal>();
+        QTest::newRow("a chord is another key") << int(Qt::Key_Down) << int(Qt::ControlModifier) << 0.0 << 1000.0
+                                                << std::optional<qreal>();
+        QTest::newRow("other keys pass") << int(Qt::Key_Tab) << 0 << 0.0 << 1000.0 << std::optional<qreal>();
+    }
+
+    void scrollKeysMoveTheViewWithinItsBounds()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(qreal, contentY);
+        QFETCH(qreal, contentHeight);
+        QFETCH(std::optional<qreal>, top);
+        const ScrollKeys::Extent extent{.contentY = contentY, .originY = 0, .contentHeight = contentHeight, .height = 300};
+        QCOMPARE(ScrollKeys::scrolledTo(key, Qt::KeyboardModifiers(modifiers), extent), top);
+    }
+
+    void aFormScrollsByKeysAndShowsTheFocusedField()
+    {
+        ViewHarness harness;
+        QQuickItem *root = harness.loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import VexaSell.Widgets
+            Item {
+                id: root
+                width: 400; height: 300
+                ScrollKeys { view: scroll.contentItem }
+                FocusInSight { window: root.Window.window; view: scroll.contentItem; content: fields }
+                ScrollView {
+                    id: scroll
+                    objectName: "scroll"
+                    anchors.fill: parent
+                    contentWidth: availableWidth
+                    Column {
+                        id: fields
+                        width: scroll.availableWidth
+                        TextField { objectName: "first"; focus: true; width: parent.width }
+                        Item { width: 1; height: 3000 }
+                        TextField { objectName: "last"; width: parent.width }
+                    }
+                }
+            }
+        )");
+        QVERIFY(root);
+        auto *view = harness.find(u"scroll"_s)->property("contentItem").value<QQuickItem *>();
+        QVERIFY(view);
+        harness.find(u"first"_s)->forceActiveFocus(Qt::TabFocusReason);
+        harness.settle();
+        // A field leaves Page Down and Down to the form around it.
+        const qreal page = view->height() - ScrollKeys::LineStep;
+        QVERIFY(view->property("contentHeight").toReal() > view->height() + page + ScrollKeys::LineStep);
+        QTest::keyClick(&harness.window(), Qt::Key_PageDown);
+        QCOMPARE(view->property("contentY").toReal(), page);
+        QTest::keyClick(&harness.window(), Qt::Key_Down);
+        QCOMPARE(view->property("contentY").toReal(), page + ScrollKeys::LineStep);
+        // Tab to a field below the fold brings it into sight.
+        view->setProperty("contentY", 0);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QQuickItem *last = harness.find(u"last"_s);
+        QTRY_VERIFY(last->hasActiveFocus());
+        const qreal bottom = last->mapToItem(view, QPointF(0, last->height())).y();
+        QVERIFY2(bottom <= view->height() + 0.5, qPrintable(QString::number(bottom)));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 };

@@ -11,6 +11,7 @@ AppDirectionalScaffold {
 
     objectName: "logHistoryScreen"
     title: qsTr("logs")
+    backOnEscape: true
 
     appBar: CustomAppBar {
         title: root.title

@@ -4,8 +4,9 @@ import QtQuick.Controls
 import VexaSell.Widgets
 import VexaSell.Invoices
 
-/// The sort chooser of the invoice search: the sorts' titles with the current one selected. Choosing
-/// another one hands its index over; the current one or no choice does nothing.
+/// The sort chooser of the invoice search: the sorts' titles, one under the other, with the current one
+/// selected and holding the focus. Choosing another one hands its index over; the current one or no choice
+/// does nothing.
 AppPopup {
     id: root
 
@@ -16,11 +17,13 @@ AppPopup {
 
     objectName: "invoiceSortDialog"
     title: qsTr("sort")
+    onOpened: options.itemAt(root.currentIndex)?.forceActiveFocus(Qt.TabFocusReason)
 
+    // As wide as its widest option: the box round it takes its width from it.
     Column {
-        width: parent.width
-
         Repeater {
+            id: options
+
             model: root.titles
 
             delegate: AppRadioButton {
@@ -30,7 +33,6 @@ AppPopup {
                 required property int index
 
                 objectName: "invoiceSort_" + index
-                width: parent.width
                 text: modelData
                 autoExclusive: false
                 checked: index === root.currentIndex

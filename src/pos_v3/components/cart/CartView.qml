@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The cart's lines: the whole table in landscape, the collapsible list in portrait.
+/// The cart's lines: the whole table in landscape, which keeps the line just added or changed in sight,
+/// the collapsible list in portrait.
 ColumnLayout {
     id: root
 
@@ -117,6 +118,14 @@ ColumnLayout {
             visible: lines.count === 0
             text: qsTr("no_items_in_cart")
             color: AppStyle.dimmedTextColor
+        }
+    }
+    // The table follows the cashier's work: the line just added or changed comes into sight. (The
+    // portrait list lies in the screen's scrolling column.)
+    Connections {
+        target: root.portrait ? null : root.cart.lines
+        function onLineToShow(row: int) {
+            lines.positionViewAtIndex(row, ListView.Contain);
         }
     }
     Connections {

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The discount of the whole transaction: linked amount and percent fields; Ctrl+S or "save" stores it.
+/// The discount of the whole transaction: linked amount and percent fields; Enter, Ctrl+S or "save" stores it.
 Popup {
     id: root
 
@@ -57,6 +57,7 @@ Popup {
             field: DiscountInput.AmountField
             suffix: root.details.currencyTitle
             Accessible.name: qsTr("discount_amount")
+            onAccepted: root.details.save()
         }
         Label {
             objectName: "transactionDiscountPercentLabel"
@@ -78,6 +79,7 @@ Popup {
             field: DiscountInput.PercentField
             suffix: "%"
             Accessible.name: qsTr("discount_percentage")
+            onAccepted: root.details.save()
         }
         RowLayout {
             AppFlatButton {

@@ -30,6 +30,7 @@ const std::vector<std::pair<KeyboardShortcut, CartRowAction>> &cartRowShortcuts(
         {{.key = Qt::Key_T, .alt = true}, CartRowAction::Select},
         {{.key = Qt::Key_Plus}, CartRowAction::Increase},
         {{.key = Qt::Key_Plus, .keypad = true}, CartRowAction::Increase},
+        {{.key = Qt::Key_Minus}, CartRowAction::Decrease},
         {{.key = Qt::Key_Minus, .keypad = true}, CartRowAction::Decrease},
         {{.key = Qt::Key_Delete}, CartRowAction::Remove},
         {{.key = Qt::Key_Delete, .keypad = true}, CartRowAction::Remove},

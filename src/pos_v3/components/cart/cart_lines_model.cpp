@@ -54,6 +54,14 @@ void CartLinesModel::watch(const CartLinePtr &line)
     connect(watched, &CartLine::amountsChanged, this, changed);
     connect(watched, &CartLine::baseRateChanged, this, changed);
     connect(watched, &CartLine::pickingLocationChanged, this, changed);
+    const auto edited = [this, watched] {
+        const auto found = std::ranges::find(m_lines, watched, &CartLinePtr::get);
+        if (found != m_lines.end()) {
+            Q_EMIT lineToShow(static_cast<int>(found - m_lines.begin()));
+        }
+    };
+    connect(watched, &CartLine::enteredQuantityChanged, this, edited);
+    connect(watched, &CartLine::selectedUOMChanged, this, edited);
 }
 
 void CartLinesModel::lineChanged(const CartLine *line)
@@ -83,6 +91,7 @@ void CartLinesModel::follow()
         m_lines.append(now.constLast());
         watch(now.constLast());
         endInsertRows();
+        Q_EMIT lineToShow(row);
     } else if (now.size() + 1 == before && std::equal(now.cbegin() + same, now.cend(), m_lines.cbegin() + same + 1)) {
         const int row = static_cast<int>(same);
         beginRemoveRows({}, row, row);

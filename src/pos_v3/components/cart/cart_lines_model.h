@@ -14,6 +14,9 @@
  * cart: a line added or removed becomes one inserted or removed row, and a line's quantity, rate,
  * discount or picking location changes only its own row. Amounts follow the cart's rule: a line charges
  * `enteredRate − enteredDiscountValue` a unit.
+ *
+ * `lineToShow` names the row the cashier's last step made or changed: a line added (a replacement comes
+ * as one), a line whose quantity or unit changed; never a line the server only priced again.
  */
 class CartLinesModel : public QAbstractListModel
 {
@@ -67,6 +70,8 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    /// The row to bring into sight.
+    void lineToShow(int row);
 
 private:
     void follow();

@@ -30,6 +30,16 @@ CustomerDialogFrame {
         LayoutMirroring.enabled: AppDirectionality.isRightToLeft
         LayoutMirroring.childrenInherit: true
 
+        // Beside the view: a second child would keep the view from sizing itself to the fields.
+        ScrollKeys {
+            view: scroll.contentItem
+        }
+        FocusInSight {
+            window: root.contentItem.Window.window
+            view: scroll.contentItem
+            content: fields
+            margin: 8
+        }
         ScrollView {
             id: scroll
 
@@ -39,6 +49,8 @@ CustomerDialogFrame {
             clip: true
 
             ColumnLayout {
+                id: fields
+
                 width: scroll.availableWidth
                 spacing: 8
 

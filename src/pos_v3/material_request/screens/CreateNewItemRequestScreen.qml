@@ -26,6 +26,7 @@ AppDirectionalScaffold {
 
     objectName: "createMaterialRequestScreen"
     title: qsTr("create_new_material_in_request")
+    backOnEscape: true
 
     Component.onDestruction: root.page.close()
 

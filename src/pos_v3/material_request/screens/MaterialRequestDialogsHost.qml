@@ -6,7 +6,7 @@ import VexaSell.Widgets
 import VexaSell.MaterialRequest
 
 /// Draws what a material-request page asks by id: the pop-up naming a new request's number (a press on
-/// the number copies it; "ok" closes it) and the question whether to print a transfer's document.
+/// the number copies it; "ok", which has the focus, closes it) and the question whether to print a transfer's document.
 Item {
     id: root
 
@@ -40,6 +40,7 @@ Item {
         objectName: "materialRequestNumberDialog"
         dismissible: false
         scrollControlled: false
+        onOpened: numberOk.forceActiveFocus(Qt.TabFocusReason)
         onFinished: root.dialogs.answered(requestId, true)
 
         ColumnLayout {
@@ -62,6 +63,8 @@ Item {
                 onClicked: ClipboardHelper.copyToClipboard(numberDialog.number, "copied_to_clipboard")
             }
             AppButton2 {
+                id: numberOk
+
                 objectName: "materialRequestNumberOk"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.bottomMargin: 16

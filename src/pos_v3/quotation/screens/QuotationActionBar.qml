@@ -6,8 +6,8 @@ import VexaSell.Pos
 import VexaSell.Quotation
 
 /// The quotation's actions: validate, the export (landscape: show or hide the export choice; portrait:
-/// download in the chosen format), submit, new/clear and, in landscape, the CSV file upload. The portrait
-/// bar scrolls sideways when the buttons do not fit.
+/// download in the chosen format), submit, new/clear and, in landscape, the CSV file upload, each a filled
+/// button. The portrait bar scrolls sideways when the buttons do not fit.
 Flickable {
     id: root
 
@@ -29,6 +29,23 @@ Flickable {
         color: "#F7F7F8"
     }
 
+    // A filled button in its colour while it acts, grey while it cannot, a loading mark while it runs.
+    component ActionButton: AppButton2 {
+        id: action
+
+        shape: AppButton2.Loading
+        color: AppStyle.primaryColor
+        implicitWidth: Math.max(88, label.advanceWidth + 32)
+        Layout.fillWidth: true
+
+        TextMetrics {
+            id: label
+
+            font: action.font
+            text: action.text
+        }
+    }
+
     RowLayout {
         id: row
 
@@ -37,40 +54,39 @@ Flickable {
         width: root.contentWidth - 16
         spacing: 8
 
-        AppFlatButton {
+        ActionButton {
             objectName: "quotationValidate"
-            Layout.fillWidth: true
             enabled: root.desk.canValidate
+            isLoading: root.desk.validating
             text: qsTr("validate")
             onClicked: root.desk.validate()
         }
-        AppFlatButton {
+        ActionButton {
             objectName: "quotationExport"
-            Layout.fillWidth: true
             enabled: root.portrait ? root.desk.canDownload : root.desk.canToggleExport
+            isLoading: root.desk.downloading
             text: root.portrait ? qsTr("download") : qsTr(root.desk.exportLabelKey)
             onClicked: root.portrait ? root.desk.download() : root.desk.toggleExport()
         }
-        AppFlatButton {
+        ActionButton {
             objectName: "quotationSubmit"
-            Layout.fillWidth: true
             enabled: root.desk.canSubmit
+            isLoading: root.desk.submitting
             text: qsTr("submit")
             onClicked: root.desk.submit()
         }
-        AppFlatButton {
+        ActionButton {
             objectName: "quotationClear"
-            Layout.fillWidth: true
             enabled: !root.desk.busy
-            foregroundColor: AppStyle.accentTextColor
+            color: AppStyle.secondaryColor
             text: qsTr(root.sales.clearTextKey)
             onClicked: root.desk.clearAndReload()
         }
-        AppFlatButton {
+        ActionButton {
             objectName: "quotationUploadCsv"
-            Layout.fillWidth: true
             visible: !root.portrait
             enabled: root.desk.canUploadCsv
+            color: "#2C75E9"
             text: qsTr("upload_csv")
             onClicked: root.desk.uploadCsv()
         }

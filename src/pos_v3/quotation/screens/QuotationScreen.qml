@@ -18,6 +18,7 @@ AppDirectionalScaffold {
 
     objectName: "quotationScreen"
     title: qsTr("create_quotation")
+    backOnEscape: true
     Component.onCompleted: screen.load()
 
     SalesScreenController {

@@ -19,6 +19,7 @@ AppDirectionalScaffold {
 
     objectName: "closeShiftAmountsScreen"
     title: amount.title || ""
+    backOnEscape: true
 
     appBar: CustomAppBar {
         title: root.title

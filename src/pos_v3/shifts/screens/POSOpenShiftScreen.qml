@@ -141,6 +141,9 @@ AppDirectionalScaffold {
                 Layout.fillWidth: true
                 visible: root.shiftState.hasProfiles && root.shiftState.showsOpeningAmounts
                 title: qsTr("opening_amount")
+                // Enter in an amount starts the shift, as the start button does.
+                Keys.onReturnPressed: if (startButton.enabled) startButton.clicked()
+                Keys.onEnterPressed: if (startButton.enabled) startButton.clicked()
 
                 ColumnLayout {
                     anchors.fill: parent

@@ -178,6 +178,9 @@ AppDirectionalScaffold {
             objectName: "closeShift"
             text: qsTr("close_shift")
             icon.source: "qrc:/assets/close_shift.svg"
+            display: root.landscape ? AbstractButton.TextBesideIcon : AbstractButton.IconOnly
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.text: text
             enabled: !screen.busy
             onClicked: screen.closeShift()
         }

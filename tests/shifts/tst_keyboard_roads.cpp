@@ -1,0 +1,123 @@
+// A cashier's day by keys alone in the real client window against the fake site: Enter in the opening
+// cash starts the shift, Enter in the transaction discount saves it, and Escape leaves the pages a desktop
+// user expects it to leave, with the focus where the next key belongs.
+
+#include "shift_site.h"
+
+#include "app/core/app_localizations.h"
+#include "client_under_test.h"
+#include "fake_sync_ledger.h"
+#include "pos_demo_site.h"
+#include "pos_v3/domain_models/pos_cart.h"
+#include "pos_v3/transactions/sales_transaction_controller.h"
+#include "root_window.h"
+#include "sales_screen_steps.h"
+#include "test_environment.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestKeyboardRoads : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+    std::optional<FakeSite> m_site;
+    std::optional<FakeSyncLedger> m_ledger;
+
+    /// Escape on the page on top, wherever the focus rests on it; true once `to` is on top.
+    static bool escapeTo(RootWindow &window, const QString &to)
+    {
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        return QTest::qWaitFor([&] { return window.topScreen() == to; }, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setDatabasesPath(m_environment.tempPath());
+        m_site.emplace();
+        addPosEndpoints(*m_site);
+        m_ledger.emplace();
+        m_ledger->install(*m_site);
+        m_site->addUser(FakeUser::demo(u"keys@example.com"_s, u"secret"_s));
+        QVERIFY(m_site->start());
+    }
+
+    void aTillDayByKeysAlone()
+    {
+        ClientUnderTest client(m_environment);
+        RootWindow &window = client.window;
+        QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
+        QVERIFY(signInThroughForm(window, m_site->url(), u"keys@example.com"_s, u"secret"_s));
+
+        // Enter in the opening cash starts the shift.
+        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"profile_Main POS"_s), 20000);
+        QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
+        QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
+        QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"150"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"salesTransactionScreen"_s, 30000);
+        QCOMPARE(controllers.size(), 1);
+        auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
+        QVERIFY(sales);
+        const auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
+
+        // On a till's screen each scanned line comes into the cart's sight.
+        window.window->resize(1366, 768);
+        QTRY_COMPARE(window.window->size(), QSize(1366, 768));
+        const QList<int> items{1, 2, 3, 4, 6, 7, 8};
+        for (qsizetype scanned = 0; scanned < items.size(); ++scanned) {
+            QVERIFY(salesScreenIdle(window));
+            QVERIFY(scanCode(window, u"629%1"_s.arg(items.at(scanned), 9, 10, QChar(u'0'))));
+            QTRY_COMPARE(cart().lines().size(), scanned + 1);
+            const auto inSight = [&window, scanned] {
+                QQuickItem *list = window.find(u"cartList"_s);
+                QQuickItem *line = window.find(u"cartLine%1"_s.arg(scanned));
+                if (!list || !line) {
+                    return false;
+                }
+                const QRectF shown = line->mapRectToItem(list, QRectF(0, 0, line->width(), line->height()));
+                return shown.top() >= -0.5 && shown.bottom() <= list->height() + 0.5;
+            };
+            QTRY_VERIFY2(inSight(), qPrintable(u"line %1"_s.arg(scanned)));
+        }
+
+        // Enter in the transaction discount saves it and closes the dialog.
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(salesChord(window, Qt::Key_D, Qt::AltModifier));
+        QTRY_VERIFY(window.find(u"transactionDiscountPercent"_s));
+        QVERIFY(window.typeByKeyboard(u"transactionDiscountPercent"_s, u"5"_s));
+        const double typed = window.find(u"transactionDiscountPercent"_s)->property("text").toDouble();
+        QVERIFY(typed > 0);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(!window.find(u"transactionDiscountDialog"_s));
+        QCOMPARE(cart().discountPercent(), typed);
+
+        // Escape leaves the logs.
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(salesChord(window, Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier));
+        QTRY_COMPARE(window.topScreen(), u"logHistoryScreen"_s);
+        QVERIFY(escapeTo(window, u"salesTransactionScreen"_s));
+
+        // Escape leaves a counted amount from its field, which keeps what was typed.
+        QVERIFY(window.activateByKeyboard(u"closeShift"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        QTRY_VERIFY(window.find(u"shiftAmount_Cash"_s));
+        QVERIFY(window.activateByKeyboard(u"shiftAmount_Cash"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftAmountsScreen"_s);
+        QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"150"_s));
+        QVERIFY(escapeTo(window, u"closeShiftScreen"_s));
+        QTRY_COMPARE(window.find(u"grandTotal"_s)->property("text").toString(), u"150.00"_s);
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestKeyboardRoads)
+#include "tst_keyboard_roads.moc"
