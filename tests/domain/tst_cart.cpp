@@ -64,23 +64,25 @@ private Q_SLOTS:
         QTest::addColumn<double>("taxValue");
         QTest::addColumn<double>("lineTaxedTotal");
         QTest::addColumn<double>("lineDiscountValue");
-        QTest::addColumn<double>("discountedLineNet");
-        QTest::newRow("25% included") << 2.0 << 125.0 << Taxes{Vat25Included} << 0.0 << 200.0 << 25.0 << 250.0 << 0.0 << 200.0;
-        QTest::newRow("25% excluded") << 2.0 << 125.0 << Taxes{Vat25Excluded} << 0.0 << 250.0 << 31.25 << 312.5 << 0.0 << 250.0;
+        QTest::newRow("25% included") << 2.0 << 125.0 << Taxes{Vat25Included} << 0.0 << 200.0 << 25.0 << 250.0 << 0.0;
+        QTest::newRow("25% excluded") << 2.0 << 125.0 << Taxes{Vat25Excluded} << 0.0 << 250.0 << 31.25 << 312.5 << 0.0;
         QTest::newRow("5% included, 10% excluded")
-            << 1.0 << 105.0 << Taxes{{u"A"_s, 5, true}, {u"B"_s, 10, false}} << 0.0 << 100.0 << 15.0 << 115.0 << 0.0 << 100.0;
-        QTest::newRow("discount leaves the line net") << 2.0 << 125.0 << Taxes{Vat25Included} << 10.0 << 200.0 << 25.0
-                                                       << 250.0 << 20.0 << 184.0;
+            << 1.0 << 105.0 << Taxes{{u"A"_s, 5, true}, {u"B"_s, 10, false}} << 0.0 << 100.0 << 15.0 << 115.0 << 0.0;
+        // Every amount is of the rate less the discount a unit: 115 charged, 92 net, 23 tax.
+        QTest::newRow("discount comes off the rate once") << 2.0 << 125.0 << Taxes{Vat25Included} << 10.0 << 184.0
+                                                           << 23.0 << 230.0 << 20.0;
         // round2 multiplies by 100 in floating point: 0.015 × 100 is exactly 1.5 and goes up, where
         // Money rounds the stored value (just below 0.015) down.
-        QTest::newRow("half rounds up in round2") << 1.0 << 0.015 << Taxes{} << 0.0 << 0.02 << 0.0 << 0.02 << 0.0 << 0.02;
-        QTest::newRow("discount half") << 3.0 << 1.0 << Taxes{} << 0.005 << 3.0 << 0.0 << 3.0 << 0.02 << 2.99;
-        QTest::newRow("no quantity") << 0.0 << 12.0 << Taxes{Vat25Excluded} << 1.0 << 0.0 << 3.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("half rounds up in round2") << 1.0 << 0.015 << Taxes{} << 0.0 << 0.02 << 0.0 << 0.02 << 0.0;
+        QTest::newRow("discount half") << 3.0 << 1.0 << Taxes{} << 0.005 << 2.99 << 0.0 << 2.99 << 0.02;
+        QTest::newRow("no quantity") << 0.0 << 12.0 << Taxes{Vat25Excluded} << 1.0 << 0.0 << 2.75 << 0.0 << 0.0;
         // The line tax 2.025 is rounded once, and the taxed total is made of the rounded parts.
-        QTest::newRow("half-cent tax") << 3.0 << 4.5 << Taxes{{u"VAT"_s, 15, false}} << 0.5 << 13.5 << 0.675 << 15.53
-                                       << 1.5 << 12.0;
+        QTest::newRow("half-cent tax") << 3.0 << 4.5 << Taxes{{u"VAT"_s, 15, false}} << 0.0 << 13.5 << 0.675 << 15.53
+                                       << 0.0;
+        QTest::newRow("half-cent tax after a discount")
+            << 3.0 << 5.0 << Taxes{{u"VAT"_s, 15, false}} << 0.5 << 13.5 << 0.675 << 15.53 << 1.5;
         QTest::newRow("rounded parts, included")
-            << 7.0 << 0.99 << Taxes{{u"VAT"_s, 15, true}} << 0.0 << 6.03 << 0.15 * (0.99 / 1.15) << 6.93 << 0.0 << 6.03;
+            << 7.0 << 0.99 << Taxes{{u"VAT"_s, 15, true}} << 0.0 << 6.03 << 0.15 * (0.99 / 1.15) << 6.93 << 0.0;
     }
 
     void lineAmounts()
@@ -94,8 +96,7 @@ private Q_SLOTS:
         QTEST(line->taxValue(), "taxValue");
         QTEST(line->lineTaxedTotal(), "lineTaxedTotal");
         QTEST(line->lineDiscountValue(), "lineDiscountValue");
-        QTEST(line->discountedLineNet(), "discountedLineNet");
-        QCOMPARE(line->lineTotal(), rate * quantity);
+        QCOMPARE(line->lineTotal(), (rate - discount) * quantity);
         QCOMPARE(line->lineTaxValue(), DoubleExtensionHelper::toPrecision(quantity * line->taxValue()));
         QCOMPARE(line->lineTaxedTotal(), DoubleExtensionHelper::toPrecision(line->lineNet() + line->lineTaxValue()));
     }

@@ -320,6 +320,17 @@ private Q_SLOTS:
         QCOMPARE(waitForTask(POSTransactionManager(*m_session, user()).getCurrentTotalCashAmountInShift()), 0.0);
     }
 
+    void aPartialCashRefundLowersTheTillByTheCashPaidOut()
+    {
+        // A return worth 12.00 refunded 5.00 in cash; the till opened with 100.
+        openSession(100);
+        POSReturnInvoiceController &controller = validatedPartialReturn();
+        QVERIFY(controller.enterAmount(5));
+        waitForTask(controller.createTransaction());
+        QCOMPARE(controller.state().step, Step::Submitted);
+        QCOMPARE(waitForTask(POSTransactionManager(*m_session, user()).getCurrentTotalCashAmountInShift()), 95.0);
+    }
+
     void aFailedSubmissionIsStoredAndSentOnceLater()
     {
         openSession(100);

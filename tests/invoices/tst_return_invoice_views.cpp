@@ -15,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -360,8 +361,19 @@ private Q_SLOTS:
         QTRY_COMPARE(m_lines->editor()->quantityError(), u"Enter a quantity above zero and at most 4.0."_s);
         QCOMPARE(line->enteredQuantity(), 4.0);
 
-        // A lower rate is a discount on the line; saved, the sheet closes and the return needs validating again.
+        // A returned line is never worth more than it was sold for: a rate above it is refused in words.
         typeOver(u"editorQuantity"_s, u"3"_s);
+        QSignalSpy toasts(m_lines->editor(), &CartLineDetailsController::toastRequested);
+        typeOver(u"editorRate"_s, u"20"_s);
+        QVERIFY(press(u"editorSave"_s));
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.constFirst().constFirst().toString(),
+                 u"A returned item cannot be worth more than it was sold for (6.00)."_s);
+        QVERIFY(item(u"cartLineEditor"_s));
+        QCOMPARE(line->enteredRate(), 6.0);
+        QCOMPARE(line->enteredQuantity(), 4.0);
+
+        // A lower rate is a discount on the line; saved, the sheet closes and the return needs validating again.
         typeOver(u"editorRate"_s, u"5.5"_s);
         QVERIFY(press(u"editorSave"_s));
         QTRY_VERIFY(!item(u"cartLineEditor"_s));

@@ -97,7 +97,9 @@ private Q_SLOTS:
             QCOMPARE(line.values().lineNumber, i);
             QCOMPARE(line.priceListRate(), 100.0);
             QCOMPARE(line.baseRate(), 100.0);
-            QCOMPARE(line.enteredRate(), 90.0);
+            // Sold at 90 after a discount of 5 a unit.
+            QCOMPARE(line.enteredRate(), 95.0);
+            QCOMPARE(line.chargedRate(), 90.0);
             QCOMPARE(line.enteredQuantity(), 2.0);
             QCOMPARE(line.enteredDiscountValue(), 5.0);
             QCOMPARE(line.selectedUOM(), u"Box"_s);

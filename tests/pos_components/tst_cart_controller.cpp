@@ -1,6 +1,9 @@
 // The cart's rows, row actions and keys against the real sales controller, cart service and cart.
 
 #include "pos_v3/components/cart/cart_controller.h"
+#include "pos_v3/components/cart/cart_lines_model.h"
+#include "pos_v3/components/customers/customer_information_cards.h"
+#include "pos_v3/transactions/sales_transaction_rules.h"
 
 #include "sales_screen.h"
 
@@ -172,6 +175,92 @@ private Q_SLOTS:
         QCOMPARE(rows(), QList<int>());
         sales->cart().lines().constLast()->setEnteredQuantity(2);
         QCOMPARE(rows(), QList<int>{1});
+    }
+
+    void aRowAddsUpBeforeAndAfterTheServerPricesIt()
+    {
+        // 3 × 15.00 at 10 % and 1 × 43.00, VAT 15 % in the prices: 83.50 in all.
+        POSProfileData profile = salesProfile();
+        SalesTax vat;
+        vat.id = u"VAT"_s;
+        vat.title = u"VAT"_s;
+        vat.rate = 15;
+        vat.isIncluded = true;
+        profile.salesTaxes = {vat};
+        const POSItem a = item(u"A"_s, 15);
+        const POSItem b = item(u"B"_s, 43);
+        POSCart cart;
+        for (const POSItem &sold : {a, b}) {
+            cart.addLine(CartLine::fromItem(SalesTransactionRules::lineTaxesFor(sold, profile), profile.currency, sold,
+                                            int(cart.lines().size()), 0),
+                         false);
+        }
+        cart.lines().at(0)->setEnteredQuantity(3);
+        cart.lines().at(0)->setEnteredDiscountValue(1.5);
+        CartLinesModel model;
+        model.setCart(&cart);
+        const auto row = [&model](int index) {
+            const QModelIndex at = model.index(index);
+            return QStringList{model.data(at, CartLinesModel::UnitPriceRole).toString(),
+                               model.data(at, CartLinesModel::PriceAfterDiscountRole).toString(),
+                               model.data(at, CartLinesModel::RateTextRole).toString(),
+                               model.data(at, CartLinesModel::LineTotalRole).toString()};
+        };
+        const QStringList discounted{u"15.00"_s, u"11.74"_s, u"13.50 SAR"_s, u"40.50"_s};
+        const QStringList plain{u"43.00"_s, u"37.39"_s, u"43.00 SAR"_s, u"43.00"_s};
+        const auto rowsAddUp = [&] {
+            return row(0).constLast().toDouble() + row(1).constLast().toDouble() == cart.grandTotal();
+        };
+        QCOMPARE(row(0), discounted);
+        QCOMPARE(row(1), plain);
+        QCOMPARE(cart.grandTotal(), 83.5);
+        QVERIFY(rowsAddUp());
+
+        // The server answers with its rate net of the discount.
+        DraftInvoiceOut answer;
+        answer.itemsTotal = 83.5;
+        answer.grandTotal = 83.5;
+        answer.outstandingAmount = 83.5;
+        for (const auto &[code, quantity, listRate, discount] :
+             {std::tuple{u"A"_s, 3.0, 15.0, 1.5}, std::tuple{u"B"_s, 1.0, 43.0, 0.0}}) {
+            DraftInvoiceItemOut line;
+            line.id = code;
+            line.quantity = quantity;
+            line.priceListRate = listRate;
+            line.discountAmount = discount;
+            line.rate = listRate - discount;
+            line.unitOfMeasurement = u"Unit"_s;
+            line.itemId = u"ROW-"_s + code;
+            answer.items.append(line);
+        }
+        const auto rebuilt =
+            SalesTransactionRules::rebuildLinesFromDraftInvoice(answer, cart.lines(), {{u"A"_s, a}, {u"B"_s, b}}, profile);
+        QVERIFY(SalesTransactionRules::takeOverDraftInvoice(cart, answer, rebuilt));
+        QCOMPARE(row(0), discounted);
+        QCOMPARE(row(1), plain);
+        QCOMPARE(cart.grandTotal(), 83.5);
+        QVERIFY(rowsAddUp());
+        // A change that drops the server's totals leaves the local sum where the server had it.
+        cart.clearFetchedData();
+        QCOMPARE(cart.grandTotal(), 83.5);
+    }
+
+    void everyScreenShowsTheCustomersVatNumber()
+    {
+        // The quotation screen's cards are made as the sales screen's: with ZATCA, the VAT number shows.
+        SalesScreenOptions options;
+        options.profile.isZatcaEnabled = true;
+        options.items = {item(u"A"_s)};
+        SalesScreen sales(m_site.url(), *m_offline, u"cart-%1"_s.arg(++m_databaseNumber), options);
+        POSCustomer customer = salesCustomer();
+        customer.zatcaConfig = CustomerZatcaConfig{.customerId = customer.id, .vat = u"300000000000003"_s};
+        sales.controller->currentTransaction().updateCustomer(customer);
+        CustomerInformationCards cards(*sales.controller);
+        QStringList values;
+        for (int row = 0; row < cards.rowCount(); ++row) {
+            values.append(cards.data(cards.index(row), CustomerInformationCards::ValueRole).toString());
+        }
+        QVERIFY2(values.contains(u"300000000000003"_s), qPrintable(values.join(u", "_s)));
     }
 
     void thePortraitListCollapsesToFiveRows()

@@ -12,6 +12,7 @@
 #include "one_time_code_answers.h"
 #include "pos_v3/database/repositories/pos_lookups_repository.h"
 #include "pos_v3/transactions/pos_events.h"
+#include "pos_v3/transactions/sales_transaction_rules.h"
 #include "test_environment.h"
 
 #include <QSignalSpy>
@@ -534,6 +535,50 @@ private Q_SLOTS:
         QCOMPARE(editor.quantityError(), QString());
         QCOMPARE(line->enteredQuantity(), 3.0);
         QCOMPARE(closed.size(), 1);
+    }
+
+    void aPricedLineKeepsItsTaxInEveryUnit()
+    {
+        // 10.00 a unit with VAT 15 % in it, priced by the server.
+        SalesScreenOptions options;
+        options.profile = editingProfile();
+        SalesTax vat;
+        vat.id = u"VAT"_s;
+        vat.title = u"VAT"_s;
+        vat.rate = 15;
+        vat.isIncluded = true;
+        options.profile.salesTaxes = {vat};
+        SalesScreen &sales = screen(options);
+        const POSItem item = limitedItem();
+        sales.add(item);
+        DraftInvoiceOut answer;
+        DraftInvoiceItemOut priced;
+        priced.id = item.id;
+        priced.quantity = 1;
+        priced.priceListRate = 10;
+        priced.rate = 10;
+        priced.unitOfMeasurement = u"Unit"_s;
+        priced.itemId = u"ROW-1"_s;
+        answer.items = {priced};
+        answer.itemsTotal = answer.grandTotal = answer.outstandingAmount = 10;
+        const auto rebuilt =
+            SalesTransactionRules::rebuildLinesFromDraftInvoice(answer, sales.cart().lines(), {{item.id, item}}, options.profile);
+        QVERIFY(SalesTransactionRules::takeOverDraftInvoice(sales.cart(), answer, rebuilt));
+        const CartLinePtr line = sales.cart().lines().constFirst();
+
+        // Reopened, the editor shows the price; the box is 12 of them, tax and all.
+        CartLineDetailsController &editor = open(line);
+        QCOMPARE(editor.unitRate(), 10.0);
+        QCOMPARE(editor.rateText(), u"10.00"_s);
+        chooseUnit(editor, u"Box"_s);
+        QTRY_COMPARE(editor.unitRate(), 120.0);
+        chooseUnit(editor, u"Unit"_s);
+        QTRY_COMPARE(editor.unitRate(), 10.0);
+        chooseUnit(editor, u"Box"_s);
+        QTRY_COMPARE(editor.unitRate(), 120.0);
+        waitForTask(editor.onSave());
+        QCOMPARE(line->enteredRate(), 120.0);
+        QCOMPARE(line->chargedRate(), 120.0);
     }
 
     void aTypedRate_data()

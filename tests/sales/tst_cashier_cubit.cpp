@@ -302,6 +302,17 @@ private Q_SLOTS:
         QCOMPARE(m_sale->invoiceId(), std::nullopt);
     }
 
+    void aFailedLoadLeavesNoFiguresOfTheOrderBefore()
+    {
+        waitForTask(m_cubit->loadOrder(u"SO-0002"_s));
+        QVERIFY(m_sale->cart().grandTotal() > 0);
+        waitForTask(m_cubit->loadOrder(u"SO-9999"_s));
+        QCOMPARE(m_cubit->state().getOrderDetailsStatus, Status::error);
+        QVERIFY(m_sale->cart().isEmpty());
+        QCOMPARE(m_sale->cart().grandTotal(), 0.0);
+        QCOMPARE(m_sale->cart().outstandingAmount(), 0.0);
+    }
+
     void paysAPrepaymentAndSendsThePaidOrderToTheCashier()
     {
         waitForTask(m_cubit->loadOrder(u"SO-0002"_s));

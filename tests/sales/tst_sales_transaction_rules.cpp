@@ -204,6 +204,53 @@ private Q_SLOTS:
         QCOMPARE(allowedDiscountText(55.5, 40, u"SAR"_s), u"55.50 SAR"_s);
     }
 
+    void theOriginPriceKeepsTaxAndDiscount_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("enteredRate");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("serverRate");
+        QTest::addColumn<double>("originPrice");
+        // VAT 15 % is in every rate here.
+        QTest::newRow("a unit at 12.00") << u"Unit"_s << 12.0 << 0.0 << 12.0 << 12.0;
+        QTest::newRow("a box of 12 at 144.00") << u"Box"_s << 144.0 << 0.0 << 144.0 << 12.0;
+        QTest::newRow("a unit at 15.00 less 1.50") << u"Unit"_s << 15.0 << 1.5 << 13.5 << 15.0;
+        QTest::newRow("a unit the item does not have") << u"Strip"_s << 8.0 << 0.0 << 8.0 << 8.0;
+    }
+
+    void theOriginPriceKeepsTaxAndDiscount()
+    {
+        QFETCH(QString, unit);
+        QFETCH(double, discount);
+        QFETCH(double, serverRate);
+        POSProfileData vatProfile = profile();
+        SalesTax vat;
+        vat.id = u"VAT"_s;
+        vat.title = u"VAT"_s;
+        vat.rate = 15;
+        vat.isIncluded = true;
+        vatProfile.salesTaxes = {vat};
+        const auto a = item(u"A"_s, 12, {{u"A"_s, u"Unit"_s, 1}, {u"A"_s, u"Box"_s, 12}});
+        CartLineValues values;
+        values.selectedUOM = unit;
+        QFETCH(double, enteredRate);
+        values.enteredRate = enteredRate;
+        values.enteredDiscountValue = discount;
+        values.lineTaxes = lineTaxesFor(a, vatProfile);
+        const QList<CartLinePtr> cart{line(a, 0, values)};
+        DraftInvoiceOut answer;
+        auto entry = serverLine(u"A"_s, 1, serverRate, u"ROW-1"_s, unit);
+        entry.priceListRate = enteredRate;
+        entry.discountAmount = discount;
+        answer.items = {entry};
+        const auto rebuilt = rebuildLinesFromDraftInvoice(answer, cart, {{u"A"_s, a}}, vatProfile);
+        QCOMPARE(rebuilt.lines.size(), 1);
+        QTEST(*rebuilt.lines.constFirst()->values().originPrice, "originPrice");
+        // The rebuilt line holds the rate it had and charges what the server does.
+        QCOMPARE(rebuilt.lines.constFirst()->enteredRate(), enteredRate);
+        QCOMPARE(rebuilt.lines.constFirst()->chargedRate(), serverRate);
+    }
+
     void serverLinesPairByIdentityNotPosition()
     {
         const auto box = item(u"A"_s, 10, {{u"A"_s, u"Unit"_s, 1}, {u"A"_s, u"Box"_s, 12}});
@@ -368,8 +415,10 @@ private Q_SLOTS:
         const auto rebuilt = rebuildLinesFromDraftInvoice(answer, cart, {{u"A"_s, a}}, profile());
         const auto &result = rebuilt.lines.at(0);
         QCOMPARE(result->enteredQuantity(), 2.0);
-        QCOMPARE(result->enteredRate(), 10.0);
+        // The server's rate is net of the discount: the line keeps the rate before it and charges 10.
+        QCOMPARE(result->enteredRate(), 11.5);
         QCOMPARE(result->enteredDiscountValue(), -1.5);
+        QCOMPARE(result->chargedRate(), 10.0);
         QCOMPARE(result->item().maxAllowedDiscountPercent, 20.0);
         QCOMPARE(result->values().returnedLineId, u"SINV-1-ROW"_s);
     }

@@ -214,14 +214,14 @@ private Q_SLOTS:
         QCOMPARE(cubit.state().getShiftAmount(u"Cash"_s)->closingAmount, Money::of(0));
 
         const auto row = [&cubit](int index) { return cubit.state().amountRows().at(index).toMap(); };
-        // Counted minus expected, signed alike in every row: less is a shortage.
+        // Expected minus counted, signed alike in every row: a shortage is positive.
         cubit.enterClosingAmount(u"Cash"_s, u"225"_s);
-        QCOMPARE(row(0).value(u"differenceText"_s).toString(), u"-10.00"_s);
+        QCOMPARE(row(0).value(u"differenceText"_s).toString(), u"10.00"_s);
         cubit.enterClosingAmount(u"Cash"_s, u"240.5"_s);
-        QCOMPARE(row(0).value(u"differenceText"_s).toString(), u"+5.50"_s);
-        QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"-1"_s);
+        QCOMPARE(row(0).value(u"differenceText"_s).toString(), u"-5.50"_s);
+        QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"1"_s);
         cubit.enterClosingInvoices(u"Card"_s, u"3"_s);
-        QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"+2"_s);
+        QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"-2"_s);
 
         // A count that is not a whole number is refused with its message, never cut to its digits, and
         // the shift does not close on it.
@@ -230,7 +230,7 @@ private Q_SLOTS:
             QCOMPARE(cubit.state().getShiftAmount(u"Card"_s)->closingInvoices, 0);
             QCOMPARE(cubit.state().getShiftAmount(u"Card"_s)->closingAmount, Money::of(0));
             QCOMPARE(row(1).value(u"invoicesError"_s).toString(), text(u"invalid_invoices_number"_s));
-            QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"-1"_s);
+            QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"1"_s);
         }
         QVERIFY(cubit.state().getShiftAmount(u"Card"_s)->isMandatory());
         QVERIFY(!waitForTask(cubit.closeShift()));

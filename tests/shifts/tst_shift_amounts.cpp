@@ -65,6 +65,18 @@ private Q_SLOTS:
         QTest::newRow("the change of an overpaid card leaves the till")
             << Transactions{sale(100, {{card, 120}}, 20)} << Entries{} << cash << 80.0;
         QTest::newRow("return refunded in cash") << Transactions{refund(20, {{cash, 20}})} << Entries{} << cash << 80.0;
+        QTest::newRow("a sale of 100 paid 150 in cash") << Transactions{sale(100, {{cash, 150}}, 50)} << Entries{}
+                                                        << cash << 200.0;
+        QTest::newRow("a return of 100 refunded 100 in cash")
+            << Transactions{sale(100, {{cash, 100}}, 0, TransactionType::Returns)} << Entries{} << cash << 0.0;
+        // A return refunded for less than its total stores the shortfall as a negative change.
+        QTest::newRow("a return of 100 refunded 40 in cash")
+            << Transactions{sale(100, {{cash, 40}}, -60, TransactionType::Returns)} << Entries{} << cash << 60.0;
+        QTest::newRow("a split sale: 30 in cash and 70 by card")
+            << Transactions{sale(100, {{cash, 30}, {card, 70}})} << Entries{} << cash << 130.0;
+        QTest::newRow("a sale of 100 and a return of it refunded 40 in cash")
+            << Transactions{sale(100, {{cash, 100}}), sale(100, {{cash, 40}}, -60, TransactionType::Returns)}
+            << Entries{} << cash << 160.0;
         QTest::newRow("return refunded by card and cash")
             << Transactions{refund(30, {{cash, 10}, {card, 20}})} << Entries{} << card << -20.0;
         QTest::newRow("sales and a return in cents")

@@ -332,11 +332,11 @@ private Q_SLOTS:
                                           u"closingDifference"_s}) {
                 QCOMPARE(currencyOf(amount), u"Saudi Riyal"_s);
             }
-            // Counted less than expected reads as a shortage, more as an excess, in money as in invoices.
+            // Expected minus counted: a shortage is positive, an excess negative, in money as in invoices.
             QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"190"_s));
-            QTRY_COMPARE(text(window, u"closingDifference"_s), u"-10.00"_s);
+            QTRY_COMPARE(text(window, u"closingDifference"_s), u"10.00"_s);
             QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"205"_s));
-            QTRY_COMPARE(text(window, u"closingDifference"_s), u"+5.00"_s);
+            QTRY_COMPARE(text(window, u"closingDifference"_s), u"-5.00"_s);
             QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"200"_s));
             QTRY_COMPARE(text(window, u"closingDifference"_s), u"0.00"_s);
             QVERIFY(window.activateByKeyboard(u"closeShiftAmountsBack"_s));
@@ -350,14 +350,14 @@ private Q_SLOTS:
             QCOMPARE(currencyOf(u"closingAmountValue"_s), u"Saudi Riyal"_s);
             QCOMPARE(currencyOf(u"expectedClosingAmount"_s), u"Saudi Riyal"_s);
             QVERIFY(window.typeByKeyboard(u"totalInvoicesField"_s, u"0"_s));
-            QTRY_COMPARE(text(window, u"closingDifference"_s), u"-1"_s);
+            QTRY_COMPARE(text(window, u"closingDifference"_s), u"1"_s);
             // A count that is not whole is refused as typed, with its message, and counts nothing.
             QVERIFY(window.typeByKeyboard(u"totalInvoicesField"_s, u"23.04"_s));
             QTRY_VERIFY(window.find(u"totalInvoicesFieldError"_s));
             QCOMPARE(text(window, u"totalInvoicesFieldError"_s), u"Please enter a valid number of invoices"_s);
             QCOMPARE(text(window, u"totalInvoicesField"_s), u"23.04"_s);
             QCOMPARE(text(window, u"closingAmountValue"_s), u"0.00"_s);
-            QCOMPARE(text(window, u"closingDifference"_s), u"-1"_s);
+            QCOMPARE(text(window, u"closingDifference"_s), u"1"_s);
             QVERIFY(window.typeByKeyboard(u"totalInvoicesField"_s, u"1"_s));
             QTRY_COMPARE(text(window, u"closingAmountValue"_s), u"10.00"_s);
             QVERIFY(!window.find(u"totalInvoicesFieldError"_s));

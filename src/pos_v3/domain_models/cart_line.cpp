@@ -198,9 +198,20 @@ double CartLine::netRate(double rate) const
     return rate / (1 + taxesPercentIncluded() / 100);
 }
 
+double CartLine::rateBeforeDiscount(double serverRate, double discountPerUnit)
+{
+    return std::abs(serverRate) + std::abs(discountPerUnit);
+}
+
+double CartLine::chargedRate() const
+{
+    // A return's lines carry the server's discount signed like the return.
+    return enteredRate() - std::abs(enteredDiscountValue());
+}
+
 double CartLine::lineTotal() const
 {
-    return enteredRate() * enteredQuantity();
+    return chargedRate() * enteredQuantity();
 }
 
 double CartLine::taxPercent() const
@@ -225,12 +236,12 @@ double CartLine::taxesPercentIncluded() const
 
 double CartLine::lineNet() const
 {
-    return DoubleExtensionHelper::toPrecision(enteredQuantity() * netRate(enteredRate()));
+    return DoubleExtensionHelper::toPrecision(enteredQuantity() * netRate(chargedRate()));
 }
 
 double CartLine::taxValue() const
 {
-    return taxPercent() / 100 * netRate(enteredRate());
+    return taxPercent() / 100 * netRate(chargedRate());
 }
 
 double CartLine::lineTaxValue() const
@@ -258,24 +269,13 @@ double CartLine::enteredDiscountPercent() const
     return enteredDiscountValue() / price * 100;
 }
 
-double CartLine::discountedLineNet() const
-{
-    return DoubleExtensionHelper::toPrecision(enteredQuantity() * netRate(enteredRate() - enteredDiscountValue()));
-}
-
-double CartLine::discountedLineTaxValue() const
-{
-    return DoubleExtensionHelper::toPrecision(enteredQuantity() * taxPercent() / 100
-                                              * netRate(enteredRate() - enteredDiscountValue()));
-}
-
 namespace CartLinesExtensions
 {
 double netTotal(const QList<CartLinePtr> &lines)
 {
     double sum = 0;
     for (const auto &line : lines) {
-        sum += line->discountedLineNet();
+        sum += line->lineNet();
     }
     return DoubleExtensionHelper::toPrecision(sum);
 }
@@ -284,7 +284,7 @@ double totalTaxes(const QList<CartLinePtr> &lines)
 {
     double sum = 0;
     for (const auto &line : lines) {
-        sum += line->discountedLineTaxValue();
+        sum += line->lineTaxValue();
     }
     return DoubleExtensionHelper::toPrecision(sum);
 }

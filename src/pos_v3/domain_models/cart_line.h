@@ -70,7 +70,7 @@ class CartLine : public QObject
     Q_PROPERTY(double enteredQuantity READ enteredQuantity WRITE setEnteredQuantity NOTIFY enteredQuantityChanged)
     /// @brief Discount per unit.
     Q_PROPERTY(double enteredDiscountValue READ enteredDiscountValue WRITE setEnteredDiscountValue NOTIFY enteredDiscountValueChanged)
-    /// @brief Rate per selected unit, as charged.
+    /// @brief Rate per selected unit before the line's discount; the line charges `chargedRate`.
     Q_PROPERTY(double enteredRate READ enteredRate WRITE setEnteredRate NOTIFY enteredRateChanged)
     /// @brief Rate per stock unit; sent to the server as the line's rate.
     Q_PROPERTY(double baseRate READ baseRate WRITE setBaseRate NOTIFY baseRateChanged)
@@ -80,7 +80,7 @@ class CartLine : public QObject
     Q_PROPERTY(QString id READ id CONSTANT)
     /// @brief Item name.
     Q_PROPERTY(QString title READ title CONSTANT)
-    /// @brief rate × quantity.
+    /// @brief chargedRate × quantity.
     Q_PROPERTY(double lineTotal READ lineTotal NOTIFY amountsChanged)
     /// @brief Net of included taxes, rounded.
     Q_PROPERTY(double lineNet READ lineNet NOTIFY amountsChanged)
@@ -153,14 +153,20 @@ public:
     /// The unit of the line's units named by the selected unit, if any.
     [[nodiscard]] std::optional<ItemUnitOfMeasurement> selectedUnit() const;
 
+    /// The server prices a line at its rate net of the discount a unit; the line keeps the rate before it,
+    /// so that the discount is taken off once: |server rate| + |discount|.
+    [[nodiscard]] static double rateBeforeDiscount(double serverRate, double discountPerUnit);
+    /// What a unit is charged: the entered rate less the discount a unit (its size: a return's is signed).
+    /// Every amount below is of it.
+    [[nodiscard]] double chargedRate() const;
     [[nodiscard]] double lineTotal() const;
     /// Sum of all tax percents.
     [[nodiscard]] double taxPercent() const;
     /// Sum of the percents included in the rate.
     [[nodiscard]] double taxesPercentIncluded() const;
-    /// round2(q × (r / (1 + I / 100))).
+    /// round2(q × (chargedRate / (1 + I / 100))).
     [[nodiscard]] double lineNet() const;
-    /// Tax per unit at the entered rate.
+    /// Tax per unit at the charged rate.
     [[nodiscard]] double taxValue() const;
     /// round2(q × taxValue): the line's tax is rounded once, as a whole.
     [[nodiscard]] double lineTaxValue() const;
@@ -168,11 +174,6 @@ public:
     [[nodiscard]] double lineTaxedTotal() const;
     [[nodiscard]] double lineDiscountValue() const;
     [[nodiscard]] double enteredDiscountPercent() const;
-    /// Net of the line after its discount: round2(q × ((r − d) / (1 + I / 100))). The local totals add
-    /// these, so that a sale priced here never charges more than the server will.
-    [[nodiscard]] double discountedLineNet() const;
-    /// Tax of the line after its discount, rounded once.
-    [[nodiscard]] double discountedLineTaxValue() const;
 
 Q_SIGNALS:
     void enteredQuantityChanged();
@@ -197,9 +198,9 @@ private:
 /// Sums over a list of lines.
 namespace CartLinesExtensions
 {
-/// Sum of the lines' nets after their discounts, rounded.
+/// Sum of the lines' nets, rounded.
 [[nodiscard]] double netTotal(const QList<CartLinePtr> &lines);
-/// Sum of the lines' rounded taxes after their discounts, rounded.
+/// Sum of the lines' rounded taxes, rounded.
 [[nodiscard]] double totalTaxes(const QList<CartLinePtr> &lines);
 /// round2(netTotal + totalTaxes).
 [[nodiscard]] double total(const QList<CartLinePtr> &lines);

@@ -1,5 +1,7 @@
 #include "pos_models_extensions.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 POSShiftAmount calculateTotalInShiftForPaymentMethod(const POSShiftAmount &amount,
@@ -32,8 +34,10 @@ Money paymentMethodShare(const POSTransaction &transaction, const QString &payme
         return paid;
     }
     // Change goes back from the till; what the other methods left of the total bounds the cash kept even
-    // where a stored change is missing.
-    const Money kept = paid - m(transaction.changeAmount);
+    // where a stored change is missing. A negative change is a return refunded for less than its total
+    // (refunded - total): the cash paid out is the refund itself.
+    const Money change = m(std::max(transaction.changeAmount, 0.0));
+    const Money kept = paid - change;
     const Money leftByOthers = m(transaction.grandTotal) - paidOtherwise;
     return kept <= leftByOthers ? kept : leftByOthers;
 }

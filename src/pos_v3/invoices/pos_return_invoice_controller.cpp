@@ -70,7 +70,7 @@ CartLinePtr returnLineFromDraft(const DraftInvoiceItemOut &line, const POSItem &
     CartLineValues values;
     values.currency = profile.currency;
     values.enteredQuantity = std::abs(line.quantity);
-    values.enteredRate = std::abs(line.rate);
+    values.enteredRate = CartLine::rateBeforeDiscount(line.rate, line.discountAmount);
     values.enteredDiscountValue = line.discountAmount;
     values.selectedUOM = line.unitOfMeasurement;
     values.serialNumber = line.serialNumber;

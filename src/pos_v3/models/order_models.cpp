@@ -52,7 +52,7 @@ CartLineValues lineValues(const Line &line, const TitledItem &currency, int line
     values.currency = currency;
     values.enteredQuantity = line.quantity;
     values.enteredDiscountValue = line.discountAmount;
-    values.enteredRate = line.rate;
+    values.enteredRate = CartLine::rateBeforeDiscount(line.rate, line.discountAmount);
     values.lineNumber = lineNumber;
     values.lineTaxes = std::move(taxes);
     values.selectedUOM = line.uom;

@@ -109,8 +109,7 @@ double rebuiltOriginPrice(const CartLine &cartLine, double serverRate)
     if (!unit || unit->conversionFactor == 0) {
         return serverRate;
     }
-    const double price =
-        cartLine.enteredRate() / (1 + cartLine.taxesPercentIncluded() / 100) / unit->conversionFactor;
+    const double price = cartLine.enteredRate() / unit->conversionFactor;
     return price != 0 ? price : serverRate;
 }
 
@@ -130,7 +129,7 @@ CartLinePtr serverLine(const DraftInvoiceItemOut &entry, const CartLine *cartLin
         .currency = profile.currency,
         .enteredQuantity = std::abs(entry.quantity),
         .enteredDiscountValue = entry.discountAmount,
-        .enteredRate = std::abs(entry.rate),
+        .enteredRate = CartLine::rateBeforeDiscount(entry.rate, entry.discountAmount),
         .lineNumber = lineNumber,
         .lineTaxes = lineTaxes,
         .selectedUOM = entry.unitOfMeasurement,

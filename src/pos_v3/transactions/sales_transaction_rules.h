@@ -123,8 +123,10 @@ struct ServerLinePairing {
 [[nodiscard]] ServerLinePairing pairDraftInvoiceLines(const QList<DraftInvoiceItemOut> &serverLines,
                                                       const QList<CartLinePtr> &cartLines);
 
-/// The origin price a line rebuilt on a cart line keeps: the cart line's entered rate per stock unit,
-/// net of its included taxes; the server's rate when that is 0 or the selected unit is not among its units.
+/// The origin price a line rebuilt on a cart line keeps: the cart line's entered rate per stock unit, as
+/// the price list gives it (taxes the rate includes stay in, the line's discount is not taken off), so
+/// that another unit or batch is priced from it as from the item's own price; the server's rate when that
+/// is 0 or the selected unit is not among its units.
 [[nodiscard]] double rebuiltOriginPrice(const CartLine &cartLine, double serverRate);
 
 /// The cart's lines rebuilt from a draft invoice.

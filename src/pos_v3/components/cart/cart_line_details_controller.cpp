@@ -46,6 +46,7 @@ CartLineDetailsController::CartLineDetailsController(CartLinePtr line, CartLineE
     , m_factor(conversionFactorOf(*m_line))
     , m_unitRate(m_line->baseRate())
     , m_plainUnitRate(m_unitRate)
+    , m_soldRate(m_line->chargedRate())
     , m_quantityText(DecimalText::plain(m_line->enteredQuantity()))
     , m_unitText(m_line->selectedUOM())
     , m_batchText(m_line->values().batchCode.value_or(QString()))
@@ -458,6 +459,11 @@ QCoro::Task<> CartLineDetailsController::onSave()
     }
     const std::optional<double> quantity = DecimalText::parse(m_quantityText.trimmed());
     const CartLinePtr edited = editedCopy(quantity);
+    if (!isSale() && !m_settings.usedInQuotation && edited->chargedRate() - m_soldRate > Tolerance) {
+        Q_EMIT toastRequested(localizedFormat(QStringLiteral("return_rate_above_sold_format"),
+                                              {DecimalText::fixed(m_soldRate)}));
+        co_return;
+    }
     if (hasExceededMaxDiscount(edited->enteredDiscountValue())) {
         const int wholePercent = static_cast<int>(m_line->item().maxAllowedDiscountPercent);
         Q_EMIT toastRequested(localizedFormat(QStringLiteral("exceeded_max_discount_percent"), {QString::number(wholePercent)}));

@@ -248,6 +248,8 @@ private:
     /// The unit rate without a batch price: the line's own until another unit is chosen, then the base
     /// price in that unit.
     double m_plainUnitRate;
+    /// What a unit of the line charged when the editor opened: a returned line is never worth more.
+    double m_soldRate;
     PriceSource m_priceSource = PriceSource::Discount;
     double m_typedRate = 0;
     QString m_quantityText;

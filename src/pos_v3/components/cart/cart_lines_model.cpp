@@ -121,7 +121,7 @@ QVariant CartLinesModel::data(const QModelIndex &index, int role) const
     }
     const CartLine &line = *m_lines.at(index.row());
     const double discount = line.enteredDiscountValue();
-    const double charged = line.enteredRate() - discount;
+    const double charged = line.chargedRate();
     switch (role) {
     case NumberRole:
         return index.row() + 1;
@@ -144,7 +144,7 @@ QVariant CartLinesModel::data(const QModelIndex &index, int role) const
     case PriceAfterDiscountRole:
         return DecimalText::fixed(charged / (1 + line.taxesPercentIncluded() / 100));
     case LineTotalRole:
-        return DecimalText::fixed(charged * std::abs(line.enteredQuantity()));
+        return DecimalText::fixed(std::abs(line.lineTotal()));
     case CurrencyRole:
         return line.values().currency.title;
     case PickingLocationRole:

@@ -12,8 +12,8 @@
  * @class CartLinesModel
  * The rows of a cart's table (landscape) and list (portrait), one per line in cart order. It follows the
  * cart: a line added or removed becomes one inserted or removed row, and a line's quantity, rate,
- * discount or picking location changes only its own row. Amounts follow the cart's rule: a line charges
- * `enteredRate − enteredDiscountValue` a unit.
+ * discount or picking location changes only its own row. Amounts are the line's own: it charges its
+ * `chargedRate` a unit, so that the rows add up to the cart's total before and after the server prices it.
  *
  * `lineToShow` names the row the cashier's last step made or changed: a line added (a replacement comes
  * as one), a line whose quantity or unit changed; never a line the server only priced again.

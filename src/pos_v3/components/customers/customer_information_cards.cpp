@@ -12,10 +12,9 @@ namespace
 constexpr qreal WideScreen = 1200;
 } // namespace
 
-CustomerInformationCards::CustomerInformationCards(SalesTransactionController &sales, bool withZatcaData, QObject *parent)
+CustomerInformationCards::CustomerInformationCards(SalesTransactionController &sales, QObject *parent)
     : QAbstractListModel(parent)
     , m_sales(sales)
-    , m_withZatcaData(withZatcaData)
 {
     connect(&sales, &StateControllerBase::stateChanged, this, &CustomerInformationCards::followTransaction);
     followTransaction();
@@ -68,7 +67,7 @@ void CustomerInformationCards::refresh()
         information.number = customer->id;
         information.phone = customer->phone;
         information.groupTitle = customer->customerGroup ? std::optional(customer->customerGroup->title) : std::nullopt;
-        if (m_withZatcaData && customer->zatcaConfig) {
+        if (customer->zatcaConfig) {
             information.vatNumber = customer->zatcaConfig->vat;
             const auto &ids = customer->zatcaConfig->buyerIds;
             const auto crn = std::ranges::find(ids, u"CRN"_s, &CustomerZatcaBuyersIds::typeCode);

@@ -31,8 +31,8 @@ struct CustomerInformation {
  * The customer cards of the landscape sales and quotation screens, in order: name, number, group, phone,
  * available credit, credit limit and, with ZATCA, the VAT number and one buyer id (titled by its stored
  * type name). Missing texts show as empty cards. The cards follow the screen's transaction: its customer,
- * the customer's balance, the profile's currency and ZATCA flag. The sales screen shows the VAT number
- * of the customer's ZATCA settings and its first "CRN" buyer id; the quotation screen shows neither.
+ * the customer's balance, the profile's currency and ZATCA flag. Both screens show the VAT number of the
+ * customer's ZATCA settings and its first "CRN" buyer id.
  */
 class CustomerInformationCards : public QAbstractListModel
 {
@@ -56,8 +56,7 @@ public:
         CurrencyTitleRole,
     };
 
-    /// `withZatcaData`: the screen shows the VAT number and the buyer id (the sales screen).
-    CustomerInformationCards(SalesTransactionController &sales, bool withZatcaData, QObject *parent = nullptr);
+    explicit CustomerInformationCards(SalesTransactionController &sales, QObject *parent = nullptr);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -84,7 +83,6 @@ private:
     [[nodiscard]] QList<Card> cards() const;
 
     SalesTransactionController &m_sales;
-    bool m_withZatcaData;
     QPointer<SalesTransactionViewModel> m_transaction;
     QPointer<QObject> m_balanceSource;
     CustomerInformation m_information;

@@ -94,7 +94,7 @@ void QuotationDesk::start()
         }
     });
     connect(m_cubit.get(), &QuotationCubit::searchTextChanged, this, &QuotationDesk::changed);
-    m_customerCards = new CustomerInformationCards(*salesController, false, this);
+    m_customerCards = new CustomerInformationCards(*salesController, this);
     connect(m_customerCards, &QAbstractItemModel::modelReset, this, &QuotationDesk::changed);
     Q_EMIT salesChanged();
     Q_EMIT changed();

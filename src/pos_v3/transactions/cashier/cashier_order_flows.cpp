@@ -54,7 +54,9 @@ QCoro::Task<> CashierCubit::loadOrderSteps(QString orderId, bool fromApproval, b
         state.isOrderFromApproval = fromApproval;
     });
     CashierSale &sale = m_services.sale;
+    // The previous order goes with its server totals: a failed load leaves an empty cart at 0.
     sale.cart().replaceLines({});
+    sale.cart().clearFetchedData();
     const auto client = m_services.client;
     const auto call = [=] { return client->getOrderDetails(orderId); };
     // The screen may close while the server or the catalogue answers: the holder and the sale are gone then.

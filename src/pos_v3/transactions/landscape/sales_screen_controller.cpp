@@ -196,7 +196,7 @@ void SalesScreenController::setController(SalesTransactionController *controller
     m_controller = controller;
     m_cart = std::make_unique<CartController>(*controller);
     m_customers = std::make_unique<CustomerSelectorController>(*controller);
-    m_customerCards = std::make_unique<CustomerInformationCards>(*controller, true);
+    m_customerCards = std::make_unique<CustomerInformationCards>(*controller);
     m_paymentMethods = PaymentMethodSelector::forSales(*controller, [this] { Q_EMIT focusAmountRequested(); });
     m_paymentAmount = PaymentAmountPanel::forSales(*controller);
     m_pricingSummary = PricingSummary::forSales(*controller, false);

@@ -13,14 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-/// Counted minus expected, with its sign: the same reading for money and for invoices.
+/// Expected minus counted: money for cash, invoices for the other methods; positive when less was counted.
 QString differenceText(const POSShiftAmount &amount)
 {
-    const bool cash = amount.isCash();
-    const double counted = cash ? -amount.closingDifference().value() : -amount.differenceInvoices();
-    const QString text = cash ? amountText(counted) : QString::number(int(counted));
-    const bool none = text == (cash ? amountText(0) : u"0"_s);
-    return counted > 0 && !none ? u'+' + text : text;
+    return amount.isCash() ? amountText(amount.closingDifference().value())
+                           : QString::number(amount.differenceInvoices());
 }
 } // namespace
 

@@ -57,8 +57,8 @@ struct CloseShiftState {
     Q_PROPERTY(QString openShiftDate READ openShiftDate)
     /// @brief The methods: "id", "title", "isCash", "closingAmount", "expectedClosingAmount",
     /// "openingAmount", "closingDifference" (two decimals each), "closingInvoices", "transactionCount",
-    /// "differenceInvoices", "isMandatory"; "differenceText", the difference as counted minus expected
-    /// with its sign (a shortage is negative in every row), and "invoicesError", why the typed invoice
+    /// "differenceInvoices", "isMandatory"; "differenceText", the difference as expected minus counted
+    /// (a shortage is positive in every row), and "invoicesError", why the typed invoice
     /// count was refused ("" while it is a whole number).
     Q_PROPERTY(QVariantList amounts READ amountRows)
     /// @brief The sum of the counted amounts, two decimals.
