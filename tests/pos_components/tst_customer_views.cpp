@@ -126,7 +126,7 @@ class TestCustomerViews : public QObject, public CustomerScreen
     QQuickItem *loadBox(QSize size)
     {
         open(true);
-        m_cards = std::make_unique<CustomerInformationCards>(*m_sales, true);
+        m_cards = std::make_unique<CustomerInformationCards>(*m_sales);
         m_harness = std::make_unique<ViewHarness>();
         m_harness->window().resize(size);
         QQuickItem *root = m_harness->loadData(Box, {{u"controller"_s, QVariant::fromValue(m_selector.get())},
