@@ -303,7 +303,7 @@ private Q_SLOTS:
     void theCardsFollowTheSalesCustomer()
     {
         open(true);
-        CustomerInformationCards cards(*m_sales, true);
+        CustomerInformationCards cards(*m_sales);
         QAbstractItemModelTester tester(&cards);
         QTRY_COMPARE(role(&cards, 5, "value"), u"1000.00"_s);
         QCOMPARE(cards.rowCount(), 8);
@@ -319,12 +319,6 @@ private Q_SLOTS:
         waitForTask(m_selector->applyChoice(std::nullopt));
         QTRY_COMPARE(role(&cards, 0, "value"), QString());
         QCOMPARE(cards.rowCount(), 7);
-        // The quotation screen shows neither the VAT number nor a buyer id.
-        CustomerInformationCards quotation(*m_sales, false);
-        waitForTask(m_selector->applyChoice(stored(u"CUST-00001"_s)));
-        QTRY_COMPARE(role(&quotation, 0, "value"), u"Demo customer 1"_s);
-        QCOMPARE(quotation.rowCount(), 7);
-        QCOMPARE(role(&quotation, 6, "value"), QString());
     }
 
     void cardWidths()
