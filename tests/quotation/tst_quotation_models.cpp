@@ -326,8 +326,8 @@ private Q_SLOTS:
         QCOMPARE(boxLine.item().uoms.size(), 2);
         QCOMPARE(boxLine.values().expiryDate, u"2030-01-01"_s);
         QCOMPARE(boxLine.values().batchCode, u"B1"_s);
-        // 115 / 1.15 / 2.
-        QCOMPARE(boxLine.values().originPrice.value_or(0), 50.0);
+        // 115 / 2: a unit's price keeps its tax.
+        QCOMPARE(boxLine.values().originPrice.value_or(0), 57.5);
         QCOMPARE(boxLine.item().maxAllowedDiscountPercent, 0.0);
         QCOMPARE(boxLine.values().currency, Sar);
         QVERIFY(!boxLine.values().isNew && !boxLine.values().itemId && boxLine.values().offers.isEmpty());

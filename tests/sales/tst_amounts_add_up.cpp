@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(taxes, sign * cents(cart.totalTaxes()));
     }
 
-    void theHalfCentLineAsPrinted()
+    void aDiscountedLineAsPrinted()
     {
         const POSProfileData profile = profileWith({tax(u"VAT"_s, 15, false)});
         const POSItem item = itemOf({u"A"_s, 4.5});
@@ -248,11 +248,11 @@ private Q_SLOTS:
         POSTransaction transaction;
         transaction.transactionType = TransactionType::Sales;
         const TemplateMap receipt = receiptData(transaction, cart, {}, {u"Sara"_s, u"sales"_s, false, false});
-        QCOMPARE(printed(receipt, u"items.0.line_untaxed_price"_s), u"13.50"_s);
-        QCOMPARE(printed(receipt, u"items.0.line_tax_value"_s), u"2.03"_s);
-        QCOMPARE(printed(receipt, u"items.0.line_taxed_total"_s), u"15.53"_s);
+        // The line prints what it charges, after its discount: 12.00 and its tax 1.80, as the totals do.
+        QCOMPARE(printed(receipt, u"items.0.line_untaxed_price"_s), u"12.00"_s);
+        QCOMPARE(printed(receipt, u"items.0.line_tax_value"_s), u"1.80"_s);
+        QCOMPARE(printed(receipt, u"items.0.line_taxed_total"_s), u"13.80"_s);
         QCOMPARE(printed(receipt, u"items.0.line_discount_value"_s), u"1.50"_s);
-        // The cart charges the discounted line: 12.00 and its tax 1.80.
         QCOMPARE(printed(receipt, u"net_total"_s), u"12.00"_s);
         QCOMPARE(printed(receipt, u"total_tax"_s), u"1.80"_s);
         QCOMPARE(printed(receipt, u"taxed_total"_s), u"13.80"_s);

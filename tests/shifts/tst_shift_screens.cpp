@@ -73,10 +73,23 @@ class TestShiftScreens : public QObject
             item = field;
         }
         QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        if (!accessible || accessible->rect().isEmpty()) {
+        if (!accessible) {
             return false;
         }
-        const QPoint centre = window.window->mapFromGlobal(accessible->rect().center());
+        // A page still sliding in moves its controls: the click waits until they are where they stay.
+        QRect extents;
+        for (int look = 0; look < 50; ++look) {
+            const QRect before = accessible->rect();
+            QTest::qWait(100);
+            extents = accessible->rect();
+            if (extents == before && !extents.isEmpty()) {
+                break;
+            }
+        }
+        if (extents.isEmpty()) {
+            return false;
+        }
+        const QPoint centre = window.window->mapFromGlobal(extents.center());
         if (!QRect(QPoint(0, 0), window.window->size()).contains(centre)) {
             return false;
         }
