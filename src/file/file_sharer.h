@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 /**
@@ -13,7 +14,7 @@ public:
     virtual ~FileSharer() = default;
 
     /// False when nothing could take the file.
-    virtual bool share(const QString &path) = 0;
+    virtual QCoro::Task<bool> share(QString path) = 0;
 };
 
 /**
@@ -23,5 +24,5 @@ public:
 class DesktopFileSharer : public FileSharer
 {
 public:
-    bool share(const QString &path) override;
+    QCoro::Task<bool> share(QString path) override;
 };

@@ -103,10 +103,14 @@ QCoro::Task<> PdfWidgetController::onPrint()
 QCoro::Task<> PdfWidgetController::onShare()
 {
     const std::optional<QString> path = fileOrNotReady();
-    if (path && !m_services.sharer.share(*path)) {
+    if (!path) {
+        co_return;
+    }
+    const QPointer<PdfWidgetController> self(this);
+    const bool shared = co_await m_services.sharer.share(*path);
+    if (self && !shared) {
         Q_EMIT toastRequested(localized(u"file_not_shared"_s));
     }
-    co_return;
 }
 
 QCoro::Task<> PdfWidgetController::onDownload()

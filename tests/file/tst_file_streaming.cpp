@@ -96,7 +96,8 @@ private Q_SLOTS:
         QVERIFY(document.open(QIODevice::WriteOnly));
         document.write("%PDF-1.4\n");
         document.close();
-        QVERIFY(!DesktopFileSharer().share(document.fileName()));
+        DesktopFileSharer sharer;
+        QVERIFY(!waitForTask(sharer.share(document.fileName())));
     }
 
     void namesFromOutsideStayInTheFolder_data()

@@ -69,10 +69,10 @@ public:
 class FakeSharer : public FileSharer
 {
 public:
-    bool share(const QString &path) override
+    QCoro::Task<bool> share(QString path) override
     {
         shared << path;
-        return accepts;
+        co_return accepts;
     }
     QStringList shared;
     bool accepts = true;

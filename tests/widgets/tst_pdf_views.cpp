@@ -74,7 +74,7 @@ public:
 class FakeSharer : public FileSharer
 {
 public:
-    bool share(const QString &) override { return true; }
+    QCoro::Task<bool> share(QString) override { co_return true; }
 };
 
 class NoFileDialogs : public FileDialogs
