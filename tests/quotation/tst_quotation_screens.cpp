@@ -204,6 +204,41 @@ class TestQuotationScreens : public QObject
         return QTest::qWaitFor([&] { return window.find(button) != nullptr; }) && press(window, button);
     }
 
+    enum Pointer { Mouse, Touch };
+
+    /// Pulls the portrait quotation's column down from its top, far enough to clear the page.
+    static bool pullDown(RootWindow &window, Pointer pointer)
+    {
+        QQuickItem *scroll = window.find(u"quotationPortraitScroll"_s);
+        // A toast over the column's top, or a question still fading out, would take the press.
+        if (!scroll || !QTest::qWaitFor([&window] {
+                return !window.find(u"snackbarToast"_s) && !window.find(u"questionDialogAccept"_s);
+            })) {
+            return false;
+        }
+        // Scrolled back to the top first, as a user would before pulling.
+        scroll->setProperty("contentY", 0);
+        const QPoint from = scroll->mapToScene(QPointF(scroll->width() / 2, 30)).toPoint();
+        constexpr int Steps = 20;
+        constexpr int Step = 15;
+        if (pointer == Mouse) {
+            QTest::mousePress(window.window, Qt::LeftButton, {}, from);
+            for (int step = 1; step <= Steps; ++step) {
+                QTest::mouseMove(window.window, from + QPoint(0, step * Step), 10);
+            }
+            QTest::mouseRelease(window.window, Qt::LeftButton, {}, from + QPoint(0, Steps * Step), 10);
+        } else {
+            static QPointingDevice *const finger = QTest::createTouchDevice();
+            QTest::touchEvent(window.window, finger).press(0, from);
+            for (int step = 1; step <= Steps; ++step) {
+                QTest::qWait(10);
+                QTest::touchEvent(window.window, finger).move(0, from + QPoint(0, step * Step));
+            }
+            QTest::touchEvent(window.window, finger).release(0, from + QPoint(0, Steps * Step));
+        }
+        return true;
+    }
+
     static QString readFile(const QString &path)
     {
         QFile file(path);
@@ -330,11 +365,19 @@ private Q_SLOTS:
         QTest::qWait(200);
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
 
-        // "new" asks before the quotation goes; "cancel" keeps it.
+        // "new" asks before the quotation goes; "cancel" keeps it. In portrait pulling the page down by
+        // touch or with the mouse is the same action.
         QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
         QVERIFY(answerQuestion(window, false));
         QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), lines);
-        QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
+        if (landscape) {
+            QVERIFY(press(window, u"quotationClear"_s));
+        } else {
+            QVERIFY(pullDown(window, Touch));
+            QVERIFY(answerQuestion(window, false));
+            QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), lines);
+            QVERIFY(pullDown(window, Mouse));
+        }
         QVERIFY(answerQuestion(window, true));
         QTRY_VERIFY(!window.find(u"cartList"_s) || window.find(u"cartList"_s)->property("count").toInt() == 0);
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
