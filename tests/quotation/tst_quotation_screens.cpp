@@ -25,6 +25,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTest>
@@ -394,6 +396,23 @@ private Q_SLOTS:
         QTRY_COMPARE(window.topScreen(), u"quotationHomeScreen"_s);
         // The feature button shows its picture.
         QTRY_COMPARE(window.find(u"featureIcon_VexaPOS_Quotation"_s)->property("status").toInt(), 1); // Image.Ready
+        // The buttons follow the home's modules as they are read again: gone with the feature, back with it.
+        QJsonArray features;
+        for (const QJsonValue feature : FakeUser::demo(QString(), QString()).features) {
+            if (feature[u"id"_s].toString() != "VexaPOS_Quotation"_L1) {
+                features.append(feature);
+            }
+        }
+        m_site.script("GET", posEndpointPath(u"get_user_features"_s),
+                      {FakeResponse::envelope(QJsonObject{{u"features"_s, features}})});
+        const auto reloaded = [&window] {
+            window.evaluate(u"PosModules.currentHome().startReload()"_s);
+            return QTest::qWaitFor([&window] { return !window.evaluate(u"PosModules.currentHome().isLoading"_s).toBool(); });
+        };
+        QVERIFY(reloaded());
+        QTRY_VERIFY(!window.find(u"feature_VexaPOS_Quotation"_s));
+        QVERIFY(reloaded());
+        QTRY_VERIFY(window.find(u"feature_VexaPOS_Quotation"_s));
         QVERIFY(openBehindShift(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s, u"Cashier Desk"_s));
         QTRY_VERIFY(window.find(u"quotationActions"_s));
 
