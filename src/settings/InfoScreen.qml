@@ -5,8 +5,8 @@ import VexaSell.Widgets
 import VexaSell.Home
 import VexaSell.App
 
-/// The information screen: the logo, "about" and the policy note, then the build version, always left to
-/// right. A double tap on the version (or Enter, Space, the press action) lists the log files; the one
+/// The information screen: the maker's logo, "about" and the policy note, then the build version, always
+/// left to right. A double tap on the version (or Enter, Space, the press action) lists the log files; the one
 /// chosen opens with the system's application for it.
 AppDirectionalScaffold {
     id: root
@@ -44,11 +44,15 @@ AppDirectionalScaffold {
                     width: parent.width
                     spacing: 10
 
+                    // Drawn for a light card; the product's own logo is white, for the sign-in screen's colour.
                     Image {
+                        objectName: "makerLogo"
                         Layout.alignment: Qt.AlignHCenter
-                        source: "qrc:/assets/logo.svg"
-                        sourceSize: Qt.size(160, 60)
+                        Layout.preferredWidth: 240
+                        Layout.preferredHeight: 60
+                        source: "qrc:/assets/quandrel.png"
                         fillMode: Image.PreserveAspectFit
+                        mipmap: true
                         Accessible.ignored: true
                     }
                     Label {

@@ -260,7 +260,8 @@ FakeMaterialRequests demoMaterialRequests(const PosDemoData &data)
                                                     {u"Stopped"_s, u"In Transit"_s}, {u"Received"_s, u"Completed"_s},
                                                     {u"Ordered"_s, QString()},       {u"Cancelled"_s, QString()}};
     constexpr int InwardCount = 24;
-    constexpr int OutwardCount = 8;
+    // MR-0025 to MR-0037: outward requests in every state, more than one of each.
+    constexpr int OutwardCount = 13;
     for (int number = 1; number <= InwardCount + OutwardCount; ++number) {
         const bool inward = number <= InwardCount;
         const QString other = warehouses.at(number % warehouses.size());

@@ -212,8 +212,10 @@ private Q_SLOTS:
                 || TOTPHelper::validateCode(supervisor, text(window, u"totpCode"_s), QDateTime::currentMSecsSinceEpoch() - 1000));
         QVERIFY(back(window, u"sideMenu"_s));
 
-        // Information: the version line, which opens the log files (none here), left to right always.
+        // Information: the maker's logo, the version line, which opens the log files (none here), left to
+        // right always.
         QVERIFY(openMenuEntry(window, u"sideMenu_more_info"_s, u"infoScreen"_s));
+        QTRY_COMPARE(window.find(u"makerLogo"_s)->property("status").toInt(), 1); // Image.Ready
         QVERIFY(text(window, u"buildVersion"_s).startsWith(u"Build Version: "_s));
         QVERIFY(!mirrored(window.find(u"buildVersion"_s)));
         QVERIFY(window.activateByKeyboard(u"buildVersion"_s));

@@ -340,15 +340,22 @@ private Q_SLOTS:
         QTest::keyClick(window.window, language == "ar"_L1 ? Qt::Key_Left : Qt::Key_Right);
         QTRY_VERIFY(window.find(u"itemCard1"_s)->hasActiveFocus());
         QTest::keyClick(window.window, Qt::Key_Return);
-        // The line opens in the line editor (beside the form, or in a sheet): two of it, saved.
         QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
+        // The same item again is one more of the same line.
+        QVERIFY(window.tabTo(u"itemCard1"_s, 250));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(text(window, u"materialRequestLineQuantity0"_s).toDouble(), 2.0);
+        QVERIFY(!window.find(u"materialRequestLine1"_s));
+        // The line opens in the line editor (beside the form, or in a sheet): its quantity typed, one
+        // more stepped, saved.
         QVERIFY(press(window, u"materialRequestLine0"_s, Qt::Key_Return));
         QTRY_VERIFY(window.find(u"cartLineEditor"_s));
+        QVERIFY(typeInto(window, u"editorQuantity"_s, u"4"_s));
         QVERIFY(press(window, u"editorIncrease"_s));
-        QTRY_VERIFY(isEnabled(window, u"editorSave"_s));
+        QTRY_COMPARE(text(window, u"editorQuantity"_s).toDouble(), 5.0);
         QVERIFY(press(window, u"editorSave"_s));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
-        QTRY_VERIFY(window.find(u"materialRequestLine0"_s));
+        QTRY_COMPARE(text(window, u"materialRequestLineQuantity0"_s).toDouble(), 5.0);
         QVERIFY(typeInto(window, u"warehouseField"_s, u"central"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(window.find(u"warehouseClear"_s));
@@ -375,7 +382,7 @@ private Q_SLOTS:
         QCOMPARE(created.value(u"schedule_date"_s).toString(), today);
         const QJsonArray items = created.value(u"items"_s).toArray();
         QCOMPARE(items.size(), 1);
-        QCOMPARE(items.at(0).toObject().value(u"qty"_s).toDouble(), 2.0);
+        QCOMPARE(items.at(0).toObject().value(u"qty"_s).toDouble(), 5.0);
 
         QVERIFY(backHome(window));
         QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
@@ -392,16 +399,18 @@ private Q_SLOTS:
         QVERIFY(signIn(client, u"requests-%1@example.com"_s.arg(++m_userNumber)));
         QVERIFY(openFeature(window, u"VexaPOS_Material_Requests_Outward"_s, u"materialRequestScreen"_s, true));
 
-        // An outward request that may still change: shown whole beside the catalogue, its lines' actions
-        // within reach (an ordered one offers no transfer actions).
-        QVERIFY(findRequest(window, u"MR-0028"_s));
-        QVERIFY(window.activateByKeyboard(u"materialRequestCard_MR-0028"_s));
+        // An outward request that may still change: shown whole beside the catalogue, its lines' and its
+        // own actions within reach.
+        QVERIFY(findRequest(window, u"MR-0037"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestCard_MR-0037"_s));
         QTRY_COMPARE(window.topScreen(), u"materialRequestDetailsScreen"_s);
         QTRY_VERIFY(ScreenFit::findShown(window.window->contentItem(), u"materialRequestLine1"_s));
-        const QStringList shown{u"materialRequestWarehouse"_s,    u"materialRequestDate"_s,
-                                u"materialRequestLine0"_s,        u"materialRequestLine1"_s,
+        const QStringList shown{u"materialRequestWarehouse"_s,     u"materialRequestDate"_s,
+                                u"materialRequestLine0"_s,         u"materialRequestLine1"_s,
                                 u"materialRequestLineLocation0"_s, u"materialRequestLineIncrease0"_s,
-                                u"materialRequestLineRemove0"_s,  u"itemSearchField"_s};
+                                u"materialRequestLineRemove0"_s,   u"itemSearchField"_s,
+                                u"materialRequestValidate"_s,      u"materialRequestCancel"_s,
+                                u"materialRequestSubmit"_s,        u"materialRequestPickSlip"_s};
         QTRY_VERIFY2(ScreenFit::unreachable(*window.window, shown).isEmpty(),
                      qPrintable(ScreenFit::unreachable(*window.window, shown).join(u", "_s)));
         QVERIFY(text(window, u"materialRequestWarehouseText"_s).contains(localized(u"source_warehouse"_s)));
@@ -415,6 +424,23 @@ private Q_SLOTS:
         QVERIFY(press(window, u"itemDialogClose"_s));
         QTRY_VERIFY(!window.find(u"pickingLocationsDialog"_s));
         QCOMPARE(text(window, u"materialRequestLineLocation0"_s), localized(u"picking_location"_s));
+
+        // The pick slip is viewed, then the transfer validated, submitted and its document printed.
+        QVERIFY(press(window, u"materialRequestPickSlip"_s));
+        QTRY_VERIFY(window.find(u"pickSlipRow1"_s));
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(!window.find(u"pickSlipPreview"_s));
+        m_site.clearRequests();
+        QVERIFY(press(window, u"materialRequestValidate"_s));
+        QTRY_VERIFY(isEnabled(window, u"materialRequestSubmit"_s));
+        QVERIFY(press(window, u"materialRequestSubmit"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrint"_s), 10000);
+        QVERIFY(window.activateByKeyboard(u"materialRequestPrint"_s, Qt::Key_Space));
+        QTRY_COMPARE_WITH_TIMEOUT(client.modules.printer.dialog.documents.size(), 1, 10000);
+        QTRY_VERIFY(!window.find(u"materialRequestPrintingDialog"_s));
+        QCOMPARE(sent(u"submit_material_transfer"_s).size(), 1);
+        // In transit now: nothing more to do on it.
+        QTRY_VERIFY(!window.find(u"materialRequestSubmit"_s));
 
         QVERIFY(backHome(window));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));

@@ -25,6 +25,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTest>
@@ -204,6 +206,41 @@ class TestQuotationScreens : public QObject
         return QTest::qWaitFor([&] { return window.find(button) != nullptr; }) && press(window, button);
     }
 
+    enum Pointer { Mouse, Touch };
+
+    /// Pulls the portrait quotation's column down from its top, far enough to clear the page.
+    static bool pullDown(RootWindow &window, Pointer pointer)
+    {
+        QQuickItem *scroll = window.find(u"quotationPortraitScroll"_s);
+        // A toast over the column's top, or a question still fading out, would take the press.
+        if (!scroll || !QTest::qWaitFor([&window] {
+                return !window.find(u"snackbarToast"_s) && !window.find(u"questionDialogAccept"_s);
+            })) {
+            return false;
+        }
+        // Scrolled back to the top first, as a user would before pulling.
+        scroll->setProperty("contentY", 0);
+        const QPoint from = scroll->mapToScene(QPointF(scroll->width() / 2, 30)).toPoint();
+        constexpr int Steps = 20;
+        constexpr int Step = 15;
+        if (pointer == Mouse) {
+            QTest::mousePress(window.window, Qt::LeftButton, {}, from);
+            for (int step = 1; step <= Steps; ++step) {
+                QTest::mouseMove(window.window, from + QPoint(0, step * Step), 10);
+            }
+            QTest::mouseRelease(window.window, Qt::LeftButton, {}, from + QPoint(0, Steps * Step), 10);
+        } else {
+            static QPointingDevice *const finger = QTest::createTouchDevice();
+            QTest::touchEvent(window.window, finger).press(0, from);
+            for (int step = 1; step <= Steps; ++step) {
+                QTest::qWait(10);
+                QTest::touchEvent(window.window, finger).move(0, from + QPoint(0, step * Step));
+            }
+            QTest::touchEvent(window.window, finger).release(0, from + QPoint(0, Steps * Step));
+        }
+        return true;
+    }
+
     static QString readFile(const QString &path)
     {
         QFile file(path);
@@ -330,11 +367,19 @@ private Q_SLOTS:
         QTest::qWait(200);
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
 
-        // "new" asks before the quotation goes; "cancel" keeps it.
+        // "new" asks before the quotation goes; "cancel" keeps it. In portrait pulling the page down by
+        // touch or with the mouse is the same action.
         QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
         QVERIFY(answerQuestion(window, false));
         QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), lines);
-        QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
+        if (landscape) {
+            QVERIFY(press(window, u"quotationClear"_s));
+        } else {
+            QVERIFY(pullDown(window, Touch));
+            QVERIFY(answerQuestion(window, false));
+            QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), lines);
+            QVERIFY(pullDown(window, Mouse));
+        }
         QVERIFY(answerQuestion(window, true));
         QTRY_VERIFY(!window.find(u"cartList"_s) || window.find(u"cartList"_s)->property("count").toInt() == 0);
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
@@ -351,6 +396,23 @@ private Q_SLOTS:
         QTRY_COMPARE(window.topScreen(), u"quotationHomeScreen"_s);
         // The feature button shows its picture.
         QTRY_COMPARE(window.find(u"featureIcon_VexaPOS_Quotation"_s)->property("status").toInt(), 1); // Image.Ready
+        // The buttons follow the home's modules as they are read again: gone with the feature, back with it.
+        QJsonArray features;
+        for (const QJsonValue feature : FakeUser::demo(QString(), QString()).features) {
+            if (feature[u"id"_s].toString() != "VexaPOS_Quotation"_L1) {
+                features.append(feature);
+            }
+        }
+        m_site.script("GET", posEndpointPath(u"get_user_features"_s),
+                      {FakeResponse::envelope(QJsonObject{{u"features"_s, features}})});
+        const auto reloaded = [&window] {
+            window.evaluate(u"PosModules.currentHome().startReload()"_s);
+            return QTest::qWaitFor([&window] { return !window.evaluate(u"PosModules.currentHome().isLoading"_s).toBool(); });
+        };
+        QVERIFY(reloaded());
+        QTRY_VERIFY(!window.find(u"feature_VexaPOS_Quotation"_s));
+        QVERIFY(reloaded());
+        QTRY_VERIFY(window.find(u"feature_VexaPOS_Quotation"_s));
         QVERIFY(openBehindShift(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s, u"Cashier Desk"_s));
         QTRY_VERIFY(window.find(u"quotationActions"_s));
 

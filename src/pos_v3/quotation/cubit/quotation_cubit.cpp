@@ -206,7 +206,7 @@ QCoro::Task<> QuotationCubit::onSubmitSearchQuotations(QString text)
 QCoro::Task<> QuotationCubit::refreshQuotations()
 {
     ++m_listGeneration;
-    co_await m_quotationPages.refresh();
+    co_await getQuotationsPagingController().refresh();
 }
 
 // Loading a stored quotation.

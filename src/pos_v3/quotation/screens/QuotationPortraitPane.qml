@@ -7,7 +7,8 @@ import VexaSell.Quotation
 
 /// The portrait quotation: customer and credit, catalogue, cart, totals and the export format in one
 /// scrolling column; the selected line's editor and the opened item open in bottom sheets. Catalogue and
-/// cart wait for a customer (not at a cashier's desk).
+/// cart wait for a customer (not at a cashier's desk). Pulling the column down clears the page for a new
+/// quotation, as the app bar's action does.
 Pane {
     id: root
 
@@ -16,15 +17,31 @@ Pane {
 
     padding: 8
 
-    ScrollView {
+    // A Flickable, not a ScrollView: a ScrollView flicks by touch only, and the pull is also made with a mouse.
+    Flickable {
         id: scroll
 
+        objectName: "quotationPortraitScroll"
         anchors.fill: parent
         clip: true
-        contentWidth: availableWidth
+        contentHeight: column.implicitHeight
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollBar.vertical: ScrollBar {}
+        onDragEnded: {
+            if (contentY < -80)
+                root.desk.clearAndReload();
+        }
+
+        FocusInSight {
+            window: root.Window.window
+            view: scroll
+            content: column
+        }
 
         ColumnLayout {
-            width: scroll.availableWidth
+            id: column
+
+            width: scroll.width
             spacing: 8
 
             CustomerSelectorBox {
