@@ -232,6 +232,40 @@ private Q_SLOTS:
         QVERIFY(closedCalled);
         QCOMPARE(dialogs.openErrorDialog(), 0);
     }
+
+    /// A notice that only its button closes is read before its close action runs: a newer error waits
+    /// behind it, and an error dialog replaced by a newer one runs no close action.
+    void noErrorDialogActsOnTheUsersBehalf()
+    {
+        TestEnvironment environment;
+        AppDialogs &dialogs = environment.dialogs();
+        QSignalSpy requested(&dialogs, &AppDialogs::errorDialogRequested);
+        QSignalSpy closeRequested(&dialogs, &AppDialogs::errorDialogCloseRequested);
+        QSignalSpy finished(&dialogs, &AppDialogs::errorDialogFinished);
+        QStringList acted;
+        const auto show = [&dialogs, &acted](QString message, bool barrierDismissible) {
+            std::function<void()> act = [&acted, message] { acted << message; };
+            runDetached(dialogs.showErrorDialog(message, std::nullopt, std::move(act), barrierDismissible));
+        };
+
+        show(u"Offers removed"_s, false);
+        show(u"Choose a customer"_s, true);
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(closeRequested.size(), 0);
+        dialogs.errorDialogClosed(requested.at(0).at(0).toInt());
+        QTRY_COMPARE(requested.size(), 2);
+        QCOMPARE(acted, QStringList{u"Offers removed"_s});
+        QCOMPARE(requested.at(1).at(1).toString(), u"Choose a customer"_s);
+
+        show(u"Printer offline"_s, true);
+        QCOMPARE(requested.size(), 3);
+        QCOMPARE(closeRequested.size(), 1);
+        dialogs.errorDialogClosed(requested.at(1).at(0).toInt());
+        dialogs.errorDialogClosed(requested.at(2).at(0).toInt());
+        QTRY_COMPARE(finished.size(), 3);
+        QCOMPARE(acted, (QStringList{u"Offers removed"_s, u"Printer offline"_s}));
+        QCOMPARE(dialogs.openErrorDialog(), 0);
+    }
 };
 
 int main(int argc, char *argv[])

@@ -83,6 +83,10 @@ private Q_SLOTS:
             << 3.0 << 5.0 << Taxes{{u"VAT"_s, 15, false}} << 0.5 << 13.5 << 0.675 << 15.53 << 1.5;
         QTest::newRow("rounded parts, included")
             << 7.0 << 0.99 << Taxes{{u"VAT"_s, 15, true}} << 0.0 << 6.03 << 0.15 * (0.99 / 1.15) << 6.93 << 0.0;
+        // 6.705 charged is 6.71, as the row shows it and the server adds it up; net 5.83 and tax 0.87,
+        // each rounded alone, would make it 6.70.
+        QTest::newRow("included tax, the amount rounded once")
+            << 1.0 << 7.45 << Taxes{{u"VAT"_s, 15, true}} << 0.745 << 5.83 << 0.15 * (6.705 / 1.15) << 6.71 << 0.75;
     }
 
     void lineAmounts()
@@ -97,7 +101,6 @@ private Q_SLOTS:
         QTEST(line->lineTaxedTotal(), "lineTaxedTotal");
         QTEST(line->lineDiscountValue(), "lineDiscountValue");
         QCOMPARE(line->lineTotal(), (rate - discount) * quantity);
-        QCOMPARE(line->lineTaxValue(), DoubleExtensionHelper::toPrecision(quantity * line->taxValue()));
         QCOMPARE(line->lineTaxedTotal(), DoubleExtensionHelper::toPrecision(line->lineNet() + line->lineTaxValue()));
     }
 

@@ -157,7 +157,8 @@ struct FakeDraftInvoices::State {
                 continue;
             }
             answer.items.append(pricedLine(sent, invoice, sign));
-            itemsTotal += answer.items.last().quantity * answer.items.last().rate;
+            // Each line's amount is rounded to the cent before the lines are added up.
+            itemsTotal += money(answer.items.last().quantity * answer.items.last().rate);
         }
         if (givenItem && !request.isReturn) {
             const auto &offeredFor = givenItem->offeredFor;

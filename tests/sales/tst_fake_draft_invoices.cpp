@@ -157,6 +157,41 @@ private Q_SLOTS:
         QVERIFY(!invoice.approval.requiresApproval);
     }
 
+    void theSaleCostsTheSameWithoutTheServer_data()
+    {
+        QTest::addColumn<QList<CartLinePtr>>("lines");
+        const auto taxed = [](const QString &code, double rate, double quantity, double discountPercent) {
+            return std::make_shared<CartLine>(item(code), rate,
+                                              CartLineValues{.enteredQuantity = quantity,
+                                                             .enteredDiscountValue = rate * discountPercent / 100,
+                                                             .lineTaxes = {{u"VAT 15%"_s, 15, true}}});
+        };
+        QTest::newRow("a tenth off, thrice") << QList{taxed(u"A"_s, 12.35, 3, 10)};
+        QTest::newRow("four lines, three discounted")
+            << QList{taxed(u"A"_s, 31.9, 2, 5), taxed(u"B"_s, 12.35, 2, 10), taxed(u"C"_s, 7.45, 1, 10),
+                     taxed(u"D"_s, 31.9, 1, 0)};
+        QTest::newRow("fifteen percent off and none") << QList{taxed(u"A"_s, 18.75, 5, 15), taxed(u"B"_s, 4.35, 5, 0)};
+        QTest::newRow("odd percents") << QList{taxed(u"A"_s, 4.35, 5, 5), taxed(u"B"_s, 9.99, 1, 12.5)};
+        QTest::newRow("part of a unit") << QList{taxed(u"A"_s, 1.15, 0.5, 10), taxed(u"B"_s, 7.45, 3, 12.5)};
+    }
+
+    /// The server's total, the cart's own once the server's is dropped (a change of customer drops it) and
+    /// the lines' totals are one figure.
+    void theSaleCostsTheSameWithoutTheServer()
+    {
+        QFETCH(QList<CartLinePtr>, lines);
+        m_invoices->setPricing({.includedTaxId = u"VAT 15%"_s, .includedTaxPercent = 15});
+        m_cart.replaceLines(lines);
+        const DraftInvoiceOut invoice = validated();
+        double rows = 0;
+        for (const CartLinePtr &line : lines) {
+            rows += DoubleExtensionHelper::toPrecision(line->lineTotal());
+            QCOMPARE(line->lineTaxedTotal(), DoubleExtensionHelper::toPrecision(line->lineTotal()));
+        }
+        QCOMPARE(m_cart.grandTotal(), invoice.grandTotal);
+        QCOMPARE(DoubleExtensionHelper::toPrecision(rows), invoice.grandTotal);
+    }
+
     void laterRequestsUpdateTheSameDraft()
     {
         const DraftInvoiceOut first = validated();

@@ -318,6 +318,80 @@ private Q_SLOTS:
         QVERIFY(noWarnings(window));
     }
 
+    void landscape_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("landscape English") << QSize(1366, 768) << u"en"_s;
+    }
+
+    void aNewCustomerRemovesTheOffersAndTheCashierIsTold_data() { landscape_data(); }
+
+    /// Clearing the customer of a sale with an applied offer and a line discount: the notice stays up until
+    /// "ok", the discount goes only then, the missing customer is said after it, and the next customer's
+    /// sale is priced without the discount; held, the sale leaves no notice behind.
+    void aNewCustomerRemovesTheOffersAndTheCashierIsTold()
+    {
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(aValidatedSale(*run));
+        const double undiscounted = run->cart().grandTotal();
+
+        QVERIFY(press(window, u"cartLine0"_s));
+        QTRY_VERIFY(window.find(u"cartLineEditor"_s));
+        QVERIFY(window.typeByKeyboard(u"editorDiscountPercent"_s, u"10"_s));
+        QVERIFY(window.activateByKeyboard(u"editorSave"_s));
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QVERIFY(salesScreenIdle(window));
+        if (!run->sales->validated.value()) {
+            QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(run->screen->offers()->canShow(), 10000);
+        QVERIFY(activate(window, u"showOffersButton"_s));
+        QTRY_VERIFY(window.find(u"offerCard_0"_s));
+        QVERIFY(press(window, u"offerCard_0"_s));
+        QVERIFY(activate(window, u"applyOffer"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 2, 10000);
+        QTRY_COMPARE(run->screen->offers()->appliedCount(), 1);
+        QVERIFY(salesScreenIdle(window));
+        const double discount = run->cart().lines().constFirst()->enteredDiscountValue();
+        QVERIFY(discount > 0);
+        QVERIFY(run->cart().grandTotal() < undiscounted);
+
+        QVERIFY(activate(window, u"clearCustomerButton"_s));
+        QTRY_COMPARE(errorMessage(window), localized(u"resetting_offers"_s));
+        QCOMPARE(run->cart().lines().size(), 1);
+        QCOMPARE(run->cart().lines().constFirst()->enteredDiscountValue(), discount);
+        QVERIFY(closeError(window));
+        QTRY_COMPARE(run->cart().lines().constFirst()->enteredDiscountValue(), 0.0);
+        QTRY_COMPARE(errorMessage(window), localized(u"select_customer_first"_s));
+        QVERIFY(closeError(window));
+
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(chooseDemoCustomer(window, 3));
+        QVERIFY(salesScreenIdle(window));
+        if (!run->sales->validated.value()) {
+            QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), 10000);
+        // The server's draft keeps the offer applied and gives the gift again, free.
+        QCOMPARE(run->cart().lines().size(), 2);
+        QCOMPARE(run->cart().lines().constFirst()->enteredDiscountValue(), 0.0);
+        QCOMPARE(run->cart().grandTotal(), undiscounted);
+        QVERIFY(errorMessage(window).isEmpty());
+
+        // Held, the sale takes its offers along: the empty sale after it has nothing to reset.
+        QVERIFY(activate(window, u"holdButton"_s));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_COMPARE(run->cart().lines().size(), 0);
+        QVERIFY(salesScreenIdle(window));
+        QCOMPARE(errorMessage(window), QString());
+        QVERIFY(noWarnings(window));
+    }
+
     void notesAndAChosenDueDateGoWithTheSale_data() { layouts_data(); }
 
     void notesAndAChosenDueDateGoWithTheSale()

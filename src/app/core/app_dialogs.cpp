@@ -96,18 +96,26 @@ void AppDialogs::finishDialog(int id, bool answer, int AppDialogs::*open, void (
 QCoro::Task<> AppDialogs::showErrorDialog(QString message, std::optional<QString> details,
                                           std::function<void()> onClose, bool barrierDismissible)
 {
+    const QPointer<AppDialogs> self(this);
+    // Closing a notice for the user would act on it unread (its close action runs only when they close it).
+    while (m_openErrorDialog != 0 && m_openErrorDialogWaitsForButton) {
+        co_await m_waiting.at(m_openErrorDialog).future();
+        if (!self) {
+            co_return;
+        }
+    }
     const int id = replaceOpenDialog(&AppDialogs::m_openErrorDialog, &AppDialogs::errorDialogCloseRequested,
                                      &AppDialogs::openErrorDialogChanged);
+    m_openErrorDialogWaitsForButton = !barrierDismissible;
     QFuture<bool> closed = waitFor(id);
     Q_EMIT errorDialogRequested(id, message, details.value_or(QString()), details.has_value(), barrierDismissible);
 
-    const QPointer<AppDialogs> self(this);
-    co_await closed;
+    const bool closedByUser = co_await closed;
     if (!self) {
         co_return;
     }
     Q_EMIT errorDialogFinished(id);
-    if (onClose) {
+    if (closedByUser && onClose) {
         onClose();
     }
 }
@@ -119,7 +127,7 @@ void AppDialogs::showErrorDialogDetached(const QString &message, const std::opti
 
 void AppDialogs::errorDialogClosed(int id)
 {
-    finishDialog(id, false, &AppDialogs::m_openErrorDialog, &AppDialogs::openErrorDialogChanged);
+    finishDialog(id, true, &AppDialogs::m_openErrorDialog, &AppDialogs::openErrorDialogChanged);
 }
 
 bool AppDialogs::offersOfflineMode(const QString &message, bool forceOnlineMode, const std::optional<QString> &errorCode)

@@ -20,7 +20,8 @@
  * The application-wide dialogs, decided in C++ and drawn by the root view (`AppDialogHost`). Each request
  * carries an id; the view reports the close with that id. Only one error, one offline-or-error and one
  * force-update dialog are open at a time: a new request closes the open one of its kind first, by its id,
- * so that a replaced dialog's late close report never clears the flag of its successor.
+ * so that a replaced dialog's late close report never clears the flag of its successor. An error dialog
+ * that only its button closes is a notice the user must read: a newer error waits until it has closed.
  */
 class AppDialogs : public QObject
 {
@@ -45,7 +46,9 @@ public:
     /// The error in the dialogs of the view, when there is one; otherwise only logged.
     static QCoro::Task<> showSharedError(QString message);
 
-    /// Shows the error dialog; completes when it closes. onClose runs after the close.
+    /// Shows the error dialog; completes when it closes. onClose runs after the user closed it, never when
+    /// a newer dialog replaced it. Without barrierDismissible only its button closes it, and a newer error
+    /// waits behind it.
     QCoro::Task<> showErrorDialog(QString message, std::optional<QString> details = std::nullopt,
                                   std::function<void()> onClose = {}, bool barrierDismissible = true);
 
@@ -152,6 +155,7 @@ private:
 
     int m_nextId = 1;
     int m_openErrorDialog = 0;
+    bool m_openErrorDialogWaitsForButton = false;
     int m_openForceUpdateDialog = 0;
     int m_openOfflineOrErrorDialog = 0;
     bool m_noInternetShown = false;

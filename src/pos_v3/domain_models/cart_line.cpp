@@ -246,13 +246,17 @@ double CartLine::taxValue() const
 
 double CartLine::lineTaxValue() const
 {
-    return DoubleExtensionHelper::toPrecision(enteredQuantity() * taxValue());
+    // The rest of the taxed total, so that net and tax shown beside it add up to it.
+    return DoubleExtensionHelper::toPrecision(lineTaxedTotal() - lineNet());
 }
 
 double CartLine::lineTaxedTotal() const
 {
-    // From the rounded parts, so that net and tax shown beside it add up to it.
-    return DoubleExtensionHelper::toPrecision(lineNet() + lineTaxValue());
+    // The amount charged is rounded as a whole, as the server rounds it and the row shows it (net and the
+    // included tax rounded apart could add a cent); the taxes on top are rounded as their own amount.
+    const double excludedTax = taxValue() - (chargedRate() - netRate(chargedRate()));
+    return DoubleExtensionHelper::toPrecision(DoubleExtensionHelper::toPrecision(lineTotal())
+                                              + DoubleExtensionHelper::toPrecision(enteredQuantity() * excludedTax));
 }
 
 double CartLine::lineDiscountValue() const

@@ -84,7 +84,7 @@ class CartLine : public QObject
     Q_PROPERTY(double lineTotal READ lineTotal NOTIFY amountsChanged)
     /// @brief Net of included taxes, rounded.
     Q_PROPERTY(double lineNet READ lineNet NOTIFY amountsChanged)
-    /// @brief lineNet + lineTaxValue, both rounded first.
+    /// @brief What the line charges with its taxes, to the cent; lineNet + lineTaxValue.
     Q_PROPERTY(double lineTaxedTotal READ lineTaxedTotal NOTIFY amountsChanged)
     /// @brief quantity × discount per unit, rounded.
     Q_PROPERTY(double lineDiscountValue READ lineDiscountValue NOTIFY amountsChanged)
@@ -168,9 +168,9 @@ public:
     [[nodiscard]] double lineNet() const;
     /// Tax per unit at the charged rate.
     [[nodiscard]] double taxValue() const;
-    /// round2(q × taxValue): the line's tax is rounded once, as a whole.
+    /// lineTaxedTotal − lineNet, so that the three add up to the cent.
     [[nodiscard]] double lineTaxValue() const;
-    /// round2(lineNet + lineTaxValue): built from the rounded parts, so that the three add up to the cent.
+    /// round2(lineTotal) + round2(q × the taxes not included): what the line charges, to the cent.
     [[nodiscard]] double lineTaxedTotal() const;
     [[nodiscard]] double lineDiscountValue() const;
     [[nodiscard]] double enteredDiscountPercent() const;

@@ -456,7 +456,6 @@ QCoro::Task<bool> SalesTransactionController::clearCurrentTransaction(bool clear
     }
     clearTransaction(false, isOnline);
     co_await m_transactionManager->deleteDraftTransactions(clearHeld);
-    clearOffers();
     co_return true;
 }
 
@@ -465,6 +464,8 @@ void SalesTransactionController::clearTransaction(bool forceReloadItems, std::op
     // A sale completed offline after its online submission failed leaves the till offline.
     const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(state());
     const bool stayOnline = currentTransaction().isOnline() && !(submitted && submitted->offline);
+    // The offers go with their sale, before the next one's first change could find them applied.
+    clearOffers();
     m_session->resetCurrentTransaction(isOnline.value_or(stayOnline));
     bool reloadItems = forceReloadItems;
     if (!searchText.value().isEmpty()) {

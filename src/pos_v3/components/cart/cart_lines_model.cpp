@@ -2,10 +2,20 @@
 
 #include "decimal_text.h"
 
+#include "api/models/money.h"
 #include "pos_v3/domain_models/pos_cart.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+/// An amount of a row, rounded by the cart's rule, so that the rows show what the totals add up.
+QString amountText(double amount)
+{
+    return DecimalText::fixed(DoubleExtensionHelper::toPrecision(amount));
+}
+} // namespace
 
 CartLinesModel::CartLinesModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -138,13 +148,13 @@ QVariant CartLinesModel::data(const QModelIndex &index, int role) const
     case QuantityTextRole:
         return DecimalText::plain(line.enteredQuantity());
     case RateTextRole:
-        return QString(DecimalText::fixed(charged) + u' ' + line.values().currency.title);
+        return QString(amountText(charged) + u' ' + line.values().currency.title);
     case UnitPriceRole:
-        return DecimalText::fixed(line.baseRate());
+        return amountText(line.baseRate());
     case PriceAfterDiscountRole:
-        return DecimalText::fixed(charged / (1 + line.taxesPercentIncluded() / 100));
+        return amountText(charged / (1 + line.taxesPercentIncluded() / 100));
     case LineTotalRole:
-        return DecimalText::fixed(std::abs(line.lineTotal()));
+        return amountText(std::abs(line.lineTotal()));
     case CurrencyRole:
         return line.values().currency.title;
     case PickingLocationRole:
