@@ -250,8 +250,10 @@ QList<FakeInvoice> FakeInvoiceDesk::demoInvoices()
          .posted = u"2024-05-04 09:15:00"_s, .allowPartialReturn = true},
         {.id = u"ACC-SINV-0009"_s, .customer = Noura, .lines = {demoLine(3, 1)}, .status = u"Return"_s,
          .posted = u"2024-05-04 16:40:00"_s, .payments = {{u"Cash"_s, -8}}, .returnAgainst = u"ACC-SINV-0007"_s},
+        // Sold with a discount on the whole invoice, which its return shows.
         {.id = u"ACC-SINV-0010"_s, .customer = Hala, .lines = {demoLine(4, 1)}, .status = u"Overdue"_s,
-         .approvalStatus = u"Approved"_s, .posted = u"2024-05-05 08:05:00"_s, .allowPartialReturn = true},
+         .approvalStatus = u"Approved"_s, .discountPercent = 10, .posted = u"2024-05-05 08:05:00"_s,
+         .allowPartialReturn = true},
         {.id = u"ACC-SINV-0011"_s, .customer = Faisal, .lines = {demoLine(1, 2), demoLine(1, 1)},
          .posted = u"2024-05-05 19:45:00"_s, .payments = {{u"Cash"_s, 18}}, .allowPartialReturn = true},
     };
