@@ -499,8 +499,12 @@ private Q_SLOTS:
         QVERIFY(salesScreenIdle(window));
         QTRY_VERIFY(saleRests(*run));
 
-        // Held, it comes back read-only.
-        QVERIFY(activate(window, u"holdButton"_s));
+        // Held (by Ctrl+S in landscape), it comes back read-only.
+        if (run->portrait()) {
+            QVERIFY(activate(window, u"holdButton"_s));
+        } else {
+            QVERIFY(salesChord(window, Qt::Key_S, Qt::ControlModifier));
+        }
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(run->cart().lines().size(), 0);
