@@ -15,7 +15,8 @@ import VexaSell.Widgets
 ///         onPicked: dateTime => form.referenceDate = dateTime
 ///     }
 ///
-/// Each wheel takes the focus in the Tab order, turns with Up and Down, and is named for screen readers.
+/// Each wheel takes the focus in the Tab order, turns with Up and Down, a click on a value or a notch of
+/// the mouse wheel, and is named for screen readers.
 Item {
     id: root
 
@@ -109,7 +110,7 @@ Item {
         // (another month's days) that index can lag behind, and a key press would only catch it up.
         function turn(step: int) {
             const next = values.indexOf(value) + step;
-            if (next >= 0 && next < values.length)
+            if (step !== 0 && next >= 0 && next < values.length)
                 chosen(values[next]);
         }
 
@@ -152,6 +153,31 @@ Item {
                 // The wheel's attached values exist only once the delegate stands in the wheel.
                 opacity: parent ? 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2) : 0
                 Accessible.ignored: true
+            }
+        }
+
+        // Over the wheel's view, which would only scroll by pixels and takes no click: a click takes the
+        // value under it and a notch turns one value, as a key does. A drag still flicks the view.
+        Item {
+            anchors.fill: parent
+            z: 1
+
+            TapHandler {
+                onTapped: point => wheel.turn(Math.round((point.position.y - parent.height / 2)
+                                                         / (parent.height / wheel.visibleItemCount)))
+            }
+
+            WheelHandler {
+                property int travel: 0
+
+                target: null
+                onWheel: event => {
+                    travel += event.angleDelta.y;
+                    const notches = Math.trunc(travel / 120);
+                    travel -= notches * 120;
+                    if (notches !== 0)
+                        wheel.turn(-notches);
+                }
             }
         }
 

@@ -236,8 +236,9 @@ QList<FakeInvoice> FakeInvoiceDesk::demoInvoices()
         {.id = u"ACC-SINV-0005"_s, .customer = Noura, .lines = {vitamins, paracetamol}, .status = u"Draft"_s,
          .blockReason = u"Item Maximum Discount Exceeded"_s, .approvalStatus = u"Approved"_s, .discountPercent = 15,
          .posted = u"2024-05-01 11:20:00"_s},
-        // A credit invoice of the demo catalogue whose credit limit was approved, to load read-only.
-        {.id = u"ACC-SINV-0026"_s, .customer = Faisal, .lines = {demoLine(2, 1)}, .status = u"Draft"_s,
+        // A credit invoice of the demo catalogue whose credit limit was approved, to load read-only; its
+        // customer is a demo customer, whom a till has, so that the invoice held comes back.
+        {.id = u"ACC-SINV-0026"_s, .customer = {u"CUST-00002"_s, u"Demo customer 2"_s, u"+966500000002"_s, 1000}, .lines = {demoLine(2, 1)}, .status = u"Draft"_s,
          .blockReason = u"POSProfile Credit Limit Exceeded"_s, .approvalStatus = u"Approved"_s,
          .posted = u"2024-05-01 11:30:00"_s},
         // Invoices of the demo catalogue, to search and to return.
@@ -250,8 +251,10 @@ QList<FakeInvoice> FakeInvoiceDesk::demoInvoices()
          .posted = u"2024-05-04 09:15:00"_s, .allowPartialReturn = true},
         {.id = u"ACC-SINV-0009"_s, .customer = Noura, .lines = {demoLine(3, 1)}, .status = u"Return"_s,
          .posted = u"2024-05-04 16:40:00"_s, .payments = {{u"Cash"_s, -8}}, .returnAgainst = u"ACC-SINV-0007"_s},
+        // Sold with a discount on the whole invoice, which its return shows.
         {.id = u"ACC-SINV-0010"_s, .customer = Hala, .lines = {demoLine(4, 1)}, .status = u"Overdue"_s,
-         .approvalStatus = u"Approved"_s, .posted = u"2024-05-05 08:05:00"_s, .allowPartialReturn = true},
+         .approvalStatus = u"Approved"_s, .discountPercent = 10, .posted = u"2024-05-05 08:05:00"_s,
+         .allowPartialReturn = true},
         {.id = u"ACC-SINV-0011"_s, .customer = Faisal, .lines = {demoLine(1, 2), demoLine(1, 1)},
          .posted = u"2024-05-05 19:45:00"_s, .payments = {{u"Cash"_s, 18}}, .allowPartialReturn = true},
     };

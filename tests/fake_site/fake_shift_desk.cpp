@@ -128,7 +128,7 @@ FakeShiftDesk::FakeShiftDesk(const QString &profileId)
     : m_state(std::make_shared<State>())
 {
     m_state->profiles = {demoProfile(profileId, false, true, true), demoProfile(u"Cashier Desk"_s, true, true, false),
-                         demoProfile(u"Counter"_s, true, true, true)};
+                         demoProfile(u"Counter"_s, true, true, true), demoProfile(u"Sales Desk"_s, true, false, true)};
 }
 
 void FakeShiftDesk::setProfiles(QJsonArray profiles)

@@ -31,9 +31,9 @@ public:
         std::optional<QJsonObject> closing;
     };
 
-    /// The demo profiles (demoProfile): one with the given id for a user of both roles, and two that
-    /// separate cashiers from sales users: "Cashier Desk", its user a cashier only, and "Counter", its user
-    /// both a cashier and a seller.
+    /// The demo profiles (demoProfile): one with the given id for a user of both roles, and three that
+    /// separate cashiers from sales users: "Cashier Desk", its user a cashier only, "Counter", its user
+    /// both a cashier and a seller, and "Sales Desk", its user a seller only.
     explicit FakeShiftDesk(const QString &profileId = QStringLiteral("Main POS"));
 
     /// The profiles "get_profiles" lists, as the server writes them.

@@ -3,6 +3,7 @@
 
 #include "pos_v3/invoices/invoice_card.h"
 #include "pos_v3/invoices/invoice_list_cubit.h"
+#include "pos_v3/invoices/order_card.h"
 
 #include "app/core/app_localizations.h"
 #include "app/core/event_bus.h"
@@ -236,6 +237,43 @@ private Q_SLOTS:
         QCOMPARE(cards.value(u"ACC-SINV-0010"_s).approvalColor, QColor(0x00, 0xBC, 0x35));
         QCOMPARE(cards.value(u"ACC-SINV-0006"_s).postingDateText.right(8), u"May 2024"_s);
         QCOMPARE(cards.value(u"ACC-SINV-0006"_s).pdf, QUrl(u"/files/ACC-SINV-0006.pdf"_s));
+    }
+
+    void orderCardsColourTheirApprovalAndPrepayment_data()
+    {
+        QTest::addColumn<QString>("approval");
+        QTest::addColumn<QColor>("approvalColor");
+        QTest::addColumn<QString>("prepayment");
+        QTest::addColumn<QColor>("prepaymentColor");
+        const QColor green(0x00, 0xBC, 0x35);
+        const QColor red(0xFF, 0x26, 0x50);
+        const QColor orange(0xEB, 0x53, 0x33);
+        const QColor amber(0xF9, 0xAD, 0x42);
+        QTest::newRow("approved, prepayment paid") << u"Approved"_s << green << u"Prepayment Paid"_s << green;
+        QTest::newRow("unpaid, payment paid") << u"Unpaid"_s << red << u"Payment Paid"_s << green;
+        QTest::newRow("rejected, prepayment requested") << u"Rejected"_s << red << u"Request Prepayment"_s << red;
+        QTest::newRow("waiting, payment requested") << u"Waiting For Approval"_s << orange << u"Request Payment"_s << amber;
+        QTest::newRow("none") << QString() << amber << QString() << amber;
+    }
+
+    void orderCardsColourTheirApprovalAndPrepayment()
+    {
+        QFETCH(QString, approval);
+        QFETCH(QColor, approvalColor);
+        QFETCH(QString, prepayment);
+        QFETCH(QColor, prepaymentColor);
+        OrderOut order;
+        order.id = u"SO-1"_s;
+        if (!approval.isEmpty()) {
+            order.approvalStatus = approval;
+        }
+        if (!prepayment.isEmpty()) {
+            order.prepaymentStatus = prepayment;
+        }
+        const OrderCardData card = OrderCardData::of(order);
+        QCOMPARE(card.approvalColor, approvalColor);
+        QCOMPARE(card.prepaymentColor, prepaymentColor);
+        QCOMPARE(card.prepaymentStatus, prepayment);
     }
 
     void cardLayout()

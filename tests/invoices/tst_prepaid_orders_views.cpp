@@ -94,6 +94,27 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
+    void anOrderCardHasTwoCellsARowUpright_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("cellsPerRow");
+        QTest::newRow("landscape") << QSize(1280, 800) << 3;
+        QTest::newRow("portrait") << QSize(400, 800) << 2;
+    }
+
+    void anOrderCardHasTwoCellsARowUpright()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, cellsPerRow);
+        open(size);
+        QTRY_VERIFY(item(u"orderCard_SO-0003"_s));
+        QCOMPARE(item(u"orderCells"_s)->property("columns").toInt(), cellsPerRow);
+        QVERIFY(!item(u"orderMobile"_s)->property("value").toString().isEmpty());
+        // Its prepayment of 24.00 paid the whole order.
+        QCOMPARE(item(u"orderOutstanding"_s)->property("value").toString(), u"0.00 SAR"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
     void aFailedPageIsRefreshedByItsButton()
     {
         m_site->script("GET", u"/api/method/vexa_pos.api.search_orders"_s,

@@ -84,7 +84,7 @@ private Q_SLOTS:
         const auto order = m_cubit->orders()->itemAt(0).value<OrderCardData>();
         QCOMPARE(order.id, u"SO-0003"_s);
         QCOMPARE(order.prepaymentStatus, u"Prepayment Paid"_s);
-        QCOMPARE(order.advancePaid, 24.0);
+        QCOMPARE(order.outstandingAmount, order.grandTotal - 24);
         QCOMPARE(searches().constFirst(),
                  (QList<std::pair<QString, QString>>{{u"api_version"_s, u"9"_s}, {u"pos_profile"_s, u"Main POS"_s},
                                                      {u"offset"_s, u"0"_s}, {u"count"_s, u"20"_s},

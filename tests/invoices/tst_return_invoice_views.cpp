@@ -72,7 +72,7 @@ class TestReturnInvoiceViews : public QObject
         auto database = std::make_shared<POSDatabaseController>(u"return-views-%1"_s.arg(++m_storeNumber));
         m_session = std::make_shared<POSSession>(shift, profile, database);
         auto items = waitForTask(database->getPOSItemRepository());
-        waitForTask(items.saveItems({ReturnFixture::item(1), ReturnFixture::item(2)}));
+        waitForTask(items.saveItems({ReturnFixture::item(1), ReturnFixture::item(2), ReturnFixture::item(4)}));
         auto shifts = waitForTask(database->getPOSShiftRepository());
         waitForTask(shifts.createShift(user().userId, shift));
     }
@@ -199,8 +199,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_controller->isValidated());
         QTRY_VERIFY(item(u"returnCreate"_s)->isEnabled());
         // The totals in the profile's currency.
-        QCOMPARE(item(u"returnGrandTotal"_s)->property("amount").toDouble(), 12.0);
-        QCOMPARE(item(u"returnGrandTotal"_s)->property("currencyId").toString(), u"SAR"_s);
+        QCOMPARE(text(u"grandTotalRow"_s), u"12.00 "_s + m_controller->currencyTitle());
 
         // The refund in cash: the amount due fills the method.
         QTRY_VERIFY(item(u"returnMethod_Cash"_s));
@@ -219,6 +218,31 @@ private Q_SLOTS:
         QCOMPARE(text(u"returnPrint"_s), u"Reprint (1)"_s);
         QVERIFY(!item(u"returnLineRemove_0"_s)->isEnabled()); // the stored return is final
         QCOMPARE(m_desk->returnedQuantity(u"ACC-SINV-0006"_s, u"row-1"_s), 2.0);
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void aDiscountedReturnShowsItsTotalAndDiscount_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("landscape") << QSize(1280, 800);
+        QTest::newRow("portrait") << QSize(400, 800);
+    }
+
+    void aDiscountedReturnShowsItsTotalAndDiscount()
+    {
+        QFETCH(QSize, size);
+        openSession(100);
+        open(u"ACC-SINV-0010"_s, size);
+        QTRY_VERIFY(item(u"returnLine_0"_s));
+        // One item at 9.00 with 10 % off the invoice: the discount line says its percent, in green.
+        const QString currency = u" "_s + m_controller->currencyTitle();
+        QTRY_COMPARE(text(u"totalRow"_s), u"9.00"_s + currency);
+        QCOMPARE(text(u"discountRow"_s), u"0.90"_s + currency);
+        QCOMPARE(text(u"discountRowLabel"_s), u"Discount \u2022 10.00%"_s);
+        QCOMPARE(item(u"discountRowLabel"_s)->property("color").value<QColor>(), QColor(0x48, 0xA5, 0x3A));
+        QCOMPARE(text(u"grandTotalRow"_s), u"8.10"_s + currency);
+        // What is still to be returned: the whole of an invoice not yet paid.
+        QCOMPARE(text(u"outstandingRow"_s), u"8.10"_s + currency);
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 

@@ -21,6 +21,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -154,6 +156,31 @@ class TestSalesScreenClient : public QObject
             && salesChord(window, Qt::Key_C, Qt::AltModifier)
             && QTest::qWaitFor([&] { return window.find(u"paymentMethod_0"_s) != nullptr; })
             && activate(window, u"paymentMethod_0"_s) && window.typeByKeyboard(u"paidAmountField"_s, amount);
+    }
+
+    /// Turns the mouse wheel over the portrait column until the item stands wholly in its view (not under
+    /// the action row), then clicks it.
+    static bool clickInColumn(RootWindow &window, const QString &name)
+    {
+        QQuickItem *column = window.find(u"portraitScroll"_s);
+        QQuickItem *item = window.find(name);
+        if (!column || !item) {
+            return false;
+        }
+        const QRectF view = column->mapRectToScene(QRectF(0, 0, column->width(), column->height()));
+        for (int turn = 0; turn < 60; ++turn) {
+            const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (view.contains(at)) {
+                QTest::mouseClick(window.window, Qt::LeftButton, Qt::NoModifier, at.center().toPoint());
+                return true;
+            }
+            const QPointF over = view.center();
+            QWheelEvent wheel(over, window.window->mapToGlobal(over), QPoint(), QPoint(0, at.top() < view.top() ? 120 : -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window.window, &wheel);
+            QTest::qWait(50);
+        }
+        return false;
     }
 
     /// The popup (a dialog, a sheet) of this name is open.
@@ -427,6 +454,100 @@ private Q_SLOTS:
         QVERIFY(noWarnings(window));
     }
 
+    void portrait_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("portrait Arabic") << QSize(400, 800) << u"ar"_s;
+        QTest::newRow("tall portrait English") << QSize(720, 1280) << u"en"_s;
+    }
+
+    void aSellerWritesNotesAndChoosesTheDueDateByMouse_data() { portrait_data(); }
+
+    void aSellerWritesNotesAndChoosesTheDueDateByMouse()
+    {
+        // A seller has no checkout: the notes and the due date stand under the totals.
+        auto run = start(u"Sales Desk"_s);
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(chooseDemoCustomer(window, 2) && salesScreenIdle(window));
+        QVERIFY(scanCode(window, u"629000000001"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(!run->screen->canCheckout());
+
+        QVERIFY(window.typeByKeyboard(u"notesField"_s, u"Deliver after noon"_s));
+        QVERIFY(clickInColumn(window, u"needsReview"_s));
+        QTRY_VERIFY(run->screen->needsReview());
+        QCOMPARE(run->sales->notes.value(), u"Deliver after noon"_s);
+
+        // The date chooser by mouse: a click on next year, then on the day next to that one.
+        QVERIFY(clickInColumn(window, u"dueDateBox"_s));
+        QTRY_VERIFY(popupOpen(window, u"dateChooser"_s));
+        QQuickItem *year = window.find(u"yearWheel"_s);
+        QQuickItem *day = window.find(u"dayWheel"_s);
+        // The dialog slides in: the wheels are clicked once they stand still.
+        QPointF standing;
+        QTRY_VERIFY(std::exchange(standing, day->mapToScene(QPointF())) == day->mapToScene(QPointF()));
+        const auto clickRow = [&window](QQuickItem *wheel, int rows) {
+            const QPointF centre = wheel->mapToScene(QPointF(wheel->width() / 2, wheel->height() / 2));
+            QTest::mouseClick(window.window, Qt::LeftButton, Qt::NoModifier,
+                              (centre + QPointF(0, rows * wheel->height() / 5)).toPoint());
+        };
+        const QDate nextYear = QDate::currentDate().addYears(1);
+        clickRow(year, 1);
+        QTRY_COMPARE(year->property("value").toInt(), nextYear.year());
+        const int step = nextYear.day() < nextYear.daysInMonth() ? 1 : -1;
+        clickRow(day, step);
+        QTRY_COMPARE(day->property("value").toInt(), nextYear.day() + step);
+        const QString chosen = nextYear.addDays(step).toString(Qt::ISODate);
+        QVERIFY(window.click(u"dateChooserOk"_s));
+        QTRY_VERIFY(!popupOpen(window, u"dateChooser"_s));
+        QTRY_COMPARE(run->screen->dueDateText(), chosen);
+        QCOMPARE(window.find(u"dueDateText"_s)->property("text").toString(), chosen);
+        QVERIFY(noWarnings(window));
+    }
+
+    void thePortraitCatalogueIsLimitedAndAPullStartsOver_data() { portrait_data(); }
+
+    void thePortraitCatalogueIsLimitedAndAPullStartsOver()
+    {
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        // One page of six items, and the whole catalogue a click away.
+        QTRY_VERIFY_WITH_TIMEOUT(run->screen->items()->isLimited(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->screen->items()->rowCount(), 6, 10000);
+        QVERIFY(window.find(u"itemListSeeAll"_s));
+
+        // The column pulled down by the mouse asks before it drops the sale, then starts over.
+        QVERIFY(scanCode(window, u"629000000001"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QVERIFY(salesScreenIdle(window));
+        // From a plain text of the column: a field there would take the drag as a selection.
+        QQuickItem *credit = window.find(u"customerCredit"_s);
+        const QPoint from = credit->mapToScene(QPointF(credit->width() / 2, credit->height() / 2)).toPoint();
+        QTest::mousePress(window.window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 12; ++step) {
+            QTest::mouseMove(window.window, from + QPoint(0, step * 20), 16);
+        }
+        QTest::mouseRelease(window.window, Qt::LeftButton, Qt::NoModifier, from + QPoint(0, 240), 16);
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_COMPARE(run->cart().lines().size(), 0);
+        QVERIFY(salesScreenIdle(window));
+
+        // F5 does the same.
+        QVERIFY(scanCode(window, u"629000000001"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QVERIFY(salesScreenIdle(window));
+        QTest::keyClick(window.window, Qt::Key_F5);
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_COMPARE(run->cart().lines().size(), 0);
+        QVERIFY(noWarnings(window));
+    }
+
     void aCartLineIsReplacedByItsAlternative_data() { layouts_data(); }
 
     void aCartLineIsReplacedByItsAlternative()
@@ -573,8 +694,12 @@ private Q_SLOTS:
         QVERIFY(salesScreenIdle(window));
         QTRY_VERIFY(saleRests(*run));
 
-        // Held, it comes back read-only.
-        QVERIFY(activate(window, u"holdButton"_s));
+        // Held (by Ctrl+S in landscape), it comes back read-only.
+        if (run->portrait()) {
+            QVERIFY(activate(window, u"holdButton"_s));
+        } else {
+            QVERIFY(salesChord(window, Qt::Key_S, Qt::ControlModifier));
+        }
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(run->cart().lines().size(), 0);

@@ -86,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(!m_states[1].isLoading && !m_states[1].hasProfiles());
         const OpenShiftState &loaded = m_states[2];
         QVERIFY(loaded.hasProfiles());
-        QCOMPARE(loaded.profiles->size(), 3);
+        QCOMPARE(loaded.profiles->size(), 4);
         const POSProfile &main = loaded.profiles->at(0);
         QCOMPARE(main.id, u"Main POS"_s);
         QCOMPARE(main.currency, (TitledItem{u"SAR"_s, u"Saudi Riyal"_s}));

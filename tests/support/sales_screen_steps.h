@@ -30,7 +30,7 @@ inline SalesTransactionController *openSalesBehindANewShift(ClientUnderTest &cli
         return QTest::qWaitFor([&window, &name] { return window.find(name) != nullptr; }, 30000);
     };
     if (!window.activateByKeyboard(QStringLiteral("feature_VexaPOS_Sales")) || !shown(QStringLiteral("profile_") + profile)
-        || !window.activateByKeyboard(QStringLiteral("profile_") + profile) || !shown(QStringLiteral("openingAmount_Cash"))
+        || !window.activateByKeyboard(QStringLiteral("profile_") + profile) || !shown(QStringLiteral("start_shift_button"))
         || !window.activateByKeyboard(QStringLiteral("start_shift_button"))
         || !shown(QStringLiteral("master_data_loader_ok_button"))
         || !window.activateByKeyboard(QStringLiteral("master_data_loader_ok_button"))

@@ -328,6 +328,54 @@ private Q_SLOTS:
         QCOMPARE(later.back().toDateTime().date(), QDate(2024, 6, 29));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
+
+    void dateTimePickerTurnsByMouse()
+    {
+        ViewHarness harness;
+        QQuickItem *root = harness.loadData(snippet(R"qml(
+            AppDateTimePicker {
+                objectName: "picker"
+                width: 400
+                mode: DateTimePickerModel.Date
+                minimum: new Date(2024, 0, 1)
+                maximum: new Date(2025, 11, 31)
+                dateTime: new Date(2024, 4, 15)
+                onPicked: dateTime => root.reported = root.reported.concat([dateTime])
+            }
+        )qml"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        harness.settle(300);
+        const auto lastPicked = [root] {
+            const QVariantList reported = root->property("reported").toList();
+            return reported.isEmpty() ? QDate() : reported.constLast().toDateTime().date();
+        };
+        const auto reportedCount = [root] { return root->property("reported").toList().size(); };
+        QQuickItem *day = harness.find(u"dayWheel"_s);
+        QWindow *window = &harness.window();
+        // Five days show, the chosen one in the middle: a click on the one below it chooses that day.
+        const QPointF middle = day->mapToScene(QPointF(day->width() / 2, day->height() / 2));
+        const qreal rowHeight = day->height() / 5;
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, (middle + QPointF(0, rowHeight)).toPoint());
+        QTRY_COMPARE(lastPicked(), QDate(2024, 5, 16));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, (middle - QPointF(0, 2 * rowHeight)).toPoint());
+        QTRY_COMPARE(lastPicked(), QDate(2024, 5, 14));
+        // A notch of the wheel turns one step: down to the next year, up back again.
+        QQuickItem *year = harness.find(u"yearWheel"_s);
+        const QPointF over = year->mapToScene(QPointF(year->width() / 2, year->height() / 2));
+        const auto turnWheel = [window, over](int angle) {
+            QWheelEvent notch(over, window->mapToGlobal(over), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window, &notch);
+        };
+        const int before = reportedCount();
+        turnWheel(-120);
+        QTRY_COMPARE(lastPicked(), QDate(2025, 5, 14));
+        turnWheel(120);
+        QTRY_COMPARE(lastPicked(), QDate(2024, 5, 14));
+        harness.settle(500);
+        QCOMPARE(reportedCount(), before + 2);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
 };
 
 QTEST_MAIN(TestWidgetFields)

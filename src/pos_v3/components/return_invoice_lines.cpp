@@ -29,6 +29,7 @@ ReturnInvoiceLines::ReturnInvoiceLines(POSReturnInvoiceController &controller, s
     connect(&m_controller, &POSReturnInvoiceController::selectedLineChanged, this, &ReturnInvoiceLines::followSelection);
     // A line read again or a return gone past its lines leaves nothing to edit.
     connect(&m_controller, &POSReturnInvoiceController::loadedChanged, this, &ReturnInvoiceLines::followSelection);
+    connect(&m_controller, &POSReturnInvoiceController::loadedChanged, this, &ReturnInvoiceLines::followCart);
     connect(&m_controller, &StateControllerBase::stateChanged, this, &ReturnInvoiceLines::followSelection);
     // The editor closes by clearing its line: the selection goes with it.
     connect(&m_selected, &ObservableBase::changed, this, [this] {
@@ -37,9 +38,25 @@ ReturnInvoiceLines::ReturnInvoiceLines(POSReturnInvoiceController &controller, s
         }
     });
     followSelection();
+    followCart();
 }
 
 ReturnInvoiceLines::~ReturnInvoiceLines() = default;
+
+void ReturnInvoiceLines::followCart()
+{
+    POSCart *cart = m_controller.cart();
+    if (!cart) {
+        return;
+    }
+    if (m_summary) {
+        m_summary->setCart(*cart);
+        m_summary->setOutstanding(m_controller.outstandingAmount());
+        return;
+    }
+    m_summary = std::make_unique<PricingSummary>(*cart, true, m_controller.outstandingAmount(), this);
+    Q_EMIT summaryChanged();
+}
 
 int ReturnInvoiceLines::rowOf(const CartLinePtr &line) const
 {

@@ -2,6 +2,7 @@
 
 #include "pos_v3/components/cart/cart_line_details_controller.h"
 #include "pos_v3/components/checkout/order_hand_over.h"
+#include "pos_v3/components/checkout/pricing_summary.h"
 
 #include "identity/user_session_data.h"
 #include "pos_v3/domain_models/observable.h"
@@ -21,7 +22,8 @@ class POSSession;
  * @class ReturnInvoiceLines
  * The return screen's lines beyond what the return controller holds: a quantity typed into a row, read
  * by the POS number rule; the editor of the selected line (its rate where the profile allows it, its
- * quantity within what is left of it to return); the picking locations of a line; the pick-slip preview.
+ * quantity within what is left of it to return); the picking locations of a line; the pick-slip preview;
+ * the totals, as the sales screen shows them, with what is still to be returned as the outstanding amount.
  *
  * The selection stays the controller's: the editor follows it, and an editor that closes clears it.
  */
@@ -32,6 +34,8 @@ class ReturnInvoiceLines : public QObject
     QML_UNCREATABLE("Made by the opener of the return screen with its controller")
     /// @brief The selected line's editor; null while no line is selected.
     Q_PROPERTY(CartLineDetailsController *editor READ editor NOTIFY editorChanged)
+    /// @brief The loaded return's totals; null until the invoice is loaded.
+    Q_PROPERTY(PricingSummary *summary READ summary NOTIFY summaryChanged)
 
 public:
     /// The controller, made for the same session and user, must outlive this object.
@@ -40,6 +44,7 @@ public:
     ~ReturnInvoiceLines() override;
 
     [[nodiscard]] CartLineDetailsController *editor() const { return m_editor; }
+    [[nodiscard]] PricingSummary *summary() const { return m_summary.get(); }
 
     /// A row's typed quantity: a number above 0 and at most what is left of the line to return becomes
     /// its quantity; any other text (empty, a number beyond those limits, anything that is no number
@@ -61,6 +66,7 @@ public:
 
 Q_SIGNALS:
     void editorChanged();
+    void summaryChanged();
     void pickingLocationsRequested(PickingLocationSelection *list);
     /// The preview was closed from here (its print action): the view closes its dialog.
     void pickSlipClosed();
@@ -70,6 +76,8 @@ private:
     [[nodiscard]] int rowOf(const CartLinePtr &line) const;
     /// The editor follows the controller's selection.
     void followSelection();
+    /// The totals follow the cart of each invoice loaded.
+    void followCart();
 
     POSReturnInvoiceController &m_controller;
     std::shared_ptr<POSSession> m_session;
@@ -78,4 +86,5 @@ private:
     Observable<CartLinePtr> m_selected;
     QPointer<CartLineDetailsController> m_editor;
     QPointer<PickSlipPreview> m_pickSlip;
+    std::unique_ptr<PricingSummary> m_summary;
 };

@@ -117,8 +117,10 @@ Rectangle {
 
                     readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
 
+                    objectName: "orderCells"
                     width: details.width
-                    columns: 3
+                    // Three a row where there is room, two on a phone held upright.
+                    columns: ContextExtensions.isLandscape || ContextExtensions.isTablet ? 3 : 2
                     columnSpacing: 8
                     rowSpacing: 8
 
@@ -138,19 +140,21 @@ Rectangle {
                         value: root.card.customerName
                     }
                     Cell {
+                        objectName: "orderMobile"
+                        width: table.cellWidth
+                        label: qsTr("customer_mobile")
+                        value: root.card.customerMobile
+                    }
+                    Cell {
                         width: table.cellWidth
                         label: qsTr("grand_total")
                         value: InvoiceViews.amountText(root.card.grandTotal) + " " + root.card.currency
                     }
                     Cell {
+                        objectName: "orderOutstanding"
                         width: table.cellWidth
-                        label: qsTr("advance_paid")
-                        value: InvoiceViews.amountText(root.card.advancePaid)
-                    }
-                    Cell {
-                        width: table.cellWidth
-                        label: qsTr("outstanding_amount")
-                        value: InvoiceViews.amountText(root.card.outstandingAmount)
+                        label: qsTr("outstanding")
+                        value: InvoiceViews.amountText(root.card.outstandingAmount) + " " + root.card.currency
                     }
                 }
             }

@@ -505,48 +505,15 @@ AppDirectionalScaffold {
                     color: AppStyle.dimmedTextColor
                     horizontalAlignment: Text.AlignLeft
                 }
-                GridLayout {
+                // The sales screen's totals, a discount with its percent, and what is still to be returned.
+                Loader {
                     objectName: "returnTotals"
                     Layout.fillWidth: true
-                    columns: 2
-                    visible: root.controller.cart !== null
+                    active: root.lines.summary !== null
+                    visible: active
 
-                    Label {
-                        Layout.fillWidth: true
-                        text: qsTr("net_total")
-                    }
-                    CurrencyAmountText {
-                        amount: root.controller.cart ? root.controller.cart.netTotal : undefined
-                        currencyId: root.controller.currencyId
-                        currencyTitle: root.controller.currencyTitle
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: qsTr("total_taxes")
-                    }
-                    CurrencyAmountText {
-                        amount: root.controller.cart ? root.controller.cart.totalTaxes : undefined
-                        currencyId: root.controller.currencyId
-                        currencyTitle: root.controller.currencyTitle
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: qsTr("grand_total")
-                        font.weight: Font.Bold
-                    }
-                    CurrencyAmountText {
-                        objectName: "returnGrandTotal"
-                        amount: root.controller.cart ? root.controller.cart.grandTotal : undefined
-                        currencyId: root.controller.currencyId
-                        currencyTitle: root.controller.currencyTitle
-                        font.weight: Font.Bold
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: qsTr("outstanding_amount")
-                    }
-                    CurrencyAmountText {
-                        amount: root.controller.outstandingAmount
+                    sourceComponent: PricingSummaryView {
+                        summary: root.lines.summary
                         currencyId: root.controller.currencyId
                         currencyTitle: root.controller.currencyTitle
                     }

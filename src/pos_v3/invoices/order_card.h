@@ -25,7 +25,6 @@ struct OrderCardData {
     Q_PROPERTY(QString prepaymentStatus MEMBER prepaymentStatus)
     Q_PROPERTY(QColor prepaymentColor MEMBER prepaymentColor)
     Q_PROPERTY(double grandTotal MEMBER grandTotal)
-    Q_PROPERTY(double advancePaid MEMBER advancePaid)
     Q_PROPERTY(double outstandingAmount MEMBER outstandingAmount)
     Q_PROPERTY(QString currency MEMBER currency)
     /// @brief The order's date in local time, "EEE, d MMM yyyy" in the interface language.
@@ -42,7 +41,6 @@ public:
     QString prepaymentStatus;
     QColor prepaymentColor;
     double grandTotal = 0;
-    double advancePaid = 0;
     double outstandingAmount = 0;
     QString currency;
     QString dateText;

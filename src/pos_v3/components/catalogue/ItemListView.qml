@@ -20,11 +20,15 @@ ColumnLayout {
     readonly property alias list: grid
     readonly property bool landscape: ContextExtensions.isLandscape
 
-    spacing: 8
-    Component.onCompleted: {
-        items.load();
-        items.loadFirstPage();
+    function start() {
+        root.items.load();
+        root.items.loadFirstPage();
     }
+
+    spacing: 8
+    Component.onCompleted: start()
+    // A screen may hand the view another list: the portrait sales screen limits its catalogue.
+    onItemsChanged: start()
 
     RowLayout {
         objectName: "itemSearchRow"

@@ -25,18 +25,24 @@ ColumnLayout {
         id: row
 
         property string labelKey
+        /// Written after the label (the discount's percent).
+        property string labelSuffix
         property string amount
         /// Every line of the portrait column is bold.
         property bool bold: !root.landscape
+        /// The label's and the amount's colour; the default text colour when unset.
+        property color color: AppStyle.textColor
         /// The amount as it reads: the figure and the currency.
         readonly property string text: CurrencyAmount.text(row.amount, root.currencyTitle)
 
         Layout.fillWidth: true
         Accessible.role: Accessible.StaticText
-        Accessible.name: qsTr(row.labelKey) + " " + row.text
+        Accessible.name: qsTr(row.labelKey) + row.labelSuffix + " " + row.text
 
         Label {
-            text: qsTr(row.labelKey)
+            objectName: row.objectName + "Label"
+            text: qsTr(row.labelKey) + row.labelSuffix
+            color: row.color
             font.bold: row.bold
             Layout.fillWidth: true
             Accessible.ignored: true
@@ -45,6 +51,7 @@ ColumnLayout {
             amount: row.amount
             currencyId: root.currencyId
             currencyTitle: root.currencyTitle
+            color: row.color
             font.bold: row.bold
             Accessible.ignored: true
         }
@@ -75,13 +82,24 @@ ColumnLayout {
         labelKey: "total"
         amount: root.summary.total
     }
-    SummaryRow {
-        objectName: "discountRow"
+    // The discount stands out in green, on a light grey band in landscape.
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: discountRow.implicitHeight
         visible: !root.folded && root.summary.hasDiscount
-        labelKey: "discount"
-        amount: root.summary.discountAmount
-        Accessible.name: qsTr("discount") + " " + root.summary.discountPercent + " "
-                         + CurrencyAmount.text(root.summary.discountAmount, root.currencyTitle)
+        color: root.landscape ? AppStyle.backgroundColor : "transparent"
+
+        SummaryRow {
+            id: discountRow
+
+            objectName: "discountRow"
+            anchors.fill: parent
+            labelKey: "discount"
+            labelSuffix: " \u2022 " + root.summary.discountPercent
+            amount: root.summary.discountAmount
+            bold: true
+            color: AppStyle.successColor
+        }
     }
     SummaryRow {
         objectName: "grandTotalRow"

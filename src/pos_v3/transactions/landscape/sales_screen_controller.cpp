@@ -271,6 +271,7 @@ void SalesScreenController::setController(SalesTransactionController *controller
         eventBus().subscribe<POSCreateNewCustomerEvent>([this](const auto &) { Q_EMIT createCustomerRequested(); }));
     followState();
     Q_EMIT controllerChanged();
+    Q_EMIT itemsChanged();
 }
 
 void SalesScreenController::followState()
@@ -862,6 +863,35 @@ void SalesScreenController::clearAndReload()
             }
         }(this));
     }
+}
+
+void SalesScreenController::pullToRefresh()
+{
+    if (!m_controller || stateName() == u"loading") {
+        return;
+    }
+    runDetached([](QPointer<SalesScreenController> self) -> QCoro::Task<> {
+        co_await self->m_controller->clearCurrentTransactionAndReload(false);
+        if (!self || !self->m_controller) {
+            co_return;
+        }
+        co_await self->m_controller->load();
+        if (self && self->m_controller && self->m_controller->isCashier()) {
+            co_await self->m_cashierSide->cashier().refreshReadyToPayOrders();
+        }
+    }(this));
+}
+
+void SalesScreenController::useLimitedItemList()
+{
+    if (!m_controller || m_controller->itemListMode() == ItemListMode::limited) {
+        return;
+    }
+    // The switch replaces the pager the list reads: the views take the new list before the old one goes.
+    const std::unique_ptr<ItemListController> previous = std::move(m_items);
+    m_controller->useLimitedItemList();
+    m_items = ItemListController::forSales(*m_controller, m_filterFields, true, true);
+    Q_EMIT itemsChanged();
 }
 
 void SalesScreenController::toggleOnlineMode()

@@ -100,7 +100,8 @@ class SalesScreenController : public QObject
     Q_PROPERTY(QString currencyTitle READ currencyTitle NOTIFY controllerChanged)
     /// @brief The totals under the landscape cart, which fold to the grand total.
     Q_PROPERTY(PricingSummary *cartSummary READ cartSummary NOTIFY controllerChanged)
-    Q_PROPERTY(ItemListController *items READ items NOTIFY controllerChanged)
+    /// @brief The catalogue; another list once the portrait layout limits it (`useLimitedItemList`).
+    Q_PROPERTY(ItemListController *items READ items NOTIFY itemsChanged)
     /// @brief The cashier workflow's controls: payment kind, hand-over, sales person, approvals, pick slip.
     Q_PROPERTY(SalesCashierSide *cashierSide READ cashierSide NOTIFY controllerChanged)
     /// @brief The sale's offers: the side pane's list, the count row's summary, "show_offers".
@@ -298,6 +299,11 @@ public:
     Q_INVOKABLE void edit();
     /// The "new"/"clear" button: the next transaction, asking first when this one holds anything.
     Q_INVOKABLE void clearAndReload();
+    /// The portrait body pulled down (or its key): the next transaction as `clearAndReload` starts it, the
+    /// transaction read again whatever the answer, and a cashier's orders ready to pay read again.
+    Q_INVOKABLE void pullToRefresh();
+    /// The portrait catalogue: one page of six items with "see_all", from then on in either layout; once.
+    Q_INVOKABLE void useLimitedItemList();
     Q_INVOKABLE void toggleOnlineMode();
     Q_INVOKABLE void reloadMasterData(bool forceFullReload);
     /// The due-date box: the date chooser, from today up to ten years on; nothing unless `canSelectDueDate`.
@@ -330,6 +336,7 @@ public:
 
 Q_SIGNALS:
     void controllerChanged();
+    void itemsChanged();
     void changed();
     void itemDetailsChanged();
     void notesChanged();

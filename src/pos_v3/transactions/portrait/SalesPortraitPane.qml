@@ -23,10 +23,19 @@ Pane {
 
     padding: 8
 
+    // After the first frame, so that the first layout is not held up by a new list.
+    Component.onCompleted: Qt.callLater(root.sales.useLimitedItemList)
+
+    // The pull on the keyboard.
+    Shortcut {
+        sequence: "F5"
+        onActivated: root.sales.pullToRefresh()
+    }
+
     // Tab and the screen's keys move the focus through the scrolling column.
     FocusInSight {
         window: root.Window.window
-        view: scroller.contentItem
+        view: scroller
         content: column
     }
 
@@ -39,21 +48,28 @@ Pane {
             sales: root.sales
         }
         // One scrolling column between the status bar and the action row: however short the window, every
-        // part of the sale is reached by scrolling, and the action row stays in sight.
-        ScrollView {
+        // part of the sale is reached by scrolling, and the action row stays in sight. Pulled down past its
+        // top (a ScrollView would not let it), it starts over, as F5 does.
+        Flickable {
             id: scroller
 
             objectName: "portraitScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            contentWidth: availableWidth
+            contentWidth: width
             contentHeight: column.implicitHeight
+            boundsBehavior: Flickable.DragOverBounds
+            onDragEnded: {
+                if (contentY < originY - 80)
+                    root.sales.pullToRefresh();
+            }
+            ScrollBar.vertical: ScrollBar {}
 
             ColumnLayout {
                 id: column
 
-                width: scroller.availableWidth
+                width: scroller.width
                 spacing: 8
 
                 CustomerSlot {
@@ -155,6 +171,13 @@ Pane {
                     summary: root.sales.cartSummary
                     currencyId: root.sales.currencyId
                     currencyTitle: root.sales.currencyTitle
+                }
+                // In every mode, Sales too, where no checkout opens; the open checkout holds its own.
+                NotesAndDueDate {
+                    Layout.fillWidth: true
+                    visible: root.sales.cartSummary.shown && !checkoutLoader.active
+                    enabled: root.sales.saleEditable
+                    sales: root.sales
                 }
                 // Room for the floating button over the end of the column.
                 Item {
