@@ -1,5 +1,6 @@
 #include "home_modules.h"
 
+#include "identity/app_features.h"
 #include "pos_v3/managers/pos_session_manager.h"
 
 using namespace Qt::StringLiterals;
@@ -32,7 +33,8 @@ QList<FeatureDescription> HomeModuleBuilder::granted(std::initializer_list<Row> 
         auto onTap = [target, sessions, screen, behindShift] {
             return behindShift ? target->openBehindShift(screen, *sessions) : target->open(screen);
         };
-        features.append({code, QString::fromUtf16(row.titleKey), QString::fromUtf16(row.icon), std::move(onTap)});
+        features.append(
+            {code, AppFeatures::titleKey(code).value_or(code), QString::fromUtf16(row.icon), std::move(onTap)});
     }
     return features;
 }
@@ -41,20 +43,17 @@ QList<FeatureDescription> HomeModuleBuilder::posFeatures() const
 {
     return granted(
         {
-            {u"VexaPOS_Sales", u"sales", u"assets/create_pos_transaction.svg", FeatureScreen::Sales},
-            {u"VexaPOS_Return_Invoice", u"search_invoices", u"assets/return_invoice_feature_icon.svg",
-             FeatureScreen::ReturnInvoice},
-            {u"VexaPOS_Returns", u"return_item", u"assets/return_item_feature_icon.svg", FeatureScreen::Returns},
-            {u"VexaPOS_Payment_Entry", u"payment_entry", u"assets/payment_entry_feature_icon.svg",
-             FeatureScreen::PaymentEntry},
+            {u"VexaPOS_Sales", u"assets/create_pos_transaction.svg", FeatureScreen::Sales},
+            {u"VexaPOS_Return_Invoice", u"assets/return_invoice_feature_icon.svg", FeatureScreen::ReturnInvoice},
+            {u"VexaPOS_Returns", u"assets/return_item_feature_icon.svg", FeatureScreen::Returns},
+            {u"VexaPOS_Payment_Entry", u"assets/payment_entry_feature_icon.svg", FeatureScreen::PaymentEntry},
         },
         true);
 }
 
 QList<FeatureDescription> HomeModuleBuilder::accountingFeatures() const
 {
-    return granted({{u"VexaPOS_Customer_SOA", u"customer_statement_of_accounts", u"assets/ticket_icon_small.svg",
-                     FeatureScreen::CustomerStatement}},
+    return granted({{u"VexaPOS_Customer_SOA", u"assets/ticket_icon_small.svg", FeatureScreen::CustomerStatement}},
                    false);
 }
 
@@ -62,11 +61,9 @@ QList<FeatureDescription> HomeModuleBuilder::materialRequestFeatures() const
 {
     return granted(
         {
-            {u"VexaPOS_Material_Requests_Inward", u"item_request_inward", u"assets/inward.svg",
-             FeatureScreen::MaterialRequestsInward},
-            {u"VexaPOS_Material_Requests_Outward", u"item_request_outward", u"assets/outward.svg",
-             FeatureScreen::MaterialRequestsOutward},
-            {u"VexaPOS_Create_Material_Requests", u"create_new_material_in_request", u"assets/stocktaking_create_icon.svg",
+            {u"VexaPOS_Material_Requests_Inward", u"assets/inward.svg", FeatureScreen::MaterialRequestsInward},
+            {u"VexaPOS_Material_Requests_Outward", u"assets/outward.svg", FeatureScreen::MaterialRequestsOutward},
+            {u"VexaPOS_Create_Material_Requests", u"assets/stocktaking_create_icon.svg",
              FeatureScreen::CreateMaterialRequest},
         },
         true);
@@ -74,9 +71,7 @@ QList<FeatureDescription> HomeModuleBuilder::materialRequestFeatures() const
 
 QList<FeatureDescription> HomeModuleBuilder::quotationFeatures() const
 {
-    return granted({{u"VexaPOS_Quotation", u"create_quotation", u"assets/vexa_reports_module_icon.svg",
-                     FeatureScreen::Quotation}},
-                   true);
+    return granted({{u"VexaPOS_Quotation", u"assets/vexa_reports_module_icon.svg", FeatureScreen::Quotation}}, true);
 }
 
 QList<ModuleDescription> HomeModuleBuilder::modules() const

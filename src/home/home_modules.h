@@ -134,7 +134,6 @@ struct HomeModuleBuilder {
 private:
     struct Row {
         const char16_t *code;
-        const char16_t *titleKey;
         const char16_t *icon;
         FeatureScreen screen;
     };

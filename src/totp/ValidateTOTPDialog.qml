@@ -5,7 +5,8 @@ import VexaSell.Widgets
 
 /// The one-time-code dialog of a guarded feature: a close button, "please_enter_totp", the feature's title,
 /// six digit boxes (left to right in every language) and the hint. What is typed goes to the check, which
-/// keeps digits only and answers at the sixth; a wrong code empties the boxes for another try. The close
+/// keeps digits only and answers at the sixth; a wrong code empties the boxes for another try and says
+/// so under them until the next digit. The close
 /// button answers no; Escape and a tap outside close it without an answer, which the opener reports.
 AppPopup {
     id: root
@@ -123,6 +124,18 @@ AppPopup {
                     }
                 }
             }
+        }
+        Label {
+            objectName: "oneTimeCodeError"
+            width: parent.width
+            visible: text.length > 0
+            text: root.check ? root.check.error : ""
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: AppStyle.errorColor
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
         }
         Label {
             id: hintLabel

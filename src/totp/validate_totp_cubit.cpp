@@ -3,6 +3,7 @@
 #include "app/core/app_dialogs.h"
 #include "app/core/app_localizations.h"
 #include "app/core/logging.h"
+#include "identity/app_features.h"
 
 #include <QCoroFuture>
 
@@ -33,7 +34,8 @@ QCoro::Task<bool> ValidateTotpCubit::ask(FeatureOut feature)
     }
     // Deleted later: the dialog may still read it while it closes.
     const std::unique_ptr<ValidateTotpCubit, void (*)(ValidateTotpCubit *)> check(
-        new ValidateTotpCubit(feature.title, *parameters, systemTotpClock()),
+        new ValidateTotpCubit(AppFeatures::titleKey(feature.id).transform(localized).value_or(feature.title),
+                              *parameters, systemTotpClock()),
         [](ValidateTotpCubit *cubit) { cubit->deleteLater(); });
     if (!dialogs || !dialogs->requestOneTimeCode(check.get())) {
         makeLogger(u"ValidateTOTPDialog"_s).warning(u"No one-time-code dialog can be shown; refused: "_s + feature.id);
@@ -63,6 +65,8 @@ void ValidateTotpCubit::setCode(const QString &text)
     if (digits.size() < CodeLength) {
         if (digits != m_code) {
             m_code = digits;
+            // The next try has begun: the refusal of the last one no longer stands.
+            m_error.clear();
             Q_EMIT codeChanged();
         }
         return;
@@ -75,8 +79,9 @@ void ValidateTotpCubit::setCode(const QString &text)
         return;
     }
     m_code.clear();
+    m_error = localized(u"invalid_otp"_s);
     Q_EMIT codeChanged();
-    Q_EMIT toastRequested(localized(u"invalid_otp"_s));
+    Q_EMIT toastRequested(m_error);
 }
 
 void ValidateTotpCubit::close()

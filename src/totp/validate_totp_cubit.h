@@ -14,7 +14,7 @@
  * The state holder of the one-time-code dialog for one feature. The view forwards what is typed; only
  * digits are kept, at most six. At the sixth digit the code is checked against the current period:
  * accepted, the answer true (no notice: the gated action reports its own outcome); refused, the toast
- * "invalid_otp" and an empty input for another try. The close button answers false, and so does a dismissal.
+ * "invalid_otp", the same words in the dialog and an empty input for another try. The close button answers false, and so does a dismissal.
  * The key stays in C++.
  */
 class ValidateTotpCubit : public QObject
@@ -23,12 +23,15 @@ class ValidateTotpCubit : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Made by the one-time-code gate")
 
-    /// @brief The feature's title.
+    /// @brief The feature's name in the client's language; the server's title for a feature the client does
+    /// not name.
     Q_PROPERTY(QString title READ title CONSTANT)
     /// @brief The hint under the input: "enter_totp_hint", the title and "enter_totp_hint_2", translated.
     Q_PROPERTY(QString hint READ hint CONSTANT)
     /// @brief The digits entered so far.
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
+    /// @brief Why the last complete code was refused ("invalid_otp", translated), until the next digit.
+    Q_PROPERTY(QString error READ error NOTIFY codeChanged)
     /// @brief The dialog has its answer and closes.
     Q_PROPERTY(bool isFinished READ isFinished NOTIFY finished)
 
@@ -47,6 +50,7 @@ public:
     [[nodiscard]] QString title() const { return m_title; }
     [[nodiscard]] QString hint() const;
     [[nodiscard]] QString code() const { return m_code; }
+    [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] bool isFinished() const { return m_finished; }
 
     /// Takes the input's text: keeps its digits (at most six) and checks a complete code.
@@ -71,6 +75,7 @@ private:
     TotpParameters m_parameters;
     TotpClock m_clock;
     QString m_code;
+    QString m_error;
     bool m_finished = false;
     QPromise<bool> m_answer;
 };

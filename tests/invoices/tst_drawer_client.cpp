@@ -254,6 +254,9 @@ private Q_SLOTS:
         // entry stays; given, the payment entry goes and the returns screen opens.
         QVERIFY(pressEntry(window, u"drawerFeature_VexaPOS_Returns"_s));
         QTRY_VERIFY(window.find(u"oneTimeCodeInput"_s) && window.find(u"oneTimeCodeInput"_s)->hasActiveFocus());
+        // The feature is named in the client's language, not with the server's title.
+        QCOMPARE(window.find(u"oneTimeCodeFeature"_s)->property("text").toString(),
+                 m_environment.localizations().translate(u"return_item"_s));
         QVERIFY(drawerClosed(window));
         QVERIFY(pressEntry(window, u"oneTimeCodeClose"_s));
         QTRY_VERIFY(!window.find(u"oneTimeCodeInput"_s));

@@ -15,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -216,6 +217,9 @@ private Q_SLOTS:
         QCOMPARE(m_printer->dialog.documents.size(), 1);
         QVERIFY(!item(u"returnValidate"_s));
         QCOMPARE(text(u"returnPrint"_s), u"Reprint (1)"_s);
+        // The cashier sees the number the server gave the return.
+        QVERIFY(!m_controller->state().returnNumber.isEmpty());
+        QCOMPARE(text(u"returnNumber"_s), u"Return number: "_s + m_controller->state().returnNumber);
         QVERIFY(!item(u"returnLineRemove_0"_s)->isEnabled()); // the stored return is final
         QCOMPARE(m_desk->returnedQuantity(u"ACC-SINV-0006"_s, u"row-1"_s), 2.0);
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
@@ -243,6 +247,29 @@ private Q_SLOTS:
         QCOMPARE(text(u"grandTotalRow"_s), u"8.10"_s + currency);
         // What is still to be returned: the whole of an invoice not yet paid.
         QCOMPARE(text(u"outstandingRow"_s), u"8.10"_s + currency);
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void aSteppedLineKeepsTheKeyboard()
+    {
+        // Validated on every change, the server's lines replace the cart's, and the rows with them: the
+        // step pressed by keys keeps the focus in the new row, and Tab goes on within the line.
+        POSProfileData profile = ReturnFixture::profile();
+        profile.validateOnChange = true;
+        openSession(100, profile);
+        open(u"ACC-SINV-0006"_s, QSize(1280, 800));
+        QTRY_VERIFY(item(u"returnLine_0"_s));
+        const QPointer<QQuickItem> row = item(u"returnLine_0"_s);
+        const auto focused = [this] {
+            const QQuickItem *focus = m_harness->window().activeFocusItem();
+            return focus ? focus->objectName() : QString();
+        };
+        QVERIFY(press(u"returnLineDecrease_0"_s));
+        QTRY_VERIFY(m_controller->isValidated());
+        QTRY_VERIFY(!row);
+        QTRY_COMPARE(focused(), u"returnLineDecrease_0"_s);
+        QTest::keyClick(&m_harness->window(), Qt::Key_Tab);
+        QCOMPARE(focused(), u"returnLineQuantity_0"_s);
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
@@ -451,15 +478,15 @@ private Q_SLOTS:
         const bool landscape = size.width() > size.height();
         QCOMPARE(item(u"returnLinePickingLocation_0"_s) != nullptr, landscape);
         if (landscape) {
-            // A line's picking location, chosen from its item's locations.
-            QCOMPARE(text(u"returnLinePickingLocation_0"_s), u"N/A"_s);
+            // A line's picking location, named as such, chosen from its item's locations.
+            QCOMPARE(text(u"returnLinePickingLocation_0"_s), u"Picking location: N/A"_s);
             QVERIFY(press(u"returnLinePickingLocation_0"_s));
             QTRY_VERIFY(item(u"pickingLocation0"_s));
             QVERIFY(press(u"pickingLocation0"_s));
             QTRY_COMPARE(m_lines->pickingLocationTitle(0), u"Shelf A-01"_s);
             QVERIFY(press(u"itemDialogClose"_s));
             QTRY_VERIFY(!item(u"pickingLocationsDialog"_s));
-            QCOMPARE(text(u"returnLinePickingLocation_0"_s), u"Shelf A-01"_s);
+            QCOMPARE(text(u"returnLinePickingLocation_0"_s), u"Picking location: Shelf A-01"_s);
             QTRY_COMPARE(m_harness->window().activeFocusItem()->objectName(), u"returnLinePickingLocation_0"_s);
         }
 

@@ -215,6 +215,9 @@ private Q_SLOTS:
         QCOMPARE(m_desk->entries().size(), 1);
         const BookedPaymentEntry booked = m_desk->entries().first();
         QVERIFY(!requestsTo(u"/files/"_s + booked.paymentEntryId + u".pdf"_s).isEmpty());
+        // The cashier sees the number the server gave it.
+        QVERIFY2(text(window, u"paymentEntryNumber"_s).endsWith(booked.paymentEntryId),
+                 qPrintable(text(window, u"paymentEntryNumber"_s)));
         QCOMPARE(booked.body.value(u"customer"_s).toString(), u"CUST-0001"_s);
         QCOMPARE(booked.body.value(u"sales_invoices"_s).toArray(),
                  (QJsonArray{QJsonObject{{u"id"_s, u"ACC-SINV-2024-00102"_s}, {u"allocated_amount"_s, 80}},

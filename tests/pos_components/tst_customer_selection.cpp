@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -303,6 +304,10 @@ private Q_SLOTS:
     void theCardsFollowTheSalesCustomer()
     {
         open(true);
+        // In Arabic the buyer id's card is titled in Arabic, not with the server's English type name.
+        AppLocalizations &localizations = m_environment.localizations();
+        localizations.updateLanguageAndReloadApp(u"ar"_s);
+        const auto english = qScopeGuard([&localizations] { localizations.updateLanguageAndReloadApp(u"en"_s); });
         CustomerInformationCards cards(*m_sales);
         QAbstractItemModelTester tester(&cards);
         QTRY_COMPARE(role(&cards, 5, "value"), u"1000.00"_s);
@@ -313,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(role(&cards, 3, "value"), u"+966500000000"_s);
         QCOMPARE(role(&cards, 4, "title"), m_environment.localizations().translate(u"available_credit"_s));
         QCOMPARE(role(&cards, 6, "value"), u"300000000000003"_s);
-        QCOMPARE(role(&cards, 7, "title"), u"Commercial Registration Number"_s);
+        QCOMPARE(role(&cards, 7, "title"), u"رقم السجل التجاري"_s);
         QCOMPARE(role(&cards, 7, "value"), u"CR-0"_s);
         QCOMPARE(role(&cards, 4, "currencyId"), u"SAR"_s);
         waitForTask(m_selector->applyChoice(std::nullopt));

@@ -248,8 +248,8 @@ private Q_SLOTS:
         SalesScreenController screen;
         screen.setController(sales->controller.get());
         QCOMPARE(screen.stateName(), u"loaded"_s);
-        const auto key = [&](int k, Qt::KeyboardModifiers m, bool editing = false) {
-            return screen.handleKey(k, int(m), true, false, editing);
+        const auto key = [&](int k, Qt::KeyboardModifiers m, bool editing = false, bool scanField = false) {
+            return screen.handleKey(k, int(m), true, false, editing, scanField);
         };
 
         // Alt+C with an empty cart does not check out: the checkout button would not either.
@@ -270,13 +270,17 @@ private Q_SLOTS:
         // Ctrl+V switches the catalogue, but not while a text field is being edited (pasting).
         const bool table = screen.items()->isTableView();
         QVERIFY(!key(Qt::Key_V, Qt::ControlModifier, true));
+        QVERIFY(!key(Qt::Key_V, Qt::ControlModifier, true, true));
         QCOMPARE(screen.items()->isTableView(), table);
         QVERIFY(key(Qt::Key_V, Qt::ControlModifier));
         QCOMPARE(screen.items()->isTableView(), !table);
 
-        // Ctrl+Left focuses the item list in English and the cart in Arabic.
+        // Ctrl+Left focuses the item list in English and the cart in Arabic. A text field keeps it for its
+        // word moves; the scan field, where a scan leaves the focus, gives it up.
         QSignalSpy focus(&screen, &SalesScreenController::focusListRequested);
-        QVERIFY(key(Qt::Key_Left, Qt::ControlModifier));
+        QVERIFY(!key(Qt::Key_Left, Qt::ControlModifier, true));
+        QVERIFY(!key(Qt::Key_Right, Qt::ControlModifier, true));
+        QVERIFY(key(Qt::Key_Left, Qt::ControlModifier, true, true));
         m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
         QVERIFY(key(Qt::Key_Left, Qt::ControlModifier));
         QCOMPARE(focus.size(), 2);
@@ -548,6 +552,9 @@ private Q_SLOTS:
         check({u"paymentMethod_0"_s, u"paidAmountField"_s, u"payButton"_s});
         QVERIFY(harness.typeText(u"paidAmountField"_s, QString::number(sales->cart().grandTotal(), 'f', 2)));
         QTRY_VERIFY(harness.find(u"payButton"_s)->isEnabled());
+        // Reached as Tab reaches it, which scrolls it into sight.
+        harness.find(u"payButton"_s)->forceActiveFocus(Qt::TabFocusReason);
+        harness.settle();
         QVERIFY(harness.click(u"payButton"_s));
         QTRY_COMPARE(screen->stateName(), u"submitted"_s);
         QTRY_VERIFY(harness.find(u"reprintButton"_s));
@@ -577,10 +584,10 @@ private Q_SLOTS:
         QTest::keyClick(&harness.window(), Qt::Key_Escape);
         QTRY_VERIFY(!harness.find(u"customerSearchField"_s));
         harness.settle();
-        // Ctrl+Left in the field is the field's own word move: the focus stays.
+        // The search, where a scan leaves the focus, gives Ctrl+Left to the map: the item list takes it.
         search->forceActiveFocus();
         QTest::keyClick(&harness.window(), Qt::Key_Left, Qt::ControlModifier);
-        QVERIFY(search->hasActiveFocus());
+        QTRY_VERIFY(harness.find(u"itemList"_s)->hasActiveFocus());
 
         // Alt+C puts the caret in the amount field; Shift+Alt+C pays without typing a "C".
         QTest::keyClick(&harness.window(), Qt::Key_C, Qt::AltModifier);

@@ -428,6 +428,38 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
+    void theItemSearchHasTheKeysThroughValidation_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("landscape") << Landscape;
+        QTest::newRow("portrait") << Portrait;
+    }
+
+    void theItemSearchHasTheKeysThroughValidation()
+    {
+        // The page opens with the focus in its item search; Alt+V validates, and the page, inert meanwhile,
+        // gives the focus back where it was; Alt+F brings it to the search from anywhere on the page.
+        QFETCH(QSize, size);
+        QVERIFY(open(size));
+        const auto focusIn = [this](const QString &name) {
+            const QQuickItem *item = find(name);
+            const QQuickItem *focus = m_harness->window().activeFocusItem();
+            return item && focus && (focus == item || item->isAncestorOf(focus));
+        };
+        QTRY_VERIFY(focusIn(u"itemSearchField"_s));
+        addFirstItem();
+        QTRY_COMPARE(shownLines(), 1);
+        QTRY_VERIFY(enabled(u"quotationValidate"_s));
+        QTest::keyClick(&m_harness->window(), Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->validated(), 10000);
+        QTRY_VERIFY(focusIn(u"itemSearchField"_s));
+        QCOMPARE(find(u"itemSearchField"_s)->property("text").toString(), QString());
+        find(u"quotationValidate"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&m_harness->window(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(focusIn(u"itemSearchField"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
     void theOffersOfAValidationAreTickedAndApplied()
     {
         QVERIFY(open(Landscape));

@@ -9,11 +9,14 @@
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
 #include "pos_v3/domain_models/pos_cart.h"
+#include "pos_v3/services/cart_service.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "root_window.h"
 #include "sales_screen_steps.h"
 #include "test_environment.h"
 
+#include <QPointer>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -88,6 +91,89 @@ private Q_SLOTS:
             };
             QTRY_VERIFY2(inSight(), qPrintable(u"line %1"_s.arg(scanned)));
         }
+
+        // A till's cart has room for several lines under the customer's cards and above the open totals.
+        QQuickItem *cartList = window.find(u"cartList"_s);
+        QVERIFY2(cartList->height() >= 3.5 * window.find(u"cartLine0"_s)->height(),
+                 qPrintable(QString::number(cartList->height())));
+
+        // From the scan field, where the focus rests after a scan, Ctrl+Right reaches the cart and Ctrl+Left
+        // the item list; Alt+T on a line selects it (its editor takes the catalogue's place), and
+        // Ctrl+Escape lets it go.
+        const auto focusIn = [&window](const QString &name) {
+            QQuickItem *item = window.find(name);
+            QQuickItem *focus = window.window->activeFocusItem();
+            return item && focus && (focus == item || item->isAncestorOf(focus));
+        };
+        CartService &lines = sales->cartService();
+        window.find(u"itemSearchField"_s)->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Right, Qt::ControlModifier);
+        QTRY_VERIFY(focusIn(u"cartList"_s));
+        QTRY_VERIFY(focusIn(u"cartLine0"_s));
+        QTest::keyClick(window.window, Qt::Key_T, Qt::AltModifier);
+        QTRY_COMPARE(lines.selectedCartLine.value(), cart().lines().constFirst());
+        QTRY_VERIFY(window.find(u"cartLineEditor"_s));
+        QVERIFY(salesChord(window, Qt::Key_Escape, Qt::ControlModifier));
+        QTRY_VERIFY(!lines.selectedCartLine.value());
+        QTRY_VERIFY(window.find(u"itemSearchField"_s));
+        window.find(u"itemSearchField"_s)->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Left, Qt::ControlModifier);
+        QTRY_VERIFY(focusIn(u"itemList"_s));
+
+        // The card the keys reached is marked; scrolled out of sight, Enter brings it back before it adds.
+        const QPointer<QQuickItem> card = window.find(u"itemCard0"_s);
+        QTRY_VERIFY(card && card->hasActiveFocus());
+        QCOMPARE(QQmlProperty::read(card, u"background.border.width"_s).toInt(), 2);
+        QQuickItem *grid = window.find(u"itemList"_s);
+        for (int step = 0; step < 12; ++step) {
+            QTest::keyClick(window.window, Qt::Key_Down, Qt::ControlModifier);
+        }
+        QTRY_VERIFY(card->y() + card->height() < grid->property("contentY").toReal());
+        const auto pieces = [&cart] {
+            double sum = 0;
+            for (const CartLinePtr &line : cart().lines()) {
+                sum += line->enteredQuantity();
+            }
+            return sum;
+        };
+        const double before = pieces();
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(card->y() >= grid->property("contentY").toReal() - 0.5);
+        QCOMPARE(pieces(), before);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(pieces(), before + 1);
+
+        // Its item is batch-tracked: the line's editor opens with the focus in the batch, and the expiry
+        // dates beside it open by keys.
+        QTRY_VERIFY(window.find(u"cartLineEditor"_s));
+        QTRY_VERIFY(focusIn(u"editorBatch"_s));
+        QTest::keyClick(window.window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(focusIn(u"editorExpiryDate"_s));
+        QObject *expiryList = window.find(u"editorExpiryDate"_s)->property("popup").value<QObject *>();
+        QTest::keyClick(window.window, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(expiryList->property("visible").toBool());
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(!expiryList->property("visible").toBool());
+        QVERIFY(salesChord(window, Qt::Key_Escape, Qt::ControlModifier));
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QVERIFY(salesScreenIdle(window));
+
+        // In portrait the totals stay in sight, and the floating button covers neither the cart nor an amount.
+        window.window->resize(400, 800);
+        QTRY_COMPARE(window.window->size(), QSize(400, 800));
+        QTRY_VERIFY(window.find(u"expandableFabOpen"_s));
+        const auto sceneRect = [&window](const QString &name) {
+            QQuickItem *item = window.find(name);
+            return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+        };
+        const QRectF shown(QPointF(0, 0), window.window->size());
+        QTRY_VERIFY(shown.contains(sceneRect(u"grandTotalRow"_s)));
+        const QRectF fab = sceneRect(u"expandableFabOpen"_s);
+        for (const QString &name : {u"portraitScroll"_s, u"grandTotalRow"_s, u"netTotalRow"_s}) {
+            QVERIFY2(!fab.intersects(sceneRect(name)), qPrintable(name));
+        }
+        window.window->resize(1366, 768);
+        QTRY_COMPARE(window.window->size(), QSize(1366, 768));
 
         // Enter in the transaction discount saves it and closes the dialog.
         QVERIFY(salesScreenIdle(window));

@@ -272,7 +272,13 @@ private Q_SLOTS:
         QCOMPARE(check.code(), QString());
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.at(0).at(0).toString(), u"Invalid code"_s);
+        QCOMPARE(check.error(), u"Invalid code"_s);
         QVERIFY(finished.isEmpty());
+        // The refusal stands until the next try begins.
+        check.setCode(QString());
+        QCOMPARE(check.error(), u"Invalid code"_s);
+        check.setCode(u"1"_s);
+        QCOMPARE(check.error(), QString());
 
         // The right code answers yes without a notice of its own (it submits nothing).
         check.setCode(right + u"9"_s);

@@ -485,6 +485,7 @@ private Q_SLOTS:
         QCOMPARE(input->property("text").toString(), QString());
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toastText(0), localized(u"invalid_otp"_s));
+        QCOMPARE(harness.find(u"oneTimeCodeError"_s)->property("text").toString(), localized(u"invalid_otp"_s));
         QVERIFY(!answer);
 
         typeKeys(harness, currentCode());

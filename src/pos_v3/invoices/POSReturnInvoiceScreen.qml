@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import VexaSell.Core
 import VexaSell.Widgets
 import VexaSell.Invoices
 import VexaSell.Pos
@@ -171,6 +172,41 @@ AppDirectionalScaffold {
         horizontalAlignment: Text.AlignLeft
     }
 
+    // A changed line makes the server's lines replace the cart's, and the rows go with them: the control
+    // that had the keyboard focus in a row takes it back in the row that follows it, so that the next key
+    // goes on from there rather than from the top of the page.
+    QtObject {
+        id: lineFocus
+
+        /// The row whose control had the focus last, and that control's name; -1 when no row's had.
+        property int row: -1
+        property string control
+
+        function contains(outer: Item, inner: Item): bool {
+            for (let item = inner; item; item = item.parent) {
+                if (item === outer)
+                    return true;
+            }
+            return false;
+        }
+    }
+    Connections {
+        target: root.Window.window
+
+        function onActiveFocusItemChanged() {
+            const focus = root.Window.activeFocusItem;
+            // The focus left behind by rows that went is no move of the cashier's.
+            if (!focus || lineFocus.contains(focus, linesColumn))
+                return;
+            let row = focus;
+            while (row && row.parent !== linesColumn)
+                row = row.parent;
+            const inRow = row instanceof ReturnLineRow;
+            lineFocus.row = inRow ? row.row : -1;
+            lineFocus.control = inRow ? focus.objectName : "";
+        }
+    }
+
     // What the return's step offers; a return still loading offers nothing.
     component Actions: RowLayout {
         spacing: 8
@@ -323,6 +359,20 @@ AppDirectionalScaffold {
                 CustomerTitle {
                     visible: !root.landscape
                 }
+                Label {
+                    objectName: "returnNumber"
+                    Layout.fillWidth: true
+                    visible: root.step.isSubmitted
+                    text: Localization.valueOfFormat("return_number_format", [root.step.returnNumber])
+                    textFormat: Text.PlainText
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                    color: AppStyle.primaryColor
+                    horizontalAlignment: Text.AlignLeft
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.Notification
+                    Accessible.name: text
+                }
                 Loader {
                     objectName: "returnSideEditor"
                     Layout.fillWidth: true
@@ -462,6 +512,8 @@ AppDirectionalScaffold {
 
             // The customer, the lines and the totals.
             ColumnLayout {
+                id: linesColumn
+
                 Layout.row: root.landscape ? 0 : 1
                 Layout.column: root.landscape ? 1 : 0
                 Layout.fillWidth: true
@@ -476,6 +528,11 @@ AppDirectionalScaffold {
                 }
                 Repeater {
                     model: root.controller.cart ? root.controller.cart.lines : []
+                    onItemAdded: (index, item) => {
+                        const focus = root.Window.activeFocusItem;
+                        if (index === lineFocus.row && (!focus || lineFocus.contains(focus, linesColumn)))
+                            item.takeFocus(lineFocus.control);
+                    }
 
                     delegate: ReturnLineRow {
                         required property var modelData

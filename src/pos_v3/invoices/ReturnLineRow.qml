@@ -35,6 +35,16 @@ Rectangle {
     readonly property bool partial: root.controller.allowsPartialReturn(root.row)
     readonly property real maximum: root.controller.maxReturnQuantity(root.row)
 
+    /// Gives the keyboard focus to the row's control of this name (such as "returnLineDecrease_0").
+    function takeFocus(name: string): void {
+        for (const control of [titleButton, location, decrease, quantity, increase, remove]) {
+            if (control.objectName === name && control.visible && control.enabled) {
+                control.forceActiveFocus(Qt.TabFocusReason);
+                return;
+            }
+        }
+    }
+
     objectName: "returnLine_" + row
     implicitHeight: content.implicitHeight + 16
     radius: 8
@@ -149,14 +159,18 @@ Rectangle {
             }
         }
         AppFlatButton {
+            id: location
+
             objectName: "returnLinePickingLocation_" + root.row
             visible: root.showPickingLocation
             enabled: !root.readOnly
-            text: root.pickingLocation.length > 0 ? root.pickingLocation : qsTr("NA")
-            Accessible.name: qsTr("picking_location") + " " + text
+            // The return list has no column titles: the button names what it holds.
+            text: qsTr("picking_location") + ": " + (root.pickingLocation.length > 0 ? root.pickingLocation : qsTr("NA"))
             onClicked: root.lines.openPickingLocations(root.row)
         }
         StepButton {
+            id: decrease
+
             objectName: "returnLineDecrease_" + root.row
             visible: !root.readOnly
             enabled: root.partial
@@ -197,6 +211,8 @@ Rectangle {
             }
         }
         StepButton {
+            id: increase
+
             objectName: "returnLineIncrease_" + root.row
             visible: !root.readOnly
             enabled: root.partial
@@ -215,6 +231,8 @@ Rectangle {
             horizontalAlignment: Text.AlignRight
         }
         StepButton {
+            id: remove
+
             objectName: "returnLineRemove_" + root.row
             visible: !root.readOnly
             text: qsTr("remove_item")

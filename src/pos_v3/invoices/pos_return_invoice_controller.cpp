@@ -793,7 +793,10 @@ QCoro::Task<> POSReturnInvoiceController::submitTransaction()
     if (!self) {
         co_return;
     }
-    updateState([](ReturnInvoiceState &state) { state.step = Step::Submitted; });
+    updateState([&draft](ReturnInvoiceState &state) {
+        state.step = Step::Submitted;
+        state.returnNumber = draft.invoiceId;
+    });
     if (PrinterService::preferPdfPrinting()) {
         // The screen may have closed during the download.
         std::optional<QString> pdfPath = co_await download(draft.pdf, draft.invoiceId + u".pdf"_s);

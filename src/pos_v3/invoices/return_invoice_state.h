@@ -47,6 +47,8 @@ struct ReturnInvoiceState {
     /// @brief The return is stored (Created or Submitted): its cart, reason and refund are final.
     Q_PROPERTY(bool isCreated READ isCreated)
     Q_PROPERTY(bool isSubmitted READ isSubmitted)
+    /// @brief The number the server gave the submitted return; empty before.
+    Q_PROPERTY(QString returnNumber MEMBER returnNumber)
 
 public:
     using Step = ReturnInvoiceEnums::ReturnStep;
@@ -56,6 +58,7 @@ public:
     bool isValidating = false;
     std::optional<QString> errorMessage;
     int printCount = 0;
+    QString returnNumber;
 
     [[nodiscard]] QString errorText() const { return errorMessage.value_or(QString()); }
     [[nodiscard]] QString printLabel() const

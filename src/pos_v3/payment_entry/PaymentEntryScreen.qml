@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import VexaSell.Core
 import VexaSell.Widgets
 import VexaSell.Pos
 import VexaSell.PaymentEntry
@@ -156,6 +157,21 @@ AppDirectionalScaffold {
         onCleared: root.cubit.clearCustomer()
     }
 
+    // The number the server gave the submitted entry, for the cashier to note or quote.
+    component EntryNumber: Label {
+        objectName: "paymentEntryNumber"
+        visible: root.entry.isSubmitted && root.entry.paymentEntryId.length > 0
+        text: Localization.valueOfFormat("payment_entry_number_format", [root.entry.paymentEntryId])
+        textFormat: Text.PlainText
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+        color: AppStyle.primaryColor
+        horizontalAlignment: Text.AlignLeft
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.Notification
+        Accessible.name: text
+    }
+
     // The two layouts.
 
     Component {
@@ -188,6 +204,9 @@ AppDirectionalScaffold {
                 width: flickable.width - 40
                 spacing: 12
 
+                EntryNumber {
+                    Layout.fillWidth: true
+                }
                 CustomerField {
                     Layout.fillWidth: true
                 }
@@ -311,6 +330,9 @@ AppDirectionalScaffold {
                     anchors.margins: 20
                     spacing: 12
 
+                    EntryNumber {
+                        Layout.fillWidth: true
+                    }
                     CustomerField {
                         Layout.fillWidth: true
                     }

@@ -20,7 +20,25 @@ Pane {
     padding: 12
     Accessible.role: Accessible.Dialog
     Accessible.name: editor.title
-    Component.onCompleted: editor.loadUnits()
+    Component.onCompleted: {
+        editor.loadUnits();
+        // A line that came without its batch (a scan of a batch-tracked item) is opened for it: the
+        // cashier types or chooses it next.
+        if (editor.batchEditable && editor.batchMissing)
+            batchBox.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    // An editable box takes Space as text: Alt+Down or F4 opens its list, as on a desktop.
+    component ListBox: ComboBox {
+        id: box
+
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_F4 || (event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier))) {
+                box.popup.open();
+                event.accepted = true;
+            }
+        }
+    }
 
     // A field's name above it: a filled field shows no placeholder.
     component Caption: Label {
@@ -335,7 +353,7 @@ Pane {
                     Caption {
                         text: qsTr("expiry_date")
                     }
-                    ComboBox {
+                    ListBox {
                         objectName: "editorExpiryDate"
                         Layout.fillWidth: true
                         editable: true
@@ -361,7 +379,7 @@ Pane {
                     Caption {
                         text: qsTr("batch")
                     }
-                    ComboBox {
+                    ListBox {
                         id: batchBox
 
                         objectName: "editorBatch"

@@ -186,14 +186,24 @@ ColumnLayout {
             Component.onCompleted: root.items.rowShown(index)
             onPressed: grid.currentIndex = index
             onClicked: root.items.addToCart(index)
-            Keys.onReturnPressed: root.items.addToCart(index)
-            Keys.onEnterPressed: root.items.addToCart(index)
+            Keys.onReturnPressed: card.addFromKeyboard()
+            Keys.onEnterPressed: card.addFromKeyboard()
+
+            /// Enter adds only a card the cashier sees: one scrolled out of the grid is brought back first.
+            function addFromKeyboard(): void {
+                const top = card.y - grid.contentY;
+                if (top < -0.5 || top + card.height > grid.height + 0.5)
+                    grid.positionViewAtIndex(card.index, GridView.Contain);
+                else
+                    root.items.addToCart(card.index);
+            }
 
             background: Rectangle {
                 color: card.showOfferBanner ? "#EAF7EC" : "white"
                 radius: 8
-                border.width: card.visualFocus ? 2 : card.showOfferBanner ? 0 : 1
-                border.color: card.visualFocus ? AppStyle.primaryColor : AppStyle.dividerColor
+                // Marked however the focus came, arrows included.
+                border.width: card.activeFocus ? 2 : card.showOfferBanner ? 0 : 1
+                border.color: card.activeFocus ? AppStyle.primaryColor : AppStyle.dividerColor
             }
             contentItem: Item {
                 RowLayout {

@@ -6,15 +6,17 @@ import VexaSell.Pos
 
 /// The selected customer's cards of the landscape sales and quotation screens, wrapping onto further
 /// lines: name, number, group, phone, available credit, credit limit and, with ZATCA, the VAT number
-/// and one buyer id.
+/// and one buyer id. Four share a line, each its title over its value, so that the eight take two low
+/// lines and the cart under them keeps the room a till needs.
 Flow {
     id: root
 
     required property CustomerInformationCards cards
     readonly property real cardWidth: root.cards ? root.cards.cardWidth(Window.width, Window.width > Window.height) : 0
+    readonly property real shareWidth: Math.floor((root.width - 3 * root.spacing) / 4)
 
     objectName: "customerInformation"
-    spacing: 8
+    spacing: 6
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
 
@@ -33,9 +35,10 @@ Flow {
             readonly property string shownValue: amount ? value + " " + currencyTitle : value
 
             objectName: "customerCard_" + index
-            // As wide as its texts need, at least the card width and at most the row's.
-            width: Math.min(root.width, Math.max(root.cardWidth, cardContent.implicitWidth + 16))
-            height: 56
+            // A quarter of the row, at least the card width and at most the row's; a long value is elided
+            // (screen readers read it whole).
+            width: Math.min(root.width, Math.max(root.cardWidth, root.shareWidth))
+            height: 40
             radius: 8
             color: "white"
             border.color: AppStyle.dividerColor
@@ -43,18 +46,16 @@ Flow {
             Accessible.name: title + ": " + shownValue
 
             RowLayout {
-                id: cardContent
-
                 anchors.fill: parent
-                anchors.margins: 8
-                spacing: 8
+                anchors.margins: 6
+                spacing: 6
 
                 Rectangle {
                     readonly property string picture: ({ person: "qrc:/assets/person.svg", group: "qrc:/assets/group.svg" })[card.icon] || ""
 
-                    implicitWidth: 32
-                    implicitHeight: 32
-                    radius: 16
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    radius: 14
                     color: AppStyle.backgroundColor
                     Accessible.ignored: true
 
@@ -62,7 +63,7 @@ Flow {
                         anchors.centerIn: parent
                         visible: parent.picture.length > 0
                         source: parent.picture
-                        size: 18
+                        size: 16
                         color: AppStyle.primaryColor
                     }
                     Label {
@@ -73,23 +74,32 @@ Flow {
                         Accessible.ignored: true
                     }
                 }
-                Label {
-                    text: card.title + ":"
-                    textFormat: Text.PlainText
-                    font.bold: true
-                    font.pixelSize: 14
-                    color: AppStyle.primaryTextColor
-                    Accessible.ignored: true
-                }
-                Label {
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: card.shownValue
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    horizontalAlignment: Text.AlignLeft
-                    Accessible.ignored: true
+                    spacing: 0
+
+                    Label {
+                        Layout.fillWidth: true
+                        text: card.title + ":"
+                        textFormat: Text.PlainText
+                        font.bold: true
+                        font.pixelSize: 11
+                        color: AppStyle.primaryTextColor
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        horizontalAlignment: Text.AlignLeft
+                        Accessible.ignored: true
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: card.shownValue
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        horizontalAlignment: Text.AlignLeft
+                        Accessible.ignored: true
+                    }
                 }
             }
         }

@@ -101,7 +101,8 @@ QList<CustomerInformationCards::Card> CustomerInformationCards::cards() const
     if (info.isZatcaEnabled) {
         cards.append({u"credit_card"_s, localized(u"vat_number"_s), text(info.vatNumber), false});
         if (info.buyerId) {
-            cards.append({u"credit_card"_s, info.buyerId->typeName, info.buyerId->value, false});
+            // The stored type name is the server's English; the card reads in the cashier's language.
+            cards.append({u"credit_card"_s, localized(u"crn"_s), info.buyerId->value, false});
         }
     }
     return cards;

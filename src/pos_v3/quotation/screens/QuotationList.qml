@@ -14,6 +14,7 @@ Item {
     id: root
 
     required property QuotationDesk desk
+    readonly property alias searchBox: search
 
     /// A card was chosen: the opener closes the list, then loads the quotation.
     signal chosen(string quotationId)

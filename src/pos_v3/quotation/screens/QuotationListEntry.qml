@@ -40,8 +40,12 @@ AppFlatButton {
         expand: true
         dialogWidth: Math.min(windowWidth - 64, 720)
         dialogHeight: windowHeight * 0.8
+        // Opened to find a quotation: the search takes the keys.
+        onOpened: list.searchBox.field.forceActiveFocus(Qt.PopupFocusReason)
 
         QuotationList {
+            id: list
+
             anchors.fill: parent
             desk: desk
             onChosen: quotationId => {

@@ -14,6 +14,7 @@ Pane {
 
     required property SalesScreenController sales
     required property QuotationDesk desk
+    readonly property Item searchField: portraitList.searchField
 
     padding: 8
 
@@ -68,6 +69,8 @@ Pane {
                 onDisabledTapped: root.desk.askForCustomer(true)
 
                 ItemListView {
+                    id: portraitList
+
                     width: catalogueArea.width
                     height: catalogueArea.height
                     items: root.sales.items

@@ -21,6 +21,54 @@ AppDirectionalScaffold {
     backOnEscape: true
     Component.onCompleted: screen.load()
 
+    QtObject {
+        id: _private
+
+        readonly property bool loaded: screen.stateName !== "loading"
+        readonly property bool busy: desk.busy
+        /// The control that had the focus when validation made the page inert.
+        property Item focusBeforeBusy: null
+
+        function searchField(): Item {
+            const pane = root.landscape ? sidePane.item : portraitPane.item;
+            return pane ? pane.searchField : null;
+        }
+        function focusSearch(): void {
+            const field = searchField();
+            if (field && field.enabled)
+                field.forceActiveFocus(Qt.ShortcutFocusReason);
+        }
+
+        // The quotation opens ready for the first item: the focus in the item search.
+        onLoadedChanged: {
+            if (loaded)
+                Qt.callLater(focusSearch);
+        }
+        // Validation makes the page inert, which takes the focus away: it comes back where it was.
+        onBusyChanged: {
+            if (busy) {
+                focusBeforeBusy = root.Window.activeFocusItem;
+                return;
+            }
+            const before = focusBeforeBusy;
+            focusBeforeBusy = null;
+            if (before && before.visible && before.enabled && !before.activeFocus)
+                before.forceActiveFocus(Qt.OtherFocusReason);
+        }
+    }
+    // The sales screen's keys for the search and the validation, while this page is shown (a page over
+    // it hides it).
+    Shortcut {
+        sequence: "Alt+F"
+        enabled: root.visible
+        onActivated: _private.focusSearch()
+    }
+    Shortcut {
+        sequence: "Alt+V"
+        enabled: root.visible && desk.canValidate
+        onActivated: desk.validate()
+    }
+
     SalesScreenController {
         id: screen
 
@@ -94,6 +142,8 @@ AppDirectionalScaffold {
                 spacing: 0
 
                 Loader {
+                    id: sidePane
+
                     objectName: "quotationSidePane"
                     Layout.preferredWidth: Math.max(360, root.width * 0.3)
                     Layout.fillHeight: true
@@ -115,6 +165,8 @@ AppDirectionalScaffold {
                 }
             }
             Loader {
+                id: portraitPane
+
                 objectName: "quotationPortraitPane"
                 width: body.width
                 height: body.height

@@ -12,10 +12,14 @@ Pane {
 
     required property SalesScreenController sales
     required property QuotationDesk desk
+    /// The catalogue's search field while the catalogue is shown.
+    readonly property Item searchField: paneLoader.item?.searchField ?? null
 
     padding: 10
 
     Loader {
+        id: paneLoader
+
         anchors.fill: parent
         sourceComponent: {
             if (root.sales.sidePane === "editor")
@@ -32,10 +36,14 @@ Pane {
         id: catalogue
 
         WidgetDisabler {
+            readonly property Item searchField: list.searchField
+
             objectName: "quotationCatalogue"
             disabled: root.desk.submitted
 
             ItemListView {
+                id: list
+
                 width: parent.width
                 height: parent.height
                 items: root.sales.items

@@ -84,6 +84,7 @@ AppDirectionalScaffold {
 
         controller: root.controller
         keyScope: root
+        scanField: _private.catalogue()?.searchField ?? null
         onDiscountDialogRequested: dialog => discountDialog.createObject(root, { details: dialog })
         onShortcutHelpRequested: helpDialog.open()
         onHeldTransactionsRequested: dialog => heldDialog.createObject(root, { dialog: dialog })

@@ -120,9 +120,13 @@ QString helpKey(CartRowAction action)
     Q_UNREACHABLE();
 }
 
-bool editsText(SalesShortcutAction action)
+bool editsText(SalesShortcutAction action, bool inScanField)
 {
     using A = SalesShortcutAction;
+    // A scanned code is one word: the scan field has no use for word moves, the cashier has for the cart.
+    if (inScanField && (action == A::FocusLeft || action == A::FocusRight)) {
+        return false;
+    }
     return action == A::FocusLeft || action == A::FocusRight || action == A::ScrollBack || action == A::ScrollForward
         || action == A::ToggleListView || action == A::Back;
 }
@@ -966,7 +970,8 @@ bool SalesScreenController::isRightToLeft() const
     return AppLocalizations::instance() && AppLocalizations::instance()->isSelectedLanguageRTL();
 }
 
-bool SalesScreenController::handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText)
+bool SalesScreenController::handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText,
+                                     bool inScanField)
 {
     if (!m_controller) {
         return false;
@@ -988,7 +993,7 @@ bool SalesScreenController::handleKey(int key, int modifiers, bool release, bool
         if (match(asReleased, shortcut)) {
             // Text fields keep these keys: their own word moves, paste and deletion must not also move
             // the focus, scroll, switch the catalogue or leave the screen.
-            if (editingText && editsText(action)) {
+            if (editingText && editsText(action, inScanField)) {
                 return false;
             }
             if (!autoRepeat) {
@@ -1045,7 +1050,7 @@ bool SalesScreenController::eventFilter(QObject *watched, QEvent *event)
     }
     const bool editing = focus->metaObject()->indexOfProperty("cursorPosition") >= 0;
     const RawKeyEvent key = RawKeyEvent::from(*static_cast<QKeyEvent *>(event));
-    if (handleKey(key.key, key.modifiers.toInt(), key.release, key.autoRepeat, editing)) {
+    if (handleKey(key.key, key.modifiers.toInt(), key.release, key.autoRepeat, editing, focus == m_scanField)) {
         event->accept();
         return true;
     }

@@ -200,6 +200,9 @@ class SalesScreenController : public QObject
     /// event of its window meets the map before the focused control does, so that a shortcut's letter
     /// never lands in a text field.
     Q_PROPERTY(QQuickItem *keyScope READ keyScope WRITE setKeyScope NOTIFY keyScopeChanged)
+    /// @brief The item search field, where the focus rests after every scan: it gives up its word moves
+    /// (Ctrl+Left, Ctrl+Right) to the map, so that the cart and the item list are one key away.
+    Q_PROPERTY(QQuickItem *scanField MEMBER m_scanField NOTIFY scanFieldChanged)
 
 public:
     explicit SalesScreenController(QObject *parent = nullptr);
@@ -325,9 +328,11 @@ public:
     /// The discount dialog's view closed (saved or cancelled).
     Q_INVOKABLE void discountDialogClosed();
     /// A key event of the screen; `editingText` while a text field has the focus (keys that edit text are
-    /// then left to it). True when the map takes it: the press and the repeats of a shortcut's key are
-    /// taken without acting, its release runs it, held modifiers or not.
-    Q_INVOKABLE bool handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText);
+    /// then left to it, but for the word moves of the scan field, `inScanField`). True when the map takes
+    /// it: the press and the repeats of a shortcut's key are taken without acting, its release runs it,
+    /// held modifiers or not.
+    Q_INVOKABLE bool handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText,
+                               bool inScanField = false);
 
     /// The operation behind a key, awaited by tests.
     QCoro::Task<> run(SalesShortcutAction action);
@@ -359,6 +364,7 @@ Q_SIGNALS:
     /// The checkout opened: the paid amount field takes the focus.
     void focusAmountRequested();
     void keyScopeChanged();
+    void scanFieldChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -383,6 +389,7 @@ private:
 
     QPointer<SalesTransactionController> m_controller;
     QPointer<QQuickItem> m_keyScope;
+    QPointer<QQuickItem> m_scanField;
     bool m_quotationLoading = false;
     /// The key whose press a shortcut took, and that shortcut: its release runs it.
     std::optional<std::pair<int, SalesShortcutAction>> m_takenPress;

@@ -18,6 +18,8 @@ Item {
     property real progress: 0
     readonly property bool isOpen: progress > 0.5
     readonly property point anchorPoint: geometry.anchor(0, 0, height, height)
+    /// The square at the bottom end that the closed button and its margins take.
+    readonly property real buttonRoom: anchorPoint.y + geometry.openSize
     /// The pressed entry's `run`, waiting for the fan to fold.
     property var afterFold: null
     /// Moved from the keyboard: the focus the fan hands on is then marked, as a Tab's is.

@@ -6,7 +6,7 @@ import VexaSell.Invoices
 import VexaSell.Pos
 
 /// The portrait sales screen: under the status bar one scrolling column of customer, catalogue (or the
-/// checkout), the collapsible cart list and totals, and the action row under it, always in sight; the
+/// checkout) and the collapsible cart list, then the totals and the action row, always in sight; the
 /// selected line's editor and the opened item open in bottom sheets.
 Pane {
     id: root
@@ -166,12 +166,6 @@ Pane {
                         onActivated: root.sales.openDiscount()
                     }
                 }
-                PricingSummaryView {
-                    Layout.fillWidth: true
-                    summary: root.sales.cartSummary
-                    currencyId: root.sales.currencyId
-                    currencyTitle: root.sales.currencyTitle
-                }
                 // In every mode, Sales too, where no checkout opens; the open checkout holds its own.
                 NotesAndDueDate {
                     Layout.fillWidth: true
@@ -179,10 +173,30 @@ Pane {
                     enabled: root.sales.saleEditable
                     sales: root.sales
                 }
-                // Room for the floating button over the end of the column.
-                Item {
-                    Layout.preferredHeight: root.sales.showHold ? 64 : 0
-                }
+            }
+        }
+        // The totals stay in sight under the column, with room at their end for the floating button,
+        // which then covers no line of the cart and no amount.
+        RowLayout {
+            objectName: "portraitTotals"
+            Layout.fillWidth: true
+            visible: (root.sales.sidePane !== "checkout" && root.sales.cartSummary.shown) || fab.visible
+            spacing: 0
+            LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+
+            // The checkout shows the totals at its head.
+            PricingSummaryView {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignBottom
+                visible: root.sales.sidePane !== "checkout" && root.sales.cartSummary.shown
+                summary: root.sales.cartSummary
+                currencyId: root.sales.currencyId
+                currencyTitle: root.sales.currencyTitle
+            }
+            Item {
+                visible: fab.visible
+                implicitWidth: fab.buttonRoom
+                implicitHeight: fab.buttonRoom
             }
         }
         SalesActionBar {
@@ -233,10 +247,12 @@ Pane {
 
     // The secondary actions of a sale, over the column and above the action row.
     ExpandableFab {
+        id: fab
+
         readonly property SalesCashierSide side: root.sales.cashierSide
 
         anchors.fill: parent
-        anchors.bottomMargin: actionBar.height + 8
+        anchors.bottomMargin: actionBar.height
         z: 1
         visible: root.sales.showHold
         entries: [
