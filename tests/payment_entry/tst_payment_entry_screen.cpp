@@ -397,8 +397,11 @@ private Q_SLOTS:
         // The app bar's close-shift button and an invoice's document reach the opener.
         pressKey(u"paymentEntryCloseShift"_s, Qt::Key_Return);
         QCOMPARE(m_closeShiftRequests, 1);
-        m_page->cubit()->switchDepositMode();
-        harness().settle();
+        // The deposit switch, on since the start, turns off by keyboard and shows it.
+        QVERIFY(item(u"paymentEntryDeposit"_s)->property("checked").toBool());
+        pressKey(u"paymentEntryDeposit"_s, Qt::Key_Space);
+        QTRY_VERIFY(!state().isDepositMode);
+        QVERIFY(!item(u"paymentEntryDeposit"_s)->property("checked").toBool());
         pressKey(u"invoiceDocument_ACC-SINV-2024-00101"_s, Qt::Key_Space);
         QCOMPARE(m_documentsOpened.size(), 1);
         QVERIFY(m_documentsOpened.first().startsWith(u"ACC-SINV-2024-00101 /"_s));
