@@ -34,6 +34,7 @@ ItemDelegate {
             height: parent.height
 
             Image {
+                objectName: "tabButtonIcon"
                 anchors.centerIn: parent
                 width: 40
                 height: 40

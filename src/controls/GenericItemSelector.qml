@@ -6,7 +6,7 @@ import VexaSell.Widgets
 /// the selected ones first, narrowed as the user types. A tap (or Enter, Space, the press action) on a row
 /// chooses it and closes the dialog. Alt+S puts the focus into the search box, Alt+Shift+S onto the first
 /// row; Tab moves between rows. Opened by `Popups.showGenericSelector`.
-FocusScope {
+FocusRequester {
     id: root
 
     required property GenericSelectorModel model

@@ -201,8 +201,16 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"moduleHeader_VexaPOS"_s));
         QTRY_COMPARE(window.topScreen(), u"posHomeScreen"_s);
         QCOMPARE(mirrored(window.find(u"posHomeScreen"_s)), language == "ar"_L1);
+        // One module tile a feature, across the screen, one under the other.
+        qreal below = 0;
         for (const QString &code : {u"VexaPOS_Sales"_s, u"VexaPOS_Return_Invoice"_s, u"VexaPOS_Returns"_s, u"VexaPOS_Payment_Entry"_s}) {
-            QVERIFY2(window.find(u"posFeature_"_s + code), qPrintable(code));
+            QQuickItem *tile = window.find(u"posFeature_"_s + code);
+            QVERIFY2(tile, qPrintable(code));
+            QCOMPARE(tile->height(), 95.0);
+            QVERIFY(tile->width() > window.window->width() / 2.0);
+            const qreal top = tile->mapToScene(QPointF(0, 0)).y();
+            QVERIFY2(top >= below, qPrintable(code));
+            below = top + tile->height();
         }
         QTRY_VERIFY(!window.find(u"posHomeCloseShift"_s));
 

@@ -397,8 +397,11 @@ private Q_SLOTS:
         // The app bar's close-shift button and an invoice's document reach the opener.
         pressKey(u"paymentEntryCloseShift"_s, Qt::Key_Return);
         QCOMPARE(m_closeShiftRequests, 1);
-        m_page->cubit()->switchDepositMode();
-        harness().settle();
+        // The deposit switch, on since the start, turns off by keyboard and shows it.
+        QVERIFY(item(u"paymentEntryDeposit"_s)->property("checked").toBool());
+        pressKey(u"paymentEntryDeposit"_s, Qt::Key_Space);
+        QTRY_VERIFY(!state().isDepositMode);
+        QVERIFY(!item(u"paymentEntryDeposit"_s)->property("checked").toBool());
         pressKey(u"invoiceDocument_ACC-SINV-2024-00101"_s, Qt::Key_Space);
         QCOMPARE(m_documentsOpened.size(), 1);
         QVERIFY(m_documentsOpened.first().startsWith(u"ACC-SINV-2024-00101 /"_s));
@@ -452,8 +455,19 @@ private Q_SLOTS:
         m_page->cubit()->chooseModeOfPayment(u"Cheque"_s);
         harness().settle();
         QVERIFY(isUsable(u"paymentEntryReferenceNumber"_s));
+        // Its message shows before anything is typed, and for blanks or more than 500 characters.
+        const auto referenceError = [this] {
+            QQuickItem *error = item(u"paymentEntryReferenceNumberError"_s);
+            return error->isVisible() ? error->property("text").toString() : QString();
+        };
+        QCOMPARE(referenceError(), u"This field is required."_s);
+        QVERIFY(harness().typeText(u"paymentEntryReferenceNumber"_s, u"   "_s));
+        QCOMPARE(referenceError(), u"This field is required."_s);
+        QVERIFY(harness().typeText(u"paymentEntryReferenceNumber"_s, QString(501, u'7')));
+        QVERIFY(referenceError().endsWith(u"500"_s));
         QVERIFY(harness().typeText(u"paymentEntryReferenceNumber"_s, u" CHQ 7 "_s));
         QCOMPARE(state().enteredReferenceNumber, u"CHQ 7"_s);
+        QCOMPARE(referenceError(), QString());
         QVERIFY(harness().typeText(u"paymentEntryReferenceDate"_s, u"2024-13-40"_s));
         pressKey(u"paymentEntryReferenceDate"_s, Qt::Key_Return);
         QVERIFY(item(u"paymentEntryReferenceDate"_s)->property("unreadable").toBool());

@@ -355,6 +355,19 @@ private Q_SLOTS:
         QCOMPARE(cart.editor(), nullptr);
     }
 
+    void theEditorDownloadsThePictureOnlyOnline()
+    {
+        auto sales = makeScreen();
+        CartController cart(*sales->controller);
+        for (const bool online : {false, true}) {
+            sales->session->resetCurrentTransaction(online);
+            const CartLinePtr line = sales->addSeparateLine(item(u"A"_s), 1);
+            sales->cartService().selectedCartLine.setValue(line);
+            QVERIFY(cart.editor());
+            QCOMPARE(cart.editor()->isOnline(), online);
+        }
+    }
+
     void theCashierChangesNothingAndFreeOrReadOnlyLinesAreInert_data()
     {
         QTest::addColumn<ProfileUser>("user");

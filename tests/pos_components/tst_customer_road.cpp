@@ -173,7 +173,7 @@ class TestCustomerRoad : public QObject
     /// Types a new customer's name and first phone into the open form.
     static bool typeNameAndPhone(RootWindow &window, const QString &name, const QString &phone)
     {
-        return window.typeByKeyboard(u"customerNameField"_s, name) && window.typeByKeyboard(u"customerPhone_0"_s, phone);
+        return window.typeByKeyboard(u"customerNameField"_s, name) && window.typeByKeyboard(u"customerPhone_0Number"_s, phone);
     }
 
     static std::optional<POSCustomer> stored(SalesTransactionController &sales, const QString &id)
@@ -316,9 +316,27 @@ private Q_SLOTS:
         m_site->clearRequests();
         QVERIFY(openNewCustomerForm(window));
         QVERIFY(typeNameAndPhone(window, u"Noura Salem"_s, u"0500000003"_s));
+        // The group from the chooser: Alt+Shift+S to its first row (the chosen group), Tab to the next.
+        QVERIFY(window.activateByKeyboard(u"customerChoice_customerGroup"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"generic_selector_item_1"_s));
+        QTest::keyClick(window.window, Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
+        QVERIFY(focusComesTo(window, u"generic_selector_item_0"_s));
+        QCOMPARE(window.find(u"generic_selector_item_0"_s)->property("title").toString(), u"Individual"_s);
+        QTest::keyClick(window.window, Qt::Key_Tab);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(!window.find(u"generic_selector_list"_s));
+        QTRY_COMPARE(window.find(u"customerChoice_customerGroup"_s)->property("subtitle").toString(), u"Corporate"_s);
+        // A second phone in Egypt: the row's country chosen by its dial code in the country search.
         QVERIFY(window.activateByKeyboard(u"add_"_s + translate(u"phone_number"_s), Qt::Key_Space));
         QTRY_VERIFY(window.find(u"customerPhone_1"_s));
-        QVERIFY(window.typeByKeyboard(u"customerPhone_1"_s, u"+201001234567"_s));
+        QVERIFY(window.activateByKeyboard(u"customerPhone_1"_s, Qt::Key_Space));
+        QVERIFY(focusComesTo(window, u"countrySearch"_s));
+        for (const QChar c : u"+20"_s) {
+            QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(!window.find(u"countrySearch"_s));
+        QVERIFY(window.typeByKeyboard(u"customerPhone_1Number"_s, u"1001234567"_s));
         QVERIFY(window.activateByKeyboard(u"add_"_s + translate(u"email"_s), Qt::Key_Space));
         QTRY_VERIFY(window.find(u"customerEmail_0"_s));
         QVERIFY(window.typeByKeyboard(u"customerEmail_0"_s, u"noura@example.com"_s));
@@ -332,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(fieldText(window, u"customerEmail_0"_s), u"noura@example.com"_s);
 
         // Another number: created, chosen, stored and found at once.
-        QVERIFY(window.typeByKeyboard(u"customerPhone_0"_s, u"0507777777"_s));
+        QVERIFY(window.typeByKeyboard(u"customerPhone_0Number"_s, u"0507777777"_s));
         QVERIFY(window.activateByKeyboard(u"customerFormSave"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"customerFormSave"_s), 10000);
         const FakeCustomerDesk::Customer server = m_desk->customers().constLast();
@@ -342,6 +360,7 @@ private Q_SLOTS:
         QCOMPARE(server.emails, QStringList{u"noura@example.com"_s});
         QCOMPARE(server.vat, u"311111111111113"_s);
         QCOMPARE(server.buyerIds, (QList<ZatcaBuyerIdsIn>{{u"CRN"_s, u"CR-900"_s}}));
+        QCOMPARE(server.created->group, std::optional(u"Corporate"_s));
         QTRY_COMPARE(saleCustomerId(), server.id);
         QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Noura Salem"_s);
         const auto local = stored(*sales, server.id);

@@ -748,11 +748,20 @@ private Q_SLOTS:
 
         // The transaction discount's dialog (online only, as the server prices it): its fields stay linked;
         // cancel leaves the cart's discount.
+        // In a window too short for the whole dialog, the first focus scrolls "save" into sight.
+        const QSize size = harness.window().size();
+        harness.window().resize(size.width(), 160);
+        QTRY_COMPARE(harness.window().contentItem()->height(), 160.0);
         auto *screen = screenItem->property("sales").value<SalesScreenController *>();
         Q_EMIT screen->discountDialogRequested(new POSDiscountDetailsController(*sales->controller, screen));
         QTRY_VERIFY(harness.find(u"transactionDiscountAmount"_s));
         // The percent takes the keys first.
         QTRY_VERIFY(harness.find(u"transactionDiscountPercent"_s)->hasActiveFocus());
+        QQuickItem *form = harness.find(u"transactionDiscountForm"_s);
+        QQuickItem *save = harness.find(u"transactionDiscountSave"_s);
+        QVERIFY(form->height() < form->property("contentHeight").toReal());
+        QTRY_VERIFY(save->mapToItem(form, QPointF(0, save->height())).y() <= form->height() + 0.5);
+        harness.window().resize(size);
         // Each field keeps a visible label once it holds text, and screen readers hear the same name.
         for (const auto &[field, name] : {std::pair{u"transactionDiscountAmount"_s, u"Discount amount"_s},
                                           std::pair{u"transactionDiscountPercent"_s, u"Discount percentage"_s}}) {

@@ -394,8 +394,11 @@ private Q_SLOTS:
         QVERIFY(signIn(client, u"quotations-%1@example.com"_s.arg(++m_userNumber)));
         QVERIFY(press(window, u"moduleHeader_VexaPOSQuotation"_s));
         QTRY_COMPARE(window.topScreen(), u"quotationHomeScreen"_s);
-        // The feature button shows its picture.
-        QTRY_COMPARE(window.find(u"featureIcon_VexaPOS_Quotation"_s)->property("status").toInt(), 1); // Image.Ready
+        // The feature's module tile shows its picture.
+        QTRY_VERIFY(window.find(u"feature_VexaPOS_Quotation"_s));
+        QQuickItem *icon = RootWindow::findVisible(window.find(u"feature_VexaPOS_Quotation"_s), u"tabButtonIcon"_s);
+        QVERIFY(icon);
+        QTRY_COMPARE(icon->property("status").toInt(), 1); // Image.Ready
         // The buttons follow the home's modules as they are read again: gone with the feature, back with it.
         QJsonArray features;
         for (const QJsonValue feature : FakeUser::demo(QString(), QString()).features) {

@@ -193,6 +193,9 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(harness.find(u"genericSelectorSearch"_s)->property("text").toString(), QString());
         QVERIFY(!harness.find(u"genericSelectorSearch"_s)->hasActiveFocus());
+        // A tap into the field puts the keys there, not on the selector around it.
+        QVERIFY(harness.click(u"genericSelectorSearch"_s));
+        QTRY_VERIFY(harness.find(u"genericSelectorSearch"_s)->hasActiveFocus());
 
         // Alt+Shift+S: the first row; Alt+S: the search box; a held key does nothing more.
         key(harness, Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
@@ -218,6 +221,25 @@ private Q_SLOTS:
         QTRY_COMPARE(harness.root()->property("finishedCount").toInt(), 1);
         QCOMPARE(model.selection().size(), 1);
         QCOMPARE(model.selection().front(), items[2]);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void genericSelectorWithoutSearchTakesTheKeysAtOnce()
+    {
+        const QList<TitledItemRef> items{titled(u"1"_s, u"Individual"_s), titled(u"2"_s, u"Corporate"_s)};
+        GenericSelectorModel model(false, false);
+        model.setItems(items, {items[0]});
+        ViewHarness harness;
+        harness.window().resize(400, 800);
+        QVERIFY(harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}));
+        QMetaObject::invokeMethod(harness.root(), "openGeneric");
+        harness.settle(400);
+        key(harness, Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(harness.window().activeFocusItem(), row(harness, u"generic_selector_list"_s, 0));
+        key(harness, Qt::Key_Tab);
+        key(harness, Qt::Key_Return);
+        QTRY_COMPARE(harness.root()->property("finishedCount").toInt(), 1);
+        QCOMPARE(model.selection(), QList<TitledItemRef>{items[1]});
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -111,6 +111,7 @@ CartLineEditorSettings ReturnInvoiceLines::editorSettings(const CartLinePtr &lin
         .allowDiscountEdit = profile.allowUserToEditDiscount,
         .maxItemDiscountPercent = profile.maximumItemDiscountPercentage,
         .usedInQuotation = false,
+        .isOnline = m_session->currentTransaction().isOnline(),
         .maxReturnableQuantity = m_controller.maxReturnQuantity(rowOf(line)),
     };
 }

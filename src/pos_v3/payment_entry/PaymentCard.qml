@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
+import VexaSell.Pos
 import VexaSell.PaymentEntry
 
 /// The payment: mode of payment, amount (the cubit's amount text, shared by both layouts) and, for a
@@ -77,6 +78,7 @@ PaymentEntryCard {
                 font.family: AppStyle.fontFamily
                 horizontalAlignment: Text.AlignLeft
                 Accessible.name: qsTr("reference_no")
+                Accessible.description: referenceNumberError.text
                 Component.onCompleted: text = root.entry.enteredReferenceNumber
                 onTextEdited: root.cubit.enterReferenceNumber(text)
 
@@ -88,6 +90,20 @@ PaymentEntryCard {
                             referenceNumber.text = root.entry.enteredReferenceNumber;
                     }
                 }
+            }
+            // Shown from the start: a reference is expected before one is typed.
+            Label {
+                id: referenceNumberError
+
+                objectName: "paymentEntryReferenceNumberError"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: PosControls.fieldError(referenceNumber.text)
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+                color: AppStyle.errorColor
+                Accessible.ignored: true
             }
         }
         ColumnLayout {

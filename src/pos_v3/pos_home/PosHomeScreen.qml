@@ -28,7 +28,7 @@ AppDirectionalScaffold {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
-        Flow {
+        ModuleHomeButtons {
             id: buttons
 
             objectName: "posFeatures"
@@ -36,40 +36,9 @@ AppDirectionalScaffold {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: 16
-            spacing: 12
-
-            Repeater {
-                model: page.features
-
-                delegate: AppFlatButton {
-                    id: featureButton
-
-                    required property var modelData
-
-                    objectName: "posFeature_" + modelData.code
-                    width: 150
-                    text: qsTr(modelData.titleKey)
-                    onClicked: page.activate(modelData.code)
-
-                    contentItem: Label {
-                        text: featureButton.text
-                        textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 3
-                        elide: Text.ElideRight
-                        Accessible.ignored: true
-                    }
-                    background: Rectangle {
-                        implicitHeight: 96
-                        radius: 8
-                        color: "white"
-                        border.width: featureButton.visualFocus ? 2 : 1
-                        border.color: featureButton.visualFocus ? AppStyle.primaryColor : AppStyle.dividerColor
-                    }
-                }
-            }
+            features: page.features
+            namePrefix: "posFeature_"
+            onActivated: code => page.activate(code)
         }
     }
 

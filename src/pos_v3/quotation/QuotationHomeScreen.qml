@@ -32,15 +32,15 @@ AppDirectionalScaffold {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
-        ModuleFeatureButtons {
+        ModuleHomeButtons {
             id: buttons
 
             objectName: "quotationFeatures"
             x: 16
             y: 10
             width: flickable.width - 32
-            controller: root.controller
             features: root.features
+            onActivated: code => root.controller.activate(code)
         }
     }
 }

@@ -142,6 +142,7 @@ Pane {
                 Layout.preferredHeight: 96
                 Layout.preferredWidth: 96
                 imageAddress: root.editor.imageUrl
+                loads: root.editor.isOnline
                 itemId: root.editor.itemCode
                 Accessible.role: Accessible.Graphic
                 Accessible.name: root.editor.title

@@ -16,6 +16,9 @@ TextField {
 
     readonly property bool _amount: field === DiscountInput.AmountField
 
+    /// The field took the focus for the first time since its input was made.
+    signal focusedFirstTime()
+
     text: _amount ? input.amountText : input.percentText
     enabled: input.enabled
     inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -24,6 +27,10 @@ TextField {
     rightPadding: (LayoutMirroring.enabled ? 0 : suffixLabel.implicitWidth + 8) + 4
     leftPadding: (LayoutMirroring.enabled ? suffixLabel.implicitWidth + 8 : 0) + 4
     onTextEdited: _amount ? input.editAmount(text) : input.editPercent(text)
+    onActiveFocusChanged: {
+        if (activeFocus && input.focusFirstTime(field))
+            focusedFirstTime();
+    }
     onReleased: {
         if (input.selectsAllOnTap(field))
             Qt.callLater(root.selectAll);

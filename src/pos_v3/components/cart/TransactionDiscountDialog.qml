@@ -31,70 +31,95 @@ Popup {
         }
     }
 
-    contentItem: ColumnLayout {
-        spacing: 10
-        Accessible.role: Accessible.Dialog
-        Accessible.name: qsTr("discount")
-        LayoutMirroring.enabled: AppDirectionality.isRightToLeft
-        LayoutMirroring.childrenInherit: true
-        Keys.onReleased: event => event.accepted = root.details.handleKey(event.key, event.modifiers, true, event.isAutoRepeat)
+    // A field's first focus may bring up an on-screen keyboard over a short window: once it is up, the
+    // form scrolls to its end so that "save" stays in sight.
+    Timer {
+        id: saveInSight
 
-        Label {
-            text: qsTr("discount")
-            font.bold: true
-        }
-        Label {
-            objectName: "transactionDiscountAmountLabel"
-            Layout.fillWidth: true
-            text: qsTr("discount_amount")
-            horizontalAlignment: Text.AlignLeft
-            Accessible.ignored: true
-        }
-        DiscountField {
-            objectName: "transactionDiscountAmount"
-            Layout.fillWidth: true
-            input: root.details.input
-            field: DiscountInput.AmountField
-            suffix: root.details.currencyTitle
-            Accessible.name: qsTr("discount_amount")
-            onAccepted: root.details.save()
-        }
-        Label {
-            objectName: "transactionDiscountPercentLabel"
-            Layout.fillWidth: true
-            text: qsTr("discount_percentage")
-            horizontalAlignment: Text.AlignLeft
-            Accessible.ignored: true
-        }
-        DiscountField {
-            objectName: "transactionDiscountPercent"
-            Layout.fillWidth: true
-            // The percent is typed first, over the whole of what it held.
-            focus: true
-            onActiveFocusChanged: {
-                if (activeFocus)
-                    selectAll();
+        interval: 300
+        onTriggered: form.contentY = Math.max(0, form.contentHeight - form.height)
+    }
+
+    contentItem: Flickable {
+        id: form
+
+        objectName: "transactionDiscountForm"
+        implicitHeight: Math.min(fields.implicitHeight, (root.Overlay.overlay ? root.Overlay.overlay.height : fields.implicitHeight) - 2 * root.padding - 32)
+        contentWidth: width
+        contentHeight: fields.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: fields
+
+            width: form.width
+            spacing: 10
+            Accessible.role: Accessible.Dialog
+            Accessible.name: qsTr("discount")
+            LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+            LayoutMirroring.childrenInherit: true
+            Keys.onReleased: event => event.accepted = root.details.handleKey(event.key, event.modifiers, true, event.isAutoRepeat)
+
+            Label {
+                text: qsTr("discount")
+                font.bold: true
             }
-            input: root.details.input
-            field: DiscountInput.PercentField
-            suffix: "%"
-            Accessible.name: qsTr("discount_percentage")
-            onAccepted: root.details.save()
-        }
-        RowLayout {
-            AppFlatButton {
-                objectName: "transactionDiscountCancel"
+            Label {
+                objectName: "transactionDiscountAmountLabel"
                 Layout.fillWidth: true
-                enabled: !root.details.saving
-                text: qsTr("cancel")
-                onClicked: root.close()
+                text: qsTr("discount_amount")
+                horizontalAlignment: Text.AlignLeft
+                Accessible.ignored: true
             }
-            AppFlatButton {
-                objectName: "transactionDiscountSave"
+            DiscountField {
+                objectName: "transactionDiscountAmount"
                 Layout.fillWidth: true
-                text: qsTr("save")
-                enabled: root.details.changed && !root.details.saving
-                onClicked: root.details.save()
+                input: root.details.input
+                field: DiscountInput.AmountField
+                suffix: root.details.currencyTitle
+                Accessible.name: qsTr("discount_amount")
+                onAccepted: root.details.save()
+                onFocusedFirstTime: saveInSight.restart()
+            }
+            Label {
+                objectName: "transactionDiscountPercentLabel"
+                Layout.fillWidth: true
+                text: qsTr("discount_percentage")
+                horizontalAlignment: Text.AlignLeft
+                Accessible.ignored: true
+            }
+            DiscountField {
+                objectName: "transactionDiscountPercent"
+                Layout.fillWidth: true
+                // The percent is typed first, over the whole of what it held.
+                focus: true
+                onActiveFocusChanged: {
+                    if (activeFocus)
+                        selectAll();
+                }
+                input: root.details.input
+                field: DiscountInput.PercentField
+                suffix: "%"
+                Accessible.name: qsTr("discount_percentage")
+                onAccepted: root.details.save()
+                onFocusedFirstTime: saveInSight.restart()
+            }
+            RowLayout {
+                AppFlatButton {
+                    objectName: "transactionDiscountCancel"
+                    Layout.fillWidth: true
+                    enabled: !root.details.saving
+                    text: qsTr("cancel")
+                    onClicked: root.close()
+                }
+                AppFlatButton {
+                    objectName: "transactionDiscountSave"
+                    Layout.fillWidth: true
+                    text: qsTr("save")
+                    enabled: root.details.changed && !root.details.saving
+                    onClicked: root.details.save()
+                }
             }
         }
     }

@@ -307,6 +307,7 @@ CartLineEditorSettings CartController::editorSettings(const CartLinePtr &line) c
         .allowDiscountEdit = profile.allowUserToEditDiscount && m_sales.allowDiscount(),
         .maxItemDiscountPercent = profile.maximumItemDiscountPercentage,
         .usedInQuotation = type == TransactionType::Quotation,
+        .isOnline = m_sales.currentTransaction().isOnline(),
     };
 }
 

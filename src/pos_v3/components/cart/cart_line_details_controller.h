@@ -42,6 +42,8 @@ struct CartLineEditorSettings {
     double maxItemDiscountPercent = 0;
     /// A quotation's editor takes discounts like a sale's.
     bool usedInQuotation = false;
+    /// The sale is online: the item's picture may be downloaded.
+    bool isOnline = false;
     /// Set for a line returned against an invoice: the most of it that may still be returned. The
     /// quantity is then checked before a save and kept within 0 and this by the buttons.
     std::optional<double> maxReturnableQuantity;
@@ -74,6 +76,8 @@ class CartLineDetailsController : public QObject
     Q_PROPERTY(QString itemCode READ itemCode CONSTANT)
     Q_PROPERTY(QString itemGroup READ itemGroup CONSTANT)
     Q_PROPERTY(QString imageUrl READ imageUrl CONSTANT)
+    /// @brief The picture is downloaded only online; offline the package picture stands in.
+    Q_PROPERTY(bool isOnline READ isOnline CONSTANT)
     Q_PROPERTY(QString currencyTitle READ currencyTitle CONSTANT)
     /// @brief "in_stock" filled with the item's available quantity.
     Q_PROPERTY(QString availableQuantityText READ availableQuantityText CONSTANT)
@@ -129,6 +133,7 @@ public:
     [[nodiscard]] QString itemCode() const { return m_line->id(); }
     [[nodiscard]] QString itemGroup() const { return m_line->item().itemGroup.title; }
     [[nodiscard]] QString imageUrl() const { return m_line->item().imageUrl.value_or(QString()); }
+    [[nodiscard]] bool isOnline() const { return m_settings.isOnline; }
     [[nodiscard]] QString currencyTitle() const { return m_line->values().currency.title; }
     [[nodiscard]] QString availableQuantityText() const;
     [[nodiscard]] QString minimumSellingRateText() const;

@@ -33,7 +33,8 @@ ItemDialog {
             property int cellIndex: -1
             readonly property int key: modelData
             readonly property bool typeAhead: key === dialog.brandKey || key === dialog.groupKey
-            readonly property TextField input: typeAhead ? choiceField : textField
+            // An Item: the two fields derive from the style's text field, which a type named here need not be.
+            readonly property Item input: typeAhead ? choiceField : textField
             readonly property string label: key >= 0 ? qsTr(dialog.form.labels[key]) : ""
             readonly property string keyName: key >= 0 ? dialog.form.keys[key] : ""
 

@@ -95,24 +95,22 @@ CustomerDialogFrame {
                     delegate: CustomerRow {
                         required property int index
                         required property string text
-                        required property string regionCode
-                        required property string dialCode
+                        required regionCode
                         required property string error
                         required property bool canSend
                         required property bool canRemove
 
                         objectName: "customerPhone_" + index
-                        prefix: dialCode
+                        phone: true
                         fieldText: text
                         fieldError: error
                         label: qsTr("phone_number")
-                        inputHints: Qt.ImhDialableCharactersOnly
                         sendVisible: canSend
                         sendName: qsTr("send_phone_number")
                         removeVisible: canRemove
                         removeName: qsTr("remove_phone_number")
                         actionsEnabled: !root.form.working
-                        onEdited: text => root.form.editPhone(index, text, regionCode)
+                        onEdited: (text, region) => root.form.editPhone(index, text, region)
                         onSend: root.form.sendPhone(index)
                         onRemove: root.form.removePhone(index)
                     }

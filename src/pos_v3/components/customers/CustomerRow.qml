@@ -4,13 +4,16 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// One phone or e-mail row of the customer form: the field, a send button for a row the server does not
-/// have yet, a remove button, and the row's message below.
+/// One phone or e-mail row of the customer form: the field (for a phone, the international number field
+/// with its country chooser), a send button for a row the server does not have yet, a remove button, and
+/// the row's message below.
 ColumnLayout {
     id: root
 
     property string label
-    property string prefix
+    /// A phone row: the number is read in the country `regionCode`, which the user may change.
+    property bool phone: false
+    property string regionCode
     property string fieldText
     property string fieldError
     property int inputHints: Qt.ImhNone
@@ -20,7 +23,8 @@ ColumnLayout {
     property string removeName
     property bool actionsEnabled: true
 
-    signal edited(string text)
+    /// The text, and for a phone the country it is read in.
+    signal edited(string text, string regionCode)
     signal send
     signal remove
 
@@ -30,22 +34,9 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
 
-        Label {
-            visible: root.prefix !== ""
-            text: root.prefix
-            textFormat: Text.PlainText
-            Accessible.ignored: true
-        }
-        TextField {
-            objectName: "field"
+        Loader {
             Layout.fillWidth: true
-            text: root.fieldText
-            placeholderText: root.label
-            inputMethodHints: root.inputHints
-            horizontalAlignment: Text.AlignLeft
-            Accessible.name: root.prefix === "" ? root.label : root.label + " " + root.prefix
-            Accessible.description: root.fieldError
-            onTextEdited: root.edited(text)
+            sourceComponent: root.phone ? phoneField : textField
         }
         AppFlatButton {
             objectName: "send"
@@ -75,5 +66,45 @@ ColumnLayout {
         color: AppStyle.errorColor
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+    }
+
+    Component {
+        id: textField
+
+        TextField {
+            objectName: "field"
+            text: root.fieldText
+            placeholderText: root.label
+            inputMethodHints: root.inputHints
+            horizontalAlignment: Text.AlignLeft
+            Accessible.name: root.label
+            Accessible.description: root.fieldError
+            onTextEdited: root.edited(text, "")
+        }
+    }
+    Component {
+        id: phoneField
+
+        POSMobileField {
+            id: mobile
+
+            objectName: "field"
+            labelText: root.label
+            regionCode: root.regionCode
+            text: root.fieldText
+            numberField.objectName: root.objectName + "Number"
+            onRegionCodeChanged: {
+                if (mobile.regionCode !== root.regionCode)
+                    root.edited(mobile.text, mobile.regionCode);
+            }
+
+            Connections {
+                target: mobile.numberField
+
+                function onTextEdited() {
+                    root.edited(mobile.text, mobile.regionCode);
+                }
+            }
+        }
     }
 }

@@ -19,33 +19,61 @@ CustomerDialogFrame {
         root.selector.list.loadFirstPage();
     }
 
+    function focusFirstRow() {
+        if (list.count === 0)
+            return;
+        list.currentIndex = 0;
+        list.currentItem.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    // In a landscape window Alt+S goes to the search box and Alt+Shift+S to the first customer.
+    function onSelectorKey(event) {
+        const action = root.selector.keyAction(event.key, event.modifiers, event.isAutoRepeat);
+        if (action === SelectorKeyAction.FocusSearch)
+            searchField.forceActiveFocus(Qt.ShortcutFocusReason);
+        else if (action === SelectorKeyAction.FocusFirstRow)
+            root.focusFirstRow();
+        event.accepted = action !== SelectorKeyAction.None;
+    }
+
+    // The height rules and the keys follow the window while the search is open.
+    Binding {
+        target: root.selector
+        property: "landscape"
+        value: content.ContextExtensions.isLandscape
+    }
+
     ColumnLayout {
+        id: content
+
         anchors.fill: parent
         spacing: 8
+        Keys.onPressed: event => root.onSelectorKey(event)
+        Keys.onReleased: event => root.onSelectorKey(event)
         LayoutMirroring.enabled: AppDirectionality.isRightToLeft
         LayoutMirroring.childrenInherit: true
 
         RowLayout {
             Layout.fillWidth: true
 
-            TextField {
+            SelectorSearchField {
                 id: searchField
 
                 objectName: "customerSearchField"
                 Layout.fillWidth: true
-                placeholderText: qsTr("search")
                 text: root.selector ? root.selector.searchText : ""
                 inputMethodHints: Qt.ImhNoPredictiveText
-                Accessible.name: placeholderText
+                // Before the field: Alt+S must not type an "s".
+                Keys.onPressed: event => root.onSelectorKey(event)
+                Keys.onReleased: event => root.onSelectorKey(event)
                 onTextEdited: root.selector.searchText = text
+                onCleared: {
+                    root.selector.clearSearch();
+                    list.forceActiveFocus();
+                }
                 // Enter goes on to the first result, marked, where a second Enter chooses it: the cashier
                 // sees which customer it is before it is taken.
-                onAccepted: {
-                    if (list.count === 0)
-                        return;
-                    list.currentIndex = 0;
-                    list.currentItem.forceActiveFocus(Qt.TabFocusReason);
-                }
+                onAccepted: root.focusFirstRow()
             }
             AppFlatButton {
                 id: filterButton

@@ -71,6 +71,7 @@ CartLineEditorSettings MaterialRequestLines::editorSettings(const CartLinePtr &l
         .user = &m_user,
         .allowDiscountEdit = profile.allowUserToEditDiscount,
         .maxItemDiscountPercent = profile.maximumItemDiscountPercentage,
+        .isOnline = m_session->currentTransaction().isOnline(),
     };
 }
 
