@@ -2,7 +2,9 @@
 // invoice search behind the shift gate (searched by number, customer and dates, sorted, paged), an
 // invoice's PDF printed, part of an invoice returned (a cash refund above the shift's cash refused first),
 // validated, submitted and printed, then returned again while the answer is lost on the way and sent
-// once more, stored once; both orientations, Arabic, the drawer and the close-shift entries.
+// once more, stored once; both orientations, Arabic, the drawer and the close-shift entries. And a sale with a
+// line discount and a line turned to a box, paid in cash, partly returned with part of it refunded in cash,
+// and the shift closed: every figure on the screens, in the stored rows and sent to the server.
 
 #include "../sales/printer_fakes.h"
 
@@ -19,11 +21,16 @@
 #include "pos_demo_site.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/managers/pos_session_manager.h"
+#include "pos_v3/transactions/sales_transaction_states.h"
 #include "root_window.h"
+#include "sales_screen_steps.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 
 #include <QAbstractItemModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlProperty>
 #include <QTest>
 
@@ -151,6 +158,57 @@ class TestReturnsClient : public QObject
             }
         }
         return text(window, u"returnLineQuantity_0"_s) == quantity;
+    }
+
+    /// Every figure that differs from what it should be, each named, so that one run shows them all.
+    struct Figures {
+        QStringList wrong;
+
+        void check(const QString &what, const QVariant &shown, const QVariant &expected)
+        {
+            if (shown != expected) {
+                wrong << u"%1: %2, expected %3"_s.arg(what, shown.toString(), expected.toString());
+            }
+        }
+        /// Money compared to the cent.
+        void money(const QString &what, double shown, double expected)
+        {
+            check(what, QString::number(shown, 'f', 2), QString::number(expected, 'f', 2));
+        }
+    };
+
+    /// Tabs to the control through the whole sales screen (the catalogue's cards come first) and presses Space.
+    static bool tabAndPress(RootWindow &window, const QString &name)
+    {
+        if (!QTest::qWaitFor([&] { return enabled(window, name); }, 10000) || !window.tabTo(name, 300)) {
+            return false;
+        }
+        QTest::keyClick(window.window, Qt::Key_Space);
+        return true;
+    }
+
+    /// Opens the cart line's editor beside the cart by keyboard.
+    static bool editLine(RootWindow &window, int row)
+    {
+        const QString name = u"cartLine%1"_s.arg(row);
+        if (!salesScreenIdle(window) || !QTest::qWaitFor([&] { return enabled(window, name); }, 10000)) {
+            return false;
+        }
+        window.find(name)->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&window] { return window.find(u"editorSave"_s) != nullptr; });
+    }
+
+    /// The body of the last request to the path's end.
+    QJsonObject lastBody(const QString &pathEnd) const
+    {
+        QJsonObject body;
+        for (const RecordedRequest &request : m_site->requests()) {
+            if (request.path.endsWith(pathEnd)) {
+                body = QJsonDocument::fromJson(request.body).object();
+            }
+        }
+        return body;
     }
 
 private Q_SLOTS:
@@ -376,6 +434,200 @@ private Q_SLOTS:
         QTRY_COMPARE(window.topScreen(), u"sideMenu"_s);
         QVERIFY(window.activateByKeyboard(u"sideMenuLogOut"_s));
         QTRY_COMPARE(window.topScreen(), u"loginScreen"_s);
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+
+    /// Demo item 11 (16.00 with 15 % VAT in it) three times at 10 % off: 14.40 each, 43.20; demo item 7
+    /// (12.00) turned to a box of 12: 144.00. A total of 187.20 paid with 200.00 in cash, 12.80 back. One of
+    /// the first line comes back (14.40), 5.00 of it refunded in cash. The drawer opened with 100.00 closes
+    /// expecting 100.00 + 187.20 - 5.00 = 282.20. A discount taken twice, a box priced without its tax, the
+    /// change counted as kept or a refund counted in full would each move a figure.
+    void aDiscountedSaleInBoxesIsPartlyRefundedAndTheShiftClosesEven()
+    {
+        Client client(m_environment);
+        RootWindow &window = client.window;
+        window.window->resize(1366, 768);
+        QVERIFY(signIn(client, u"figures-%1@example.com"_s.arg(++m_userNumber)));
+        SalesTransactionController *sales = openSalesBehindANewShift(client);
+        QVERIFY(sales);
+        const auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
+        Figures figures;
+
+        // The discounted line, then the line turned to a box, each in its editor.
+        QVERIFY(scanCode(window, u"629000000011"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(cart().lines().size(), 1, 10000);
+        QVERIFY(editLine(window, 0));
+        QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, u"3"_s));
+        QVERIFY(window.typeByKeyboard(u"editorDiscountPercent"_s, u"10"_s));
+        QVERIFY(window.activateByKeyboard(u"editorSave"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"editorSave"_s));
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(scanCode(window, u"629000000007"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(cart().lines().size(), 2, 10000);
+        QVERIFY(editLine(window, 1));
+        QVERIFY(window.tabTo(u"editorUnit"_s));
+        // The arrow keys step from the line's unit to the box.
+        QQuickItem *units = window.find(u"editorUnit"_s);
+        const int box = units->property("model").toStringList().indexOf(u"Box"_s);
+        QVERIFY(box >= 0 && box != units->property("currentIndex").toInt());
+        QTest::keyClick(window.window, box < units->property("currentIndex").toInt() ? Qt::Key_Up : Qt::Key_Down);
+        QTRY_COMPARE(units->property("displayText").toString(), u"Box"_s);
+        QVERIFY(window.activateByKeyboard(u"editorSave"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"editorSave"_s));
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(chooseDemoCustomer(window, 2));
+        QVERIFY(salesScreenIdle(window));
+        if (!sales->validated.value()) {
+            QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+        QVERIFY(salesScreenIdle(window));
+
+        // The rows as the server priced them: the price after discount is the charged rate without the VAT
+        // in it (14.40 / 1.15, 144.00 / 1.15); the totals unfolded.
+        const QString sar = u" SAR"_s;
+        if (window.find(u"summaryFold"_s) && !window.find(u"netTotalRow"_s)) {
+            QVERIFY(window.activateByKeyboard(u"summaryFold"_s, Qt::Key_Space));
+            QTRY_VERIFY(window.find(u"netTotalRow"_s));
+        }
+        const std::pair<QString, QString> shown[] = {
+            {u"cartLineQuantity0"_s, u"3.0"_s},
+            {u"cartLineUnitPrice0"_s, u"16.00"_s + sar},
+            {u"cartLinePriceAfterDiscount0"_s, u"12.52"_s + sar},
+            {u"cartLineTotal0"_s, u"43.20"_s},
+            {u"cartLineQuantity1"_s, u"1.0"_s},
+            {u"cartLineUnitPrice1"_s, u"144.00"_s + sar},
+            {u"cartLinePriceAfterDiscount1"_s, u"125.22"_s + sar},
+            {u"cartLineTotal1"_s, u"144.00"_s},
+            {u"netTotalRow"_s, u"162.78"_s + sar},
+            {u"taxesRow"_s, u"24.42"_s + sar},
+            {u"grandTotalRow"_s, u"187.20"_s + sar},
+        };
+        for (const auto &[name, expected] : shown) {
+            figures.check(name, text(window, name), expected);
+        }
+
+        // Paid with 200.00 in cash: 12.80 back.
+        QTRY_VERIFY_WITH_TIMEOUT(salesScreenOf(window)->canCheckout(), 10000);
+        QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
+        QVERIFY(tabAndPress(window, u"paymentMethod_0"_s));
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"200"_s));
+        QTRY_VERIFY(window.find(u"remainingAmount"_s));
+        figures.check(u"change"_s, window.find(u"remainingAmount"_s)->property("amount"), u"12.80"_s);
+        QVERIFY(tabAndPress(window, u"payButton"_s));
+        const auto submitted = [sales] {
+            return std::dynamic_pointer_cast<TransactionSubmittedState>(sales->currentTransaction().state.value());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(submitted(), 15000);
+        const QString shiftId = submitted()->transaction.shiftId;
+        QTRY_COMPARE_WITH_TIMEOUT(m_drafts.submitted().size(), 1, 10000);
+        const SubmittedDraftInvoice sold = m_drafts.submitted().constFirst();
+
+        // The invoice search lists the sale just made with no search typed: the return starts from it.
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"homeScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"moduleHeader_VexaPOS"_s));
+        QTRY_COMPARE(window.topScreen(), u"posHomeScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"posFeature_VexaPOS_Return_Invoice"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"invoiceListScreen"_s, 10000);
+        QTRY_VERIFY(listSettled(window));
+        QTRY_VERIFY(window.find(u"invoiceReturn_"_s + sold.invoiceId));
+
+        // One of the discounted line back, 5.00 of its 14.40 refunded in cash.
+        QVERIFY(window.activateByKeyboard(u"invoiceReturn_"_s + sold.invoiceId, Qt::Key_Space));
+        QTRY_COMPARE(window.topScreen(), u"returnInvoiceScreen"_s);
+        QTRY_VERIFY(window.find(u"returnLine_1"_s));
+        QVERIFY(window.activateByKeyboard(u"returnLineRemove_1"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"returnLine_1"_s));
+        QVERIFY(validated(window));
+        QVERIFY(lowerFirstLineTo(window, u"1"_s));
+        QVERIFY(validated(window));
+        figures.check(u"returnAmountDue"_s, text(window, u"returnAmountDue"_s),
+                      QString(localized(u"amount_to_return"_s) + u": 14.40"_s + sar));
+        QVERIFY(refundInCash(window, u"5"_s));
+        QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), 10000);
+        QCOMPARE(m_drafts.submitted().size(), 2);
+        const SubmittedDraftInvoice returned = m_drafts.submitted().constLast();
+
+        // What the server was sent: the rate before discount with the discount beside it, the box's rate
+        // with its tax; the return's refund as paid out.
+        figures.money(u"sent sale total"_s, sold.grandTotal, 187.20);
+        QCOMPARE(sold.lines.size(), 2);
+        figures.money(u"sent rate of line 1"_s, sold.lines[0].rate, 16.00);
+        figures.money(u"sent discount of line 1"_s, sold.lines[0].totalAppliedDiscountValue, 1.60);
+        figures.money(u"sent quantity of line 1"_s, sold.lines[0].quantity, 3);
+        figures.money(u"sent rate of the box"_s, sold.lines[1].rate, 144.00);
+        figures.check(u"sent unit of the box"_s, sold.lines[1].uom, u"Box"_s);
+        const auto sentCash = [](const SubmittedDraftInvoice &invoice) {
+            const auto cash =
+                std::ranges::find(invoice.payments, u"Cash"_s, &ValidateTransactionPaymentIn::paymentMethod);
+            return cash == invoice.payments.end() ? 0.0 : cash->paidAmount;
+        };
+        figures.money(u"sent cash"_s, sentCash(sold), 200.00);
+        QVERIFY(returned.isReturn);
+        figures.money(u"sent return total"_s, returned.grandTotal, -14.40);
+        figures.money(u"sent refund"_s, sentCash(returned), 5.00);
+
+        // The stored rows the close adds up.
+        const std::shared_ptr<POSSessionManager> manager = client.root.posSessionManager();
+        QVERIFY(manager);
+        auto store = waitForTask(manager->dbController().getPOSTransactionRepository());
+        const std::vector<POSTransaction> stored = waitForTask(store.getCompletedShiftTransactions(shiftId));
+        QCOMPARE(stored.size(), size_t(2));
+        const auto storedOf = [&stored](TransactionType type) {
+            return *std::ranges::find(stored, type, &POSTransaction::transactionType);
+        };
+        const POSTransaction storedSale = storedOf(TransactionType::Sales);
+        const POSTransaction storedReturn = storedOf(TransactionType::Returns);
+        figures.money(u"stored sale total"_s, storedSale.grandTotal, 187.20);
+        figures.money(u"stored change"_s, storedSale.changeAmount, 12.80);
+        QCOMPARE(storedSale.items.size(), 2);
+        figures.money(u"stored rate of line 1"_s, storedSale.items[0].rate, 16.00);
+        figures.money(u"stored discount of line 1"_s, storedSale.items[0].discountValue, 1.60);
+        figures.money(u"stored rate of the box"_s, storedSale.items[1].rate, 144.00);
+        figures.check(u"stored unit of the box"_s, storedSale.items[1].selectedUOM.value_or(QString()), u"Box"_s);
+        figures.money(u"stored return total"_s, std::abs(storedReturn.grandTotal), 14.40);
+        const auto storedCash = [](const POSTransaction &transaction) {
+            double paid = 0;
+            for (const POSPayment &payment : transaction.payments) {
+                paid += payment.paymentMethod.id == u"Cash"_s ? payment.amount : 0;
+            }
+            return paid;
+        };
+        figures.money(u"stored cash"_s, storedCash(storedSale), 200.00);
+        figures.money(u"stored refund"_s, storedCash(storedReturn), 5.00);
+
+        // The close: the cash the drawer should hold, counted even.
+        QVERIFY(window.activateByKeyboard(u"returnBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"invoiceListCloseShift"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        QTRY_VERIFY(window.find(u"shiftAmount_Cash"_s));
+        figures.check(u"expectedGrandTotal"_s, text(window, u"expectedGrandTotal"_s), u"282.20"_s);
+        QVERIFY(window.activateByKeyboard(u"shiftAmount_Cash"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftAmountsScreen"_s);
+        figures.check(u"openingAmountValue"_s, text(window, u"openingAmountValue"_s), u"100.00"_s);
+        figures.check(u"expectedClosingAmount"_s, text(window, u"expectedClosingAmount"_s), u"282.20"_s);
+        QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"282.20"_s));
+        if (!QTest::qWaitFor([&window] { return text(window, u"closingDifference"_s) == u"0.00"_s; })) {
+            figures.check(u"closingDifference"_s, text(window, u"closingDifference"_s), u"0.00"_s);
+        }
+        QVERIFY(window.activateByKeyboard(u"closeShiftAmountsBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        figures.check(u"grandTotal counted"_s, text(window, u"grandTotal"_s), u"282.20"_s);
+        // Closed on the server, the close-shift screen left.
+        QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!lastBody(u"close_shift"_s).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.topScreen().isEmpty() && window.topScreen() != u"closeShiftScreen"_s, 10000);
+        double closedCash = 0;
+        for (const QJsonValue &amount : lastBody(u"close_shift"_s).value(u"closing_amounts"_s).toArray()) {
+            if (amount[u"payment_method"_s].toString() == u"Cash"_s) {
+                closedCash = amount[u"amount"_s].toDouble();
+            }
+        }
+        figures.money(u"closed cash"_s, closedCash, 282.20);
+        QVERIFY2(figures.wrong.isEmpty(), qPrintable(figures.wrong.join(u"\n"_s)));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 };

@@ -292,18 +292,30 @@ QCoro::Task<> SalesTransactionController::submitStoredSaleOffline(std::shared_pt
 
 QCoro::Task<> SalesTransactionController::finishSubmission(bool printAfterwards)
 {
+    // The sale is stored and sent: the cashier may leave the screen while its stock is read again.
+    const QPointer<SalesTransactionController> self(this);
     QList<POSItem> items;
     for (const auto &line : currentTransaction().cart.lines()) {
         items.append(line->item());
     }
-    if (const auto failure = co_await m_itemService->updateItemStock(items)) {
+    const auto failure = co_await m_itemService->updateItemStock(items);
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
         m_dialogs.showSnackBar(translated("stock_update_failed"), failure->message);
     } else {
         refreshItems();
     }
     co_await m_customerService->updateCustomerBalanceAfterTransaction();
+    if (!self) {
+        co_return;
+    }
     if (printAfterwards) {
         co_await printReceipt(true);
+        if (!self) {
+            co_return;
+        }
         co_await printDeliveryNote();
     } else {
         co_await clearCurrentTransactionAndReload(false, std::nullopt, false, false);

@@ -259,6 +259,8 @@ Pane {
                     Layout.fillWidth: true
                     enabled: root.editor.unitEditable && root.editor.units.length > 0
                     model: root.editor.units
+                    // The line's unit is the current choice, so that the arrow keys step on from it.
+                    currentIndex: root.editor.units.indexOf(root.editor.unitText)
                     displayText: root.editor.unitText
                     Accessible.name: qsTr("unit")
                     onActivated: index => root.editor.selectUnit(index)
