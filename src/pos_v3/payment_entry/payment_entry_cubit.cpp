@@ -3,6 +3,7 @@
 #include "api/call_api.h"
 #include "app/core/app_localizations.h"
 #include "app/core/coroutines.h"
+#include "app/core/date_time_helper.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "file/download/stream_file_client.h"
 #include "payment_entry_rules.h"
@@ -383,22 +384,7 @@ void PaymentEntryCubit::enterReferenceNumber(const QString &text)
 
 void PaymentEntryCubit::chooseReferenceDate(const QDateTime &date)
 {
-    updateEnteredReferenceDate(date);
-}
-
-bool PaymentEntryCubit::enterReferenceDate(const QString &text)
-{
-    const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
-    if (!date.isValid()) {
-        // The entry holds no date rather than one the field no longer shows.
-        PaymentEntryState changed = m_state;
-        changed.enteredReferenceDate.reset();
-        emitState(std::move(changed));
-        return false;
-    }
-    const QTime time = m_state.enteredReferenceDate ? m_state.enteredReferenceDate->time() : QTime::currentTime();
-    updateEnteredReferenceDate(QDateTime(date, time));
-    return true;
+    updateEnteredReferenceDate(DateTimeHelper::dateTimeToDateOnly(date));
 }
 
 void PaymentEntryCubit::switchDepositMode()

@@ -121,10 +121,8 @@ public:
     /// Sets the amount field's text and allocates what it reads as (empty or not a number is 0).
     Q_INVOKABLE void enterAmount(const QString &text);
     Q_INVOKABLE void enterReferenceNumber(const QString &text);
+    /// The date selector's pick: that day, at midnight, is the reference date.
     Q_INVOKABLE void chooseReferenceDate(const QDateTime &date);
-    /// The date field's text ("yyyy-MM-dd"): a readable date becomes the reference date (its time of day
-    /// kept); false for anything else, which leaves the entry without a reference date until one is read.
-    Q_INVOKABLE bool enterReferenceDate(const QString &text);
     Q_INVOKABLE void switchDepositMode();
     /// An id the master data lack (or "") clears the choice.
     Q_INVOKABLE void chooseProject(const QString &id);

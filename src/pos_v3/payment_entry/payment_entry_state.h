@@ -79,8 +79,6 @@ struct PaymentEntryState {
     Q_PROPERTY(double enteredAmount MEMBER enteredAmount)
     Q_PROPERTY(QString enteredReferenceNumber MEMBER enteredReferenceNumber)
     Q_PROPERTY(QDateTime enteredReferenceDate READ referenceDate)
-    /// @brief The reference date as the date field shows it, "yyyy-MM-dd".
-    Q_PROPERTY(QString referenceDateText READ referenceDateText)
     Q_PROPERTY(bool hasInvoices READ hasInvoices)
     Q_PROPERTY(bool isDepositMode MEMBER isDepositMode)
     /// @brief The deposit choice may be used: receiving, with an invoice list loaded and not loading.
@@ -143,7 +141,6 @@ public:
     [[nodiscard]] ListingItemOut selectedCustomerRow() const { return selectedCustomer.value_or(ListingItemOut()); }
     [[nodiscard]] QString selectedModeKey() const;
     [[nodiscard]] QDateTime referenceDate() const { return enteredReferenceDate.value_or(QDateTime()); }
-    [[nodiscard]] QString referenceDateText() const { return referenceDate().date().toString(Qt::ISODate); }
     /// For the log: the phase, the flags, the customer, the amount and the counts.
     [[nodiscard]] QString toString() const;
 
