@@ -31,6 +31,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -552,6 +554,66 @@ private Q_SLOTS:
         const QJsonObject sent = QJsonDocument::fromJson(requestsTo(u"create_payment_entry"_s).first().body).object();
         QCOMPARE(sent.value(u"reference_number"_s).toString(), u"CHQ 7"_s);
         QCOMPARE(sent.value(u"reference_date"_s).toString(), firstDay.toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s));
+        QTRY_COMPARE(state().printCounter, 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+
+    void aDepositNamesItsProjectAndCostCentreInTheSelector_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("landscape") << QSize(1366, 768) << u"en"_s;
+        QTest::newRow("portrait Arabic") << QSize(720, 1280) << u"ar"_s;
+    }
+
+    void aDepositNamesItsProjectAndCostCentreInTheSelector()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        QVERIFY(openScreen(size));
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        chooseCustomer(u"CUST-0001"_s);
+        pressKey(u"paymentEntryDeposit"_s, Qt::Key_Space);
+        QTRY_VERIFY(state().isDepositMode);
+        const auto subtitle = [this](const QString &name) { return item(name)->property("subtitle").toString().trimmed(); };
+
+        // By keys: the project's selector lists the projects; Return on one takes it.
+        pressKey(u"paymentEntryProjectChoice"_s, Qt::Key_Return);
+        QTRY_VERIFY(isUsable(u"generic_selector_item_1"_s));
+        QCOMPARE(item(u"generic_selector_item_0"_s)->property("title").toString(), u"Branch fit-out"_s);
+        pressKey(u"generic_selector_item_1"_s, Qt::Key_Return);
+        QTRY_VERIFY(!item(u"generic_selector_list"_s));
+        QCOMPARE(state().selectedProject->id, u"PRJ-0002"_s);
+        QCOMPARE(subtitle(u"paymentEntryProjectChoice"_s), u"Delivery fleet"_s);
+        // Opened again, the chosen one comes first and marked; choosing it again clears the choice.
+        pressKey(u"paymentEntryProjectChoice"_s, Qt::Key_Space);
+        QTRY_VERIFY(isUsable(u"generic_selector_item_0"_s));
+        QVERIFY(item(u"generic_selector_item_0"_s)->property("selected").toBool());
+        QCOMPARE(item(u"generic_selector_item_0"_s)->property("title").toString(), u"Delivery fleet"_s);
+        pressKey(u"generic_selector_item_0"_s, Qt::Key_Return);
+        QTRY_VERIFY(!item(u"generic_selector_list"_s));
+        QVERIFY(!state().selectedProject);
+        QCOMPARE(subtitle(u"paymentEntryProjectChoice"_s), QString());
+
+        // By pointer: the cost centre.
+        QVERIFY(harness().click(u"paymentEntryCostCenterChoice"_s));
+        QTRY_VERIFY(isUsable(u"generic_selector_item_1"_s));
+        // The sheet or dialog slides in: the row is clicked once it stands still.
+        QPointF standing;
+        QTRY_VERIFY(std::exchange(standing, item(u"generic_selector_item_1"_s)->mapToScene({}))
+                    == item(u"generic_selector_item_1"_s)->mapToScene({}));
+        QVERIFY(harness().click(u"generic_selector_item_1"_s));
+        QTRY_VERIFY(!item(u"generic_selector_list"_s));
+        QCOMPARE(subtitle(u"paymentEntryCostCenterChoice"_s), u"Riyadh"_s);
+
+        QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"30"_s));
+        const QString primary = size.width() > size.height() ? u"landscapePaymentEntryPrimary"_s : u"portraitPaymentEntryPrimary"_s;
+        pressKey(primary, Qt::Key_Return);
+        QTRY_COMPARE(requestsTo(u"create_payment_entry"_s).size(), 1);
+        const QJsonObject sent = QJsonDocument::fromJson(requestsTo(u"create_payment_entry"_s).first().body).object();
+        QVERIFY(sent.value(u"project"_s).isNull());
+        QCOMPARE(sent.value(u"cost_center"_s).toString(), u"Riyadh - DP"_s);
         QTRY_COMPARE(state().printCounter, 1);
         VIEW_HARNESS_VERIFY_CLEAN(harness());
     }
