@@ -476,20 +476,14 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.toasts, QStringList{text(u"reference_no_is_required"_s)});
         QVERIFY(requestsTo(u"create_payment_entry"_s).isEmpty());
 
-        // A typed date that does not read is not replaced by the one before it.
+        // A picked day goes out at its midnight.
         m_cubit->enterReferenceNumber(u"  CHQ-0042 "_s);
-        QVERIFY(!m_cubit->enterReferenceDate(u"2024-13-40"_s));
-        waitForTask(m_cubit->submitPaymentEntry());
-        QCOMPARE(m_dialogs.toasts.last(), text(u"invalid_date"_s));
-        QVERIFY(requestsTo(u"create_payment_entry"_s).isEmpty());
-
-        const QDateTime picked(QDate(2024, 5, 6), QTime(9, 30));
-        m_cubit->chooseReferenceDate(picked);
+        m_cubit->chooseReferenceDate(QDateTime(QDate(2024, 5, 6), QTime(23, 59, 59)));
         m_cubit->chooseProject(u"PRJ-0002"_s);
         waitForTask(m_cubit->submitPaymentEntry());
         const QJsonObject sent = QJsonDocument::fromJson(requestsTo(u"create_payment_entry"_s).first().body).object();
         QCOMPARE(sent.value(u"reference_number"_s).toString(), u"CHQ-0042"_s);
-        QCOMPARE(sent.value(u"reference_date"_s).toString(), u"2024-05-06T09:30:00.000"_s);
+        QCOMPARE(sent.value(u"reference_date"_s).toString(), u"2024-05-06T00:00:00.000"_s);
         QCOMPARE(sent.value(u"project"_s).toString(), u"PRJ-0002"_s);
         QVERIFY(sent.value(u"cost_center"_s).isNull());
         QCOMPARE(sent.value(u"sales_invoices"_s).toArray(), QJsonArray());

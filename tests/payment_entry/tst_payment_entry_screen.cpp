@@ -9,6 +9,7 @@
 #include "app/core/app_dialogs.h"
 #include "app/core/app_localizations.h"
 #include "app/core/application.h"
+#include "app/core/date_time_helper.h"
 #include "app/core/toasts.h"
 #include "app_theme/color_contrast.h"
 #include "configuration/connectivity/app_offline_controller.h"
@@ -29,6 +30,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -389,7 +392,7 @@ private Q_SLOTS:
         for (const QString &control :
              {u"paymentEntryCloseShift"_s, u"personSelectorClear"_s, u"paymentEntryMode_pay"_s,
               u"paymentEntryModeOfPayment"_s, u"paymentEntryAmount"_s, u"paymentEntryReferenceNumber"_s,
-              u"paymentEntryReferenceDate"_s, u"paymentEntryDeposit"_s, u"paymentEntryProjectChoice"_s,
+              u"paymentEntryReferenceDateRow"_s, u"paymentEntryDeposit"_s, u"paymentEntryProjectChoice"_s,
               u"paymentEntryCostCenterChoice"_s, newEntry}) {
             QVERIFY2(reached.contains(control), qPrintable(control + u" is not in the Tab order"_s));
         }
@@ -468,17 +471,6 @@ private Q_SLOTS:
         QVERIFY(harness().typeText(u"paymentEntryReferenceNumber"_s, u" CHQ 7 "_s));
         QCOMPARE(state().enteredReferenceNumber, u"CHQ 7"_s);
         QCOMPARE(referenceError(), QString());
-        QVERIFY(harness().typeText(u"paymentEntryReferenceDate"_s, u"2024-13-40"_s));
-        pressKey(u"paymentEntryReferenceDate"_s, Qt::Key_Return);
-        QVERIFY(item(u"paymentEntryReferenceDate"_s)->property("unreadable").toBool());
-        QVERIFY(item(u"paymentEntryReferenceDateError"_s)->isVisible());
-        // The entry keeps no date it does not show.
-        QVERIFY(!state().enteredReferenceDate);
-        QVERIFY(harness().typeText(u"paymentEntryReferenceDate"_s, u"2024-05-06"_s));
-        pressKey(u"paymentEntryReferenceDate"_s, Qt::Key_Return);
-        QCOMPARE(state().referenceDate().date(), QDate(2024, 5, 6));
-        QVERIFY(!item(u"paymentEntryReferenceDate"_s)->property("unreadable").toBool());
-        QVERIFY(!item(u"paymentEntryReferenceDateError"_s)->isVisible());
 
         // Paying out: no deposit, the invoices reloaded for that direction.
         pressKey(u"paymentEntryMode_pay"_s, Qt::Key_Space);
@@ -494,6 +486,135 @@ private Q_SLOTS:
         QCOMPARE(textOf(u"paymentEntryAmount"_s), u"10"_s);
         QCOMPARE(textOf(u"invoiceHeader_outstanding"_s), text(u"outstanding"_s) + u" (SAR)"_s);
         QCOMPARE(textOf(u"paymentEntryReferenceNumber"_s), u"CHQ 7"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+
+    void theReferenceDateIsPickedWithinItsRange_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("landscape") << QSize(1366, 768) << u"en"_s;
+        QTest::newRow("portrait Arabic") << QSize(400, 800) << u"ar"_s;
+    }
+
+    void theReferenceDateIsPickedWithinItsRange()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        QVERIFY(openScreen(size));
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        chooseCustomer(u"CUST-0001"_s);
+        m_page->cubit()->chooseModeOfPayment(u"Cheque"_s);
+        harness().settle();
+        QVERIFY(harness().typeText(u"paymentEntryReferenceNumber"_s, u"CHQ 7"_s));
+        const QDateTime before = state().referenceDate();
+        QCOMPARE(textOf(u"paymentEntryReferenceDateRow"_s), DateTimeHelper::asFullDate(before));
+
+        // "done" before the wheels turn keeps the date and its time.
+        QVERIFY(harness().click(u"paymentEntryReferenceDateRow"_s));
+        QTRY_VERIFY(isUsable(u"paymentEntryReferenceDateDone"_s));
+        QVERIFY(harness().click(u"paymentEntryReferenceDateDone"_s));
+        QTRY_VERIFY(!item(u"paymentEntryReferenceDateDone"_s));
+        QCOMPARE(state().referenceDate(), before);
+
+        // By keys: nothing after today is offered, nor anything before 1 January of last year.
+        pressKey(u"paymentEntryReferenceDateRow"_s, Qt::Key_Return);
+        QTRY_VERIFY(isUsable(u"paymentEntryReferenceDateDone"_s));
+        // Turned further than the wheel has values: a month has at most 31 days.
+        const auto turn = [this](const QString &wheel, Qt::Key key) {
+            pressKey(wheel, key);
+            for (int turns = 0; turns < 31; ++turns) {
+                QTest::keyClick(&harness().window(), key);
+            }
+            harness().settle();
+            return item(wheel)->property("value").toInt();
+        };
+        const QDate today = QDate::currentDate();
+        QCOMPARE(turn(u"yearWheel"_s, Qt::Key_Down), today.year());
+        QCOMPARE(turn(u"monthWheel"_s, Qt::Key_Down), today.month());
+        QCOMPARE(turn(u"dayWheel"_s, Qt::Key_Down), today.day());
+        QCOMPARE(turn(u"yearWheel"_s, Qt::Key_Up), today.year() - 1);
+        QCOMPARE(turn(u"monthWheel"_s, Qt::Key_Up), 1);
+        QCOMPARE(turn(u"dayWheel"_s, Qt::Key_Up), 1);
+        pressKey(u"paymentEntryReferenceDateDone"_s, Qt::Key_Space);
+        QTRY_VERIFY(!item(u"paymentEntryReferenceDateDone"_s));
+        // The keyboard is back on the row it left.
+        QTRY_VERIFY(item(u"paymentEntryReferenceDateRow"_s)->hasActiveFocus());
+        const QDateTime firstDay(QDate(today.year() - 1, 1, 1), QTime(0, 0));
+        QCOMPARE(state().referenceDate(), firstDay);
+        QCOMPARE(textOf(u"paymentEntryReferenceDateRow"_s), DateTimeHelper::asFullDate(firstDay));
+
+        // That day, at midnight, is the one sent.
+        QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"30"_s));
+        pressKey(u"invoiceTickAll"_s, Qt::Key_Space);
+        const QString primary = size.width() > size.height() ? u"landscapePaymentEntryPrimary"_s : u"portraitPaymentEntryPrimary"_s;
+        pressKey(primary, Qt::Key_Return);
+        QTRY_COMPARE(requestsTo(u"create_payment_entry"_s).size(), 1);
+        const QJsonObject sent = QJsonDocument::fromJson(requestsTo(u"create_payment_entry"_s).first().body).object();
+        QCOMPARE(sent.value(u"reference_number"_s).toString(), u"CHQ 7"_s);
+        QCOMPARE(sent.value(u"reference_date"_s).toString(), firstDay.toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s));
+        QTRY_COMPARE(state().printCounter, 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness());
+    }
+
+    void aDepositNamesItsProjectAndCostCentreInTheSelector_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("landscape") << QSize(1366, 768) << u"en"_s;
+        QTest::newRow("portrait Arabic") << QSize(720, 1280) << u"ar"_s;
+    }
+
+    void aDepositNamesItsProjectAndCostCentreInTheSelector()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        QVERIFY(openScreen(size));
+        QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
+        chooseCustomer(u"CUST-0001"_s);
+        pressKey(u"paymentEntryDeposit"_s, Qt::Key_Space);
+        QTRY_VERIFY(state().isDepositMode);
+        const auto subtitle = [this](const QString &name) { return item(name)->property("subtitle").toString().trimmed(); };
+
+        // By keys: the project's selector lists the projects; Return on one takes it.
+        pressKey(u"paymentEntryProjectChoice"_s, Qt::Key_Return);
+        QTRY_VERIFY(isUsable(u"generic_selector_item_1"_s));
+        QCOMPARE(item(u"generic_selector_item_0"_s)->property("title").toString(), u"Branch fit-out"_s);
+        pressKey(u"generic_selector_item_1"_s, Qt::Key_Return);
+        QTRY_VERIFY(!item(u"generic_selector_list"_s));
+        QCOMPARE(state().selectedProject->id, u"PRJ-0002"_s);
+        QCOMPARE(subtitle(u"paymentEntryProjectChoice"_s), u"Delivery fleet"_s);
+        // Opened again, the chosen one comes first and marked; choosing it again clears the choice.
+        pressKey(u"paymentEntryProjectChoice"_s, Qt::Key_Space);
+        QTRY_VERIFY(isUsable(u"generic_selector_item_0"_s));
+        QVERIFY(item(u"generic_selector_item_0"_s)->property("selected").toBool());
+        QCOMPARE(item(u"generic_selector_item_0"_s)->property("title").toString(), u"Delivery fleet"_s);
+        pressKey(u"generic_selector_item_0"_s, Qt::Key_Return);
+        QTRY_VERIFY(!item(u"generic_selector_list"_s));
+        QVERIFY(!state().selectedProject);
+        QCOMPARE(subtitle(u"paymentEntryProjectChoice"_s), QString());
+
+        // By pointer: the cost centre.
+        QVERIFY(harness().click(u"paymentEntryCostCenterChoice"_s));
+        QTRY_VERIFY(isUsable(u"generic_selector_item_1"_s));
+        // The sheet or dialog slides in: the row is clicked once it stands still.
+        QPointF standing;
+        QTRY_VERIFY(std::exchange(standing, item(u"generic_selector_item_1"_s)->mapToScene({}))
+                    == item(u"generic_selector_item_1"_s)->mapToScene({}));
+        QVERIFY(harness().click(u"generic_selector_item_1"_s));
+        QTRY_VERIFY(!item(u"generic_selector_list"_s));
+        QCOMPARE(subtitle(u"paymentEntryCostCenterChoice"_s), u"Riyadh"_s);
+
+        QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"30"_s));
+        const QString primary = size.width() > size.height() ? u"landscapePaymentEntryPrimary"_s : u"portraitPaymentEntryPrimary"_s;
+        pressKey(primary, Qt::Key_Return);
+        QTRY_COMPARE(requestsTo(u"create_payment_entry"_s).size(), 1);
+        const QJsonObject sent = QJsonDocument::fromJson(requestsTo(u"create_payment_entry"_s).first().body).object();
+        QVERIFY(sent.value(u"project"_s).isNull());
+        QCOMPARE(sent.value(u"cost_center"_s).toString(), u"Riyadh - DP"_s);
+        QTRY_COMPARE(state().printCounter, 1);
         VIEW_HARNESS_VERIFY_CLEAN(harness());
     }
 

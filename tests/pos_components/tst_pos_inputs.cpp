@@ -304,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(PosControls::selectorOutcome(u"A"_s, true, {u"B"_s}), PosControls::TakeChoice);
         QCOMPARE(PosControls::selectorOutcome(QString(), false, {u"B"_s}), PosControls::TakeChoice);
         QCOMPARE(PosControls::selectorOutcome(u"A"_s, true, {}), PosControls::KeepSelection);
-        QCOMPARE(PosControls::firstSelectableDate(QDate(2025, 3, 15)), QDate(2024, 1, 1));
+        QCOMPARE(PosControls::firstSelectableDate(QDate(2025, 3, 15)), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
     }
 
     void unitCounts()

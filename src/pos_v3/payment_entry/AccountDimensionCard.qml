@@ -20,17 +20,15 @@ PaymentEntryCard {
             objectName: "paymentEntryProject"
             titleKey: "project"
             emptyKey: "no_projects_found"
-            options: root.cubit.projects
-            selectedId: root.cubit.state.selectedProjectId
-            onChosen: id => root.cubit.chooseProject(id)
+            selectedTitle: root.cubit.state.selectedProjectTitle
+            openSelector: landscape => root.cubit.openProjectSelector(landscape)
         }
         OptionalChoice {
             objectName: "paymentEntryCostCenter"
             titleKey: "cost_center"
             emptyKey: "no_cost_center_found"
-            options: root.cubit.costCenters
-            selectedId: root.cubit.state.selectedCostCenterId
-            onChosen: id => root.cubit.chooseCostCenter(id)
+            selectedTitle: root.cubit.state.selectedCostCenterTitle
+            openSelector: landscape => root.cubit.openCostCenterSelector(landscape)
         }
     }
 }

@@ -2,57 +2,69 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
+import VexaSell.Pos
 
-/// A choice that may stay empty: the options ({"id", "title"}), or a text saying there are none;
-/// "clear" drops the choice.
+/// A choice that may stay empty (a deposit's project, cost centre): its title over the chosen one's and a
+/// down arrow; a tap (or Space, Enter, Return) opens the generic item selector over the options, the chosen
+/// one marked, with `emptyKey` said when there are none. Choosing the marked one again clears the choice.
 ColumnLayout {
     id: root
 
     required property string titleKey
     required property string emptyKey
-    required property var options
-    required property string selectedId
-
-    signal chosen(string id)
+    required property string selectedTitle
+    /// Makes the selector's rows for the orientation: `landscape => GenericSelectorModel`.
+    required property var openSelector
 
     Layout.fillWidth: true
     Layout.preferredWidth: 1
+    spacing: 0
 
-    FieldTitle {
-        text: qsTr(root.titleKey)
-    }
-    Label {
-        visible: root.options.length === 0
-        text: qsTr(root.emptyKey)
-        textFormat: Text.PlainText
-        font.family: AppStyle.fontFamily
-        horizontalAlignment: Text.AlignLeft
-        Layout.fillWidth: true
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
-    }
-    RowLayout {
-        Layout.fillWidth: true
-        visible: root.options.length > 0
+    CustomListTile {
+        id: tile
 
-        ComboBox {
-            objectName: root.objectName + "Choice"
-            Layout.fillWidth: true
-            model: root.options
-            textRole: "title"
-            valueRole: "id"
-            currentIndex: count > 0 ? indexOfValue(root.selectedId) : -1
-            displayText: currentIndex < 0 ? qsTr(root.titleKey) : currentText
-            font.family: AppStyle.fontFamily
-            focusPolicy: Qt.StrongFocus
-            Accessible.name: qsTr(root.titleKey) + ": " + displayText
-            onActivated: root.chosen(currentValue)
+        objectName: root.objectName + "Choice"
+        Layout.fillWidth: true
+        dense: true
+        startPadding: 0
+        endPadding: 0
+        tappable: true
+        titleItem: FieldTitle {
+            text: qsTr(root.titleKey)
         }
-        AppFlatButton {
-            objectName: root.objectName + "Clear"
-            visible: root.selectedId.length > 0
-            text: qsTr("clear")
-            onClicked: root.chosen("")
+        // A blank line while nothing is chosen keeps the row as tall as its neighbour's.
+        subtitle: root.selectedTitle.length > 0 ? root.selectedTitle : " "
+        trailing: Label {
+            text: "▾"
+            color: tile.iconColor
+            Accessible.ignored: true
+        }
+        Accessible.name: qsTr(root.titleKey) + ": " + root.selectedTitle
+        onClicked: Popups.showGenericSelector(tile, root.openSelector(tile.ContextExtensions.isLandscape), {
+            emptyView: emptyView,
+            noResultsView: noResultsView
+        }, null)
+    }
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 1
+        color: AppStyle.dividerColor
+    }
+
+    Component {
+        id: emptyView
+
+        POSEmptyWidget {
+            text: qsTr(root.emptyKey)
+            imageSource: "qrc:/assets/no_items_image.svg"
+        }
+    }
+    Component {
+        id: noResultsView
+
+        POSEmptyWidget {
+            text: qsTr("no_results")
+            imageSource: "qrc:/assets/no_results_image.svg"
         }
     }
 }

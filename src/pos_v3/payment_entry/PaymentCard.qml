@@ -106,47 +106,12 @@ PaymentEntryCard {
                 Accessible.ignored: true
             }
         }
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+        POSDateSelector {
+            objectName: "paymentEntryReferenceDate"
             visible: root.entry.needsReference
-
-            FieldTitle {
-                text: qsTr("reference_date")
-            }
-            TextField {
-                id: referenceDate
-
-                property bool unreadable: false
-
-                objectName: "paymentEntryReferenceDate"
-                Layout.fillWidth: true
-                text: root.entry.referenceDateText
-                placeholderText: "yyyy-MM-dd"
-                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}(-[0-9]{0,2}(-[0-9]{0,2})?)?/ }
-                font.family: AppStyle.fontFamily
-                horizontalAlignment: Text.AlignLeft
-                color: unreadable ? AppStyle.errorColor : AppStyle.textColor
-                Accessible.name: qsTr("reference_date")
-                Accessible.description: unreadable ? qsTr("invalid_date") : ""
-                onEditingFinished: {
-                    referenceDate.unreadable = !root.cubit.enterReferenceDate(text);
-                    if (!referenceDate.unreadable)
-                        referenceDate.text = Qt.binding(() => root.entry.referenceDateText);
-                }
-            }
-            Label {
-                objectName: "paymentEntryReferenceDateError"
-                Layout.fillWidth: true
-                visible: referenceDate.unreadable
-                text: qsTr("invalid_date")
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignLeft
-                color: AppStyle.errorColor
-                Accessible.role: Accessible.Notification
-                Accessible.name: text
-            }
+            title: qsTr("reference_date")
+            date: root.entry.enteredReferenceDate
+            onChosen: date => root.cubit.chooseReferenceDate(date)
         }
     }
 }

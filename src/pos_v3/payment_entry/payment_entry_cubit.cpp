@@ -3,9 +3,11 @@
 #include "api/call_api.h"
 #include "app/core/app_localizations.h"
 #include "app/core/coroutines.h"
+#include "app/core/date_time_helper.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "file/download/stream_file_client.h"
 #include "payment_entry_rules.h"
+#include "pos_v3/components/cart/pos_controls.h"
 #include "pos_v3/pos_client.h"
 #include "pos_v3/managers/pos_session.h"
 #include "pos_v3/managers/pos_sync_transaction_controller.h"
@@ -383,22 +385,7 @@ void PaymentEntryCubit::enterReferenceNumber(const QString &text)
 
 void PaymentEntryCubit::chooseReferenceDate(const QDateTime &date)
 {
-    updateEnteredReferenceDate(date);
-}
-
-bool PaymentEntryCubit::enterReferenceDate(const QString &text)
-{
-    const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
-    if (!date.isValid()) {
-        // The entry holds no date rather than one the field no longer shows.
-        PaymentEntryState changed = m_state;
-        changed.enteredReferenceDate.reset();
-        emitState(std::move(changed));
-        return false;
-    }
-    const QTime time = m_state.enteredReferenceDate ? m_state.enteredReferenceDate->time() : QTime::currentTime();
-    updateEnteredReferenceDate(QDateTime(date, time));
-    return true;
+    updateEnteredReferenceDate(DateTimeHelper::dateTimeToDateOnly(date));
 }
 
 void PaymentEntryCubit::switchDepositMode()
@@ -424,6 +411,56 @@ void PaymentEntryCubit::chooseProject(const QString &id)
 void PaymentEntryCubit::chooseCostCenter(const QString &id)
 {
     updateSelectedCostCenter(m_state.masterData ? titledById(m_state.masterData->costCenters, id) : std::nullopt);
+}
+
+GenericSelectorModel *PaymentEntryCubit::openProjectSelector(bool landscape)
+{
+    return openSelector(m_state.masterData ? m_state.masterData->projects : QList<TitledItem>(),
+                        &PaymentEntryState::selectedProject, &PaymentEntryCubit::chooseProject, landscape);
+}
+
+GenericSelectorModel *PaymentEntryCubit::openCostCenterSelector(bool landscape)
+{
+    return openSelector(m_state.masterData ? m_state.masterData->costCenters : QList<TitledItem>(),
+                        &PaymentEntryState::selectedCostCenter, &PaymentEntryCubit::chooseCostCenter, landscape);
+}
+
+GenericSelectorModel *PaymentEntryCubit::openSelector(const QList<TitledItem> &choices,
+                                                      std::optional<TitledItem> PaymentEntryState::*selected,
+                                                      void (PaymentEntryCubit::*choose)(const QString &), bool landscape)
+{
+    if (m_selector) {
+        m_selector->deleteLater();
+    }
+    QList<TitledItemRef> rows;
+    QList<TitledItemRef> marked;
+    for (const TitledItem &choice : choices) {
+        rows.append(std::make_shared<const TitledItem>(choice));
+        if ((m_state.*selected) && (m_state.*selected)->id == choice.id) {
+            marked.append(rows.constLast());
+        }
+    }
+    m_selector = new GenericSelectorModel(false, landscape, {}, this);
+    m_selector->setItems(rows, marked);
+    connect(m_selector, &GenericSelectorModel::chosen, this, [this, selector = m_selector, selected, choose] {
+        QStringList chosenIds;
+        for (const TitledItemRef &item : selector ? selector->selection() : QList<TitledItemRef>()) {
+            chosenIds.append(item->id);
+        }
+        // Read when chosen: "new" may have cleared the choice while the selector was open.
+        const std::optional<TitledItem> &current = m_state.*selected;
+        switch (PosControls::selectorOutcome(current ? current->id : QString(), current.has_value(), chosenIds)) {
+        case PosControls::KeepSelection:
+            break;
+        case PosControls::ClearSelection:
+            (this->*choose)(QString());
+            break;
+        case PosControls::TakeChoice:
+            (this->*choose)(chosenIds.constFirst());
+            break;
+        }
+    });
+    return m_selector;
 }
 
 void PaymentEntryCubit::tickInvoice(const QString &invoiceId)

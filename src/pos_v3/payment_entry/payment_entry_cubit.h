@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/logging.h"
+#include "controls/generic_selector_model.h"
 #include "generic_listing/listing_clients.h"
 #include "generic_listing/listing_filters.h"
 #include "identity/user_session_data.h"
@@ -8,6 +9,7 @@
 #include "payment_entry_state.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -55,9 +57,6 @@ class PaymentEntryCubit : public QObject
     /// @brief The modes of payment of the master data ({"id", "title", "needsReference"}); changes only
     /// with the master data, so that a choice list keeps its rows while the entry is filled.
     Q_PROPERTY(QVariantList modesOfPayment READ modesOfPayment NOTIFY masterDataChanged)
-    /// @brief The projects and cost centres of the master data ({"id", "title"}).
-    Q_PROPERTY(QVariantList projects READ projects NOTIFY masterDataChanged)
-    Q_PROPERTY(QVariantList costCenters READ costCenters NOTIFY masterDataChanged)
 
 public:
     struct Services {
@@ -78,8 +77,6 @@ public:
     [[nodiscard]] QString unallocatedText() const;
     [[nodiscard]] bool online() const;
     [[nodiscard]] QVariantList modesOfPayment() const { return m_state.modesOfPayment(); }
-    [[nodiscard]] QVariantList projects() const { return m_state.projects(); }
-    [[nodiscard]] QVariantList costCenters() const { return m_state.costCenters(); }
     /// The synchronisation run while the screen is shown (the close-shift screen's way to send what waits).
     [[nodiscard]] POSSyncTransactionController &syncController() const { return *m_sync; }
 
@@ -121,14 +118,16 @@ public:
     /// Sets the amount field's text and allocates what it reads as (empty or not a number is 0).
     Q_INVOKABLE void enterAmount(const QString &text);
     Q_INVOKABLE void enterReferenceNumber(const QString &text);
+    /// The date selector's pick: that day, at midnight, is the reference date.
     Q_INVOKABLE void chooseReferenceDate(const QDateTime &date);
-    /// The date field's text ("yyyy-MM-dd"): a readable date becomes the reference date (its time of day
-    /// kept); false for anything else, which leaves the entry without a reference date until one is read.
-    Q_INVOKABLE bool enterReferenceDate(const QString &text);
     Q_INVOKABLE void switchDepositMode();
     /// An id the master data lack (or "") clears the choice.
     Q_INVOKABLE void chooseProject(const QString &id);
     Q_INVOKABLE void chooseCostCenter(const QString &id);
+    /// The generic selector's rows over the projects (cost centres), the chosen one marked: choosing
+    /// another takes it, choosing the marked one again clears the choice. The previous selector goes.
+    Q_INVOKABLE GenericSelectorModel *openProjectSelector(bool landscape);
+    Q_INVOKABLE GenericSelectorModel *openCostCenterSelector(bool landscape);
     Q_INVOKABLE void tickInvoice(const QString &invoiceId);
     Q_INVOKABLE void tickAllInvoices();
     Q_INVOKABLE void startNewEntry() { clearSelections(); }
@@ -146,6 +145,9 @@ private:
     void emitState(PaymentEntryState state);
     [[nodiscard]] PaymentEntryState freshState() const;
     void setAmountText(const QString &text);
+    GenericSelectorModel *openSelector(const QList<TitledItem> &choices,
+                                       std::optional<TitledItem> PaymentEntryState::*selected,
+                                       void (PaymentEntryCubit::*choose)(const QString &), bool landscape);
     /// The request and local record of the current state, for the user's open shift.
     struct Submission;
     [[nodiscard]] QCoro::Task<std::optional<Submission>> prepareSubmission();
@@ -167,6 +169,7 @@ private:
     ListingFilterControllers m_filterControllers;
     PaymentEntryState m_state;
     QString m_amountText;
+    QPointer<GenericSelectorModel> m_selector;
     /// Ticks with every invoice load and every change that makes a running load's answer stale.
     quint64 m_invoiceLoad = 0;
 };

@@ -133,10 +133,6 @@ std::optional<QString> PaymentEntryRules::refusalKey(const PaymentEntryState &st
     if (state.needsReference() && state.enteredReferenceNumber.trimmed().isEmpty()) {
         return u"reference_no_is_required"_s;
     }
-    // A typed date that did not read leaves none: nothing the field does not show is sent.
-    if (state.needsReference() && !state.enteredReferenceDate) {
-        return u"invalid_date"_s;
-    }
     if (!state.isDepositMode && (!state.invoices || state.invoices->isEmpty())) {
         return u"no_unpaid_invoices"_s;
     }

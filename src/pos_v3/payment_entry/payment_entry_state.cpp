@@ -5,18 +5,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace
-{
-QVariantList titledRows(const QList<TitledItem> &items)
-{
-    QVariantList rows;
-    for (const TitledItem &item : items) {
-        rows.append(QVariantMap{{u"id"_s, item.id}, {u"title"_s, item.title}});
-    }
-    return rows;
-}
-} // namespace
-
 PaymentEntryPhase::Phase PaymentEntryState::phase() const
 {
     using namespace PaymentEntryPhase;
@@ -71,26 +59,6 @@ QVariantList PaymentEntryState::modesOfPayment() const
 QString PaymentEntryState::selectedModeOfPaymentId() const
 {
     return selectedModeOfPayment ? selectedModeOfPayment->id.value_or(QString()) : QString();
-}
-
-QVariantList PaymentEntryState::projects() const
-{
-    return masterData ? titledRows(masterData->projects) : QVariantList();
-}
-
-QVariantList PaymentEntryState::costCenters() const
-{
-    return masterData ? titledRows(masterData->costCenters) : QVariantList();
-}
-
-QString PaymentEntryState::selectedProjectId() const
-{
-    return selectedProject ? selectedProject->id : QString();
-}
-
-QString PaymentEntryState::selectedCostCenterId() const
-{
-    return selectedCostCenter ? selectedCostCenter->id : QString();
 }
 
 QString PaymentEntryState::selectedModeKey() const

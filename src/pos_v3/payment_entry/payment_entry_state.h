@@ -66,11 +66,9 @@ struct PaymentEntryState {
     Q_PROPERTY(QString selectedModeOfPaymentId READ selectedModeOfPaymentId)
     /// @brief The chosen mode asks for a reference number and date.
     Q_PROPERTY(bool needsReference READ needsReference)
-    /// @brief Projects and cost centres: {"id", "title"}.
-    Q_PROPERTY(QVariantList projects READ projects)
-    Q_PROPERTY(QVariantList costCenters READ costCenters)
-    Q_PROPERTY(QString selectedProjectId READ selectedProjectId)
-    Q_PROPERTY(QString selectedCostCenterId READ selectedCostCenterId)
+    /// @brief The chosen project's and cost centre's titles; empty while none is chosen.
+    Q_PROPERTY(QString selectedProjectTitle READ selectedProjectTitle)
+    Q_PROPERTY(QString selectedCostCenterTitle READ selectedCostCenterTitle)
     Q_PROPERTY(bool hasCustomer READ hasCustomer)
     Q_PROPERTY(ListingItemOut selectedCustomer READ selectedCustomerRow)
     /// @brief "pay" or "receive": the direction's translation key.
@@ -79,8 +77,6 @@ struct PaymentEntryState {
     Q_PROPERTY(double enteredAmount MEMBER enteredAmount)
     Q_PROPERTY(QString enteredReferenceNumber MEMBER enteredReferenceNumber)
     Q_PROPERTY(QDateTime enteredReferenceDate READ referenceDate)
-    /// @brief The reference date as the date field shows it, "yyyy-MM-dd".
-    Q_PROPERTY(QString referenceDateText READ referenceDateText)
     Q_PROPERTY(bool hasInvoices READ hasInvoices)
     Q_PROPERTY(bool isDepositMode MEMBER isDepositMode)
     /// @brief The deposit choice may be used: receiving, with an invoice list loaded and not loading.
@@ -136,14 +132,11 @@ public:
     [[nodiscard]] QString currencyTitle() const;
     [[nodiscard]] QVariantList modesOfPayment() const;
     [[nodiscard]] QString selectedModeOfPaymentId() const;
-    [[nodiscard]] QVariantList projects() const;
-    [[nodiscard]] QVariantList costCenters() const;
-    [[nodiscard]] QString selectedProjectId() const;
-    [[nodiscard]] QString selectedCostCenterId() const;
+    [[nodiscard]] QString selectedProjectTitle() const { return selectedProject.value_or(TitledItem()).title; }
+    [[nodiscard]] QString selectedCostCenterTitle() const { return selectedCostCenter.value_or(TitledItem()).title; }
     [[nodiscard]] ListingItemOut selectedCustomerRow() const { return selectedCustomer.value_or(ListingItemOut()); }
     [[nodiscard]] QString selectedModeKey() const;
     [[nodiscard]] QDateTime referenceDate() const { return enteredReferenceDate.value_or(QDateTime()); }
-    [[nodiscard]] QString referenceDateText() const { return referenceDate().date().toString(Qt::ISODate); }
     /// For the log: the phase, the flags, the customer, the amount and the counts.
     [[nodiscard]] QString toString() const;
 

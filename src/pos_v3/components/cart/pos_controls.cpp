@@ -65,9 +65,9 @@ PosControls::SelectorOutcome PosControls::selectorOutcome(const QString &selecte
     return hasSelection && returnedIds.constFirst() == selectedId ? ClearSelection : TakeChoice;
 }
 
-QDate PosControls::firstSelectableDate(QDate today)
+QDateTime PosControls::firstSelectableDate(QDate today)
 {
-    return QDate(today.year() - 1, 1, 1);
+    return QDate(today.year() - 1, 1, 1).startOfDay();
 }
 
 QString PosControls::plainNumber(double value)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -51,6 +51,7 @@ public:
     Q_INVOKABLE [[nodiscard]] static QString plainNumber(double value);
     Q_INVOKABLE [[nodiscard]] static SelectorOutcome selectorOutcome(const QString &selectedId, bool hasSelection,
                                                                      const QStringList &returnedIds);
-    /// The date chooser reaches back to 1 January of the year before `today`, and not past `today`.
-    Q_INVOKABLE [[nodiscard]] static QDate firstSelectableDate(QDate today = QDate::currentDate());
+    /// The date chooser reaches back to 1 January of the year before `today`, and not past `today`: that
+    /// first day's start in local time (a bare date would reach QML as midnight UTC).
+    Q_INVOKABLE [[nodiscard]] static QDateTime firstSelectableDate(QDate today = QDate::currentDate());
 };
