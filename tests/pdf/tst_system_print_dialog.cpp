@@ -37,7 +37,8 @@ QStringList cutOrOutside(const QDialog &dialog, const QRect &available)
     QStringList problems;
     const QRect frame(dialog.mapToGlobal(QPoint(0, 0)), dialog.size());
     if (!available.contains(frame)) {
-        problems << u"the dialog at %1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+        problems << u"the dialog at %1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(
+            frame.height());
     }
     for (QWidget *widget : dialog.findChildren<QWidget *>()) {
         const bool text = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLabel *>(widget);
@@ -47,8 +48,9 @@ QStringList cutOrOutside(const QDialog &dialog, const QRect &available)
         const QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
         const QSize needed = widget->minimumSizeHint().expandedTo(widget->sizeHint());
         if (widget->width() < needed.width() || widget->height() < needed.height() || !frame.contains(rect)) {
-            problems << u"%1 \"%2\" at %3,%4 %5x%6, needs %7x%8"_s.arg(QString::fromLatin1(widget->metaObject()->className()),
-                                                                        widget->property("text").toString())
+            problems << u"%1 \"%2\" at %3,%4 %5x%6, needs %7x%8"_s
+                            .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                 widget->property("text").toString())
                             .arg(rect.x())
                             .arg(rect.y())
                             .arg(rect.width())
@@ -101,13 +103,16 @@ private Q_SLOTS:
         QTRY_VERIFY((dialog = shownPrintDialog()));
         QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
         const QList<QAbstractButton *> buttons = dialog->findChildren<QAbstractButton *>();
-        const auto options = std::ranges::find_if(buttons, [](const auto *button) { return button->text().contains(u">>"_s); });
+        const auto options =
+            std::ranges::find_if(buttons, [](const auto *button) { return button->text().contains(u">>"_s); });
         QVERIFY(options != buttons.end());
         QVERIFY2(!(*options)->text().contains(u"Options"_s), qPrintable((*options)->text()));
-        QTRY_VERIFY2(cutOrOutside(*dialog, available).isEmpty(), qPrintable(cutOrOutside(*dialog, available).join(u"; "_s)));
+        QTRY_VERIFY2(cutOrOutside(*dialog, available).isEmpty(),
+                     qPrintable(cutOrOutside(*dialog, available).join(u"; "_s)));
 
         (*options)->click();
-        QTRY_VERIFY2(cutOrOutside(*dialog, available).isEmpty(), qPrintable(cutOrOutside(*dialog, available).join(u"; "_s)));
+        QTRY_VERIFY2(cutOrOutside(*dialog, available).isEmpty(),
+                     qPrintable(cutOrOutside(*dialog, available).join(u"; "_s)));
 
         dialog->reject();
         QVERIFY(!waitForTask(std::move(printed)));
