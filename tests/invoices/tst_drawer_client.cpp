@@ -176,6 +176,7 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("language");
         QTest::newRow("landscape, English") << QSize(1280, 800) << u"en"_s;
+        QTest::newRow("till, Arabic") << QSize(1366, 768) << u"ar"_s;
         QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s;
     }
 

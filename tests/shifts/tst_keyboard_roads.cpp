@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,6 +53,8 @@ private Q_SLOTS:
 
     void aTillDayByKeysAlone()
     {
+        // The catalogue starts over with each scan while its grid may still be creating a card.
+        QTest::failOnWarning(QRegularExpression(u"DelegateModel::cancel"_s));
         ClientUnderTest client(m_environment);
         RootWindow &window = client.window;
         QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);

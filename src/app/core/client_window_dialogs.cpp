@@ -5,6 +5,37 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScreen>
+
+namespace
+{
+/// Moves a dialog that grew past its screen's free area (the print dialog showing its options grows
+/// downwards from where it opened) back inside it.
+class KeepInsideScreen : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = static_cast<QWidget *>(watched);
+        // Before it shows, Qt has yet to place it over the client's window.
+        if (event->type() == QEvent::Resize && dialog->isVisible()) {
+            const QRect available = dialog->screen()->availableGeometry();
+            QRect frame = dialog->frameGeometry();
+            frame.moveRight(std::min(frame.right(), available.right()));
+            frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+            frame.moveLeft(std::max(frame.left(), available.left()));
+            frame.moveTop(std::max(frame.top(), available.top()));
+            if (frame.topLeft() != dialog->pos()) {
+                dialog->move(frame.topLeft());
+            }
+        }
+        return false;
+    }
+};
+} // namespace
 
 QWindow *clientWindow()
 {
@@ -33,6 +64,7 @@ QCoro::Task<int> openOverClientWindow(QDialog &dialog)
             }
         });
     }
+    dialog.installEventFilter(new KeepInsideScreen(&dialog));
     const Completion<int> closed;
     QObject::connect(&dialog, &QDialog::finished, &dialog, [closed](int result) { closed.succeed(result); });
     dialog.open();

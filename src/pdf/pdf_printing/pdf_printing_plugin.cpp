@@ -2,6 +2,7 @@
 
 #include "pdf_printing.h"
 
+#include <QBoxLayout>
 #include <QObject>
 #include <QPainter>
 #include <QPdfDocument>
@@ -20,6 +21,13 @@ public:
     {
         m_printer.setDocName(jobName);
         m_printer.setPageSize(QPageSize(QPageSize::A4));
+        // Side by side, the page range and the copies make the dialog's options wider than a 400-pixel
+        // screen in Arabic; one above the other they fit it, and the height of a 768-pixel one.
+        if (auto *copies = m_dialog.findChild<QWidget *>(u"copiesTab"_s)) {
+            if (auto *groups = qobject_cast<QBoxLayout *>(copies->layout())) {
+                groups->setDirection(QBoxLayout::TopToBottom);
+            }
+        }
     }
 
     QDialog &dialog() override { return m_dialog; }

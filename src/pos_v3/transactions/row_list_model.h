@@ -8,7 +8,8 @@
 /**
  * @class RowListModel
  * A flat list model over values that its owner replaces as a whole (the rows a paging controller has
- * read so far): rows appended to the old ones are inserted, any other change resets the model.
+ * read so far): rows appended to the old ones are inserted, emptied ones removed, any other change resets
+ * the model.
  */
 template<typename T>
 class RowListModel : public QAbstractListModel
@@ -35,6 +36,12 @@ protected:
             beginInsertRows({}, int(before), int(rows.size()) - 1);
             m_rows = rows;
             endInsertRows();
+        } else if (rows.isEmpty()) {
+            // Removed, not reset: a reset to nothing makes a view cancel the delegate it was still creating
+            // by a row the model no longer has.
+            beginRemoveRows({}, 0, int(before) - 1);
+            m_rows.clear();
+            endRemoveRows();
         } else {
             beginResetModel();
             m_rows = rows;

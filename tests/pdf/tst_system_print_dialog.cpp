@@ -1,0 +1,123 @@
+// The system print dialog a receipt opens, in Arabic on each screen the client is used on: over the
+// client's window, inside that screen, every button and text whole, folded and with its options shown.
+
+#include "app/core/app_fonts.h"
+#include "app/core/app_localizations.h"
+#include "pdf/print_dialog.h"
+#include "screen_fit.h"
+#include "test_environment.h"
+#include "wait_for_task.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+QPrintDialog *shownPrintDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QPrintDialog *>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+/// The dialog's buttons and labels that are cut (narrower or lower than their text needs) or lie outside
+/// the screen's free area, with the dialog itself when it does not fit there.
+QStringList cutOrOutside(const QDialog &dialog, const QRect &available)
+{
+    QStringList problems;
+    const QRect frame(dialog.mapToGlobal(QPoint(0, 0)), dialog.size());
+    if (!available.contains(frame)) {
+        problems << u"the dialog at %1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(
+            frame.height());
+    }
+    for (QWidget *widget : dialog.findChildren<QWidget *>()) {
+        const bool text = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLabel *>(widget);
+        if (!text || !widget->isVisibleTo(&dialog)) {
+            continue;
+        }
+        const QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        const QSize needed = widget->minimumSizeHint().expandedTo(widget->sizeHint());
+        if (widget->width() < needed.width() || widget->height() < needed.height() || !frame.contains(rect)) {
+            problems << u"%1 \"%2\" at %3,%4 %5x%6, needs %7x%8"_s
+                            .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                 widget->property("text").toString())
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(needed.width())
+                            .arg(needed.height());
+        }
+    }
+    return problems;
+}
+} // namespace
+
+class TestSystemPrintDialog : public QObject
+{
+    Q_OBJECT
+
+    TestEnvironment m_environment;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(AppFonts::load());
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+    }
+
+    void fitsEachScreenInArabic_data()
+    {
+        QTest::addColumn<QString>("screenName");
+        for (const auto &[name, size] : ScreenFit::windowSizes()) {
+            QTest::newRow(qPrintable(name)) << name;
+        }
+    }
+
+    void fitsEachScreenInArabic()
+    {
+        QFETCH(QString, screenName);
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        const auto found = std::ranges::find(screens, screenName, &QScreen::name);
+        QVERIFY2(found != screens.end(), "the test runs on three offscreen screens, one of each size");
+        const QRect available = (*found)->availableGeometry();
+        QQuickWindow client;
+        client.setScreen(*found);
+        client.setGeometry(available);
+        client.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&client));
+
+        SystemPrintDialog printDialog;
+        QCoro::Task<bool> printed = printDialog.print(m_environment.tempPath() + u"/receipt.pdf"_s, u"receipt"_s);
+        QPrintDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = shownPrintDialog()));
+        QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+        const QList<QAbstractButton *> buttons = dialog->findChildren<QAbstractButton *>();
+        const auto options =
+            std::ranges::find_if(buttons, [](const auto *button) { return button->text().contains(u">>"_s); });
+        QVERIFY(options != buttons.end());
+        QVERIFY2(!(*options)->text().contains(u"Options"_s), qPrintable((*options)->text()));
+        QTRY_VERIFY2(cutOrOutside(*dialog, available).isEmpty(),
+                     qPrintable(cutOrOutside(*dialog, available).join(u"; "_s)));
+
+        (*options)->click();
+        QTRY_VERIFY2(cutOrOutside(*dialog, available).isEmpty(),
+                     qPrintable(cutOrOutside(*dialog, available).join(u"; "_s)));
+
+        dialog->reject();
+        QVERIFY(!waitForTask(std::move(printed)));
+    }
+};
+
+QTEST_MAIN(TestSystemPrintDialog)
+#include "tst_system_print_dialog.moc"
