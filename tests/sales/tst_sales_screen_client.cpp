@@ -1,10 +1,10 @@
 // The sales screen's secondary roads in the real client window against the demo site, by keyboard: the
-// offers of a sale applied; the notes, the review mark and a chosen due date stored with the sale; a cart
-// line replaced by its alternative; a sale held and resumed from the held sales' dialog; an order's
-// prepayment paid at the cashier; a sale of a user who also takes payment handed to the cashier as an
-// order, which comes back to be paid; a credit invoice and a prepaid order that stay read-only, held and
-// resumed too; the checkout's proposed amount and the refusals said. Each road in a landscape window in
-// English and in a portrait window in Arabic.
+// offers of a sale applied; the notes, the review mark and a due date, chosen by keys or by the mouse
+// wheel, stored with the sale; a cart line replaced by its alternative; a sale held and resumed from the
+// held sales' dialog; an order's prepayment paid at the cashier; a sale of a user who also takes payment
+// handed to the cashier as an order, which comes back to be paid; a credit invoice and a prepaid order
+// that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said. Each
+// road in a landscape window in English and in a portrait window in Arabic.
 
 #include "app/core/app_localizations.h"
 #include "app/core/toasts.h"
@@ -451,6 +451,54 @@ private Q_SLOTS:
         QCOMPARE(sale.needsReview, std::optional(true));
         QVERIFY(sale.dueDate.has_value());
         QCOMPARE(sale.dueDate->left(10), chosen);
+        QVERIFY(noWarnings(window));
+    }
+
+    void theDueDateTurnsByTheMouseWheel_data() { layouts_data(); }
+
+    void theDueDateTurnsByTheMouseWheel()
+    {
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(aValidatedSale(*run));
+        QVERIFY(checkoutAndPayInCash(*run, QString::number(run->cart().grandTotal(), 'f', 2)));
+
+        QVERIFY(activate(window, u"dueDateBox"_s, Qt::Key_Return));
+        QTRY_VERIFY(popupOpen(window, u"dateChooser"_s));
+        QQuickItem *day = window.find(u"dayWheel"_s);
+        // The dialog slides in: the wheels are turned once they stand still.
+        QPointF standing;
+        QTRY_VERIFY(std::exchange(standing, day->mapToScene(QPointF())) == day->mapToScene(QPointF()));
+        // A notch down turns to the next value: the next year, a month on (back at December), a day on
+        // (back at the month's end); from today, the earliest due date.
+        const auto notch = [&window](const QString &wheel, int step) {
+            QQuickItem *turned = window.find(wheel);
+            const QPointF over = turned->mapToScene(QPointF(turned->width() / 2, turned->height() / 2));
+            QWheelEvent event(over, window.window->mapToGlobal(over), QPoint(), QPoint(0, -120 * step), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window.window, &event);
+        };
+        QDate chosen = QDate::currentDate().addYears(1);
+        notch(u"yearWheel"_s, 1);
+        QTRY_COMPARE(window.find(u"yearWheel"_s)->property("value").toInt(), chosen.year());
+        const int monthStep = chosen.month() < 12 ? 1 : -1;
+        chosen = chosen.addMonths(monthStep);
+        notch(u"monthWheel"_s, monthStep);
+        QTRY_COMPARE(window.find(u"monthWheel"_s)->property("value").toInt(), chosen.month());
+        const int dayStep = chosen.day() < chosen.daysInMonth() ? 1 : -1;
+        chosen = chosen.addDays(dayStep);
+        notch(u"dayWheel"_s, dayStep);
+        QTRY_COMPARE(day->property("value").toInt(), chosen.day());
+        QVERIFY(window.click(u"dateChooserOk"_s));
+        QTRY_VERIFY(!popupOpen(window, u"dateChooser"_s));
+        QTRY_COMPARE(run->screen->dueDateText(), chosen.toString(Qt::ISODate));
+
+        QVERIFY(activate(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
+        const POSTransaction sale = *submittedSale(*run->sales);
+        QVERIFY(sale.dueDate.has_value());
+        QCOMPARE(sale.dueDate->left(10), chosen.toString(Qt::ISODate));
         QVERIFY(noWarnings(window));
     }
 
