@@ -243,6 +243,25 @@ class TestSalesScreenClient : public QObject
             && !run.screen->canChooseSalesPerson();
     }
 
+    /// The sale of one line held (by its button, else by Ctrl+S), the screen left empty and editable, then
+    /// resumed from the held sales' dialog.
+    static bool holdAndResume(Run &run, bool byButton)
+    {
+        RootWindow &window = run.window();
+        const bool held = byButton ? activate(window, u"holdButton"_s) : salesChord(window, Qt::Key_S, Qt::ControlModifier);
+        if (!held || !QTest::qWaitFor([&] { return window.find(u"questionDialogAccept"_s) != nullptr; })
+            || !window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space)
+            || !QTest::qWaitFor([&] { return run.cart().lines().isEmpty() && !run.screen->readOnlyCart(); })
+            || !salesScreenIdle(window)) {
+            qWarning() << "Not held";
+            return false;
+        }
+        const bool listed = run.portrait() ? floatingAction(window, u"fabHeldTransactions"_s) : activate(window, u"heldTransactions"_s);
+        return listed && QTest::qWaitFor([&] { return window.find(u"heldRow_0"_s) != nullptr; }, 10000)
+            && press(window, u"heldRow_0"_s) && QTest::qWaitFor([&] { return run.cart().lines().size() == 1; }, 10000)
+            && salesScreenIdle(window);
+    }
+
     /// Every notice's message from its creation on.
     struct Notices {
         QStringList messages;
@@ -743,26 +762,8 @@ private Q_SLOTS:
         QTRY_VERIFY(saleRests(*run));
 
         // Held (by Ctrl+S in landscape), it comes back read-only.
-        if (run->portrait()) {
-            QVERIFY(activate(window, u"holdButton"_s));
-        } else {
-            QVERIFY(salesChord(window, Qt::Key_S, Qt::ControlModifier));
-        }
-        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
-        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
-        QTRY_COMPARE(run->cart().lines().size(), 0);
-        QTRY_VERIFY(!run->screen->readOnlyCart());
-        QVERIFY(salesScreenIdle(window));
-        if (run->portrait()) {
-            QVERIFY(floatingAction(window, u"fabHeldTransactions"_s));
-        } else {
-            QVERIFY(activate(window, u"heldTransactions"_s));
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"heldRow_0"_s), 10000);
-        QVERIFY(press(window, u"heldRow_0"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QVERIFY(holdAndResume(*run, run->portrait()));
         QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(2));
-        QVERIFY(salesScreenIdle(window));
         QTRY_VERIFY(saleRests(*run));
         QVERIFY(noWarnings(window));
     }
@@ -791,6 +792,14 @@ private Q_SLOTS:
         QVERIFY(window.click(u"readOnlyCatalogue"_s));
         QTRY_COMPARE(errorMessage(window), localized(u"prepaid_orders_read_only"_s));
         QVERIFY(closeError(window));
+
+        // Held by Ctrl+S (its hold button rests while an order is loaded) and resumed, it is the same order
+        // and still rests.
+        QVERIFY(!window.find(u"holdButton"_s)->isEnabled());
+        QVERIFY(holdAndResume(*run, false));
+        QCOMPARE(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0012"_s));
+        QCOMPARE(run->cart().lines().constFirst()->enteredQuantity(), quantity);
+        QTRY_VERIFY(saleRests(*run));
         QVERIFY(noWarnings(window));
     }
 
