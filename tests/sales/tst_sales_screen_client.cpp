@@ -3,8 +3,9 @@
 // wheel, stored with the sale; a cart line replaced by its alternative; a sale held and resumed from the
 // held sales' dialog; an order's prepayment paid at the cashier; a sale of a user who also takes payment
 // handed to the cashier as an order, which comes back to be paid; a credit invoice and a prepaid order
-// that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said. Each
-// road in a landscape window in English and in a portrait window in Arabic.
+// that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said; the
+// portrait column pulled by mouse, key and touch, a cashier's orders read again. Each road in a landscape
+// window in English and in a portrait window in Arabic.
 
 #include "app/core/app_localizations.h"
 #include "app/core/toasts.h"
@@ -612,6 +613,38 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(run->cart().lines().size(), 0);
+        QVERIFY(noWarnings(window));
+    }
+
+    void aCashierPullsTheColumnByTouchAndTheOrdersAreReadAgain_data() { portrait_data(); }
+
+    void aCashierPullsTheColumnByTouchAndTheOrdersAreReadAgain()
+    {
+        auto run = start(u"Cashier Desk"_s);
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        const auto searches = [this] {
+            return std::ranges::count_if(site().requests(), [](const RecordedRequest &request) {
+                return request.path.endsWith(u"search_orders"_s);
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(searches() > 0, 10000);
+        QVERIFY(salesScreenIdle(window));
+        const auto before = searches();
+
+        // A finger drags the column down from a plain text of it, past its top.
+        QQuickItem *credit = window.find(u"customerCredit"_s);
+        QVERIFY(credit);
+        const QPoint from = credit->mapToScene(QPointF(credit->width() / 2, credit->height() / 2)).toPoint();
+        static QPointingDevice *const finger = QTest::createTouchDevice();
+        QTest::touchEvent(window.window, finger).press(0, from);
+        for (int step = 1; step <= 12; ++step) {
+            QTest::qWait(16);
+            QTest::touchEvent(window.window, finger).move(0, from + QPoint(0, step * 20));
+        }
+        QTest::touchEvent(window.window, finger).release(0, from + QPoint(0, 240));
+        QTRY_VERIFY_WITH_TIMEOUT(searches() > before, 10000);
+        QVERIFY(salesScreenIdle(window));
         QVERIFY(noWarnings(window));
     }
 
