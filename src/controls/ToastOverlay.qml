@@ -13,7 +13,16 @@ Item {
 
     /// What the notification blurs behind it (the screens).
     property Item backdrop
+    /// The mask of the layer and of its window-wide holders, so that only a notice lies under the pointer:
+    /// else the layer is the top item everywhere, and under a modal dialog the overlay drops every wheel
+    /// turn, the dialog's own included, as meant for an item the dialog blocks.
+    readonly property QtObject passThrough: QtObject {
+        function contains(point: point): bool {
+            return false;
+        }
+    }
 
+    containmentMask: passThrough
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
 
@@ -33,6 +42,7 @@ Item {
             required property bool leaving
 
             anchors.fill: parent
+            containmentMask: root.passThrough
             opacity: 0
             Component.onCompleted: opacity = Qt.binding(() => leaving ? 0 : 1)
 
@@ -42,6 +52,7 @@ Item {
 
             Loader {
                 anchors.fill: parent
+                containmentMask: root.passThrough
                 sourceComponent: notice.form === Toasts.Banner ? banner
                                : notice.form === Toasts.Snackbar ? snackbar : textToast
             }
@@ -50,6 +61,8 @@ Item {
                 id: textToast
 
                 Item {
+                    containmentMask: root.passThrough
+
                     // The message's width on one line, measured apart: the shown label's own implicit
                     // width follows the width it wraps to, which would loop.
                     Text {
@@ -97,6 +110,8 @@ Item {
                     id: bannerArea
 
                     readonly property real sideMargin: Toasts.bannerSideMargin(width, height)
+
+                    containmentMask: root.passThrough
 
                     Rectangle {
                         objectName: "bannerToast"
@@ -164,6 +179,8 @@ Item {
                 id: snackbar
 
                 Item {
+                    containmentMask: root.passThrough
+
                     Item {
                         id: panel
 

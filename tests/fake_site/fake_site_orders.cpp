@@ -104,7 +104,9 @@ std::shared_ptr<OrderBook> demoBook()
         // Orders of the demo catalogue, to pay at the cashier.
         {.id = u"SO-0011"_s, .customer = FakeCustomers::Hala, .lines = {catalogueLine(1, 2), catalogueLine(2, 1)},
          .created = u"2024-05-01 10:50:00"_s},
-        {.id = u"SO-0012"_s, .customer = FakeCustomers::Hala, .lines = {catalogueLine(3, 2)}, .kind = Kind::Prepayment,
+        // Its customer one the till has, so that the order can be held and resumed.
+        {.id = u"SO-0012"_s, .customer = {u"CUST-00003"_s, u"Demo customer 3"_s, u"+966500000003"_s},
+         .lines = {catalogueLine(3, 2)}, .kind = Kind::Prepayment,
          .prepaymentStatus = u"Prepayment Paid"_s, .prepaymentAmount = 6, .created = u"2024-05-01 11:00:00"_s},
     };
     return book;

@@ -1,10 +1,11 @@
 // The sales screen's secondary roads in the real client window against the demo site, by keyboard: the
-// offers of a sale applied; the notes, the review mark and a chosen due date stored with the sale; a cart
-// line replaced by its alternative; a sale held and resumed from the held sales' dialog; an order's
-// prepayment paid at the cashier; a sale of a user who also takes payment handed to the cashier as an
-// order, which comes back to be paid; a credit invoice and a prepaid order that stay read-only, held and
-// resumed too; the checkout's proposed amount and the refusals said. Each road in a landscape window in
-// English and in a portrait window in Arabic.
+// offers of a sale applied; the notes, the review mark and a due date, chosen by keys or by the mouse
+// wheel, stored with the sale; a cart line replaced by its alternative; a sale held and resumed from the
+// held sales' dialog; an order's prepayment paid at the cashier; a sale of a user who also takes payment
+// handed to the cashier as an order, which comes back to be paid; a credit invoice and a prepaid order
+// that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said; the
+// portrait column pulled by mouse, key and touch, a cashier's orders read again. Each road in a landscape
+// window in English and in a portrait window in Arabic.
 
 #include "app/core/app_localizations.h"
 #include "app/core/toasts.h"
@@ -243,6 +244,25 @@ class TestSalesScreenClient : public QObject
             && !run.screen->canChooseSalesPerson();
     }
 
+    /// The sale of one line held (by its button, else by Ctrl+S), the screen left empty and editable, then
+    /// resumed from the held sales' dialog.
+    static bool holdAndResume(Run &run, bool byButton)
+    {
+        RootWindow &window = run.window();
+        const bool held = byButton ? activate(window, u"holdButton"_s) : salesChord(window, Qt::Key_S, Qt::ControlModifier);
+        if (!held || !QTest::qWaitFor([&] { return window.find(u"questionDialogAccept"_s) != nullptr; })
+            || !window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space)
+            || !QTest::qWaitFor([&] { return run.cart().lines().isEmpty() && !run.screen->readOnlyCart(); })
+            || !salesScreenIdle(window)) {
+            qWarning() << "Not held";
+            return false;
+        }
+        const bool listed = run.portrait() ? floatingAction(window, u"fabHeldTransactions"_s) : activate(window, u"heldTransactions"_s);
+        return listed && QTest::qWaitFor([&] { return window.find(u"heldRow_0"_s) != nullptr; }, 10000)
+            && press(window, u"heldRow_0"_s) && QTest::qWaitFor([&] { return run.cart().lines().size() == 1; }, 10000)
+            && salesScreenIdle(window);
+    }
+
     /// Every notice's message from its creation on.
     struct Notices {
         QStringList messages;
@@ -454,6 +474,54 @@ private Q_SLOTS:
         QVERIFY(noWarnings(window));
     }
 
+    void theDueDateTurnsByTheMouseWheel_data() { layouts_data(); }
+
+    void theDueDateTurnsByTheMouseWheel()
+    {
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(aValidatedSale(*run));
+        QVERIFY(checkoutAndPayInCash(*run, QString::number(run->cart().grandTotal(), 'f', 2)));
+
+        QVERIFY(activate(window, u"dueDateBox"_s, Qt::Key_Return));
+        QTRY_VERIFY(popupOpen(window, u"dateChooser"_s));
+        QQuickItem *day = window.find(u"dayWheel"_s);
+        // The dialog slides in: the wheels are turned once they stand still.
+        QPointF standing;
+        QTRY_VERIFY(std::exchange(standing, day->mapToScene(QPointF())) == day->mapToScene(QPointF()));
+        // A notch down turns to the next value: the next year, a month on (back at December), a day on
+        // (back at the month's end); from today, the earliest due date.
+        const auto notch = [&window](const QString &wheel, int step) {
+            QQuickItem *turned = window.find(wheel);
+            const QPointF over = turned->mapToScene(QPointF(turned->width() / 2, turned->height() / 2));
+            QWheelEvent event(over, window.window->mapToGlobal(over), QPoint(), QPoint(0, -120 * step), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window.window, &event);
+        };
+        QDate chosen = QDate::currentDate().addYears(1);
+        notch(u"yearWheel"_s, 1);
+        QTRY_COMPARE(window.find(u"yearWheel"_s)->property("value").toInt(), chosen.year());
+        const int monthStep = chosen.month() < 12 ? 1 : -1;
+        chosen = chosen.addMonths(monthStep);
+        notch(u"monthWheel"_s, monthStep);
+        QTRY_COMPARE(window.find(u"monthWheel"_s)->property("value").toInt(), chosen.month());
+        const int dayStep = chosen.day() < chosen.daysInMonth() ? 1 : -1;
+        chosen = chosen.addDays(dayStep);
+        notch(u"dayWheel"_s, dayStep);
+        QTRY_COMPARE(day->property("value").toInt(), chosen.day());
+        QVERIFY(window.click(u"dateChooserOk"_s));
+        QTRY_VERIFY(!popupOpen(window, u"dateChooser"_s));
+        QTRY_COMPARE(run->screen->dueDateText(), chosen.toString(Qt::ISODate));
+
+        QVERIFY(activate(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
+        const POSTransaction sale = *submittedSale(*run->sales);
+        QVERIFY(sale.dueDate.has_value());
+        QCOMPARE(sale.dueDate->left(10), chosen.toString(Qt::ISODate));
+        QVERIFY(noWarnings(window));
+    }
+
     void portrait_data()
     {
         QTest::addColumn<QSize>("size");
@@ -545,6 +613,38 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(run->cart().lines().size(), 0);
+        QVERIFY(noWarnings(window));
+    }
+
+    void aCashierPullsTheColumnByTouchAndTheOrdersAreReadAgain_data() { portrait_data(); }
+
+    void aCashierPullsTheColumnByTouchAndTheOrdersAreReadAgain()
+    {
+        auto run = start(u"Cashier Desk"_s);
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        const auto searches = [this] {
+            return std::ranges::count_if(site().requests(), [](const RecordedRequest &request) {
+                return request.path.endsWith(u"search_orders"_s);
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(searches() > 0, 10000);
+        QVERIFY(salesScreenIdle(window));
+        const auto before = searches();
+
+        // A finger drags the column down from a plain text of it, past its top.
+        QQuickItem *credit = window.find(u"customerCredit"_s);
+        QVERIFY(credit);
+        const QPoint from = credit->mapToScene(QPointF(credit->width() / 2, credit->height() / 2)).toPoint();
+        static QPointingDevice *const finger = QTest::createTouchDevice();
+        QTest::touchEvent(window.window, finger).press(0, from);
+        for (int step = 1; step <= 12; ++step) {
+            QTest::qWait(16);
+            QTest::touchEvent(window.window, finger).move(0, from + QPoint(0, step * 20));
+        }
+        QTest::touchEvent(window.window, finger).release(0, from + QPoint(0, 240));
+        QTRY_VERIFY_WITH_TIMEOUT(searches() > before, 10000);
+        QVERIFY(salesScreenIdle(window));
         QVERIFY(noWarnings(window));
     }
 
@@ -695,26 +795,8 @@ private Q_SLOTS:
         QTRY_VERIFY(saleRests(*run));
 
         // Held (by Ctrl+S in landscape), it comes back read-only.
-        if (run->portrait()) {
-            QVERIFY(activate(window, u"holdButton"_s));
-        } else {
-            QVERIFY(salesChord(window, Qt::Key_S, Qt::ControlModifier));
-        }
-        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
-        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
-        QTRY_COMPARE(run->cart().lines().size(), 0);
-        QTRY_VERIFY(!run->screen->readOnlyCart());
-        QVERIFY(salesScreenIdle(window));
-        if (run->portrait()) {
-            QVERIFY(floatingAction(window, u"fabHeldTransactions"_s));
-        } else {
-            QVERIFY(activate(window, u"heldTransactions"_s));
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"heldRow_0"_s), 10000);
-        QVERIFY(press(window, u"heldRow_0"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QVERIFY(holdAndResume(*run, run->portrait()));
         QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(2));
-        QVERIFY(salesScreenIdle(window));
         QTRY_VERIFY(saleRests(*run));
         QVERIFY(noWarnings(window));
     }
@@ -743,6 +825,14 @@ private Q_SLOTS:
         QVERIFY(window.click(u"readOnlyCatalogue"_s));
         QTRY_COMPARE(errorMessage(window), localized(u"prepaid_orders_read_only"_s));
         QVERIFY(closeError(window));
+
+        // Held by Ctrl+S (its hold button rests while an order is loaded) and resumed, it is the same order
+        // and still rests.
+        QVERIFY(!window.find(u"holdButton"_s)->isEnabled());
+        QVERIFY(holdAndResume(*run, false));
+        QCOMPARE(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0012"_s));
+        QCOMPARE(run->cart().lines().constFirst()->enteredQuantity(), quantity);
+        QTRY_VERIFY(saleRests(*run));
         QVERIFY(noWarnings(window));
     }
 

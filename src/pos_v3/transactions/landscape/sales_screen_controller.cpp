@@ -1140,8 +1140,8 @@ QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
         openHeldTransactions();
         break;
     case A::Hold:
-        // The hold button's rules hold for the key.
-        if (canHold()) {
+        // The button's rules, but the key holds a loaded order too: the read-only mark keeps it unchanged.
+        if (holdingAllowed() && !busy() && readyToAct() && stateName() == u"loaded") {
             co_await holdTransaction();
         }
         break;
