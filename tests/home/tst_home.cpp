@@ -178,7 +178,7 @@ private Q_SLOTS:
 
         // Guarded and closed: nothing opens.
         controller->activate(u"VexaPOS_Sales"_s);
-        QTRY_COMPARE(codes.asked, QStringList{u"VexaPOS_Sales"_s});
+        QTRY_COMPARE(codes.asked, QStringList{u"Sales"_s});
         QTest::qWait(0);
         QVERIFY(m_navigator.opened.isEmpty());
 

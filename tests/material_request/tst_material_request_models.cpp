@@ -434,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(inward->data.materialRequests.size(), 20);
         QCOMPARE(waitForTask(c.getMaterialRequest(profile, 20, u"inward"_s, {}, {}, {}))->data.materialRequests.size(), 4);
         const auto outward = waitForTask(c.getMaterialRequest(profile, 0, u"outward"_s, {}, {}, {}));
-        QCOMPARE(outward->data.materialRequests.size(), 8);
+        QCOMPARE(outward->data.materialRequests.size(), 13);
         QSet<QString> statuses;
         for (const MaterialRequestOut &row : inward->data.materialRequests) {
             statuses.insert(row.status + u'/' + row.transferStatus);

@@ -220,11 +220,13 @@ private Q_SLOTS:
         QVERIFY(tabTo(*m_harness, u"field"_s));
         QCOMPARE(accessibleName(m_harness->window().activeFocusItem()), u"Customer name"_s);
         typeKeys(m_harness->window(), u"Salma Fahd"_s);
-        // The phone rows' add button comes first, then the first row.
+        // The phone rows' add button comes first, then the first row: its country, then its number.
         pressKey(m_harness->window(), Qt::Key_Tab);
         QCOMPARE(accessibleName(m_harness->window().activeFocusItem()), u"Add a phone number"_s);
         pressKey(m_harness->window(), Qt::Key_Tab);
-        QCOMPARE(accessibleName(m_harness->window().activeFocusItem()), u"Phone number +966"_s);
+        QCOMPARE(accessibleName(m_harness->window().activeFocusItem()), u"Country: Saudi Arabia +966"_s);
+        pressKey(m_harness->window(), Qt::Key_Tab);
+        QCOMPARE(accessibleName(m_harness->window().activeFocusItem()), u"Phone number"_s);
         typeKeys(m_harness->window(), u"0512"_s);
         // A number that is not yet whole cannot be saved.
         QTRY_VERIFY(!m_selector->form()->canSave());

@@ -576,17 +576,13 @@ private Q_SLOTS:
         QVERIFY(noWarnings(window));
     }
 
-    void thePortraitCatalogueIsLimitedAndAPullStartsOver_data() { portrait_data(); }
+    void aPortraitPullStartsOver_data() { portrait_data(); }
 
-    void thePortraitCatalogueIsLimitedAndAPullStartsOver()
+    void aPortraitPullStartsOver()
     {
         auto run = start();
         QVERIFY(run);
         RootWindow &window = run->window();
-        // One page of six items, and the whole catalogue a click away.
-        QTRY_VERIFY_WITH_TIMEOUT(run->screen->items()->isLimited(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(run->screen->items()->rowCount(), 6, 10000);
-        QVERIFY(window.find(u"itemListSeeAll"_s));
 
         // The column pulled down by the mouse asks before it drops the sale, then starts over.
         QVERIFY(scanCode(window, u"629000000001"_s));

@@ -84,6 +84,9 @@ Flow {
                         textFormat: Text.PlainText
                         font.bold: true
                         font.pixelSize: 11
+                        // A long title ("Commercial registration number:") shrinks a little rather than lose its end.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 9
                         color: AppStyle.primaryTextColor
                         elide: Text.ElideRight
                         maximumLineCount: 1

@@ -23,8 +23,6 @@ Pane {
 
     padding: 8
 
-    // After the first frame, so that the first layout is not held up by a new list.
-    Component.onCompleted: Qt.callLater(root.sales.useLimitedItemList)
 
     // The pull on the keyboard.
     Shortcut {
