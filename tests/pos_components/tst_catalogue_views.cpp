@@ -805,22 +805,68 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
-    void limitedCatalogueOpensTheWholeListFromSeeAll()
+    void portraitCatalogueIsOneLimitedPageReachedByKeys_data()
     {
-        m_screen->controller->useLimitedItemList();
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("forward");
+        QTest::newRow("left to right") << u"en"_s << int(Qt::Key_Right);
+        QTest::newRow("Arabic") << u"ar"_s << int(Qt::Key_Left);
+    }
+
+    void portraitCatalogueIsOneLimitedPageReachedByKeys()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, forward);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        QList<POSItem> items;
+        for (int number = 0; number < 30; ++number) {
+            items << catalogueItem(u"ITEM-%1"_s.arg(number, 2, 10, QChar(u'0')), u"Item %1"_s.arg(number));
+        }
+        m_screen.emplace(m_site);
+        m_screen->open(items);
+        // A search without hits: the limited list is handed to the catalogue empty.
+        m_screen->controller->searchText.setValue(u"NO-SUCH-ITEM"_s);
         ViewHarness harness;
         QQuickItem *screen = loadScreen(harness, {400, 800});
         QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
-        QTRY_VERIFY(harness.find(u"itemListSeeAll"_s));
-        QVERIFY(harness.click(u"itemListSeeAll"_s));
+        QQuickWindow &window = harness.window();
+        QTRY_VERIFY(m_screen->controller->itemListMode() == ItemListMode::limited);
+        QQuickItem *grid = harness.find(u"itemList"_s);
+        const auto *limited = qobject_cast<ItemListController *>(grid->property("model").value<QObject *>());
+        QVERIFY(limited && limited->isLimited());
+        QTRY_COMPARE(limited->status(), PagedListModel::NoItemsFound);
+
+        // The search cleared, one page of six cards; Tab reaches the grid, and the arrows walk its cards,
+        // mirrored in Arabic, and never ask for more.
+        QVERIFY(harness.click(u"clearFilterButton"_s));
+        QTRY_COMPARE(grid->property("count").toInt(), 6);
+        harness.find(u"itemSearchField"_s)->forceActiveFocus();
+        QVERIFY(tabTo(window, u"itemCard0"_s, 8));
+        QTest::keyClick(&window, Qt::Key(forward));
+        QCOMPARE(focusedName(window), u"itemCard1"_s);
+        for (int row = 0; row < 3; ++row) {
+            QTest::keyClick(&window, Qt::Key_Down);
+        }
+        QCOMPARE(focusedName(window), u"itemCard5"_s);
+        // Once the grid has scrolled the card into sight, Enter adds its item.
+        QQuickItem *last = harness.find(u"itemCard5"_s);
+        QTRY_VERIFY(last->y() + last->height() <= grid->property("contentY").toReal() + grid->height());
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(m_screen->lineIds(), QStringList{u"ITEM-05 x1"_s});
+        QTest::qWait(200);
+        QCOMPARE(grid->property("count").toInt(), 6);
+
+        // "see_all", reached by Tab, opens the whole catalogue on pages of its own.
+        QVERIFY(tabTo(window, u"itemListSeeAll"_s));
+        QTest::keyClick(&window, Qt::Key_Return);
         QTRY_VERIFY(harness.findObject(u"itemListFullView"_s));
         QQuickItem *fullView = qvariant_cast<QQuickItem *>(harness.findObject(u"itemListFullView"_s)->property("contentItem"));
         QVERIFY(fullView);
-        // Its own list: all three items, and no further "see_all".
-        QTRY_VERIFY(itemUnder(fullView, u"itemCard2"_s));
+        QTRY_VERIFY(itemUnder(fullView, u"itemList"_s)->property("count").toInt() >= 12);
         QVERIFY(!itemUnder(fullView, u"itemListSeeAll"_s)->isVisible());
         QVERIFY(harness.click(itemUnder(fullView, u"itemDialogClose"_s)));
         QTRY_VERIFY(!harness.findObject(u"itemListFullView"_s));
+        QCOMPARE(grid->property("count").toInt(), 6);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

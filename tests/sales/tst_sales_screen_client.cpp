@@ -583,6 +583,12 @@ private Q_SLOTS:
         auto run = start();
         QVERIFY(run);
         RootWindow &window = run->window();
+        // One page of six items, and the whole catalogue a click away.
+        const auto limitedPage = [&run, &window] {
+            return run->screen->items()->isLimited() && run->screen->items()->rowCount() == 6
+                   && window.find(u"itemListSeeAll"_s) && window.find(u"itemListSeeAll"_s)->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(limitedPage(), 10000);
 
         // The column pulled down by the mouse asks before it drops the sale, then starts over.
         QVERIFY(scanCode(window, u"629000000001"_s));
@@ -600,6 +606,7 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(run->cart().lines().size(), 0);
         QVERIFY(salesScreenIdle(window));
+        QTRY_VERIFY_WITH_TIMEOUT(limitedPage(), 10000);
 
         // F5 does the same.
         QVERIFY(scanCode(window, u"629000000001"_s));

@@ -155,6 +155,12 @@ ColumnLayout {
             if (activeFocus && currentItem)
                 currentItem.forceActiveFocus();
         }
+        // A list handed over while empty (the portrait screen's limited one) leaves the grid without a
+        // current card when its rows come, and so without a stop in the Tab order.
+        onCountChanged: {
+            if (count > 0 && currentIndex < 0)
+                currentIndex = 0;
+        }
 
         delegate: ItemDelegate {
             id: card

@@ -23,6 +23,15 @@ Pane {
 
     padding: 8
 
+    /// After the first frame the catalogue becomes one short page, if the window still stands upright: the
+    /// screen builds this pane for a moment before it takes a landscape window's size.
+    function limitItemList(): void {
+        const window = root.Window.window;
+        if (window && window.width <= window.height)
+            root.sales.useLimitedItemList();
+    }
+
+    Component.onCompleted: Qt.callLater(root.limitItemList)
 
     // The pull on the keyboard.
     Shortcut {
