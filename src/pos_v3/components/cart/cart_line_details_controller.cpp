@@ -396,11 +396,9 @@ QCoro::Task<> CartLineDetailsController::updateRate()
 
 bool CartLineDetailsController::hasExceededMaxDiscount(double discount) const
 {
-    const double percent = m_line->item().maxAllowedDiscountPercent;
-    if (!(m_line->priceListRate() > 0) || !(percent > 0)) {
-        return false;
-    }
-    return discount - percent * m_unitRate / 100 > Tolerance;
+    // The maximum is set on one base unit at the item's price; a unit of several counts it as often.
+    const double maximum = m_line->item().maxAllowedDiscountValue() * m_factor;
+    return maximum > 0 && discount - maximum > Tolerance;
 }
 
 CartLinePtr CartLineDetailsController::editedCopy(std::optional<double> quantity) const
