@@ -149,8 +149,8 @@ POSProfileData POSCacheClient::profileDataOf(const QString &profileId, const Mas
     }
     profile.itemGroupsRestrictedInReturn = data.itemGroupsRestrictedInReturn;
     // A missing format stays empty: stored in the template's place, its notice would print as the receipt.
-    if (data.printFormats.desktop) {
-        profile.receiptPrintFormat = decodePrintFormat(*data.printFormats.desktop);
+    if (const std::optional<QString> receipt = data.printFormat()) {
+        profile.receiptPrintFormat = decodePrintFormat(*receipt);
     }
     profile.salesTaxes = domainModelsOf(data.taxes);
     profile.paymentMethods = domainModelsOf(data.paymentMethods);
