@@ -107,6 +107,9 @@ private Q_SLOTS:
         open(PosEnums::SalesOperationMode::CashierAndSales);
         QVERIFY(item(u"cashierTab_item_list_title"_s));
         QCOMPARE(item(u"cashierTab_ready_to_pay"_s)->property("text").toString(), u"Ready to pay"_s);
+        // The page shown is the cashier's selected tab: the bar's first one from the start.
+        QCOMPARE(m_cashier->selectedTab(), CashierCubit::Tab::posItems);
+        QVERIFY(!item(u"ordersList"_s));
         open(PosEnums::SalesOperationMode::Cashier);
         QVERIFY(!item(u"cashierTab_item_list_title"_s));
         QVERIFY(item(u"ordersList"_s));
@@ -119,6 +122,7 @@ private Q_SLOTS:
         QVERIFY(press(u"cashierTab_returns"_s, Qt::Key_Space));
         QTRY_COMPARE(m_cashier->selectedTab(), CashierCubit::Tab::paid);
         QVERIFY(item(u"invoicesList"_s));
+        QVERIFY(!item(u"ordersList"_s));
         QVERIFY(press(u"invoicesReload"_s, Qt::Key_Space));
         QTRY_VERIFY(item(u"invoiceCard_ACC-SINV-0001"_s));
         // Only the approved invoice offers its return, with its approval in the head row.

@@ -306,6 +306,34 @@ private Q_SLOTS:
         QCOMPARE(m_codes.asked.size(), qsizetype(0));
     }
 
+    void aBatchPriceLeavesTheMaximumDiscountAtTheItemsPrice_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("10 % of the price") << u"1"_s << false;
+        QTest::newRow("a cent more, within 10 % of the batch price") << u"1.01"_s << true;
+    }
+
+    void aBatchPriceLeavesTheMaximumDiscountAtTheItemsPrice()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, refused);
+        SalesScreen &sales = screen();
+        POSItem item = batchedItem();
+        item.maxAllowedDiscountPercent = 10;
+        const CartLinePtr line = sales.add(item);
+        CartLineDetailsController &editor = *m_cart->editor();
+        editor.searchBatches(QString());
+        QTRY_COMPARE(editor.batchOptions().size(), 2);
+        editor.chooseBatch(static_cast<int>(editor.batchOptions().indexOf(u"B-LATE"_s)));
+        QTRY_COMPARE(editor.unitRate(), 11.0);
+        editor.discount()->editAmount(amount);
+        QSignalSpy toasts(&editor, &CartLineDetailsController::toastRequested);
+        waitForTask(editor.onSave());
+        QCOMPARE(toasts.size(), refused ? 1 : 0);
+        QCOMPARE(line->enteredDiscountValue(), refused ? 0.0 : 1.0);
+    }
+
     void anItemWithoutPriceOrMaximumHasNoDiscountLimit()
     {
         SalesScreen &sales = screen();

@@ -140,15 +140,36 @@ private Q_SLOTS:
         QCOMPARE(ids(m_cubit->overdueInvoicesPagingController().items()), QStringList{u"ACC-SINV-0003"_s});
     }
 
-    void aFailedListKeepsItsMessage()
+    void aFailedListKeepsItsOwnMessage_data()
     {
+        QTest::addColumn<int>("list");
+        QTest::newRow("overdue") << 0;
+        QTest::newRow("credit limit") << 1;
+        QTest::newRow("discount") << 2;
+    }
+
+    // The approval dialog shows each list's message: one list's failure is never another's.
+    void aFailedListKeepsItsOwnMessage()
+    {
+        QFETCH(int, list);
         // A GET is tried again after a failure: every attempt fails.
         m_site.script("GET", SearchInvoices,
                        QList<FakeResponse>(4, FakeResponse::applicationError(500, u"ServerError"_s, u"Timed out"_s)));
-        waitForTask(m_cubit->approvalDiscountInvoicesPagingController().refresh());
-        QCOMPARE(m_cubit->state().getDiscountInvoicesStatus, RequestStatus::error);
-        QCOMPARE(m_cubit->discountErrorMessage(), u"Timed out"_s);
-        QVERIFY(m_cubit->approvalDiscountInvoicesPagingController().isLastPage());
+        const std::array<OffsetPager<InvoiceOut> *, 3> pagers{&m_cubit->overdueInvoicesPagingController(),
+                                                              &m_cubit->customerCreditLimitInvoicesPagingController(),
+                                                              &m_cubit->approvalDiscountInvoicesPagingController()};
+        waitForTask(pagers.at(list)->refresh());
+        const auto &state = m_cubit->state();
+        const std::array<RequestStatus, 3> statuses{state.getOverdueInvoicesStatus,
+                                                    state.customerCreditLimitInvoicesStatus,
+                                                    state.getDiscountInvoicesStatus};
+        const std::array<QString, 3> messages{m_cubit->overdueErrorMessage(), m_cubit->customerCreditLimitErrorMessage(),
+                                              m_cubit->discountErrorMessage()};
+        for (int other = 0; other < 3; ++other) {
+            QCOMPARE(statuses.at(other), other == list ? RequestStatus::error : RequestStatus::initial);
+            QCOMPARE(messages.at(other), other == list ? u"Timed out"_s : QString());
+        }
+        QVERIFY(pagers.at(list)->isLastPage());
     }
 
     void loadsAHeldInvoiceForReviewAsTheServerSentIt()

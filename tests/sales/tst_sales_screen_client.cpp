@@ -7,6 +7,7 @@
 // portrait column pulled by mouse, key and touch, a cashier's orders read again. Each road in a landscape
 // window in English and in a portrait window in Arabic.
 
+#include "api/api_calls.h"
 #include "app/core/app_localizations.h"
 #include "app/core/toasts.h"
 #include "fake_draft_invoices.h"
@@ -781,7 +782,17 @@ private Q_SLOTS:
         auto run = start(u"Counter"_s);
         QVERIFY(run);
         RootWindow &window = run->window();
+
+        // A list the server cannot give says why, and is read again on request.
+        ApiCalls::setRetryDelay([](int) { return std::chrono::milliseconds(1); });
+        const auto retryDelay = qScopeGuard([] { ApiCalls::resetRetryDelay(); });
+        site().script("GET", u"/api/method/vexa_pos.api.search_invoices"_s,
+                      QList<FakeResponse>(4, FakeResponse::applicationError(500, u"ServerError"_s, u"Timed out"_s)));
         QVERIFY(openApprovals(*run));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"approvalError"_s) && window.find(u"approvalError"_s)->isVisible(), 10000);
+        QCOMPARE(window.find(u"approvalError"_s)->property("text").toString(), u"Timed out"_s);
+        site().reset(); // the server answers again
+        QVERIFY(activate(window, u"approvalTryAgain"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!approvalCard(window, u"ACC-SINV-0004"_s).isEmpty(), 10000);
         QTRY_VERIFY(!approvalCard(window, u"ACC-SINV-0026"_s).isEmpty());
 

@@ -115,7 +115,7 @@ Pane {
         Item {
             id: pages
 
-            readonly property string current: root.side.tabTitles[tabs.currentIndex] ?? ""
+            readonly property string current: root.side.selectedTab
 
             Layout.fillWidth: true
             Layout.fillHeight: true

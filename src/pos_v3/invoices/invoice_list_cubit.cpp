@@ -71,7 +71,7 @@ void InvoiceListCubit::emitState(InvoiceListState state)
 QStringList InvoiceListCubit::sortTitles() const
 {
     QStringList titles;
-    for (const TitledItem &option : m_sortOptions) {
+    for (const TitledItem &option : sortOptions()) {
         titles.append(option.title);
     }
     return titles;
@@ -79,7 +79,7 @@ QStringList InvoiceListCubit::sortTitles() const
 
 int InvoiceListCubit::sortIndex() const
 {
-    return m_state.sort ? int(m_sortOptions.indexOf(*m_state.sort)) : -1;
+    return m_state.sort ? int(sortOptions().indexOf(*m_state.sort)) : -1;
 }
 
 void InvoiceListCubit::settleFirstPage()
@@ -155,11 +155,11 @@ void InvoiceListCubit::search(const QString &text)
 
 void InvoiceListCubit::updateSort(int index)
 {
-    if (index < 0 || index >= m_sortOptions.size() || index == sortIndex()) {
+    if (index < 0 || index >= sortOptions().size() || index == sortIndex()) {
         return;
     }
     InvoiceListState next = m_state;
-    next.sort = m_sortOptions.at(index);
+    next.sort = sortOptions().at(index);
     emitState(std::move(next));
     startReload();
 }
@@ -229,7 +229,7 @@ bool InvoiceListCubit::hasFilters() const
 
 bool InvoiceListCubit::hasNonDefaultSort() const
 {
-    return m_state.sort != m_sortOptions.first();
+    return m_state.sort != sortOptions().first();
 }
 
 QList<Criterion> InvoiceListCubit::appliedCriteria() const

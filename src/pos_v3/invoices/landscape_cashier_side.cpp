@@ -47,23 +47,34 @@ LandscapeCashierSide::LandscapeCashierSide(Services services, QObject *parent)
     updateRows();
 }
 
+namespace
+{
+QString titleKeyOf(CashierCubit::Tab tab)
+{
+    switch (tab) {
+    case CashierCubit::Tab::posItems:
+        return u"item_list_title"_s;
+    case CashierCubit::Tab::readyToPay:
+        return u"ready_to_pay"_s;
+    case CashierCubit::Tab::paid:
+        break;
+    }
+    return u"returns"_s;
+}
+} // namespace
+
 QStringList LandscapeCashierSide::tabTitles() const
 {
     QStringList titles;
     for (const CashierCubit::Tab tab : m_services.cashier.tabs()) {
-        switch (tab) {
-        case CashierCubit::Tab::posItems:
-            titles << u"item_list_title"_s;
-            break;
-        case CashierCubit::Tab::readyToPay:
-            titles << u"ready_to_pay"_s;
-            break;
-        case CashierCubit::Tab::paid:
-            titles << u"returns"_s;
-            break;
-        }
+        titles << titleKeyOf(tab);
     }
     return titles;
+}
+
+QString LandscapeCashierSide::selectedTab() const
+{
+    return titleKeyOf(m_services.cashier.selectedTab());
 }
 
 bool LandscapeCashierSide::isBusy() const
@@ -123,7 +134,11 @@ void LandscapeCashierSide::onCashierChanged()
 
 void LandscapeCashierSide::tabSettled(int index)
 {
+    const CashierCubit::Tab before = m_services.cashier.selectedTab();
     m_services.cashier.updateSelectedTab(index);
+    if (m_services.cashier.selectedTab() != before) {
+        Q_EMIT selectedTabChanged();
+    }
     m_services.closeOffersList();
 }
 

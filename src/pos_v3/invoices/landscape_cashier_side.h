@@ -52,6 +52,8 @@ class LandscapeCashierSide : public QObject
     QML_UNCREATABLE("Made by the sales screen over its cashier state holder")
     /// @brief The tabs' title keys: "item_list_title" (cashier and sales only), "ready_to_pay", "returns".
     Q_PROPERTY(QStringList tabTitles READ tabTitles CONSTANT)
+    /// @brief The title key of the cashier's selected tab, whose page shows.
+    Q_PROPERTY(QString selectedTab READ selectedTab NOTIFY selectedTabChanged)
     /// @brief An order is loaded into the cart: the whole pane is covered.
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY changed)
     Q_PROPERTY(QString searchOrder READ searchOrder NOTIFY changed)
@@ -77,6 +79,7 @@ public:
     explicit LandscapeCashierSide(Services services, QObject *parent = nullptr);
 
     [[nodiscard]] QStringList tabTitles() const;
+    [[nodiscard]] QString selectedTab() const;
     [[nodiscard]] bool isBusy() const;
     [[nodiscard]] QString searchOrder() const;
     [[nodiscard]] QString searchInvoice() const;
@@ -104,6 +107,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void selectedTabChanged();
 
 private:
     void onCashierChanged();

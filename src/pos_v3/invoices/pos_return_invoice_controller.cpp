@@ -440,17 +440,19 @@ POSPaymentMethod *POSReturnInvoiceController::availableMethod(const QString &id)
 
 double POSReturnInvoiceController::enteredAmount(const QString &methodId) const
 {
-    const auto found = std::ranges::find(m_available, std::optional(methodId), &POSPaymentMethod::id);
-    return found == m_available.end() ? 0 : found->amount;
+    const QList<POSPaymentMethod> &methods = availablePaymentMethods();
+    const auto found = std::ranges::find(methods, std::optional(methodId), &POSPaymentMethod::id);
+    return found == methods.end() ? 0 : found->amount;
 }
 
 void POSReturnInvoiceController::refreshPaymentRows()
 {
     QList<ReturnPaymentMethodsModel::Row> rows;
+    const QList<POSPaymentMethod> &available = availablePaymentMethods();
     if (m_invoice) {
         for (const POSPaymentMethod &method : ReturnInvoiceRules::paymentMethods(m_session->profileData(), *m_invoice)) {
             const QString id = method.id.value_or(QString());
-            const bool offered = std::ranges::find(m_available, method.id, &POSPaymentMethod::id) != m_available.end();
+            const bool offered = std::ranges::find(available, method.id, &POSPaymentMethod::id) != available.end();
             rows.append({id, method.title.value_or(id), enteredAmount(id), id == m_selectedMethodId, offered});
         }
     }
@@ -469,7 +471,7 @@ void POSReturnInvoiceController::selectPaymentMethod(const QString &methodId)
     setAmountError(QString());
     const POSProfileData &profile = m_session->profileData();
     double others = 0;
-    for (const POSPaymentMethod &method : std::as_const(m_available)) {
+    for (const POSPaymentMethod &method : availablePaymentMethods()) {
         if (method.id != methodId) {
             others += method.amount;
         }
@@ -540,7 +542,8 @@ QString POSReturnInvoiceController::selectedAmountText() const
 
 QList<LocalizedObject> POSReturnInvoiceController::paymentEntries() const
 {
-    return {m_available.begin(), m_available.end()};
+    const QList<POSPaymentMethod> &methods = availablePaymentMethods();
+    return {methods.begin(), methods.end()};
 }
 
 bool POSReturnInvoiceController::reasonMissing() const
@@ -643,7 +646,7 @@ QCoro::Task<bool> POSReturnInvoiceController::validateTransaction()
         co_return false;
     }
     QList<double> entered;
-    for (const POSPaymentMethod &method : std::as_const(m_available)) {
+    for (const POSPaymentMethod &method : availablePaymentMethods()) {
         entered.append(method.amount);
     }
     const POSProfileData profile = m_session->profileData();
@@ -689,7 +692,7 @@ POSTransaction POSReturnInvoiceController::returnRecord() const
     record.currency = profile.currency;
     record.grandTotal = std::abs(m_cart->grandTotal());
     double paid = 0;
-    for (const POSPaymentMethod &method : m_available) {
+    for (const POSPaymentMethod &method : availablePaymentMethods()) {
         paid += method.amount;
         record.payments.append({method, method.amount});
     }

@@ -61,21 +61,19 @@ POSCacheClient::POSCacheClient(std::shared_ptr<POSDatabaseController> dbControll
 
 QCoro::Task<std::optional<QString>> POSCacheClient::position(QString profileId, Position column)
 {
-    const std::shared_ptr<POSDatabase> database = co_await m_dbController->database();
-    const std::optional<PosMasterDataLoadStateEntity> row
-        = database->dao<PosMasterDataLoadStateDao>().getByProfileId(profileId);
+    PosMasterDataLoadStateDao *dao = co_await m_dbController->getMasterDataLoadStateDao();
+    const std::optional<PosMasterDataLoadStateEntity> row = dao->getByProfileId(profileId);
     co_return row ? (*row).*column : std::nullopt;
 }
 
 QCoro::Task<> POSCacheClient::storePosition(QString profileId, Position column, std::optional<QString> page)
 {
-    const std::shared_ptr<POSDatabase> database = co_await m_dbController->database();
-    auto &dao = database->dao<PosMasterDataLoadStateDao>();
-    PosMasterDataLoadStateEntity row = dao.getByProfileId(profileId).value_or(PosMasterDataLoadStateEntity{
+    PosMasterDataLoadStateDao *dao = co_await m_dbController->getMasterDataLoadStateDao();
+    PosMasterDataLoadStateEntity row = dao->getByProfileId(profileId).value_or(PosMasterDataLoadStateEntity{
         .posProfileId = profileId, .nextItemPageId = {}, .nextCustomerPageId = {}, .nextItemPriceId = {},
         .nextTemplatePageId = {}});
     row.*column = std::move(page);
-    dao.save(row);
+    dao->save(row);
 }
 
 QCoro::Task<std::optional<QString>> POSCacheClient::getNextItemPageId(QString profileId)
@@ -149,8 +147,8 @@ POSProfileData POSCacheClient::profileDataOf(const QString &profileId, const Mas
     }
     profile.itemGroupsRestrictedInReturn = data.itemGroupsRestrictedInReturn;
     // A missing format stays empty: stored in the template's place, its notice would print as the receipt.
-    if (data.printFormats.desktop) {
-        profile.receiptPrintFormat = decodePrintFormat(*data.printFormats.desktop);
+    if (const std::optional<QString> receipt = data.printFormat()) {
+        profile.receiptPrintFormat = decodePrintFormat(*receipt);
     }
     profile.salesTaxes = domainModelsOf(data.taxes);
     profile.paymentMethods = domainModelsOf(data.paymentMethods);

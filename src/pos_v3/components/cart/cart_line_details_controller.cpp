@@ -64,7 +64,7 @@ CartLineDetailsController::CartLineDetailsController(CartLinePtr line, CartLineE
     m_unitCounts = new LineUnitsModel(m_line->item().uoms, m_lineUOMsWithQty, this);
     // The picking location is the line's own, set from the picking-location list outside the edit.
     connect(m_line.get(), &CartLine::pickingLocationChanged, this, &CartLineDetailsController::pickingLocationChanged);
-    m_rateText = DecimalText::fixed(m_unitRate - m_discount->amount());
+    m_rateText = DecimalText::fixed(unitRate() - m_discount->amount());
 }
 
 QString CartLineDetailsController::availableQuantityText() const
@@ -152,12 +152,12 @@ void CartLineDetailsController::setRateText(const QString &text)
     }
     // The discount fields show what the typed rate leaves of the unit rate; a higher rate is a higher
     // price, not a negative discount.
-    m_discount->setAmount(std::clamp(m_unitRate - m_typedRate, 0.0, std::max(0.0, m_unitRate)));
+    m_discount->setAmount(std::clamp(unitRate() - m_typedRate, 0.0, std::max(0.0, unitRate())));
 }
 
 void CartLineDetailsController::showRateFromDiscount()
 {
-    m_rateText = DecimalText::fixed(m_unitRate - m_discount->amount());
+    m_rateText = DecimalText::fixed(unitRate() - m_discount->amount());
     Q_EMIT rateTextChanged();
 }
 
@@ -389,28 +389,26 @@ QCoro::Task<> CartLineDetailsController::updateRate()
     // A batch without a price of its own leaves the rate the line has in its unit.
     m_unitRate = batchPrice ? *batchPrice * m_factor : m_plainUnitRate;
     // The percent stays; the discount a unit follows the new unit rate.
-    m_discount->setBase(m_unitRate);
+    m_discount->setBase(unitRate());
     m_priceSource = PriceSource::Discount;
     showRateFromDiscount();
 }
 
 bool CartLineDetailsController::hasExceededMaxDiscount(double discount) const
 {
-    const double percent = m_line->item().maxAllowedDiscountPercent;
-    if (!(m_line->priceListRate() > 0) || !(percent > 0)) {
-        return false;
-    }
-    return discount - percent * m_unitRate / 100 > Tolerance;
+    // The maximum is set on one base unit at the item's price; a unit of several counts it as often.
+    const double maximum = m_line->item().maxAllowedDiscountValue() * m_factor;
+    return maximum > 0 && discount - maximum > Tolerance;
 }
 
 CartLinePtr CartLineDetailsController::editedCopy(std::optional<double> quantity) const
 {
     CartLineValues values = m_line->values();
-    double baseRate = m_unitRate;
+    double baseRate = unitRate();
     double discount = m_discount->amount();
     if (m_priceSource == PriceSource::Rate) {
-        discount = std::max(0.0, m_unitRate - m_typedRate);
-        baseRate = std::max(m_unitRate, m_typedRate);
+        discount = std::max(0.0, unitRate() - m_typedRate);
+        baseRate = std::max(unitRate(), m_typedRate);
     }
     values.selectedUOM = m_unitText;
     values.enteredRate = baseRate;

@@ -63,8 +63,9 @@ struct CartLineEditorSettings {
  * writes the rate before discount into `enteredRate` and the base rate, and the discount a unit beside
  * it. The rate field shows the rate after discount; the field the user typed in last (rate or discount)
  * holds the price at the precision typed. A typed rate above the unit rate raises the price (no
- * negative discount). Every discount limit is read against `unitRate`, the rate of one selected unit
- * before discount (the batch price or the price, times the unit's conversion factor).
+ * negative discount). The discount is at most `unitRate`, the rate of one selected unit before
+ * discount (the batch price or the price, times the unit's conversion factor); the item's maximum
+ * discount is its `maxAllowedDiscountValue` times that factor.
  */
 class CartLineDetailsController : public QObject
 {
@@ -173,8 +174,8 @@ public:
     [[nodiscard]] bool isEdited() const { return m_isEdited; }
     [[nodiscard]] bool saving() const { return m_saving; }
 
-    /// A discount a unit above the item's maximum percent of the unit rate (none without a price or a
-    /// maximum percent).
+    /// A discount a unit above the item's maximum discount value in the chosen unit (none without a
+    /// price or a maximum percent).
     [[nodiscard]] bool hasExceededMaxDiscount(double discount) const;
 
     /// The quantity buttons (a returned line keeps within its limits).

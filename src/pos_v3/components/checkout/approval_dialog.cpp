@@ -19,7 +19,7 @@ using Cubit = CreditApprovalTransactionCubit;
 struct InvoiceList {
     OffsetPager<InvoiceOut> &(Cubit::*pager)();
     PosEnums::RequestStatus InvoiceState::*status;
-    std::optional<QString> InvoiceState::*message;
+    QString (Cubit::*errorMessage)() const;
     OverdueFilter InvoiceState::*filter;
     QCoro::Task<> (Cubit::*setFilter)(OverdueFilter);
     QCoro::Task<> (Cubit::*search)(QString);
@@ -68,7 +68,7 @@ ApprovalBody::Binding invoiceBinding(Cubit &holder, const InvoiceList &list)
     binding.area = [&holder, list] {
         return holder.state().*list.status == PosEnums::RequestStatus::error ? ApprovalBody::Error : ApprovalBody::List;
     };
-    binding.errorMessage = [&holder, list] { return (holder.state().*list.message).value_or(QString()); };
+    binding.errorMessage = [&holder, list] { return (holder.*list.errorMessage)(); };
     binding.open = [&holder](QString id) { return holder.getInvoiceDetails(std::move(id)); };
     binding.filter = {
         .status = [&holder, list] { return holder.state().*list.filter; },
@@ -199,7 +199,7 @@ std::unique_ptr<ApprovalBody> ApprovalBody::make(Kind kind, CreditApprovalTransa
     case Kind::overdueInvoices:
         return std::make_unique<ApprovalBody>(
             invoiceBinding(invoices, {&Cubit::overdueInvoicesPagingController, &InvoiceState::getOverdueInvoicesStatus,
-                                      &InvoiceState::getOverdueInvoicesErrorMessage,
+                                      &Cubit::overdueErrorMessage,
                                       &InvoiceState::overdueCreditTransactionStatus, &Cubit::updateOverdueInvoiceFilter,
                                       &Cubit::searchOverdueInvoice, &Cubit::overdueInvoicesSearch}),
             parent);
@@ -208,7 +208,7 @@ std::unique_ptr<ApprovalBody> ApprovalBody::make(Kind kind, CreditApprovalTransa
             invoiceBinding(invoices,
                            {&Cubit::customerCreditLimitInvoicesPagingController,
                             &InvoiceState::customerCreditLimitInvoicesStatus,
-                            &InvoiceState::customerCreditLimitInvoicesErrorMessage,
+                            &Cubit::customerCreditLimitErrorMessage,
                             &InvoiceState::customerCreditLimitTransactionStatus,
                             &Cubit::updateCustomerCreditLimitInvoiceFilter, &Cubit::searchCustomerCreditLimitInvoice,
                             &Cubit::customerCreditLimitInvoicesSearch}),
@@ -218,7 +218,7 @@ std::unique_ptr<ApprovalBody> ApprovalBody::make(Kind kind, CreditApprovalTransa
         return std::make_unique<ApprovalBody>(
             invoiceBinding(invoices, {&Cubit::approvalDiscountInvoicesPagingController,
                                       &InvoiceState::getDiscountInvoicesStatus,
-                                      &InvoiceState::getDiscountInvoicesErrorMessage,
+                                      &Cubit::discountErrorMessage,
                                       &InvoiceState::discountInvoiceTransactionStatus,
                                       &Cubit::updateApprovalDiscountInvoiceFilter, &Cubit::searchApprovalDiscountOrders,
                                       &Cubit::discountInvoicesSearch}),
