@@ -14,12 +14,12 @@ AppFlatButton {
     property SalesScreenController sales: null
 
     objectName: "showQuotations"
-    visible: desk.listOffered
+    visible: quotationDesk.listOffered
     text: qsTr("show_quotations")
     onClicked: dialog.open()
 
     QuotationDesk {
-        id: desk
+        id: quotationDesk
 
         sales: root.sales
     }
@@ -28,7 +28,7 @@ AppFlatButton {
         target: root.sales
         when: root.sales !== null
         property: "quotationLoading"
-        value: desk.detailsLoading
+        value: quotationDesk.detailsLoading
     }
 
     AdaptiveDialog {
@@ -47,10 +47,10 @@ AppFlatButton {
             id: list
 
             anchors.fill: parent
-            desk: desk
+            desk: quotationDesk
             onChosen: quotationId => {
                 dialog.close();
-                desk.loadQuotation(quotationId);
+                quotationDesk.loadQuotation(quotationId);
             }
         }
     }

@@ -25,7 +25,7 @@ AppDirectionalScaffold {
         id: _private
 
         readonly property bool loaded: screen.stateName !== "loading"
-        readonly property bool busy: desk.busy
+        readonly property bool busy: quotationDesk.busy
         /// The control that had the focus when validation made the page inert.
         property Item focusBeforeBusy: null
 
@@ -65,8 +65,8 @@ AppDirectionalScaffold {
     }
     Shortcut {
         sequence: "Alt+V"
-        enabled: root.visible && desk.canValidate
-        onActivated: desk.validate()
+        enabled: root.visible && quotationDesk.canValidate
+        onActivated: quotationDesk.validate()
     }
 
     SalesScreenController {
@@ -76,7 +76,7 @@ AppDirectionalScaffold {
         onDiscountDialogRequested: dialog => discountDialog.createObject(root, { details: dialog })
     }
     QuotationDesk {
-        id: desk
+        id: quotationDesk
 
         sales: screen
     }
@@ -89,12 +89,12 @@ AppDirectionalScaffold {
             visible: !root.landscape
             text: qsTr(screen.clearTextKey)
             display: AbstractButton.TextOnly
-            onClicked: desk.clearAndReload()
+            onClicked: quotationDesk.clearAndReload()
         }
     }
     bottomNavigationBar: QuotationActionBar {
         visible: !root.landscape && screen.stateName !== "loading"
-        desk: desk
+        desk: quotationDesk
         sales: screen
         portrait: true
     }
@@ -132,7 +132,7 @@ AppDirectionalScaffold {
 
             anchors.fill: parent
             visible: screen.stateName !== "loading"
-            disabled: desk.busy
+            disabled: quotationDesk.busy
             disabledOpacity: root.landscape ? 0.4 : 0.5
 
             RowLayout {
@@ -150,7 +150,7 @@ AppDirectionalScaffold {
                     active: root.landscape && body.visible
                     sourceComponent: QuotationSidePane {
                         sales: screen
-                        desk: desk
+                        desk: quotationDesk
                     }
                 }
                 Loader {
@@ -160,7 +160,7 @@ AppDirectionalScaffold {
                     active: root.landscape && body.visible
                     sourceComponent: QuotationMainPane {
                         sales: screen
-                        desk: desk
+                        desk: quotationDesk
                     }
                 }
             }
@@ -173,7 +173,7 @@ AppDirectionalScaffold {
                 active: !root.landscape && body.visible
                 sourceComponent: QuotationPortraitPane {
                     sales: screen
-                    desk: desk
+                    desk: quotationDesk
                 }
             }
         }
