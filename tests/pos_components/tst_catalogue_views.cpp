@@ -148,6 +148,16 @@ POSItem boxedItem()
     item.uoms = {{u"ITEM-B"_s, u"Unit"_s, 1}, {u"ITEM-B"_s, u"Box"_s, 10}};
     return item;
 }
+
+/// ITEM-00 "Item 0" … : a catalogue of more than one page.
+QList<POSItem> numberedItems(int count)
+{
+    QList<POSItem> items;
+    for (int number = 0; number < count; ++number) {
+        items << catalogueItem(u"ITEM-%1"_s.arg(number, 2, 10, QChar(u'0')), u"Item %1"_s.arg(number));
+    }
+    return items;
+}
 } // namespace
 
 class TestCatalogueViews : public QObject
@@ -658,12 +668,8 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(int, forward);
         m_environment.localizations().updateLanguageAndReloadApp(language);
-        QList<POSItem> items;
-        for (int number = 0; number < 45; ++number) {
-            items << catalogueItem(u"ITEM-%1"_s.arg(number, 2, 10, QChar(u'0')), u"Item %1"_s.arg(number));
-        }
         m_screen.emplace(m_site);
-        m_screen->open(items);
+        m_screen->open(numberedItems(45));
         ViewHarness harness;
         QQuickItem *screen = loadScreen(harness);
         QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
@@ -818,12 +824,8 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(int, forward);
         m_environment.localizations().updateLanguageAndReloadApp(language);
-        QList<POSItem> items;
-        for (int number = 0; number < 30; ++number) {
-            items << catalogueItem(u"ITEM-%1"_s.arg(number, 2, 10, QChar(u'0')), u"Item %1"_s.arg(number));
-        }
         m_screen.emplace(m_site);
-        m_screen->open(items);
+        m_screen->open(numberedItems(30));
         // A search without hits: the limited list is handed to the catalogue empty.
         m_screen->controller->searchText.setValue(u"NO-SUCH-ITEM"_s);
         ViewHarness harness;
