@@ -574,9 +574,11 @@ private Q_SLOTS:
         QQuickItem *search = harness.find(u"itemSearchField"_s);
         search->forceActiveFocus();
 
-        // Shortcuts of the screen leave no letter in the search field: Alt+V, and Alt+S, whose customer
-        // search Escape closes again.
+        // Shortcuts of the screen leave no letter in the search field: Alt+V, a cart row's Alt+T, and Alt+S,
+        // whose customer search Escape closes again.
         QTest::keyClick(&harness.window(), Qt::Key_V, Qt::AltModifier);
+        QCOMPARE(search->property("text").toString(), QString());
+        QTest::keyClick(&harness.window(), Qt::Key_T, Qt::AltModifier);
         QCOMPARE(search->property("text").toString(), QString());
         QTest::keyClick(&harness.window(), Qt::Key_S, Qt::AltModifier);
         QCOMPARE(search->property("text").toString(), QString());

@@ -79,14 +79,33 @@ void PosScreenDrawer::closeDrawer()
     Q_EMIT drawerCloseRequested();
 }
 
-void PosScreenDrawer::closeHostingPage()
+QCoro::Task<bool> PosScreenDrawer::closeHostingPage()
 {
-    Q_EMIT leaveRequested();
+    const QPointer<PosScreenDrawer> self(this);
+    const bool leaving = co_await mayLeave();
+    if (leaving && self) {
+        Q_EMIT leaveRequested();
+    }
+    co_return leaving && self;
 }
 
-void PosScreenDrawer::goHome()
+QCoro::Task<bool> PosScreenDrawer::goHome()
 {
-    Q_EMIT homeRequested();
+    const QPointer<PosScreenDrawer> self(this);
+    const bool leaving = co_await mayLeave();
+    if (leaving && self) {
+        Q_EMIT homeRequested();
+    }
+    co_return leaving && self;
+}
+
+QCoro::Task<bool> PosScreenDrawer::mayLeave()
+{
+    if (!m_services.mayLeave) {
+        co_return true;
+    }
+    auto agreed = m_services.mayLeave();
+    co_return co_await std::move(agreed);
 }
 
 QCoro::Task<> PosScreenDrawer::reloadMasterData(bool fullReload)

@@ -104,6 +104,11 @@ ColumnLayout {
             if (activeFocus && currentItem)
                 currentItem.forceActiveFocus();
         }
+        // A list whose lines came after it was made has no current row, and so none the keys go to.
+        onCountChanged: {
+            if (count > 0 && currentIndex < 0)
+                currentIndex = 0;
+        }
 
         delegate: CartLineRow {
             width: ListView.view.width
@@ -111,6 +116,11 @@ ColumnLayout {
             compact: root.portrait
             columns: root.columns
             showPickingLocation: root.showPickingLocation
+            // However the row got the keys: the list gives them back to it.
+            onActiveFocusChanged: {
+                if (activeFocus)
+                    lines.currentIndex = index;
+            }
         }
 
         Label {

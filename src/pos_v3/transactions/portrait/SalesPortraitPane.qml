@@ -45,6 +45,36 @@ Pane {
         view: scroller
         content: column
     }
+    // The line just added or changed comes out from under the totals, unless that hid the control in use
+    // (the item search, where the next scan lands).
+    Connections {
+        target: root.sales.cart.lines
+
+        function onLineToShow(row: int) {
+            Qt.callLater(root.showLine, row);
+        }
+    }
+    function showLine(row: int): void {
+        const line = cartView.list.itemAtIndex(row);
+        if (!line)
+            return;
+        const top = line.mapToItem(column, 0, 0).y;
+        const contentY = Math.max(Math.min(scroller.contentY, top), top + line.height - scroller.height);
+        const focused = root.Window.activeFocusItem;
+        if (focused && inColumn(focused)) {
+            const focusTop = focused.mapToItem(column, 0, 0).y;
+            if (focusTop < contentY || focusTop + focused.height > contentY + scroller.height)
+                return;
+        }
+        scroller.contentY = Math.max(0, Math.min(contentY, scroller.contentHeight - scroller.height));
+    }
+    function inColumn(item: Item): bool {
+        for (let parent = item; parent; parent = parent.parent) {
+            if (parent === column)
+                return true;
+        }
+        return false;
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -71,12 +101,16 @@ Pane {
                 if (contentY < originY - 80)
                     root.sales.pullToRefresh();
             }
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+                id: columnBar
+            }
 
             ColumnLayout {
                 id: column
 
-                width: scroller.width
+                // The scroll bar has a lane of its own, so it never covers an amount at the column's edge.
+                x: columnBar.mirrored ? columnBar.width : 0
+                width: scroller.width - columnBar.width
                 spacing: 8
 
                 CustomerSlot {
