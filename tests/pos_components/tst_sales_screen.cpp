@@ -562,6 +562,80 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    void theLineEditorIsWorkedByKeys_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("beside the cart") << QSize(1366, 768);
+        QTest::newRow("in a sheet") << QSize(400, 800);
+    }
+
+    void theLineEditorIsWorkedByKeys()
+    {
+        QFETCH(QSize, size);
+        auto sales = makeSales({true, true}, [](POSProfileData &profile) { profile.allowUserToEditDiscount = true; });
+        const CartLinePtr line = sales->add(item(u"C"_s, 12.5));
+        ViewHarness harness;
+        harness.window().resize(size);
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        screenItem->setSize(size);
+        QTRY_VERIFY(harness.find(u"cartLine0"_s));
+        const auto focused = [&harness](const QString &name) {
+            QQuickItem *item = harness.find(name);
+            return item && item->hasActiveFocus();
+        };
+
+        // Enter on the row opens the editor at its quantity; Enter in a discount field saves, and the keys go
+        // back to the row.
+        harness.find(u"cartLine0"_s)->forceActiveFocus();
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(focused(u"editorQuantity"_s));
+        QVERIFY(harness.typeText(u"editorDiscountPercent"_s, u"10"_s));
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(line->enteredDiscountPercent(), 10.0);
+        QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        QTRY_VERIFY(focused(u"cartLine0"_s));
+
+        // Escape cancels what was typed.
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(focused(u"editorQuantity"_s));
+        QVERIFY(harness.typeText(u"editorQuantity"_s, u"4"_s));
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        QCOMPARE(line->enteredQuantity(), 1.0);
+        QTRY_VERIFY(focused(u"cartLine0"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aPortraitLineComesOutFromUnderTheTotals()
+    {
+        const QSize size(720, 1280);
+        auto sales = makeSales();
+        for (const QString &code : {u"A"_s, u"B"_s, u"C"_s, u"D"_s}) {
+            sales->add(item(code));
+        }
+        ViewHarness harness;
+        harness.window().resize(size);
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        screenItem->setSize(size);
+        QTRY_VERIFY(harness.find(u"cartLine3"_s));
+        harness.find(u"cartLine0"_s)->forceActiveFocus();
+        harness.settle();
+        const auto shown = [&harness](const QString &name) {
+            return sceneRect(harness.find(u"portraitScroll"_s)).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(harness.find(name)));
+        };
+        QVERIFY(!shown(u"cartLine3"_s));
+
+        // A fifth line comes into sight with the row in use.
+        sales->add(item(u"E"_s));
+        QTRY_VERIFY(harness.find(u"cartLine4"_s));
+        QTRY_VERIFY(shown(u"cartLine4"_s));
+        QVERIFY(shown(u"cartLine0"_s));
+        QVERIFY(harness.find(u"cartLine0"_s)->hasActiveFocus());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void shortcutKeysNeverReachTheFields()
     {
         auto sales = makeTill();

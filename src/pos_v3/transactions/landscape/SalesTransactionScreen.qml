@@ -56,11 +56,22 @@ AppDirectionalScaffold {
 
         function onActiveFocusItemChanged() {
             const window = root.Window.window;
-            if (window && _private.keysResting(window))
+            if (!window)
+                return;
+            // Keys left nowhere are a closing dialog's to give back first, once it has gone.
+            if (_private.focusNowhere(window))
+                settleLater.restart();
+            else if (_private.keysResting(window))
                 Qt.callLater(_private.settleKeys);
-            else if (window)
+            else
                 _private.followFocus(window.activeFocusItem);
         }
+    }
+    Timer {
+        id: settleLater
+
+        interval: 250
+        onTriggered: _private.settleKeys()
     }
 
     // The date chooser that the sales controller's dialogs ask for (the due date).
@@ -166,7 +177,8 @@ AppDirectionalScaffold {
         /// (the screen opened, its shape changed), else to the screen itself, whose keys then still work.
         function settleKeys(): void {
             const window = root.Window.window;
-            if (!window || root.StackView.status !== StackView.Active || !keysResting(window))
+            const shown = root.StackView.view === null || root.StackView.status === StackView.Active;
+            if (!window || !shown || !keysResting(window))
                 return;
             const control = lastInPanes ?? lastListInPanes?.currentItem ?? screen.scanField;
             if (control && control.visible && control.enabled)

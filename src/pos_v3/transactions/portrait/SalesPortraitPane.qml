@@ -45,28 +45,51 @@ Pane {
         view: scroller
         content: column
     }
-    // The line just added or changed comes out from under the totals, unless that hid the control in use
-    // (the item search, where the next scan lands).
+    // The line just added or changed comes out from under the totals, as far as the control in use (the
+    // item search, where the next scan lands) stays in sight with it. Its row lays itself out after the
+    // change: it is brought again while the column grows, for a moment.
+    property int lineToShow: -1
+
     Connections {
         target: root.sales.cart.lines
 
         function onLineToShow(row: int) {
-            Qt.callLater(root.showLine, row);
+            root.lineToShow = row;
+            lineToShowExpiry.restart();
+            Qt.callLater(root.showLine);
         }
     }
-    function showLine(row: int): void {
-        const line = cartView.list.itemAtIndex(row);
+    Connections {
+        target: column
+
+        function onImplicitHeightChanged() {
+            if (root.lineToShow >= 0)
+                Qt.callLater(root.showLine);
+        }
+    }
+    Timer {
+        id: lineToShowExpiry
+
+        interval: 1000
+        onTriggered: root.lineToShow = -1
+    }
+    function showLine(): void {
+        const line = root.lineToShow >= 0 ? cartView.list.itemAtIndex(root.lineToShow) : null;
         if (!line)
             return;
-        const top = line.mapToItem(column, 0, 0).y;
-        const contentY = Math.max(Math.min(scroller.contentY, top), top + line.height - scroller.height);
+        // The positions of the column that show the line whole, and the focused control with it.
+        const lineTop = line.mapToItem(column, 0, 0).y;
+        let first = lineTop + line.height - scroller.height;
+        let last = lineTop;
         const focused = root.Window.activeFocusItem;
         if (focused && inColumn(focused)) {
             const focusTop = focused.mapToItem(column, 0, 0).y;
-            if (focusTop < contentY || focusTop + focused.height > contentY + scroller.height)
-                return;
+            first = Math.max(first, focusTop + focused.height - scroller.height);
+            last = Math.min(last, focusTop);
         }
-        scroller.contentY = Math.max(0, Math.min(contentY, scroller.contentHeight - scroller.height));
+        if (first <= last)
+            scroller.contentY = Math.max(0, Math.min(Math.max(first, Math.min(scroller.contentY, last)),
+                                                     scroller.contentHeight - scroller.height));
     }
     function inColumn(item: Item): bool {
         for (let parent = item; parent; parent = parent.parent) {
