@@ -939,6 +939,19 @@ private Q_SLOTS:
         QTest::keyClick(window.window, Qt::Key_T, Qt::AltModifier);
         QCOMPARE(window.find(u"itemSearchField"_s)->property("text").toString(), QString());
 
+        // The customer chooser by keys: Alt+S, the customer's number, Enter on to its row, Enter takes it.
+        QVERIFY(salesChord(window, Qt::Key_S, Qt::AltModifier));
+        QTRY_VERIFY(focusIn(window, u"customerSearchField"_s));
+        type(u"CUST-00002"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"customerSearchList"_s)->property("count").toInt() == 1, 10000);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY2(focusIn(window, u"customerRow_CUST-00002"_s), qPrintable(focusPath(window)));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(!window.find(u"customerSearchDialog"_s));
+        QTRY_COMPARE(run->sales->currentTransaction().selectedCustomer.value()->id, u"CUST-00002"_s);
+        QVERIFY(salesScreenIdle(window));
+        QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
+
         // Part of the titles: Down goes into the results (Up back to the search), Enter adds the first one.
         type(u"item 3"_s);
         QTest::qWait(700);
