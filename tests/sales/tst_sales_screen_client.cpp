@@ -1007,6 +1007,22 @@ private Q_SLOTS:
         QCOMPARE(firstQuantity(), 7.0);
         QVERIFY(salesScreenIdle(window));
 
+        // A batch-tracked item's editor, the tallest, opens at its batch; Tab brings "save" into sight too,
+        // and Escape takes the new line back out.
+        const qsizetype linesBefore = run->cart().lines().size();
+        QVERIFY(salesChord(window, Qt::Key_F, Qt::AltModifier));
+        QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
+        typeAsScanner(window.window, u"629000000010"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(focusIn(window, u"editorBatch"_s), 10000);
+        for (const QString &button : {u"editorCancel"_s, u"editorSave"_s}) {
+            QVERIFY2(window.tabTo(button, 40), qPrintable(button));
+            QTRY_VERIFY2(inSight(window, button), qPrintable(button));
+        }
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QTRY_COMPARE(run->cart().lines().size(), linesBefore);
+        QVERIFY(salesScreenIdle(window));
+
         // A click on a control at rest leaves the keys with the screen.
         QQuickItem *resting = nullptr;
         const auto buttons = window.find(u"salesTransactionScreen"_s)->findChildren<QQuickItem *>();

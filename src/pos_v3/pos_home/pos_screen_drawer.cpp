@@ -81,31 +81,28 @@ void PosScreenDrawer::closeDrawer()
 
 QCoro::Task<bool> PosScreenDrawer::closeHostingPage()
 {
-    const QPointer<PosScreenDrawer> self(this);
-    const bool leaving = co_await mayLeave();
-    if (leaving && self) {
-        Q_EMIT leaveRequested();
-    }
-    co_return leaving && self;
+    auto left = leave(&PosScreenDrawer::leaveRequested);
+    co_return co_await std::move(left);
 }
 
 QCoro::Task<bool> PosScreenDrawer::goHome()
 {
-    const QPointer<PosScreenDrawer> self(this);
-    const bool leaving = co_await mayLeave();
-    if (leaving && self) {
-        Q_EMIT homeRequested();
-    }
-    co_return leaving && self;
+    auto left = leave(&PosScreenDrawer::homeRequested);
+    co_return co_await std::move(left);
 }
 
-QCoro::Task<bool> PosScreenDrawer::mayLeave()
+QCoro::Task<bool> PosScreenDrawer::leave(void (PosScreenDrawer::*request)())
 {
-    if (!m_services.mayLeave) {
-        co_return true;
+    const QPointer<PosScreenDrawer> self(this);
+    bool agreed = true;
+    if (m_services.mayLeave) {
+        auto asked = m_services.mayLeave();
+        agreed = co_await std::move(asked);
     }
-    auto agreed = m_services.mayLeave();
-    co_return co_await std::move(agreed);
+    if (agreed && self) {
+        Q_EMIT(this->*request)();
+    }
+    co_return agreed && self;
 }
 
 QCoro::Task<> PosScreenDrawer::reloadMasterData(bool fullReload)

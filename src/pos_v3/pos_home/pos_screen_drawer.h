@@ -86,8 +86,9 @@ Q_SIGNALS:
     void lossOfSalesRequested(LossOfSalesForm *form);
 
 private:
-    /// `Services::mayLeave`, else yes.
-    QCoro::Task<bool> mayLeave();
+    /// The screen's request to go (`leaveRequested`, `homeRequested`) once `Services::mayLeave` agrees;
+    /// whether it went.
+    QCoro::Task<bool> leave(void (PosScreenDrawer::*request)());
 
     std::shared_ptr<POSSession> m_session;
     std::shared_ptr<UserSessionData> m_user;
