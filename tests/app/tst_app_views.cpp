@@ -1,5 +1,6 @@
 #include "app/core/app_dialogs.h"
 #include "app/core/app_localizations.h"
+#include "app/core/error_handlers.h"
 #include "app/app_state.h"
 #include "app/core/logging.h"
 #include "totp/totp_helper.h"
@@ -12,6 +13,7 @@
 
 #include <QDateTime>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -165,6 +167,42 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(environment.dialogs().openErrorDialog(), 0);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    }
+
+    // A screen whose script fails (a TypeError) tells the user so over the root, as main's handlers do.
+    void aScriptErrorOpensTheTechnicalSupportDialogOverTheScreen()
+    {
+        TestEnvironment environment;
+        MemorySecureStore secureStore;
+        AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
+        QQmlApplicationEngine engine;
+        engine.addImportPath(u"qrc:/qt/qml"_s);
+        ErrorHandlers handlers(environment.dialogs(), environment.localizations());
+        handlers.watchEngine(engine);
+        engine.load(MainUrl);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        window->show();
+        QTRY_VERIFY(window->findChild<QQuickItem *>(u"loginScreen"_s));
+
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nItem {\n    Component.onCompleted: { const order = null; order.pay(); }\n}\n",
+                          QUrl(u"qrc:/broken/Screen.qml"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"TypeError.*qrc:/broken/Screen.qml:3"_s));
+        std::unique_ptr<QObject> screen(component.create());
+        QVERIFY(screen);
+        QTRY_VERIFY(window->contentItem()->findChild<QObject *>(u"errorDialog"_s));
+        QObject *dialog = window->contentItem()->findChild<QObject *>(u"errorDialog"_s);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("message").toString(), environment.localizations().translate(u"need_technical_support"_s));
+        const QString details = dialog->property("details").toString();
+        // The error, then where it happened.
+        QVERIFY2(details.startsWith(u"TypeError: Cannot call method 'pay' of null\nqrc:/broken/Screen.qml:3"_s),
+                 qPrintable(details));
+        QSignalSpy finished(&environment.dialogs(), &AppDialogs::errorDialogFinished);
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_COMPARE(finished.size(), 1);
     }
 
     void rootAsksQuestionsAndOnlyTheAcceptingButtonSaysYes()
