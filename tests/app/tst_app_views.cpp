@@ -139,6 +139,9 @@ private Q_SLOTS:
         ClientModules modules(environment.application(), appState, environment.localizations());
         QQmlApplicationEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
+        // As main watches the engine.
+        ErrorHandlers handlers(environment.dialogs(), environment.localizations());
+        handlers.watchEngine(engine);
         QStringList warnings;
         connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
             for (const auto &error : errors) {
@@ -167,42 +170,23 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(environment.dialogs().openErrorDialog(), 0);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
-    }
 
-    // A screen whose script fails (a TypeError) tells the user so over the root, as main's handlers do.
-    void aScriptErrorOpensTheTechnicalSupportDialogOverTheScreen()
-    {
-        TestEnvironment environment;
-        MemorySecureStore secureStore;
-        AppState appState(environment.application(), nullptr);
-        ClientModules modules(environment.application(), appState, environment.localizations());
-        QQmlApplicationEngine engine;
-        engine.addImportPath(u"qrc:/qt/qml"_s);
-        ErrorHandlers handlers(environment.dialogs(), environment.localizations());
-        handlers.watchEngine(engine);
-        engine.load(MainUrl);
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-        QVERIFY(window);
-        window->show();
-        QTRY_VERIFY(window->findChild<QQuickItem *>(u"loginScreen"_s));
-
+        // A screen whose script fails (a TypeError) says so, with the error and where it happened.
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nItem {\n    Component.onCompleted: { const order = null; order.pay(); }\n}\n",
                           QUrl(u"qrc:/broken/Screen.qml"_s));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"TypeError.*qrc:/broken/Screen.qml:3"_s));
         std::unique_ptr<QObject> screen(component.create());
         QVERIFY(screen);
-        QTRY_VERIFY(window->contentItem()->findChild<QObject *>(u"errorDialog"_s));
-        QObject *dialog = window->contentItem()->findChild<QObject *>(u"errorDialog"_s);
+        QTRY_VERIFY((dialog = windowRoot->findChild<QObject *>(u"errorDialog"_s)));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("message").toString(), environment.localizations().translate(u"need_technical_support"_s));
-        const QString details = dialog->property("details").toString();
-        // The error, then where it happened.
-        QVERIFY2(details.startsWith(u"TypeError: Cannot call method 'pay' of null\nqrc:/broken/Screen.qml:3"_s),
-                 qPrintable(details));
-        QSignalSpy finished(&environment.dialogs(), &AppDialogs::errorDialogFinished);
+        QVERIFY2(dialog->property("details").toString().startsWith(
+                     u"TypeError: Cannot call method 'pay' of null\nqrc:/broken/Screen.qml:3"_s),
+                 qPrintable(dialog->property("details").toString()));
         QMetaObject::invokeMethod(dialog, "close");
-        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE(finished.size(), 3);
+        QCOMPARE(warnings.size(), 1);
     }
 
     void rootAsksQuestionsAndOnlyTheAcceptingButtonSaysYes()
