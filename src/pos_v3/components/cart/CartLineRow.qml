@@ -44,12 +44,20 @@ ItemDelegate {
     padding: 6
     Accessible.role: Accessible.ListItem
     Accessible.name: [title, qsTr("quantity"), quantityText, rateText, lineTotal].join(" ")
-    Accessible.onPressAction: if (enabled) root.cart.select(root.index)
-    onClicked: compact ? cart.selectInPortrait(index) : cart.select(index)
+    Accessible.onPressAction: if (enabled) root.tap()
+    onClicked: tap()
     Keys.onReturnPressed: cart.select(index)
     Keys.onEnterPressed: cart.select(index)
     Keys.onPressed: event => event.accepted = root.cart.handleRowKey(root.index, event.key, event.modifiers, false, event.isAutoRepeat)
     Keys.onReleased: event => event.accepted = root.cart.handleRowKey(root.index, event.key, event.modifiers, true, event.isAutoRepeat)
+
+    /// A tap opens the line; the portrait sheet needs a connection where online work is forced.
+    function tap(): void {
+        if (root.compact)
+            root.cart.selectInPortrait(root.index);
+        else
+            root.cart.select(root.index);
+    }
 
     background: Rectangle {
         color: root.hasDiscount ? "#E8F5E4" : "white"
