@@ -875,6 +875,13 @@ private Q_SLOTS:
         QVERIFY(run);
         RootWindow &window = run->window();
         QVERIFY(aValidatedSale(*run));
+        // Portrait: the cart is a table under its titles, the line's rate with its currency.
+        if (run->portrait()) {
+            QTRY_VERIFY(window.find(u"portraitCartHeader"_s));
+            QCOMPARE(window.find(u"cartLineRate0"_s)->property("text").toString(),
+                     QString::number(run->cart().lines().constFirst()->chargedRate(), 'f', 2) + u' '
+                         + run->screen->currencyTitle());
+        }
 
         // The discount dialog: the percent takes the keys first; a discount above the maximum is refused.
         QVERIFY(activate(window, u"discountLink"_s, Qt::Key_Return));
