@@ -1,8 +1,8 @@
 #include "error_handlers.h"
 
 #include "app_dialogs.h"
-#include "assertion_error_handler.h"
 #include "app_localizations.h"
+#include "assertion_error_handler.h"
 #include "coroutines.h"
 
 #include <QQmlEngine>

@@ -31,7 +31,7 @@ ItemDelegate {
     required property bool unitPriceStruck
     required property string priceAfterDiscount
     required property string currency
-    /// The portrait table's row, whose cells a tap anywhere on it opens the line from.
+    /// A row of the portrait table, not of the landscape one.
     property bool compact: false
     /// The table's column widths (CartView), which its header shares.
     property var columns: ({})
