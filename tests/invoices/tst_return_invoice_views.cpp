@@ -225,6 +225,26 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
+    void theReturnReasonIsClearedByItsButton()
+    {
+        POSProfileData profile = ReturnFixture::profile();
+        profile.requireReturnReason = true;
+        openSession(100, profile);
+        open(u"ACC-SINV-0006"_s, QSize(1280, 800));
+        QTRY_VERIFY(item(u"returnReasonField"_s));
+        QVERIFY(!item(u"returnReasonFieldClear"_s));
+        typeOver(u"returnReasonField"_s, u"Damaged box"_s);
+        QCOMPARE(m_controller->returnReason(), u"Damaged box"_s);
+        QVERIFY(press(u"returnReasonFieldClear"_s));
+        QCOMPARE(m_controller->returnReason(), QString());
+        QCOMPARE(text(u"returnReasonField"_s), QString());
+        QVERIFY(!item(u"returnReasonFieldClear"_s));
+        // The focus has gone on, past the field.
+        QVERIFY(m_harness->window().activeFocusItem());
+        QVERIFY(!item(u"returnReasonField"_s)->hasActiveFocus());
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
     void aDiscountedReturnShowsItsTotalAndDiscount_data()
     {
         QTest::addColumn<QSize>("size");

@@ -337,9 +337,14 @@ private Q_SLOTS:
         pressAndRelease(harness.window(), Qt::Key_Return);
         QTRY_VERIFY(harness.find(u"lossOfSalesSubmit"_s)->isEnabled());
 
-        // The quantity is refused at 0 and written with two decimals when the field is left.
+        // The quantity is refused at 0 and written with two decimals when the field is left; its clear
+        // button empties it and moves on to the description.
         QVERIFY(harness.typeText(u"lossOfSalesQuantity"_s, u"0"_s));
         QTRY_VERIFY(harness.find(u"lossOfSalesQuantityError"_s)->isVisible());
+        QVERIFY(harness.click(u"lossOfSalesQuantityClear"_s));
+        QCOMPARE(harness.find(u"lossOfSalesQuantity"_s)->property("text").toString(), QString());
+        QVERIFY(!harness.find(u"lossOfSalesQuantityError"_s)->isVisible());
+        QTRY_VERIFY(harness.find(u"lossOfSalesDescription"_s)->hasActiveFocus());
         QVERIFY(harness.typeText(u"lossOfSalesQuantity"_s, u"2.5"_s));
         QVERIFY(harness.typeText(u"lossOfSalesDescription"_s, u"Asked twice"_s));
         QCOMPARE(harness.find(u"lossOfSalesQuantity"_s)->property("text").toString(), u"2.50"_s);

@@ -397,19 +397,26 @@ AppDirectionalScaffold {
                         onOpenRequested: root.pdfRequested(root.card.pdf, false)
                         onPrintRequested: root.pdfRequested(root.card.pdf, true)
                     }
-                    TextArea {
-                        objectName: "returnReasonField"
+                    // Grows with its lines.
+                    CustomTextFieldWidget {
                         Layout.fillWidth: true
                         visible: root.controller.showReturnReasonField
-                        text: root.controller.returnReason
-                        placeholderText: qsTr("return_reason")
-                        wrapMode: TextEdit.Wrap
-                        textFormat: TextEdit.PlainText
-                        horizontalAlignment: Text.AlignLeft
-                        Accessible.name: qsTr("return_reason")
-                        onTextChanged: root.controller.returnReason = text
-                        // Tab leaves the field, as in every other one.
-                        Keys.onTabPressed: event => { nextItemInFocusChain().forceActiveFocus(Qt.TabFocusReason); }
+                        fieldHeight: Math.max(50, returnReason.implicitHeight)
+
+                        TextArea {
+                            id: returnReason
+
+                            objectName: "returnReasonField"
+                            text: root.controller.returnReason
+                            placeholderText: qsTr("return_reason")
+                            wrapMode: TextEdit.Wrap
+                            textFormat: TextEdit.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            Accessible.name: qsTr("return_reason")
+                            onTextChanged: root.controller.returnReason = text
+                            // Tab leaves the field, as in every other one.
+                            Keys.onTabPressed: event => { nextItemInFocusChain().forceActiveFocus(Qt.TabFocusReason); }
+                        }
                     }
                     Label {
                         objectName: "returnReasonMissing"
