@@ -116,6 +116,8 @@ struct FakeDraftInvoices::State {
         line.invoiceOfferId = sent.invoiceOfferId;
         line.marginType = u"Percentage"_s;
         line.discountedQuantityFrom = sent.discountedQuantityFrom;
+        line.isGivenItem = sent.isGivenItem;
+        line.isFreeItem = sent.isGivenItem;
         line.itemId = sent.itemId.value_or(invoice.id + u"-"_s + QString::number(invoice.nextRow++));
         if (sent.pickingLocation) {
             line.pickingLocation = TitledItem{*sent.pickingLocation, *sent.pickingLocation};
@@ -141,7 +143,8 @@ struct FakeDraftInvoices::State {
     }
 
     /// The draft as the server prices it; given lines that were sent are the server's own and are
-    /// made again, for sales only.
+    /// made again, for sales only, unless another document gave them: the gift of a quotation loaded
+    /// into the sale is priced as sent.
     DraftInvoiceOut price(const ValidateTransactionIn &request, Invoice &invoice) const
     {
         const double sign = request.isReturn ? -1 : 1;
@@ -153,7 +156,7 @@ struct FakeDraftInvoices::State {
         answer.currency = TitledItem{request.currency, request.currency};
         double itemsTotal = 0;
         for (const ValidateTransactionItemIn &sent : request.items) {
-            if (sent.isGivenItem) {
+            if (sent.isGivenItem && (!sent.itemId || sent.itemId->startsWith(invoice.id + u'-'))) {
                 continue;
             }
             answer.items.append(pricedLine(sent, invoice, sign));
