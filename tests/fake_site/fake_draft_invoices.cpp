@@ -232,7 +232,11 @@ struct FakeDraftInvoices::State {
             }
         }
         for (const DraftInvoiceItemOut &line : answer.items) {
-            sale.lines.append({line.id, line.id, line.quantity, line.rate});
+            sale.lines.append({.itemCode = line.id,
+                               .title = line.id,
+                               .quantity = line.quantity,
+                               .rate = line.rate,
+                               .unit = line.unitOfMeasurement});
         }
         double paid = 0;
         for (const ValidateTransactionPaymentIn &payment : request.payments) {
