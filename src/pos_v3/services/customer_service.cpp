@@ -175,7 +175,11 @@ QCoro::Task<std::optional<QString>> CustomerService::createCustomer(POSCustomer 
     if (!created) {
         co_return created.error();
     }
-    setSelectedCustomer(std::move(*created));
+    if (created->replaced) {
+        m_dialogs.showToast(localizedFormat(u"customer_replaced_stored_format"_s,
+                                            {created->customer.title, created->customer.id, *created->replaced}));
+    }
+    setSelectedCustomer(std::move(created->customer));
     co_await setCustomerBalance();
     co_return std::nullopt;
 }
