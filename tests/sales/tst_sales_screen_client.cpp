@@ -14,6 +14,7 @@
 #include "fake_site_orders.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
+#include "pos_v3/components/customers/customer_information_cards.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/transactions/sales_transaction_view_model.h"
@@ -772,6 +773,17 @@ private Q_SLOTS:
         QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(1));
         QVERIFY(run->screen->cashierSide()->readOnlyCart());
         QTRY_COMPARE(window.find(u"checkoutButton"_s)->property("text").toString(), localized(u"pos_checkout_landscape"_s));
+
+        // Paid here: the customer's credit figures stay what the server answered (a limit of 1000), not
+        // those of the customer the order names, who carries none.
+        const QString serverCredit = localized(u"available_credit"_s) + u": 1000.00   "_s + localized(u"credit_limit"_s)
+            + u": 1000.00"_s;
+        QTRY_COMPARE(run->screen->customerCards()->creditText(), serverCredit);
+        QVERIFY(checkoutAndPayInCash(*run, QString::number(run->cart().grandTotal(), 'f', 2)));
+        QVERIFY(activate(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(salesScreenIdle(window), 15000);
+        QCOMPARE(run->screen->customerCards()->creditText(), serverCredit);
         QVERIFY(noWarnings(window));
     }
 
