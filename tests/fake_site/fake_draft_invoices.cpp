@@ -143,8 +143,8 @@ struct FakeDraftInvoices::State {
     }
 
     /// The draft as the server prices it; given lines that were sent are the server's own and are
-    /// made again, for sales only, unless another document gave them: the gift of a quotation loaded
-    /// into the sale is priced as sent.
+    /// made again, for sales only, unless they name the line of another document that gave them: the
+    /// gift of a quotation loaded into the sale is priced as sent.
     DraftInvoiceOut price(const ValidateTransactionIn &request, Invoice &invoice) const
     {
         const double sign = request.isReturn ? -1 : 1;
@@ -156,7 +156,7 @@ struct FakeDraftInvoices::State {
         answer.currency = TitledItem{request.currency, request.currency};
         double itemsTotal = 0;
         for (const ValidateTransactionItemIn &sent : request.items) {
-            if (sent.isGivenItem && (!sent.itemId || sent.itemId->startsWith(invoice.id + u'-'))) {
+            if (sent.isGivenItem && (request.isReturn || !sent.returnedLineId)) {
                 continue;
             }
             answer.items.append(pricedLine(sent, invoice, sign));

@@ -57,7 +57,8 @@ struct SubmittedDraftInvoice {
  * (rate less the line discount, totals after the transaction discount, amounts negative for a return),
  * followed by the line of the given-item offer when one is set (an offer on request once "apply_offer"
  * applied it). The server owns the given lines it gave to a draft, so sent ones are dropped before pricing;
- * a given line of another document (the gift of a quotation loaded into the sale) is priced as sent.
+ * a sale's given line naming the line of another document (the gift of a quotation loaded into the sale)
+ * is priced as sent.
  * "is_submit" submits the draft; a local id submitted again answers the invoice it already made (the
  * server's idempotency). Each invoice's PDF and delivery-note PDF are served
  * under "/files/" once the invoice exists.
