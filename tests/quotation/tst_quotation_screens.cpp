@@ -1,8 +1,11 @@
 // The real client against the fake site, driven by the keyboard: the quotation module's home opens the
-// quotation page behind the shift; a quotation is built from the catalogue and a customer, validated
-// (the server's lines, totals and offer on screen, the offer unticked and applied), submitted once and exported as PDF and spreadsheet through the save dialog; a CSV file of lines fills
-// it and the CSV template is saved; the sales screen lists the stored quotations and loads one back,
-// asking before the sale being built is given up. In both orientations and in Arabic.
+// quotation page behind the shift; a quotation is built from the catalogue (a batch-tracked line given its
+// batch in the line's editor) and a customer, validated (the server's lines, totals and offer on screen,
+// the offer unticked and applied), submitted once and exported as PDF and spreadsheet through the save
+// dialog; a CSV file of lines fills it and the CSV template is saved; the sales screen lists the stored
+// quotations and loads one back, asking before the sale being built is given up, and a quotation with a
+// line discount and a free gift charges in the sale what it quoted, the gift kept through a change. In
+// both orientations and in Arabic.
 
 #include "app/core/app_localizations.h"
 #include "app/app_state.h"
@@ -14,13 +17,13 @@
 #include "fake_site.h"
 #include "file/file_dialogs.h"
 #include "pos_demo_site.h"
+#include "pos_v3/components/cart/cart_controller.h"
+#include "pos_v3/components/cart/cart_lines_model.h"
 #include "pos_v3/components/cart/decimal_text.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/quotation/cubit/quotation_cubit.h"
 #include "pos_v3/quotation/screens/csv_file_dialog.h"
 #include "pos_v3/quotation/screens/quotation_desk.h"
-#include "pos_v3/components/cart/cart_controller.h"
-#include "pos_v3/components/cart/cart_lines_model.h"
 #include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "root_window.h"
 #include "sales_screen_steps.h"
