@@ -3,8 +3,9 @@
 // invoice's PDF printed, part of an invoice returned (a cash refund above the shift's cash refused first),
 // validated, submitted and printed, then returned again while the answer is lost on the way and sent
 // once more, stored once; both orientations, Arabic, the drawer and the close-shift entries. And a sale with a
-// line discount and a line turned to a box, paid in cash, partly returned with part of it refunded in cash,
-// and the shift closed: every figure on the screens, in the stored rows and sent to the server.
+// line discount and a line turned to a box, paid in cash, partly returned (each line in its unit, each
+// change validated by one request) with part of it refunded in cash, and the shift closed: every figure on
+// the screens, in the stored rows and sent to the server.
 
 #include "../sales/printer_fakes.h"
 

@@ -2,7 +2,8 @@
 // offers of a sale applied; the notes, the review mark and a due date, chosen by keys or by the mouse
 // wheel, stored with the sale; a cart line replaced by its alternative; a sale held and resumed from the
 // held sales' dialog; an order's prepayment paid at the cashier; a sale of a user who also takes payment
-// handed to the cashier as an order, which comes back to be paid; a credit invoice and a prepaid order
+// handed to the cashier as an order, which comes back to be paid, the customer's credit figures staying
+// the server's; a credit invoice and a prepaid order
 // that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said; the
 // portrait column pulled by mouse, key and touch, a cashier's orders read again. Each road in a landscape
 // window in English and in a portrait window in Arabic.
