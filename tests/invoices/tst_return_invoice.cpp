@@ -19,6 +19,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+
 using namespace Qt::StringLiterals;
 using Step = ReturnInvoiceEnums::ReturnStep;
 
@@ -331,6 +334,36 @@ private Q_SLOTS:
         QCOMPARE(waitForTask(POSTransactionManager(*m_session, user()).getCurrentTotalCashAmountInShift()), 95.0);
     }
 
+    void aBoxSoldComesBackAsABox()
+    {
+        // One box of 12 of item 3 at 96.00, as the site records a sale in the line's unit.
+        openSession(200);
+        m_desk->recordSale(FakeInvoice{.id = u"ACC-SINV-BOX"_s,
+                                       .customer = FakeCustomers::Hala,
+                                       .lines = {{.itemCode = ReturnFixture::itemCode(3),
+                                                  .title = u"Demo item 3"_s,
+                                                  .quantity = 1,
+                                                  .rate = 96,
+                                                  .unit = u"Box"_s}},
+                                       .posted = u"2026-03-01 09:00:00"_s,
+                                       .payments = {{u"Cash"_s, 96}},
+                                       .allowPartialReturn = true});
+        POSReturnInvoiceController &controller = open(u"ACC-SINV-BOX"_s);
+        QCOMPARE(controller.cart()->lines().constFirst()->selectedUOM(), u"Box"_s);
+        QCOMPARE(controller.maxReturnQuantity(0), 1.0);
+        waitForTask(controller.validate());
+        QVERIFY(controller.isValidated());
+        QCOMPARE(controller.cart()->grandTotal(), 96.0);
+        QCOMPARE(draftBodies().constLast().value(u"items"_s)[0][u"uom"_s].toString(), u"Box"_s);
+        controller.selectPaymentMethod(u"Cash"_s);
+        waitForTask(controller.createTransaction());
+        QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(u'\n')));
+        QCOMPARE(controller.state().step, Step::Submitted);
+        // The box's twelve units are back in stock, and the box is no longer returnable.
+        QCOMPARE(stock(3), 112.0);
+        QCOMPARE(m_desk->returnedQuantity(u"ACC-SINV-BOX"_s, u"row-1"_s), 1.0);
+    }
+
     void aFailedSubmissionIsStoredAndSentOnceLater()
     {
         openSession(100);
@@ -421,6 +454,48 @@ private Q_SLOTS:
         QVERIFY(!controller.canCreate());
         QVERIFY(!controller.cart()->fetched().grandTotal);
         QCOMPARE(controller.cart()->grandTotal(), 6.0);
+    }
+
+    void eachChangeSendsOneValidationAndTheLaterAnswerWins()
+    {
+        POSProfileData profile = ReturnFixture::profile();
+        profile.validateOnChange = true;
+        openSession(100, profile);
+        // The first answer takes its time: the second change's answer comes back before it.
+        const FakeSite::Handler priced = m_site->endpoint("POST", DraftInvoicePath);
+        const auto calls = std::make_shared<std::atomic_int>(0);
+        m_site->addEndpoint("POST", DraftInvoicePath, [priced, calls](const RecordedRequest &request) {
+            const FakeResponse answer = priced(request);
+            return calls->fetch_add(1) == 0 ? answer.delayedBy(std::chrono::milliseconds(600)) : answer;
+        });
+        POSReturnInvoiceController &controller = open(u"ACC-SINV-0006"_s);
+
+        controller.decrementLineQuantity(0);
+        QTRY_COMPARE(draftBodies().size(), 1);
+        controller.decrementLineQuantity(0);
+        QTRY_COMPARE(draftBodies().size(), 2);
+        QTRY_VERIFY(controller.isValidated() && !controller.state().isValidating);
+        QTRY_COMPARE(calls->load(), 2);
+        // Well after the late first answer has arrived: the cart is the second answer's, 2 of item 1.
+        QTest::qWait(800);
+        QCOMPARE(draftBodies().size(), 2);
+        QCOMPARE(draftBodies().at(0).value(u"items"_s)[0][u"quantity"_s].toDouble(), 3.0);
+        QCOMPARE(draftBodies().at(1).value(u"items"_s)[0][u"quantity"_s].toDouble(), 2.0);
+        QVERIFY(controller.isValidated());
+        QCOMPARE(controller.cart()->lines().constFirst()->enteredQuantity(), 2.0);
+        QCOMPARE(controller.cart()->grandTotal(), 2 * 6.0 + 3 * 7.0);
+        QVERIFY(m_dialogs.errors.isEmpty());
+
+        // A line taken out to 0 by "-" is one change too.
+        controller.setLineQuantity(0, 1);
+        QTRY_COMPARE(draftBodies().size(), 3);
+        controller.decrementLineQuantity(0);
+        QTRY_VERIFY(controller.isValidated() && !controller.state().isValidating);
+        QCOMPARE(draftBodies().size(), 4);
+        QCOMPARE(controller.cart()->lines().size(), 1);
+        // The next request revises the draft the server made, whichever answer named it.
+        QVERIFY(controller.draftInvoiceId());
+        QCOMPARE(draftBodies().constLast().value(u"invoice"_s).toString(), *controller.draftInvoiceId());
     }
 
     void aSalesUserSendsTheReturnToTheCashier()

@@ -369,6 +369,8 @@ private Q_SLOTS:
         m_harness->settle();
         QVERIFY(item(u"returnClose"_s));
         QVERIFY(item(u"returnValidate"_s)->mapToScene({}).y() > item(u"returnLine_0"_s)->mapToScene({}).y());
+        // Each line says the unit it was sold in, in the cashier's language.
+        QCOMPARE(text(u"returnLineUnit_0"_s), AppLocalizations::instance()->translate(u"unit"_s) + u": Unit"_s);
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 

@@ -3,8 +3,9 @@
 // invoice's PDF printed, part of an invoice returned (a cash refund above the shift's cash refused first),
 // validated, submitted and printed, then returned again while the answer is lost on the way and sent
 // once more, stored once; both orientations, Arabic, the drawer and the close-shift entries. And a sale with a
-// line discount and a line turned to a box, paid in cash, partly returned with part of it refunded in cash,
-// and the shift closed: every figure on the screens, in the stored rows and sent to the server.
+// line discount and a line turned to a box, paid in cash, partly returned (each line in its unit, each
+// change validated by one request) with part of it refunded in cash, and the shift closed: every figure on
+// the screens, in the stored rows and sent to the server.
 
 #include "../sales/printer_fakes.h"
 
@@ -197,6 +198,16 @@ class TestReturnsClient : public QObject
         window.find(name)->forceActiveFocus();
         QTest::keyClick(window.window, Qt::Key_Return);
         return QTest::qWaitFor([&window] { return window.find(u"editorSave"_s) != nullptr; });
+    }
+
+    /// How many return validations (draft invoices marked as a return, not submitted) were sent.
+    qsizetype returnValidations() const
+    {
+        return std::ranges::count_if(m_site->requests(), [](const RecordedRequest &request) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            return request.path.endsWith(u"create_update_validate_draft_invoice"_s) && body.value(u"is_return"_s).toBool()
+                && !body.value(u"is_submit"_s).toBool();
+        });
     }
 
     /// The body of the last request to the path's end.
@@ -537,11 +548,22 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"invoiceReturn_"_s + sold.invoiceId, Qt::Key_Space));
         QTRY_COMPARE(window.topScreen(), u"returnInvoiceScreen"_s);
         QTRY_VERIFY(window.find(u"returnLine_1"_s));
+        // Each line in the unit it was sold in: the box comes back as a box.
+        figures.check(u"unit of line 1"_s, text(window, u"returnLineUnit_0"_s), QString(localized(u"unit"_s) + u": Unit"_s));
+        figures.check(u"unit of the box"_s, text(window, u"returnLineUnit_1"_s), QString(localized(u"unit"_s) + u": Box"_s));
+        // The profile validates every change: one request each, the box's removal and each "-".
+        qsizetype sent = returnValidations();
         QVERIFY(window.activateByKeyboard(u"returnLineRemove_1"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"returnLine_1"_s));
-        QVERIFY(validated(window));
-        QVERIFY(lowerFirstLineTo(window, u"1"_s));
-        QVERIFY(validated(window));
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"returnCreate"_s), 10000);
+        QCOMPARE(returnValidations(), ++sent);
+        for (const QString &quantity : {u"2"_s, u"1"_s}) {
+            QVERIFY(window.activateByKeyboard(u"returnLineDecrease_0"_s, Qt::Key_Space));
+            QTRY_COMPARE(text(window, u"returnLineQuantity_0"_s), quantity);
+            QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"returnCreate"_s), 10000);
+            QTest::qWait(200);
+            QCOMPARE(returnValidations(), ++sent);
+        }
         figures.check(u"returnAmountDue"_s, text(window, u"returnAmountDue"_s),
                       QString(localized(u"amount_to_return"_s) + u": 14.40"_s + sar));
         QVERIFY(refundInCash(window, u"5"_s));

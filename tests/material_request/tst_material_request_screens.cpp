@@ -356,6 +356,21 @@ private Q_SLOTS:
         QVERIFY(press(window, u"editorSave"_s));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QTRY_COMPARE(text(window, u"materialRequestLineQuantity0"_s).toDouble(), 5.0);
+        // A batch-tracked item (the tenth): its line's editor asks for the batch and shows the field for it.
+        QVERIFY(typeInto(window, u"itemSearchField"_s, demoItemCode(10)));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s)
+                                     && window.find(u"itemCard0"_s)->property("itemId").toString() == demoItemCode(10),
+                                 10000);
+        QVERIFY(press(window, u"itemCard0"_s, Qt::Key_Return));
+        QTRY_VERIFY(window.find(u"materialRequestLine1"_s));
+        QVERIFY(press(window, u"materialRequestLine1"_s, Qt::Key_Return));
+        QTRY_VERIFY(window.find(u"editorBatch"_s) && window.find(u"editorBatch"_s)->isVisible());
+        QVERIFY(window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s));
+        QTRY_VERIFY(window.find(u"editorBatch"_s)->property("model").toStringList().contains(u"B-10-1"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(window.find(u"editorExpiryDate"_s)->property("editText").toString(), u"2030-12-31"_s);
+        QVERIFY(press(window, u"editorSave"_s));
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QVERIFY(typeInto(window, u"warehouseField"_s, u"central"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(window.find(u"warehouseClear"_s));
@@ -381,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(created.value(u"default_source_warehouse"_s).toString(), u"Central Store"_s);
         QCOMPARE(created.value(u"schedule_date"_s).toString(), today);
         const QJsonArray items = created.value(u"items"_s).toArray();
-        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(0).toObject().value(u"qty"_s).toDouble(), 5.0);
 
         QVERIFY(backHome(window));

@@ -2,7 +2,8 @@
 // offers of a sale applied; the notes, the review mark and a due date, chosen by keys or by the mouse
 // wheel, stored with the sale; a cart line replaced by its alternative; a sale held and resumed from the
 // held sales' dialog; an order's prepayment paid at the cashier; a sale of a user who also takes payment
-// handed to the cashier as an order, which comes back to be paid; a credit invoice and a prepaid order
+// handed to the cashier as an order, which comes back to be paid, the customer's credit figures staying
+// the server's; a credit invoice and a prepaid order
 // that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said; the
 // portrait column pulled by mouse, key and touch, a cashier's orders read again. Each road in a landscape
 // window in English and in a portrait window in Arabic.
@@ -14,6 +15,7 @@
 #include "fake_site_orders.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
+#include "pos_v3/components/customers/customer_information_cards.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/transactions/sales_transaction_view_model.h"
@@ -789,6 +791,16 @@ private Q_SLOTS:
             QTest::keyClick(window.window, Qt::Key_Escape);
         }
         QCOMPARE(run->cart().lines().size(), 1);
+        // Paid here: the customer's credit figures stay what the server answered (a limit of 1000), not
+        // those of the customer the order names, who carries none.
+        const QString serverCredit = localized(u"available_credit"_s) + u": 1000.00   "_s + localized(u"credit_limit"_s)
+            + u": 1000.00"_s;
+        QTRY_COMPARE(run->screen->customerCards()->creditText(), serverCredit);
+        QVERIFY(checkoutAndPayInCash(*run, QString::number(run->cart().grandTotal(), 'f', 2)));
+        QVERIFY(activate(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(salesScreenIdle(window), 15000);
+        QCOMPARE(run->screen->customerCards()->creditText(), serverCredit);
         QVERIFY(noWarnings(window));
     }
 

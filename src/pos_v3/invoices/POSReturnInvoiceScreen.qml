@@ -195,8 +195,9 @@ AppDirectionalScaffold {
 
         function onActiveFocusItemChanged() {
             const focus = root.Window.activeFocusItem;
-            // The focus left behind by rows that went is no move of the cashier's.
-            if (!focus || lineFocus.contains(focus, linesColumn))
+            // The focus left behind by rows that went, or by the body while the server validates, is no
+            // move of the cashier's.
+            if (!focus || !body.enabled || lineFocus.contains(focus, linesColumn))
                 return;
             let row = focus;
             while (row && row.parent !== linesColumn)
@@ -326,6 +327,12 @@ AppDirectionalScaffold {
         // Landscape: nothing is touched while the server validates or a pick slip is printed.
         enabled: !(root.landscape && (root.step.isValidating || root.controller.isPickSlipLoading))
         opacity: enabled ? 1 : 0.5
+        // The server's rows came while the body took no focus: the control that had it takes it back.
+        onEnabledChanged: {
+            const focus = root.Window.activeFocusItem;
+            if (enabled && (!focus || focus === root) && lineRows.itemAt(lineFocus.row))
+                lineRows.itemAt(lineFocus.row).takeFocus(lineFocus.control);
+        }
         // Pulling the portrait body down reads the invoice again.
         onDragEnded: {
             if (!root.landscape && contentY < -80)
@@ -534,6 +541,8 @@ AppDirectionalScaffold {
                     visible: root.landscape
                 }
                 Repeater {
+                    id: lineRows
+
                     model: root.controller.cart ? root.controller.cart.lines : []
                     onItemAdded: (index, item) => {
                         const focus = root.Window.activeFocusItem;

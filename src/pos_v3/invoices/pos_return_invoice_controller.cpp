@@ -404,8 +404,8 @@ void POSReturnInvoiceController::decrementLineQuantity(int row)
         return;
     }
     line->decreaseQuantity();
+    // One change, one announcement: each one sends a validation.
     checkQuantity(row);
-    fireChanged();
 }
 
 void POSReturnInvoiceController::selectLine(int row)
@@ -422,6 +422,7 @@ void POSReturnInvoiceController::clearSelection()
 
 void POSReturnInvoiceController::onReturnChanged()
 {
+    m_validations.cartChanged();
     setValidated(false);
     if (m_state.step < Step::Loaded || !m_cart) {
         return;
@@ -570,10 +571,11 @@ QCoro::Task<> POSReturnInvoiceController::showError(QString message)
 QCoro::Task<> POSReturnInvoiceController::validate()
 {
     ensureStep(Step::Loaded);
+    ++m_validationsRunning;
     updateState([](ReturnInvoiceState &state) { state.isValidating = true; });
     const QPointer<POSReturnInvoiceController> self(this);
     const auto done = qScopeGuard([self] {
-        if (self) {
+        if (self && --self->m_validationsRunning == 0) {
             self->updateState([](ReturnInvoiceState &state) { state.isValidating = false; });
         }
     });
@@ -590,10 +592,19 @@ QCoro::Task<> POSReturnInvoiceController::validate()
     if (profile.requireReturnReason) {
         options.returnReason = m_returnReason;
     }
+    const quint64 ticket = m_validations.begin();
     const auto answer = co_await m_transactionManager->validateTransaction(
         profile.allowSupervisorToBypassInvoiceGrandTotalDiscount, profile.currency.id, m_invoice->customer.id,
         m_draftInvoiceId, true, false, m_session->openShift().id, paymentEntries(), *m_cart, std::move(options));
     if (!self) {
+        co_return;
+    }
+    if (!m_validations.isCurrent(ticket)) {
+        // The cart changed or was sent again since: the later answer wins. The draft this one made is
+        // the one the next request revises, so that the server keeps no unused draft of it.
+        if (answer && !m_draftInvoiceId) {
+            m_draftInvoiceId = answer->data.invoiceId;
+        }
         co_return;
     }
     if (!answer) {

@@ -8,6 +8,7 @@
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/domain_models/pos_transaction.h"
 #include "pos_v3/models/draft_invoice_models.h"
+#include "pos_v3/transactions/sales_transaction_rules.h"
 #include "return_invoice_rules.h"
 #include "return_invoice_state.h"
 #include "return_payment_methods_model.h"
@@ -254,6 +255,10 @@ private:
     std::optional<POSTransaction> m_transaction;
     std::optional<QString> m_pdfPath;
 
+    /// Keeps the validation answers in step with the return: only the answer to the last request for
+    /// the cart as it stands is taken.
+    SalesTransactionRules::ValidationSequence m_validations;
+    int m_validationsRunning = 0;
     bool m_isValidated = false;
     bool m_isPickSlipLoading = false;
     std::optional<QString> m_draftInvoiceId;

@@ -23,9 +23,10 @@ Pane {
     Component.onCompleted: {
         editor.loadUnits();
         // A line that came without its batch (a scan of a batch-tracked item) is opened for it: the
-        // cashier types or chooses it next.
+        // cashier types or chooses it next. The box's text field itself takes the focus: a sheet that
+        // opens after this would leave it on the box, which takes no typing.
         if (editor.batchEditable && editor.batchMissing)
-            batchBox.forceActiveFocus(Qt.TabFocusReason);
+            batchBox.contentItem.forceActiveFocus(Qt.TabFocusReason);
     }
 
     // An editable box takes Space as text: Alt+Down or F4 opens its list, as on a desktop.
