@@ -184,8 +184,21 @@ private Q_SLOTS:
         // The only payment of the invoice: the refund due fills the chosen method.
         controller.selectPaymentMethod(u"Cash"_s);
         QCOMPARE(controller.availablePaymentMethods().constFirst().amount, 12.0);
-        QVERIFY(!controller.enterAmount(13));
-        QCOMPARE(m_dialogs.toasts, QStringList{translated("invalid_amount")});
+        // A refund typed above its limit stays as typed, says the limit and is neither validated nor created.
+        controller.typeAmount(u"13"_s);
+        const QString atMost = AppLocalizations::instance()->valueOfFormat(u"refund_at_most_format"_s,
+                                                                           {u"12.00"_s, u"Cash"_s});
+        QCOMPARE(controller.amountError(), atMost);
+        QCOMPARE(controller.availablePaymentMethods().constFirst().amount, 13.0);
+        const qsizetype sent = draftBodies().size();
+        waitForTask(controller.validate());
+        waitForTask(controller.createTransaction());
+        QCOMPARE(m_dialogs.toasts, (QStringList{atMost, atMost}));
+        QCOMPARE(draftBodies().size(), sent);
+        QCOMPARE(controller.state().step, Step::Loaded);
+        // Mended, the message goes.
+        controller.typeAmount(u"12"_s);
+        QCOMPARE(controller.amountError(), QString());
         waitForTask(controller.createTransaction());
         QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(u'\n')));
 
@@ -311,9 +324,10 @@ private Q_SLOTS:
 
         // What fits the till goes through.
         controller.selectPaymentMethod(u"Cash"_s);
-        QVERIFY(controller.enterAmount(10));
+        controller.typeAmount(u"10"_s);
         controller.selectPaymentMethod(u"Card"_s);
-        QVERIFY(controller.enterAmount(35));
+        controller.typeAmount(u"35"_s);
+        QCOMPARE(controller.amountError(), QString());
         waitForTask(controller.createTransaction());
         QCOMPARE(controller.state().step, Step::Submitted);
         // The shift's cash is now spent.
@@ -325,7 +339,8 @@ private Q_SLOTS:
         // A return worth 12.00 refunded 5.00 in cash; the till opened with 100.
         openSession(100);
         POSReturnInvoiceController &controller = validatedPartialReturn();
-        QVERIFY(controller.enterAmount(5));
+        controller.typeAmount(u"5"_s);
+        QCOMPARE(controller.amountError(), QString());
         waitForTask(controller.createTransaction());
         QCOMPARE(controller.state().step, Step::Submitted);
         QCOMPARE(waitForTask(POSTransactionManager(*m_session, user()).getCurrentTotalCashAmountInShift()), 95.0);

@@ -391,7 +391,7 @@ private Q_SLOTS:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
         for (const QString &control :
              {u"paymentEntryCloseShift"_s, u"personSelectorClear"_s, u"paymentEntryMode_pay"_s,
-              u"paymentEntryModeOfPayment"_s, u"paymentEntryAmount"_s, u"paymentEntryReferenceNumber"_s,
+              u"paymentEntryModeOfPayment"_s, u"paymentEntryAmountInput"_s, u"paymentEntryReferenceNumber"_s,
               u"paymentEntryReferenceDateRow"_s, u"paymentEntryDeposit"_s, u"paymentEntryProjectChoice"_s,
               u"paymentEntryCostCenterChoice"_s, newEntry}) {
             QVERIFY2(reached.contains(control), qPrintable(control + u" is not in the Tab order"_s));

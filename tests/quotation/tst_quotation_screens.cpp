@@ -14,7 +14,7 @@
 #include "fake_site.h"
 #include "file/file_dialogs.h"
 #include "pos_demo_site.h"
-#include "pos_v3/components/cart/decimal_text.h"
+#include "pos/decimal_text.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/quotation/cubit/quotation_cubit.h"
 #include "pos_v3/quotation/screens/csv_file_dialog.h"

@@ -98,7 +98,7 @@ ItemDialog {
             visible: dialog.form.hasItem
             placeholderText: qsTr("qty")
             inputMethodHints: Qt.ImhFormattedNumbersOnly
-            validator: RegularExpressionValidator { regularExpression: /[0-9]*\.?[0-9]*/ }
+            validator: DecimalTextInputFormatter {}
             horizontalAlignment: Text.AlignLeft
             Accessible.name: qsTr("qty")
             onTextEdited: dialog.form.cubit.quantity = text
