@@ -184,16 +184,19 @@ private Q_SLOTS:
         // The only payment of the invoice: the refund due fills the chosen method.
         controller.selectPaymentMethod(u"Cash"_s);
         QCOMPARE(controller.availablePaymentMethods().constFirst().amount, 12.0);
-        // A refund typed above its limit stays as typed, says the limit and is neither validated nor created.
+        // A refund typed above its limit stays as typed and says the limit. It is never sent: a validation
+        // sends it as nothing refunded, and the return is not created.
         controller.typeAmount(u"13"_s);
         const QString atMost = AppLocalizations::instance()->valueOfFormat(u"refund_at_most_format"_s,
                                                                            {u"12.00"_s, u"Cash"_s});
         QCOMPARE(controller.amountError(), atMost);
         QCOMPARE(controller.availablePaymentMethods().constFirst().amount, 13.0);
-        const qsizetype sent = draftBodies().size();
         waitForTask(controller.validate());
+        QCOMPARE(draftBodies().constLast().value(u"payments"_s)[0][u"paid_amount"_s].toDouble(), 0.0);
+        QCOMPARE(controller.amountError(), atMost);
+        const qsizetype sent = draftBodies().size();
         waitForTask(controller.createTransaction());
-        QCOMPARE(m_dialogs.toasts, (QStringList{atMost, atMost}));
+        QCOMPARE(m_dialogs.toasts, QStringList{atMost});
         QCOMPARE(draftBodies().size(), sent);
         QCOMPARE(controller.state().step, Step::Loaded);
         // Mended, the message goes.
@@ -209,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(m_printer->dialog.documents.constFirst().startsWith("%PDF"));
 
         const QList<QJsonObject> bodies = draftBodies();
-        QCOMPARE(bodies.size(), 2);
+        QCOMPARE(bodies.size(), 3);
         for (const QJsonObject &body : bodies) {
             QVERIFY(body.value(u"is_return"_s).toBool());
             QCOMPARE(body.value(u"returned_invoice_id"_s).toString(), u"ACC-SINV-0006"_s);
@@ -217,7 +220,8 @@ private Q_SLOTS:
             QCOMPARE(body.value(u"items"_s)[0][u"returned_line_id"_s].toString(), u"row-1"_s);
         }
         QVERIFY(!bodies.at(0).value(u"is_submit"_s).toBool());
-        const QJsonObject submission = bodies.at(1);
+        QVERIFY(!bodies.at(1).value(u"is_submit"_s).toBool());
+        const QJsonObject submission = bodies.at(2);
         QVERIFY(submission.value(u"is_submit"_s).toBool());
         QVERIFY(submission.value(u"request_approval"_s).toBool());
         QCOMPARE(submission.value(u"invoice"_s).toString(), u"SINV-0001"_s);

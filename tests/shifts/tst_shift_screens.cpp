@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(text(window, u"expectedGrandTotal"_s), u"210.00"_s);
         QCOMPARE(text(window, u"grandTotal"_s), u"0.00"_s);
         // Every amount with the profile's currency.
-        const auto currencyOf = [&window](const QString &name) { return window.find(name)->property("unit").toString(); };
+        const auto currencyOf = [&window](const QString &name) { return window.find(name)->property("currencyText").toString(); };
         QCOMPARE(currencyOf(u"expectedGrandTotal"_s), u"Saudi Riyal"_s);
         QCOMPARE(currencyOf(u"grandTotal"_s), u"Saudi Riyal"_s);
         QCOMPARE(window.find(u"shiftAmount_Cash"_s)->property("subtitle").toString(), u"0.00 Saudi Riyal"_s);

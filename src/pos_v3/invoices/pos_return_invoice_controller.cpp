@@ -566,6 +566,18 @@ QString POSReturnInvoiceController::selectedAmountText() const
     return QString::number(enteredAmount(m_selectedMethodId), 'f', 2);
 }
 
+QList<LocalizedObject> POSReturnInvoiceController::draftPaymentEntries() const
+{
+    QList<LocalizedObject> entries = paymentEntries();
+    for (LocalizedObject &entry : entries) {
+        const bool unreadable = m_amountUnreadable && entry.id == m_selectedMethodId;
+        if (unreadable || !(Money::of(entry.amount) <= Money::of(maxAmount(entry.id.value_or(QString()))))) {
+            entry.amount = 0;
+        }
+    }
+    return entries;
+}
+
 QList<LocalizedObject> POSReturnInvoiceController::paymentEntries() const
 {
     const QList<POSPaymentMethod> &methods = availablePaymentMethods();
@@ -606,11 +618,6 @@ QCoro::Task<> POSReturnInvoiceController::validate()
     if (m_cart->isEmpty()) {
         co_return;
     }
-    // A refused refund is never sent, not even as a draft.
-    if (const auto refusal = amountRefusal()) {
-        m_services.dialogs.showToast(*refusal);
-        co_return;
-    }
     if (validateReturnReason()) {
         m_services.dialogs.showToast(localized(u"enter_return_reason"_s));
         co_return;
@@ -623,7 +630,7 @@ QCoro::Task<> POSReturnInvoiceController::validate()
     }
     const auto answer = co_await m_transactionManager->validateTransaction(
         profile.allowSupervisorToBypassInvoiceGrandTotalDiscount, profile.currency.id, m_invoice->customer.id,
-        m_draftInvoiceId, true, false, m_session->openShift().id, paymentEntries(), *m_cart, std::move(options));
+        m_draftInvoiceId, true, false, m_session->openShift().id, draftPaymentEntries(), *m_cart, std::move(options));
     if (!self) {
         co_return;
     }

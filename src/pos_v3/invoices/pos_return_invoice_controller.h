@@ -223,6 +223,9 @@ private:
     bool validateReturnReason();
     [[nodiscard]] CartLinePtr lineAt(int row) const;
     [[nodiscard]] QList<LocalizedObject> paymentEntries() const;
+    /// The refunds a validation sends: one that is refused goes as nothing refunded, never as typed (the
+    /// lines may still be validated, and the return is not created until it is mended).
+    [[nodiscard]] QList<LocalizedObject> draftPaymentEntries() const;
     [[nodiscard]] POSPaymentMethod *availableMethod(const QString &id);
     [[nodiscard]] double enteredAmount(const QString &methodId) const;
     void fireChanged();

@@ -162,7 +162,7 @@ AppDirectionalScaffold {
                             // An emptied amount cannot open a shift.
                             nullValue: -Infinity
                             emptyMessage: qsTr("opening_amount_required")
-                            onEdited: value => root.cubit.updateOpeningAmount(modelData.id, value)
+                            onEdited: value => root.cubit.enterOpeningAmount(modelData.id, value)
                         }
                     }
                 }
