@@ -62,7 +62,9 @@ ColumnLayout {
         font.bold: true
         color: AppStyle.dimmedTextColor
         horizontalAlignment: Text.AlignLeft
-        wrapMode: Text.Wrap
+        // One line: a title that wrapped would change the control's height while a surrounding layout
+        // places it, which leaves a nested layout unarranged.
+        elide: Text.ElideRight
         Accessible.ignored: true
     }
     RowLayout {

@@ -372,6 +372,9 @@ private Q_SLOTS:
         m_page->cubit()->chooseModeOfPayment(u"Cheque"_s);
         m_page->cubit()->switchDepositMode();
         harness().settle();
+        // The reference fields the mode asks for take their own row, below the amount.
+        const auto top = [this](const QString &name) { return item(name)->mapToScene(QPointF()).y(); };
+        QTRY_VERIFY(top(u"paymentEntryReferenceDate"_s) > top(u"paymentEntryAmount"_s) + item(u"paymentEntryAmount"_s)->height() - 1);
 
         QStringList unnamed;
         QSet<QString> reached;
