@@ -187,8 +187,24 @@ private Q_SLOTS:
         // The only payment of the invoice: the refund due fills the chosen method.
         controller.selectPaymentMethod(u"Cash"_s);
         QCOMPARE(controller.availablePaymentMethods().constFirst().amount, 12.0);
-        QVERIFY(!controller.enterAmount(13));
-        QCOMPARE(m_dialogs.toasts, QStringList{translated("invalid_amount")});
+        // A refund typed above its limit stays as typed and says the limit. It is never sent: a validation
+        // sends it as nothing refunded, and the return is not created.
+        controller.typeAmount(u"13"_s);
+        const QString atMost = AppLocalizations::instance()->valueOfFormat(u"refund_at_most_format"_s,
+                                                                           {u"12.00"_s, u"Cash"_s});
+        QCOMPARE(controller.amountError(), atMost);
+        QCOMPARE(controller.availablePaymentMethods().constFirst().amount, 13.0);
+        waitForTask(controller.validate());
+        QCOMPARE(draftBodies().constLast().value(u"payments"_s)[0][u"paid_amount"_s].toDouble(), 0.0);
+        QCOMPARE(controller.amountError(), atMost);
+        const qsizetype sent = draftBodies().size();
+        waitForTask(controller.createTransaction());
+        QCOMPARE(m_dialogs.toasts, QStringList{atMost});
+        QCOMPARE(draftBodies().size(), sent);
+        QCOMPARE(controller.state().step, Step::Loaded);
+        // Mended, the message goes.
+        controller.typeAmount(u"12"_s);
+        QCOMPARE(controller.amountError(), QString());
         waitForTask(controller.createTransaction());
         QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(u'\n')));
 
@@ -199,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(m_printer->dialog.documents.constFirst().startsWith("%PDF"));
 
         const QList<QJsonObject> bodies = draftBodies();
-        QCOMPARE(bodies.size(), 2);
+        QCOMPARE(bodies.size(), 3);
         for (const QJsonObject &body : bodies) {
             QVERIFY(body.value(u"is_return"_s).toBool());
             QCOMPARE(body.value(u"returned_invoice_id"_s).toString(), u"ACC-SINV-0006"_s);
@@ -207,7 +223,8 @@ private Q_SLOTS:
             QCOMPARE(body.value(u"items"_s)[0][u"returned_line_id"_s].toString(), u"row-1"_s);
         }
         QVERIFY(!bodies.at(0).value(u"is_submit"_s).toBool());
-        const QJsonObject submission = bodies.at(1);
+        QVERIFY(!bodies.at(1).value(u"is_submit"_s).toBool());
+        const QJsonObject submission = bodies.at(2);
         QVERIFY(submission.value(u"is_submit"_s).toBool());
         QVERIFY(submission.value(u"request_approval"_s).toBool());
         QCOMPARE(submission.value(u"invoice"_s).toString(), u"SINV-0001"_s);
@@ -314,9 +331,10 @@ private Q_SLOTS:
 
         // What fits the till goes through.
         controller.selectPaymentMethod(u"Cash"_s);
-        QVERIFY(controller.enterAmount(10));
+        controller.typeAmount(u"10"_s);
         controller.selectPaymentMethod(u"Card"_s);
-        QVERIFY(controller.enterAmount(35));
+        controller.typeAmount(u"35"_s);
+        QCOMPARE(controller.amountError(), QString());
         waitForTask(controller.createTransaction());
         QCOMPARE(controller.state().step, Step::Submitted);
         // The shift's cash is now spent.
@@ -328,7 +346,8 @@ private Q_SLOTS:
         // A return worth 12.00 refunded 5.00 in cash; the till opened with 100.
         openSession(100);
         POSReturnInvoiceController &controller = validatedPartialReturn();
-        QVERIFY(controller.enterAmount(5));
+        controller.typeAmount(u"5"_s);
+        QCOMPARE(controller.amountError(), QString());
         waitForTask(controller.createTransaction());
         QCOMPARE(controller.state().step, Step::Submitted);
         QCOMPARE(waitForTask(POSTransactionManager(*m_session, user()).getCurrentTotalCashAmountInShift()), 95.0);

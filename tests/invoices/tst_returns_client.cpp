@@ -26,6 +26,7 @@
 #include "root_window.h"
 #include "sales_screen_steps.h"
 #include "test_environment.h"
+#include "typed_numbers.h"
 #include "wait_for_task.h"
 
 #include <QAbstractItemModel>
@@ -138,11 +139,11 @@ class TestReturnsClient : public QObject
         return QTest::qWaitFor([&window] { return enabled(window, u"returnCreate"_s); });
     }
 
-    /// The refund typed for the cash method.
-    static bool refundInCash(RootWindow &window, const QString &amount)
+    /// The refund typed for the cash method, with the digits of the language's keyboard.
+    static bool refundInCash(RootWindow &window, const QString &amount, const QString &language = u"en"_s)
     {
         if (!window.activateByKeyboard(u"returnMethod_Cash"_s, Qt::Key_Space)
-            || !window.typeByKeyboard(u"returnAmountField"_s, amount)) {
+            || !window.typeByKeyboard(u"returnAmountField"_s, typedIn(language, amount))) {
             return false;
         }
         QTest::keyClick(window.window, Qt::Key_Return);
@@ -371,11 +372,31 @@ private Q_SLOTS:
         QVERIFY(closeErrorDialog(window, AppLocalizations::instance()->translate(u"refund_failed"_s).section(u'%', 0, 0).trimmed()));
         QVERIFY(m_drafts.submitted().isEmpty());
 
-        // Two of them (12) go through: validated again, stored, submitted, the receipt printed.
+        // Two of them (12) go through: validated again, stored, submitted, the receipt printed. A refund
+        // typed above its limit (in the Arabic keyboard's digits in Arabic) stays as typed, on the field
+        // and the method's row, names its limit, and is neither validated nor created; mended, its
+        // message goes.
         QVERIFY(lowerFirstLineTo(window, u"2"_s));
         QVERIFY(validated(window));
         QTRY_VERIFY(text(window, u"returnAmountDue"_s).contains(u" 12.00 "_s));
-        QVERIFY(refundInCash(window, u"12"_s));
+        QVERIFY(window.activateByKeyboard(u"returnMethod_Cash"_s, Qt::Key_Space));
+        QVERIFY(window.typeByKeyboard(u"returnAmountField"_s, typedIn(language, u"12.50"_s)));
+        QCOMPARE(text(window, u"returnAmountField"_s), u"12.50"_s);
+        const QString atMost = AppLocalizations::instance()->valueOfFormat(u"refund_at_most_format"_s, {u"12.00"_s, u"Cash"_s});
+        QTRY_COMPARE(text(window, u"returnAmountFieldError"_s), atMost);
+        QTRY_VERIFY(text(window, u"returnMethod_Cash"_s).contains(u" 12.50 "_s));
+        const auto draftRequests = [this] {
+            return std::ranges::count_if(m_site->requests(), [](const RecordedRequest &request) {
+                return request.path.endsWith("create_update_validate_draft_invoice"_L1);
+            });
+        };
+        const auto sentBefore = draftRequests();
+        QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
+        QTest::qWait(200);
+        QCOMPARE(draftRequests(), sentBefore);
+        QVERIFY(m_drafts.submitted().isEmpty());
+        QVERIFY(refundInCash(window, u"12"_s, language));
+        QTRY_VERIFY(!window.find(u"returnAmountFieldError"_s));
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), 10000);
         QTRY_COMPARE(client.modules.printer.dialog.documents.size(), 1);

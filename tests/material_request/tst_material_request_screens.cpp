@@ -16,6 +16,7 @@
 #include "root_window.h"
 #include "screen_fit.h"
 #include "test_environment.h"
+#include "typed_numbers.h"
 
 #include <QColor>
 #include <optional>
@@ -346,11 +347,12 @@ private Q_SLOTS:
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE(text(window, u"materialRequestLineQuantity0"_s).toDouble(), 2.0);
         QVERIFY(!window.find(u"materialRequestLine1"_s));
-        // The line opens in the line editor (beside the form, or in a sheet): its quantity typed, one
-        // more stepped, saved.
+        // The line opens in the line editor (beside the form, or in a sheet): its quantity typed (with the
+        // Arabic keyboard's digits in Arabic), one more stepped, saved.
         QVERIFY(press(window, u"materialRequestLine0"_s, Qt::Key_Return));
         QTRY_VERIFY(window.find(u"cartLineEditor"_s));
-        QVERIFY(typeInto(window, u"editorQuantity"_s, u"4"_s));
+        QVERIFY(typeInto(window, u"editorQuantity"_s, typedIn(language, u"4"_s)));
+        QCOMPARE(text(window, u"editorQuantity"_s), u"4"_s);
         QVERIFY(press(window, u"editorIncrease"_s));
         QTRY_COMPARE(text(window, u"editorQuantity"_s).toDouble(), 5.0);
         QVERIFY(press(window, u"editorSave"_s));

@@ -484,37 +484,19 @@ AppDirectionalScaffold {
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignLeft
                         }
-                        TextField {
+                        POSAmountWidget {
                             id: amountField
 
                             objectName: "returnAmountField"
                             Layout.fillWidth: true
-                            placeholderText: qsTr("amount") + " ≤ " + InvoiceViews.amountText(root.controller.maxSelectedAmount)
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            validator: DoubleValidator {
-                                bottom: 0
-                            }
-                            horizontalAlignment: Text.AlignLeft
-                            Accessible.name: qsTr("amount")
-                            // The amount counts as it is typed; Enter or leaving the field writes it
-                            // with two decimals.
-                            onTextEdited: root.controller.typeAmount(text)
-                            onEditingFinished: {
-                                root.controller.typeAmount(text);
-                                if (root.controller.amountError.length === 0)
-                                    text = root.controller.selectedAmountText;
-                            }
-                        }
-                        Label {
-                            objectName: "returnAmountError"
-                            Layout.fillWidth: true
-                            visible: text.length > 0
-                            text: root.controller.amountError
-                            textFormat: Text.PlainText
-                            color: AppStyle.errorColor
-                            horizontalAlignment: Text.AlignLeft
-                            Accessible.role: Accessible.Notification
-                            Accessible.name: text
+                            title: qsTr("amount")
+                            currencyText: root.controller.currencyTitle
+                            field.placeholderText: "≤ " + InvoiceViews.amountText(root.controller.maxSelectedAmount)
+                            // The limit of the method, or an amount that cannot be read, as the controller
+                            // sees it: it stays until the amount or the limit is mended.
+                            invalidText: root.controller.amountError
+                            // Counted as it is typed; Enter or leaving the field writes it with two decimals.
+                            onEdited: (value, typed) => root.controller.typeAmount(typed)
                         }
                     }
                 }

@@ -201,6 +201,7 @@ Rectangle {
             text: root.line ? String(root.line.enteredQuantity) : ""
             horizontalAlignment: Text.AlignHCenter
             inputMethodHints: Qt.ImhFormattedNumbersOnly
+            validator: DecimalTextInputFormatter {}
             selectByMouse: true
             Accessible.name: qsTr("quantity") + " " + (root.line?.title ?? "")
             // The POS number rule reads what was typed; a refused text stays for the cashier to mend.

@@ -97,6 +97,7 @@ Pane {
                         Layout.fillWidth: true
                         text: unitRow.countText
                         inputMethodHints: Qt.ImhDigitsOnly
+                        validator: DecimalTextInputFormatter {}
                         horizontalAlignment: Text.AlignLeft
                         Accessible.name: unitRow.unitName
                         onTextEdited: root.editor.unitCounts.setCountText(unitRow.index, text)
@@ -231,6 +232,7 @@ Pane {
                     enabled: root.editor.quantityEditable
                     placeholderText: qsTr("quantity")
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    validator: DecimalTextInputFormatter {}
                     horizontalAlignment: Text.AlignLeft
                     Accessible.name: qsTr("quantity")
                     onTextEdited: root.editor.quantityText = text
@@ -303,6 +305,7 @@ Pane {
                     text: root.editor.rateText
                     placeholderText: qsTr("rate")
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    validator: DecimalTextInputFormatter {}
                     horizontalAlignment: Text.AlignLeft
                     Accessible.name: qsTr("rate")
                     onTextEdited: root.editor.rateText = text

@@ -1,6 +1,6 @@
 #include "cart_line_details_controller.h"
 
-#include "decimal_text.h"
+#include "pos/decimal_text.h"
 #include "quantity_input.h"
 
 #include "app/core/app_localizations.h"

@@ -100,7 +100,7 @@ ItemDialog {
                 objectName: "lossOfSalesQuantity"
                 placeholderText: qsTr("qty")
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                validator: RegularExpressionValidator { regularExpression: /[0-9]*\.?[0-9]*/ }
+                validator: DecimalTextInputFormatter {}
                 horizontalAlignment: Text.AlignLeft
                 Accessible.name: qsTr("qty")
                 // Typed or emptied by the clear button.

@@ -1,6 +1,6 @@
 #include "sales_screen_controller.h"
 
-#include "pos_v3/components/cart/decimal_text.h"
+#include "pos/decimal_text.h"
 
 #include "app/core/app_dialogs.h"
 #include "app/core/app_localizations.h"
