@@ -53,12 +53,39 @@ if(VEXA_SANITIZE)
     add_link_options(${sanitizers})
     set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-Og -g1 -DNDEBUG")
     # Leaks inside third-party libraries only, named by their frames; see the file for why each is there.
-    # Allocation stacks come from the exact unwinder, 20 frames deep, so that those frames are there.
+    # Allocation stacks come from the exact unwinder, so that those frames are there. It runs on every
+    # allocation and free, and its cost grows with the depth: 14 frames keep the deepest named frame seen
+    # (the eleventh) with a margin and the allocating frame of ours, at 60 % of the time 20 frames took.
     set(VEXA_SANITIZER_ENVIRONMENT
-        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1:fast_unwind_on_malloc=0:malloc_context_size=20"
+        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1:fast_unwind_on_malloc=0:malloc_context_size=14"
         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt:print_suppressions=0")
 endif()
+
+# vexa_qml_cache_code(<target>): in the test build, the C++ that qmlcachegen writes from the QML module's
+# files compiles in batches of its own, unoptimised and without the sanitizers: it is the toolkit compiler's
+# output (the files' byte code and the bindings it compiled), which includes only Qt's headers; every file
+# of ours stays instrumented. It runs once the module's folder is read, when every QML file is added.
+function(vexa_qml_cache_code target)
+    if(VEXA_SANITIZE)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _vexa_move_qml_cache_code [[${target}]])")
+    endif()
+endfunction()
+function(_vexa_move_qml_cache_code target)
+    get_target_property(sources ${target} SOURCES)
+    set(generated ${sources})
+    list(FILTER generated INCLUDE REGEX "/\\.rcc/qmlcache/.+_(qml|js|mjs)\\.cpp$")
+    if(NOT generated)
+        return()
+    endif()
+    list(REMOVE_ITEM sources ${generated})
+    set_property(TARGET ${target} PROPERTY SOURCES ${sources})
+    add_library(${target}_qml_cache OBJECT ${generated})
+    set_target_properties(${target}_qml_cache PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
+        POSITION_INDEPENDENT_CODE ON UNITY_BUILD_BATCH_SIZE 16 COMPILE_OPTIONS -O0)
+    target_link_libraries(${target}_qml_cache PRIVATE Qt6::Qml)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${target}_qml_cache>)
+endfunction()
 
 # Each target compiles its sources in batches (unity files), which parses the Qt headers once per batch.
 # Helpers in anonymous namespaces share a batch with other files of their library: give them unique names.

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 bool StringExtensions::equalsIgnoreCase(const QString &text, const QString &other)
@@ -42,4 +44,11 @@ bool StringExtensions::hasMatch(const QString &text)
             uR"((([^<>()[\]\\.,;:\s@"]+(\.[^<>()[\]\\.,;:\s@"]+)*)|(".+"))@((\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\])|(([a-zA-Z\-0-9]+\.)+[a-zA-Z]{2,})))"_s),
         QRegularExpression::UseUnicodePropertiesOption);
     return email.match(text).hasMatch();
+}
+
+QString StringExtensions::asReadingParagraph(const QString &text)
+{
+    const bool arabic = std::ranges::any_of(text, [](QChar c) { return c.script() == QChar::Script_Arabic; });
+    // The right-to-left mark sets the paragraph's direction without showing.
+    return arabic && !text.startsWith(QChar(0x200F)) ? QChar(0x200F) + text : text;
 }

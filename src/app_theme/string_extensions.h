@@ -28,4 +28,8 @@ public:
     Q_INVOKABLE static QString getInitials(const QString &name);
     /// True when the whole text is an e-mail address (the customer form's rule).
     Q_INVOKABLE static bool hasMatch(const QString &text);
+    /// A text with Arabic letters marked to read right to left even when it starts with a Latin name or
+    /// a number ("SINV-1 موجود…"), so that its closing punctuation ends the Arabic sentence; any other
+    /// text as it is.
+    Q_INVOKABLE static QString asReadingParagraph(const QString &text);
 };

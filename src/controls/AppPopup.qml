@@ -75,7 +75,7 @@ Popup {
                 objectName: root.objectName + "Title"
                 width: parent.width
                 visible: root.title.length > 0
-                text: root.title
+                text: StringExtensions.asReadingParagraph(root.title)
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -100,7 +100,8 @@ Popup {
 
                     objectName: root.objectName + "Message"
                     width: messageArea.width
-                    text: root.message
+                    // An Arabic sentence that starts with a number or a name still ends with its full stop.
+                    text: StringExtensions.asReadingParagraph(root.message)
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -109,7 +110,7 @@ Popup {
                     color: AppStyle.textColor
                     activeFocusOnTab: root.messageTappable
                     Accessible.role: root.messageTappable ? Accessible.Button : Accessible.StaticText
-                    Accessible.name: text
+                    Accessible.name: root.message
                     Accessible.ignored: !root.messageTappable
                     Accessible.onPressAction: root.messageTapped()
                     Keys.onReturnPressed: root.messageTapped()

@@ -32,6 +32,7 @@ AppDirectionalScaffold {
         id: report
 
         address: root.address
+        title: root.title
     }
 
     PdfWidget {

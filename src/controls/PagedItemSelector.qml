@@ -83,16 +83,13 @@ FocusScope {
                     root.forceActiveFocus();
                 }
             }
-            AppIconButton {
+            PagedSelectorFilterButton {
                 id: filterButton
 
                 objectName: "pagedSelectorFilter"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.model.hasFilters && root.filterScreen !== null
-                color: AppStyle.primaryColor
-                icon.source: "qrc:/assets/filter_icon.svg"
-                text: qsTr("filter")
-                onClicked: _private.openFilters()
+                model: root.model
+                filterScreen: root.filterScreen
             }
         }
 
@@ -176,14 +173,6 @@ FocusScope {
             } else {
                 event.accepted = false;
             }
-        }
-
-        // Over the open selector, so in a dialog of its own: 500 wide in landscape, a full sheet in portrait.
-        function openFilters() {
-            Popups.showDialog(root, root.filterScreen, { dialogWidth: 500, expand: true }, filters => {
-                if (filters !== undefined)
-                    root.model.applyFilters(filters);
-            }, { filters: root.model.filterValues() });
         }
     }
 }

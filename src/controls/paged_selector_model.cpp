@@ -1,5 +1,7 @@
 #include "paged_selector_model.h"
 
+#include "app/core/app_localizations.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -42,8 +44,9 @@ QVariantList PagedSelectorModel::filterValues() const
     QVariantList values;
     for (const SelectorFilter &filter : m_options.filterSpecifications) {
         values.append(QVariantMap{{u"key"_s, filter.key},
-                                  {u"labelKey"_s, filter.labelKey},
-                                  {u"value"_s, m_filters.value(filter.key, QString()).toString()}});
+                                  {u"label"_s, localized(filter.labelKey)},
+                                  {u"value"_s, m_filters.value(filter.key, QString()).toString()},
+                                  {u"type"_s, u"Text"_s}});
     }
     return values;
 }

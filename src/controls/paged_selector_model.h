@@ -80,7 +80,8 @@ public:
 
     /// Empties the search text and runs the query at once.
     Q_INVOKABLE void clearSearch();
-    /// What the filter screen starts with: each filter's "key", "labelKey" and applied "value" (or "").
+    /// The filter screen's specifications, which start with the filters in force: each filter's "key", its
+    /// translated "label", its applied "value" (or "") and the "type" "Text".
     Q_INVOKABLE QVariantList filterValues() const;
     /// Takes the filter screen's answer (filter key to text) and runs the query.
     Q_INVOKABLE void applyFilters(const QVariantMap &filters);

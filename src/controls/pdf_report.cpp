@@ -42,7 +42,20 @@ void PdfReport::setAddress(const QString &address)
     m_controller = new PdfWidgetController(PdfClient(site, session ? session->token : QString()),
                                            site.resolved(QUrl(address, QUrl::TolerantMode)),
                                            {*m_printDialog, *m_sharer, *m_fileDialogs}, false, this);
+    m_controller->setDocumentTitle(m_title);
     m_controller->load();
     Q_EMIT addressChanged();
     delete old;
+}
+
+void PdfReport::setTitle(const QString &title)
+{
+    if (title == m_title) {
+        return;
+    }
+    m_title = title;
+    if (m_controller) {
+        m_controller->setDocumentTitle(title);
+    }
+    Q_EMIT titleChanged();
 }

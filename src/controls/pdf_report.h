@@ -36,6 +36,8 @@ class PdfReport : public QObject
     QML_ELEMENT
     /// @brief The server address of the PDF.
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY addressChanged)
+    /// @brief What the report is (its screen's title), named by the print dialog's title.
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     /// @brief The controller of the current address; null before there is one.
     Q_PROPERTY(PdfWidgetController *controller READ controller NOTIFY addressChanged)
 
@@ -46,12 +48,16 @@ public:
     [[nodiscard]] const QString &address() const { return m_address; }
     void setAddress(const QString &address);
     [[nodiscard]] PdfWidgetController *controller() const { return m_controller; }
+    [[nodiscard]] const QString &title() const { return m_title; }
+    void setTitle(const QString &title);
 
 Q_SIGNALS:
     void addressChanged();
+    void titleChanged();
 
 private:
     QString m_address;
+    QString m_title;
     std::shared_ptr<PrintDialog> m_printDialog;
     std::shared_ptr<FileSharer> m_sharer;
     std::shared_ptr<FileDialogs> m_fileDialogs;

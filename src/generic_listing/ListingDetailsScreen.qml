@@ -33,6 +33,7 @@ AppDirectionalScaffold {
         id: report
 
         address: root.pdfAddress
+        title: root.title
     }
 
     PdfWidget {

@@ -90,7 +90,7 @@ QCoro::Task<> PdfWidgetController::onPrint()
     const QPointer<PdfWidgetController> self(this);
     bool printed = true;
     try {
-        co_await m_services.printDialog.print(*path, u"Document"_s);
+        co_await m_services.printDialog.print(*path, m_documentTitle);
     } catch (const PrintError &error) {
         logger().error(u"Cannot print "_s + *path, QString::fromUtf8(error.what()));
         printed = false;

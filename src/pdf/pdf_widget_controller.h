@@ -74,6 +74,8 @@ public:
 
     /// Loading, then the downloaded file or the failure's message; with autoPrint the print dialog then opens.
     QCoro::Task<> getReportPDF();
+    /// What the report is, for the print dialog's title (the title of the screen that shows it).
+    void setDocumentTitle(const QString &title) { m_documentTitle = title; }
     /// The print dialog for the file; "file_not_ready" before there is one.
     QCoro::Task<> onPrint();
     /// The file handed to the desktop; "file_not_ready" before there is one.
@@ -100,5 +102,6 @@ private:
     QUrl m_address;
     Services m_services;
     bool m_autoPrint;
+    QString m_documentTitle;
     QTemporaryDir m_folder;
 };

@@ -22,6 +22,48 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+QString documentKey(PrintedDocument::Kind kind)
+{
+    switch (kind) {
+    case PrintedDocument::Receipt:
+        return u"receipt_document_format"_s;
+    case PrintedDocument::ReturnReceipt:
+        return u"return_receipt_document_format"_s;
+    case PrintedDocument::DeliveryNote:
+        return u"delivery_note_document_format"_s;
+    case PrintedDocument::PickSlip:
+        return u"pick_slip_document_format"_s;
+    case PrintedDocument::SalesOrder:
+        return u"sales_order_document_format"_s;
+    case PrintedDocument::Invoice:
+        return u"invoice_document_format"_s;
+    case PrintedDocument::ShiftReport:
+        return u"shift_report_document_format"_s;
+    case PrintedDocument::PaymentReceipt:
+        return u"payment_receipt_document_format"_s;
+    case PrintedDocument::TransferDocument:
+        return u"transfer_document_format"_s;
+    }
+    Q_UNREACHABLE();
+}
+} // namespace
+
+PrintedDocument PrintedDocument::receiptOf(const POSTransaction &transaction)
+{
+    QString number = transaction.serverId.value_or(QString());
+    if (number.isEmpty()) {
+        number = transaction.posTransactionId.value_or(QString());
+    }
+    return {transaction.transactionType == TransactionType::Returns ? ReturnReceipt : Receipt, number};
+}
+
+QString PrintedDocument::title() const
+{
+    return localizedFormat(documentKey(kind), {number}).trimmed();
+}
+
 PrinterService::PrinterService(Services services, BrowserDownloadSettings download)
     : m_logger(makeLogger(u"Printer Service"_s))
     , m_services(services)
@@ -39,14 +81,7 @@ QCoro::Task<bool> PrinterService::printTransactionReceipt(const POSCart &cart, c
                                  localizations.valueOfLang(enumName(transaction.transactionType).toLower()), isOffline,
                                  isDuplicate};
     const QString text = renderTemplate(templateText, receiptData(transaction, cart, customer, context));
-    QString title = transaction.serverId.value_or(QString());
-    if (title.isEmpty()) {
-        title = transaction.posTransactionId.value_or(QString());
-    }
-    if (title.isEmpty()) {
-        title = localizations.translate(u"invoice"_s);
-    }
-    return printRendered(text, title);
+    return printRendered(text, PrintedDocument::receiptOf(transaction));
 }
 
 QCoro::Task<bool> PrinterService::printPickingSlipReceipt(const POSCart &cart, const QString &customerName,
@@ -54,7 +89,7 @@ QCoro::Task<bool> PrinterService::printPickingSlipReceipt(const POSCart &cart, c
                                                           const QString &posProfileName, const QString &templateText)
 {
     const TemplateMap data = pickSlipData(cart, customerName, draftInvoice, posProfileName, QDateTime::currentDateTime());
-    return printRendered(renderTemplate(templateText, data), draftInvoice.invoiceId);
+    return printRendered(renderTemplate(templateText, data), {PrintedDocument::PickSlip, draftInvoice.invoiceId});
 }
 
 QString PrinterService::renderTemplate(const QString &templateText, const TemplateMap &data) const
@@ -67,17 +102,18 @@ QString PrinterService::renderTemplate(const QString &templateText, const Templa
     }
 }
 
-QCoro::Task<bool> PrinterService::printRendered(QString text, QString title)
+QCoro::Task<bool> PrinterService::printRendered(QString text, PrintedDocument document)
 {
     const PrintFormatType type = inferPrintFormatType(text);
-    m_logger.info("Printing "_L1 + title + " as "_L1 + printFormatTypeText(type));
+    m_logger.info("Printing "_L1 + document.number + " as "_L1 + printFormatTypeText(type));
     if (type == PrintFormatType::Html) {
+        const QString title = document.number.isEmpty() ? document.title() : document.number;
         text = getFullHtml(title, text, m_services.localizations.selectedLanguageCode());
     }
-    co_return co_await printInHeadlessBrowser(text);
+    co_return co_await printInHeadlessBrowser(text, std::move(document));
 }
 
-QCoro::Task<bool> PrinterService::printInHeadlessBrowser(QString html)
+QCoro::Task<bool> PrinterService::printInHeadlessBrowser(QString html, PrintedDocument document)
 {
     const QString browser = m_services.session.browserExecPath();
     if (browser.isEmpty()) {
@@ -91,12 +127,12 @@ QCoro::Task<bool> PrinterService::printInHeadlessBrowser(QString html)
     }
     pdf.close();
     co_await m_services.renderer.printToPdf(browser, html, pdf.fileName());
-    co_return co_await m_services.dialog.print(pdf.fileName(), u"Document"_s);
+    co_return co_await m_services.dialog.print(pdf.fileName(), document.title());
 }
 
-QCoro::Task<bool> PrinterService::printPdf(QString path)
+QCoro::Task<bool> PrinterService::printPdf(QString path, PrintedDocument document)
 {
-    co_return co_await m_services.dialog.print(path, u"Document"_s);
+    co_return co_await m_services.dialog.print(path, document.title());
 }
 
 bool PrinterService::isReady() const

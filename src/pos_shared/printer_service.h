@@ -28,6 +28,20 @@ struct BrowserDownloadSettings {
     std::chrono::milliseconds timeout{60000};
 };
 
+/// What a print is of: the document's kind and number, which the print dialog's title names.
+struct PrintedDocument {
+    enum Kind { Receipt, ReturnReceipt, DeliveryNote, PickSlip, SalesOrder, Invoice, ShiftReport, PaymentReceipt,
+                TransferDocument };
+    Kind kind = Receipt;
+    QString number;
+
+    /// The receipt of a sale or a return, numbered by the server's invoice, else the local one.
+    [[nodiscard]] static PrintedDocument receiptOf(const POSTransaction &transaction);
+    /// The document in the user's language: "Receipt SINV-26-000001".
+    [[nodiscard]] QString title() const;
+    bool operator==(const PrintedDocument &) const = default;
+};
+
 /**
  * @class PrinterService
  * Prints receipts and pick slips from the POS profile's templates, and PDF files: a rendered HTML
@@ -60,9 +74,9 @@ public:
                                               const QString &templateText);
 
     /// Prints a page through the headless browser into a PDF and then through the print dialog.
-    QCoro::Task<bool> printInHeadlessBrowser(QString html);
+    QCoro::Task<bool> printInHeadlessBrowser(QString html, PrintedDocument document);
     /// The dialog's result for a PDF file, so that the caller can count a print of a server-made PDF.
-    QCoro::Task<bool> printPdf(QString path);
+    QCoro::Task<bool> printPdf(QString path, PrintedDocument document);
 
     /// Server-made PDFs are printed when there are any.
     [[nodiscard]] static constexpr bool preferPdfPrinting() { return true; }
@@ -80,8 +94,9 @@ private:
     /// The template rendered over the data; a TemplateError says in the user's language that the
     /// template cannot be used, followed by what is wrong with it.
     [[nodiscard]] QString renderTemplate(const QString &templateText, const TemplateMap &data) const;
-    /// A rendered template: an HTML text goes into the receipt page under `title`, an Xml text as it is.
-    QCoro::Task<bool> printRendered(QString text, QString title);
+    /// A rendered template: an HTML text goes into the receipt page under the document's number, an Xml
+    /// text as it is.
+    QCoro::Task<bool> printRendered(QString text, PrintedDocument document);
 
     Logger m_logger;
     Services m_services;

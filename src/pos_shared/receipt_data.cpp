@@ -49,8 +49,10 @@ TemplateMap receiptData(const POSTransaction &transaction, const POSCart &cart, 
             {u"id"_s, line->id()},
             {u"title"_s, line->title()},
             {u"qty"_s, line->enteredQuantity() * sign},
-            {u"unit_untaxed_price"_s, signedAmount(line->enteredRate() / (1 + line->taxesPercentIncluded() / 100))},
-            {u"unit_price"_s, signedAmount(line->enteredRate())},
+            // The unit prices are the rate as charged, after the line's discount, as the server's
+            // receipts print them.
+            {u"unit_untaxed_price"_s, signedAmount(line->chargedRate() / (1 + line->taxesPercentIncluded() / 100))},
+            {u"unit_price"_s, signedAmount(line->chargedRate())},
             {u"unit_discount_value"_s, signedAmount(line->enteredDiscountValue())},
             // Signed like the amounts: templates written for the server's return receipts expect "-15.00".
             {u"unit_tax_percent"_s, signedAmount(line->taxPercent())},

@@ -1,5 +1,6 @@
 #include "app/core/app_dialogs.h"
 #include "app/core/app_localizations.h"
+#include "app/core/error_handlers.h"
 #include "app/app_state.h"
 #include "app/core/logging.h"
 #include "totp/totp_helper.h"
@@ -12,6 +13,7 @@
 
 #include <QDateTime>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -137,6 +139,9 @@ private Q_SLOTS:
         ClientModules modules(environment.application(), appState, environment.localizations());
         QQmlApplicationEngine engine;
         engine.addImportPath(u"qrc:/qt/qml"_s);
+        // As main watches the engine.
+        ErrorHandlers handlers(environment.dialogs(), environment.localizations());
+        handlers.watchEngine(engine);
         QStringList warnings;
         connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &errors) {
             for (const auto &error : errors) {
@@ -165,6 +170,23 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(environment.dialogs().openErrorDialog(), 0);
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+
+        // A screen whose script fails (a TypeError) says so, with the error and where it happened.
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nItem {\n    Component.onCompleted: { const order = null; order.pay(); }\n}\n",
+                          QUrl(u"qrc:/broken/Screen.qml"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"TypeError.*qrc:/broken/Screen.qml:3"_s));
+        std::unique_ptr<QObject> screen(component.create());
+        QVERIFY(screen);
+        QTRY_VERIFY((dialog = windowRoot->findChild<QObject *>(u"errorDialog"_s)));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(dialog->property("message").toString(), environment.localizations().translate(u"need_technical_support"_s));
+        QVERIFY2(dialog->property("details").toString().startsWith(
+                     u"TypeError: Cannot call method 'pay' of null\nqrc:/broken/Screen.qml:3"_s),
+                 qPrintable(dialog->property("details").toString()));
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_COMPARE(finished.size(), 3);
+        QCOMPARE(warnings.size(), 1);
     }
 
     void rootAsksQuestionsAndOnlyTheAcceptingButtonSaysYes()

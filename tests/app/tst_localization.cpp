@@ -188,12 +188,14 @@ private Q_SLOTS:
         QCOMPARE(DateTimeHelper::formatDateIn(date, pattern, locale), expected);
     }
 
-    void arabicDatesUseArabicNames()
+    void arabicDatesUseArabicNamesAndWesternDigits()
     {
         const QDateTime date(QDate(2025, 3, 5), QTime(14, 7), Qt::UTC);
         const QString text = DateTimeHelper::formatDateIn(date, u"EEE, d MMM yyyy"_s, u"ar_SA"_s);
         QVERIFY2(text.contains(u"الأربعاء"_s) || text.contains(u"أربعاء"_s), qPrintable(text));
         QVERIFY2(!text.contains(u"Wed"_s), qPrintable(text));
+        // The digits of the amounts beside it on the same card.
+        QVERIFY2(text.contains(u"2025"_s), qPrintable(text));
     }
 };
 

@@ -1,11 +1,14 @@
 #include "app/core/app_dialogs.h"
 #include "app/core/app_localizations.h"
+#include "app/core/assertion_error_handler.h"
 #include "app/core/coroutines.h"
 #include "app/core/error_handlers.h"
 #include "app/core/window_step.h"
 
 #include "test_environment.h"
+#include "test_folder.h"
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -172,20 +175,64 @@ private Q_SLOTS:
         QCOMPARE(environment.dialogs().openErrorDialog(), requested.at(1).at(0).toInt());
     }
 
-    void qmlWarningsAreLoggedNotShown()
+    void qmlErrorsOfTheProgramAreShownAndNoticesLogged_data()
     {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("reference error") << QByteArray("property int amount: undefinedThing.y")
+                                         << u"ReferenceError: undefinedThing is not defined"_s << u"Screen.qml:4"_s;
+        QTest::newRow("type error") << QByteArray("property var o: null\nproperty int amount: o.y")
+                                    << u"TypeError: Cannot read property 'y' of null"_s << u"Screen.qml:5"_s;
+        QTest::newRow("thrown error") << QByteArray("Component.onCompleted: { throw new Error('no printer'); }")
+                                      << u"Error: no printer"_s << u"Screen.qml:4"_s;
+        QTest::newRow("missing component") << QByteArray("Loader { source: 'qrc:/nothere/Missing.qml' }")
+                                           << u"No such file or directory"_s << u"qrc:/nothere/Missing.qml"_s;
+        QTest::newRow("component of an unknown type") << QByteArray("Loader { source: 'Broken.qml' }")
+                                                      << u"NotAType is not a type"_s << u"Broken.qml:2"_s;
+        QTest::newRow("binding loop") << QByteArray("width: height\nheight: width + 1") << QString() << QString();
+        QTest::newRow("anchors in a layout")
+            << QByteArray("RowLayout { Item { anchors.fill: parent } }") << QString() << QString();
+        QTest::newRow("undefined value") << QByteArray("property string s: undefined") << QString() << QString();
+    }
+
+    // Since the binding loops of a toast were logged only, every script error was too: a broken screen
+    // then failed without a word.
+    void qmlErrorsOfTheProgramAreShownAndNoticesLogged()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        QFETCH(QString, where);
         TestEnvironment environment;
         ErrorHandlers handlers(environment.dialogs(), environment.localizations());
         QQmlEngine engine;
         handlers.watchEngine(engine);
         QSignalSpy requested(&environment.dialogs(), &AppDialogs::errorDialogRequested);
+        TestFolder folder;
+        QFile broken(folder.filePath(u"Broken.qml"_s));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("import QtQuick\nItem { NotAType {} }\n");
+        broken.close();
 
         QQmlComponent component(&engine);
-        component.setData("import QtQml\nQtObject { property int x: undefinedThing.y }", QUrl(u"qrc:/broken.qml"_s));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"undefinedThing.*qrc:/broken.qml:2"_s));
+        const QUrl url = QUrl::fromLocalFile(folder.filePath(u"Screen.qml"_s));
+        component.setData("import QtQuick\nimport QtQuick.Layouts\nItem {\n" + body + "\n}\n", url);
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u".+"_s));
         std::unique_ptr<QObject> object(component.create());
         QVERIFY(object);
-        QCOMPARE(requested.size(), 0);
+        QTest::qWait(50);
+        if (error.isEmpty()) {
+            QCOMPARE(requested.size(), 0);
+            return;
+        }
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(requested.at(0).at(1).toString(), environment.localizations().translate(u"need_technical_support"_s));
+        // The error, then where it happened.
+        const QStringList details = requested.at(0).at(2).toString().split(u'\n');
+        QCOMPARE(details.size(), 2);
+        QCOMPARE(details.at(0), error);
+        QVERIFY2(details.at(1).contains(where), qPrintable(details.at(1)));
     }
 
     void escapedCoroutineErrorsAreShownAndTheClientGoesOn()

@@ -397,14 +397,40 @@ private Q_SLOTS:
         waitForTask(m_repository->markNonDraft(u"POS-none"_s)); // no such row: no error
     }
 
-    void saleReleasedAfterAFailedOnlineSubmissionIsUploadedAtOnce()
+    void saleCompletedOfflineAfterAFailedOnlineSubmissionIsRetriedAsFailed()
     {
         const QString id = store(transaction(TransactionType::Sales));
         waitForTask(m_repository->markSubmissionFailed(id, minutesAgo(3)));
         QCOMPARE(waitForTask(m_repository->getUnsyncedOfflineTransactionCount()), 0);
         waitForTask(m_repository->markNonDraft(id));
-        QCOMPARE(idsOf(waitForTask(m_repository->getNeverSyncedOfflineTransactions())), QStringList{id});
+        // Waiting, and counted so, but only with the retries of failed uploads.
+        QCOMPARE(waitForTask(m_repository->getUnsyncedOfflineTransactionCount()), 1);
+        QVERIFY(waitForTask(m_repository->getNeverSyncedOfflineTransactions()).empty());
+        QCOMPARE(idsOf(waitForTask(m_repository->getFailedOfflineTransactions())), QStringList{id});
+        waitForTask(m_repository->markSyncedOrSubmitted(id, QDateTime::currentDateTimeUtc()));
         QVERIFY(waitForTask(m_repository->getFailedOfflineTransactions()).empty());
+        QCOMPARE(waitForTask(m_repository->getUnsyncedOfflineTransactionCount()), 0);
+    }
+
+    void aShiftsTransactionsAreReadInEveryStateAndItsSyncedOnesApart()
+    {
+        const QString held = [this] {
+            POSTransaction sale = transaction(TransactionType::Sales);
+            sale.held = true;
+            return store(sale);
+        }();
+        const QString draft = store(transaction(TransactionType::Sales));
+        const QString synced = store(transaction(TransactionType::Returns));
+        waitForTask(m_repository->markSyncedOrSubmitted(synced, QDateTime::currentDateTimeUtc()));
+        POSTransaction elsewhere = transaction(TransactionType::Sales);
+        elsewhere.shiftId = u"SHIFT-2"_s;
+        const QString otherShift = store(elsewhere);
+        waitForTask(m_repository->markSyncedOrSubmitted(otherShift, QDateTime::currentDateTimeUtc()));
+
+        QCOMPARE(idsOf(waitForTask(m_repository->getShiftTransactions(u"SHIFT-1"_s))), (QStringList{held, draft, synced}));
+        QCOMPARE(idsOf(waitForTask(m_repository->getSyncedShiftTransactions(u"SHIFT-1"_s))), QStringList{synced});
+        QCOMPARE(idsOf(waitForTask(m_repository->getSyncedShiftTransactions(u"SHIFT-2"_s))), QStringList{otherShift});
+        QVERIFY(waitForTask(m_repository->getShiftTransactions(u"SHIFT-3"_s)).empty());
     }
 
     void oneDamagedRowDoesNotStallTheOthers_data()

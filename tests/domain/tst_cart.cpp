@@ -287,6 +287,20 @@ private Q_SLOTS:
         QCOMPARE(paid->enteredQuantity(), givenItem ? 2.0 : 4.0);
     }
 
+    void anotherDocumentsGiftStays()
+    {
+        // A loaded quotation's gift names the quotation's line: it came with the lines the user took over,
+        // and stays when the sale's own offers are dropped.
+        const auto paid = makeLine({.quantity = 2});
+        CartLineValues quoted{.returnedLineId = u"QTN-0004-Free gift"_s, .isOfferLine = true, .isGivenItem = true};
+        const auto quotedGift = makeLine({.code = u"I9"_s}, quoted);
+        const auto ownGift = offerLine(u"I9"_s, 1, true);
+        POSCart cart({paid, quotedGift, ownGift});
+        cart.removeFreeOfferLines();
+        QCOMPARE(cart.lines(), (QList<CartLinePtr>{paid, quotedGift}));
+        QCOMPARE(paid->enteredQuantity(), 2.0);
+    }
+
     void discountsReset()
     {
         POSCart cart({makeLine({.discount = 2}), makeLine({.code = u"I2"_s, .discount = 3})}, 10);

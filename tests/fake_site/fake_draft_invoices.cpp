@@ -116,6 +116,8 @@ struct FakeDraftInvoices::State {
         line.invoiceOfferId = sent.invoiceOfferId;
         line.marginType = u"Percentage"_s;
         line.discountedQuantityFrom = sent.discountedQuantityFrom;
+        line.isGivenItem = sent.isGivenItem;
+        line.isFreeItem = sent.isGivenItem;
         line.itemId = sent.itemId.value_or(invoice.id + u"-"_s + QString::number(invoice.nextRow++));
         if (sent.pickingLocation) {
             line.pickingLocation = TitledItem{*sent.pickingLocation, *sent.pickingLocation};
@@ -141,7 +143,8 @@ struct FakeDraftInvoices::State {
     }
 
     /// The draft as the server prices it; given lines that were sent are the server's own and are
-    /// made again, for sales only.
+    /// made again, for sales only, unless they name the line of another document that gave them: the
+    /// gift of a quotation loaded into the sale is priced as sent.
     DraftInvoiceOut price(const ValidateTransactionIn &request, Invoice &invoice) const
     {
         const double sign = request.isReturn ? -1 : 1;
@@ -153,7 +156,7 @@ struct FakeDraftInvoices::State {
         answer.currency = TitledItem{request.currency, request.currency};
         double itemsTotal = 0;
         for (const ValidateTransactionItemIn &sent : request.items) {
-            if (sent.isGivenItem) {
+            if (sent.isGivenItem && (request.isReturn || !sent.returnedLineId)) {
                 continue;
             }
             answer.items.append(pricedLine(sent, invoice, sign));
@@ -229,7 +232,11 @@ struct FakeDraftInvoices::State {
             }
         }
         for (const DraftInvoiceItemOut &line : answer.items) {
-            sale.lines.append({line.id, line.id, line.quantity, line.rate});
+            sale.lines.append({.itemCode = line.id,
+                               .title = line.id,
+                               .quantity = line.quantity,
+                               .rate = line.rate,
+                               .unit = line.unitOfMeasurement});
         }
         double paid = 0;
         for (const ValidateTransactionPaymentIn &payment : request.payments) {

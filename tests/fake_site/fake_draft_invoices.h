@@ -56,8 +56,11 @@ struct SubmittedDraftInvoice {
  * which the cashier sends for a loaded order, makes a new draft); the answer prices the sent lines
  * (rate less the line discount, totals after the transaction discount, amounts negative for a return),
  * followed by the line of the given-item offer when one is set (an offer on request once "apply_offer"
- * applied it). The server owns given lines, so sent ones are dropped before pricing. "is_submit" submits the draft; a local id submitted again answers the
- * invoice it already made (the server's idempotency). Each invoice's PDF and delivery-note PDF are served
+ * applied it). The server owns the given lines it gave to a draft, so sent ones are dropped before pricing;
+ * a sale's given line naming the line of another document (the gift of a quotation loaded into the sale)
+ * is priced as sent.
+ * "is_submit" submits the draft; a local id submitted again answers the invoice it already made (the
+ * server's idempotency). Each invoice's PDF and delivery-note PDF are served
  * under "/files/" once the invoice exists.
  *
  * Faults: the next submission fails with 500 (nothing stored), or is stored and its answer's connection

@@ -61,7 +61,7 @@ QJsonObject lineJson(const FakeInvoiceLine &line, qsizetype index, bool allowPar
             {u"price_list_rate"_s, line.rate},
             {u"discount_amount"_s, 0},
             {u"taxes"_s, QJsonArray{}},
-            {u"uom"_s, u"Unit"_s},
+            {u"uom"_s, line.unit},
             {u"batch_number"_s, QJsonValue()},
             {u"serial_number"_s, QJsonValue()},
             {u"invoice_offer_id"_s, QJsonArray{}},

@@ -12,13 +12,15 @@
 
 class FakeSite;
 
-/// One line of a fake invoice: what was sold and how much of it came back already.
+/// One line of a fake invoice: what was sold, in which unit, and how much of it came back already.
 struct FakeInvoiceLine {
     QString itemCode;
     QString title;
+    /// In `unit`, as are the rate and what came back.
     double quantity = 0;
     double rate = 0;
     double returned = 0;
+    QString unit = QStringLiteral("Unit");
 };
 
 /// A sales invoice of the fake site.

@@ -104,7 +104,7 @@ double linesTotal(const QList<QuotationItemOut> &lines)
 {
     double total = 0;
     for (const QuotationItemOut &line : lines) {
-        total += line.quantity * (line.rate - line.discountAmount);
+        total += line.quantity * line.rate;
     }
     return money(total);
 }
@@ -197,6 +197,8 @@ struct FakeQuotations::State {
         return customer;
     }
 
+    /// A line at `rate` a unit less `discount` a unit: its "rate" is what a unit is charged, as in the
+    /// sales answers.
     QuotationTransactionItemOut pricedLine(const QString &itemCode, double quantity, double rate, double discount,
                                            const QString &unit, Draft &draft) const
     {
@@ -206,7 +208,7 @@ struct FakeQuotations::State {
         line.quantity = quantity;
         line.unitOfMeasurement = unit;
         line.priceListRate = rate;
-        line.rate = rate;
+        line.rate = rate - discount;
         line.discountAmount = discount;
         line.discountPercentage = rate > 0 ? discount / rate * 100 : 0;
         line.rateWithMargin = rate;
@@ -274,7 +276,7 @@ struct FakeQuotations::State {
         double itemsTotal = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             lines[i].idx = i + 1;
-            itemsTotal += lines[i].quantity * (lines[i].rate - lines[i].discountAmount);
+            itemsTotal += money(lines[i].quantity * lines[i].rate);
             answer.totalQuantity += lines[i].quantity;
         }
         answer.items = lines;

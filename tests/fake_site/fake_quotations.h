@@ -42,9 +42,9 @@ struct QuotationPricing {
  * The server side of the quotation endpoints, read and written with the client's own wire models:
  * "search_quotations" pages the stored quotations (20 a page, filtered by id or customer name),
  * "get_quotation_details" answers one, "validate_quotation" creates the draft "QTN-1001", "QTN-1002", …
- * or revises the draft it names, pricing the sent lines (rate less the line discount), then the lines of
- * an uploaded CSV file ("item_code,qty"), then the line of the given-item offer while it is applied on
- * that draft; "submit_quotation" submits a draft once and stores it; "apply_offer" and "unapply_offer"
+ * or revises the draft it names, pricing the sent lines ("rate" in the answer is the sent rate less the
+ * line discount, what a unit is charged, as in the sales answers), then the lines of an uploaded CSV file
+ * ("item_code,qty"), then the line of the given-item offer while it is applied on that draft; "submit_quotation" submits a draft once and stores it; "apply_offer" and "unapply_offer"
  * switch the offer on a draft; the CSV template is served, and each quotation's PDF and spreadsheet
  * under "/files/". Faults: the answer lines can come in reverse order, and the next validation answer can
  * wait. A handle over shared state that its endpoints keep alive; install one per site. Thread-safe.

@@ -23,8 +23,10 @@ enum class Kind { Cash, Prepayment, CreditFacility };
 struct Line {
     QString itemCode;
     QString title;
+    /// In `unit`, as is the rate.
     double quantity = 0;
     double rate = 0;
+    QString unit = u"Unit"_s;
 };
 
 struct SalesOrder {
@@ -134,7 +136,7 @@ QJsonObject lineJson(const Line &line, int index)
                      {u"price_list_rate"_s, line.rate},
                      {u"discount_amount"_s, 0},
                      {u"taxes"_s, QJsonArray{}},
-                     {u"uom"_s, u"Unit"_s},
+                     {u"uom"_s, line.unit},
                      {u"invoice_offer_id"_s, QJsonArray{}},
                      {u"is_given_item"_s, false},
                      {u"item_id"_s, QString(u"row-"_s + QString::number(index + 1))},
@@ -394,7 +396,7 @@ FakeInvoiceDesk addOrderEndpoints(FakeSite &site)
                          .customer = sale.customer,
                          .created = sale.posted};
         for (const FakeInvoiceLine &line : sale.lines) {
-            order.lines.append({line.itemCode, line.title, line.quantity, line.rate});
+            order.lines.append({line.itemCode, line.title, line.quantity, line.rate, line.unit});
         }
         book->orders.append(order);
         return order.id;

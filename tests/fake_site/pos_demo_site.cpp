@@ -209,8 +209,8 @@ int plainDemoItem(const PosDemoData &data, int seed)
     return index;
 }
 
-/// Three stored quotations of demo customers and items, drafts priced like the draft invoices, and a free
-/// gift offered (and applied) on every draft.
+/// Four stored quotations of demo customers and items (the last with a line discount and the free gift),
+/// drafts priced like the draft invoices, and a free gift offered (and applied) on every draft.
 FakeQuotations demoQuotations(const PosDemoData &data)
 {
     FakeQuotations quotations;
@@ -228,7 +228,8 @@ FakeQuotations demoQuotations(const PosDemoData &data)
         pricing.itemRates.insert(demoItemCode(index), 5.0 + index % 40);
     }
     quotations.setPricing(pricing);
-    quotations.setGivenItemOffer(GivenItemOffer{u"Free gift"_s, demoItemCode(plainDemoItem(data, 7)), 1, u"Unit"_s});
+    const GivenItemOffer gift{u"Free gift"_s, demoItemCode(plainDemoItem(data, 7)), 1, u"Unit"_s};
+    quotations.setGivenItemOffer(gift);
     for (int number = 1; number <= 3 && number < data.itemCount; ++number) {
         FakeStoredQuotation quotation{.id = u"QTN-%1"_s.arg(number, 4, 10, QChar(u'0')),
                                       .date = QDate(2024, 3, number),
@@ -245,6 +246,29 @@ FakeQuotations demoQuotations(const PosDemoData &data)
                                                     .uom = u"Unit"_s});
         }
         quotations.addStoredQuotation(quotation);
+    }
+    // A quotation with a line discount and the gift its offer gave: 3 of demo item 2 (7.00) at 6.30 after
+    // 0.70 off a unit, 18.90, and the free item.
+    if (data.itemCount > 2) {
+        FakeStoredQuotation discounted{.id = u"QTN-0004"_s, .date = QDate(2024, 3, 4), .customer = demoCustomer(4)};
+        discounted.lines = {QuotationItemOut{.lineId = u"QTN-0004-R1"_s,
+                                             .id = demoItemCode(2),
+                                             .title = u"Demo item 2"_s,
+                                             .rate = 6.30,
+                                             .discountAmount = 0.70,
+                                             .itemId = u"QTN-0004-R1"_s,
+                                             .priceListRate = 7,
+                                             .quantity = 3,
+                                             .uom = u"Unit"_s},
+                            QuotationItemOut{.lineId = u"QTN-0004-"_s + gift.name,
+                                             .id = gift.itemCode,
+                                             .title = u"Demo item "_s + QString::number(plainDemoItem(data, 7)),
+                                             .invoiceOfferId = {gift.name},
+                                             .isGivenItem = true,
+                                             .itemId = u"QTN-0004-"_s + gift.name,
+                                             .quantity = gift.quantity,
+                                             .uom = gift.unit}};
+        quotations.addStoredQuotation(discounted);
     }
     return quotations;
 }

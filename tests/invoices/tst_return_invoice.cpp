@@ -19,6 +19,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+
 using namespace Qt::StringLiterals;
 using Step = ReturnInvoiceEnums::ReturnStep;
 
@@ -184,8 +187,24 @@ private Q_SLOTS:
         // The only payment of the invoice: the refund due fills the chosen method.
         controller.selectPaymentMethod(u"Cash"_s);
         QCOMPARE(controller.availablePaymentMethods().constFirst().amount, 12.0);
-        QVERIFY(!controller.enterAmount(13));
-        QCOMPARE(m_dialogs.toasts, QStringList{translated("invalid_amount")});
+        // A refund typed above its limit stays as typed and says the limit. It is never sent: a validation
+        // sends it as nothing refunded, and the return is not created.
+        controller.typeAmount(u"13"_s);
+        const QString atMost = AppLocalizations::instance()->valueOfFormat(u"refund_at_most_format"_s,
+                                                                           {u"12.00"_s, u"Cash"_s});
+        QCOMPARE(controller.amountError(), atMost);
+        QCOMPARE(controller.availablePaymentMethods().constFirst().amount, 13.0);
+        waitForTask(controller.validate());
+        QCOMPARE(draftBodies().constLast().value(u"payments"_s)[0][u"paid_amount"_s].toDouble(), 0.0);
+        QCOMPARE(controller.amountError(), atMost);
+        const qsizetype sent = draftBodies().size();
+        waitForTask(controller.createTransaction());
+        QCOMPARE(m_dialogs.toasts, QStringList{atMost});
+        QCOMPARE(draftBodies().size(), sent);
+        QCOMPARE(controller.state().step, Step::Loaded);
+        // Mended, the message goes.
+        controller.typeAmount(u"12"_s);
+        QCOMPARE(controller.amountError(), QString());
         waitForTask(controller.createTransaction());
         QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(u'\n')));
 
@@ -196,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(m_printer->dialog.documents.constFirst().startsWith("%PDF"));
 
         const QList<QJsonObject> bodies = draftBodies();
-        QCOMPARE(bodies.size(), 2);
+        QCOMPARE(bodies.size(), 3);
         for (const QJsonObject &body : bodies) {
             QVERIFY(body.value(u"is_return"_s).toBool());
             QCOMPARE(body.value(u"returned_invoice_id"_s).toString(), u"ACC-SINV-0006"_s);
@@ -204,7 +223,8 @@ private Q_SLOTS:
             QCOMPARE(body.value(u"items"_s)[0][u"returned_line_id"_s].toString(), u"row-1"_s);
         }
         QVERIFY(!bodies.at(0).value(u"is_submit"_s).toBool());
-        const QJsonObject submission = bodies.at(1);
+        QVERIFY(!bodies.at(1).value(u"is_submit"_s).toBool());
+        const QJsonObject submission = bodies.at(2);
         QVERIFY(submission.value(u"is_submit"_s).toBool());
         QVERIFY(submission.value(u"request_approval"_s).toBool());
         QCOMPARE(submission.value(u"invoice"_s).toString(), u"SINV-0001"_s);
@@ -311,9 +331,10 @@ private Q_SLOTS:
 
         // What fits the till goes through.
         controller.selectPaymentMethod(u"Cash"_s);
-        QVERIFY(controller.enterAmount(10));
+        controller.typeAmount(u"10"_s);
         controller.selectPaymentMethod(u"Card"_s);
-        QVERIFY(controller.enterAmount(35));
+        controller.typeAmount(u"35"_s);
+        QCOMPARE(controller.amountError(), QString());
         waitForTask(controller.createTransaction());
         QCOMPARE(controller.state().step, Step::Submitted);
         // The shift's cash is now spent.
@@ -325,10 +346,41 @@ private Q_SLOTS:
         // A return worth 12.00 refunded 5.00 in cash; the till opened with 100.
         openSession(100);
         POSReturnInvoiceController &controller = validatedPartialReturn();
-        QVERIFY(controller.enterAmount(5));
+        controller.typeAmount(u"5"_s);
+        QCOMPARE(controller.amountError(), QString());
         waitForTask(controller.createTransaction());
         QCOMPARE(controller.state().step, Step::Submitted);
         QCOMPARE(waitForTask(POSTransactionManager(*m_session, user()).getCurrentTotalCashAmountInShift()), 95.0);
+    }
+
+    void aBoxSoldComesBackAsABox()
+    {
+        // One box of 12 of item 3 at 96.00, as the site records a sale in the line's unit.
+        openSession(200);
+        m_desk->recordSale(FakeInvoice{.id = u"ACC-SINV-BOX"_s,
+                                       .customer = FakeCustomers::Hala,
+                                       .lines = {{.itemCode = ReturnFixture::itemCode(3),
+                                                  .title = u"Demo item 3"_s,
+                                                  .quantity = 1,
+                                                  .rate = 96,
+                                                  .unit = u"Box"_s}},
+                                       .posted = u"2026-03-01 09:00:00"_s,
+                                       .payments = {{u"Cash"_s, 96}},
+                                       .allowPartialReturn = true});
+        POSReturnInvoiceController &controller = open(u"ACC-SINV-BOX"_s);
+        QCOMPARE(controller.cart()->lines().constFirst()->selectedUOM(), u"Box"_s);
+        QCOMPARE(controller.maxReturnQuantity(0), 1.0);
+        waitForTask(controller.validate());
+        QVERIFY(controller.isValidated());
+        QCOMPARE(controller.cart()->grandTotal(), 96.0);
+        QCOMPARE(draftBodies().constLast().value(u"items"_s)[0][u"uom"_s].toString(), u"Box"_s);
+        controller.selectPaymentMethod(u"Cash"_s);
+        waitForTask(controller.createTransaction());
+        QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(u'\n')));
+        QCOMPARE(controller.state().step, Step::Submitted);
+        // The box's twelve units are back in stock, and the box is no longer returnable.
+        QCOMPARE(stock(3), 112.0);
+        QCOMPARE(m_desk->returnedQuantity(u"ACC-SINV-BOX"_s, u"row-1"_s), 1.0);
     }
 
     void aFailedSubmissionIsStoredAndSentOnceLater()
@@ -421,6 +473,48 @@ private Q_SLOTS:
         QVERIFY(!controller.canCreate());
         QVERIFY(!controller.cart()->fetched().grandTotal);
         QCOMPARE(controller.cart()->grandTotal(), 6.0);
+    }
+
+    void eachChangeSendsOneValidationAndTheLaterAnswerWins()
+    {
+        POSProfileData profile = ReturnFixture::profile();
+        profile.validateOnChange = true;
+        openSession(100, profile);
+        // The first answer takes its time: the second change's answer comes back before it.
+        const FakeSite::Handler priced = m_site->endpoint("POST", DraftInvoicePath);
+        const auto calls = std::make_shared<std::atomic_int>(0);
+        m_site->addEndpoint("POST", DraftInvoicePath, [priced, calls](const RecordedRequest &request) {
+            const FakeResponse answer = priced(request);
+            return calls->fetch_add(1) == 0 ? answer.delayedBy(std::chrono::milliseconds(600)) : answer;
+        });
+        POSReturnInvoiceController &controller = open(u"ACC-SINV-0006"_s);
+
+        controller.decrementLineQuantity(0);
+        QTRY_COMPARE(draftBodies().size(), 1);
+        controller.decrementLineQuantity(0);
+        QTRY_COMPARE(draftBodies().size(), 2);
+        QTRY_VERIFY(controller.isValidated() && !controller.state().isValidating);
+        QTRY_COMPARE(calls->load(), 2);
+        // Well after the late first answer has arrived: the cart is the second answer's, 2 of item 1.
+        QTest::qWait(800);
+        QCOMPARE(draftBodies().size(), 2);
+        QCOMPARE(draftBodies().at(0).value(u"items"_s)[0][u"quantity"_s].toDouble(), 3.0);
+        QCOMPARE(draftBodies().at(1).value(u"items"_s)[0][u"quantity"_s].toDouble(), 2.0);
+        QVERIFY(controller.isValidated());
+        QCOMPARE(controller.cart()->lines().constFirst()->enteredQuantity(), 2.0);
+        QCOMPARE(controller.cart()->grandTotal(), 2 * 6.0 + 3 * 7.0);
+        QVERIFY(m_dialogs.errors.isEmpty());
+
+        // A line taken out to 0 by "-" is one change too.
+        controller.setLineQuantity(0, 1);
+        QTRY_COMPARE(draftBodies().size(), 3);
+        controller.decrementLineQuantity(0);
+        QTRY_VERIFY(controller.isValidated() && !controller.state().isValidating);
+        QCOMPARE(draftBodies().size(), 4);
+        QCOMPARE(controller.cart()->lines().size(), 1);
+        // The next request revises the draft the server made, whichever answer named it.
+        QVERIFY(controller.draftInvoiceId());
+        QCOMPARE(draftBodies().constLast().value(u"invoice"_s).toString(), *controller.draftInvoiceId());
     }
 
     void aSalesUserSendsTheReturnToTheCashier()

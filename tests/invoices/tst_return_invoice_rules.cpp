@@ -179,7 +179,8 @@ private Q_SLOTS:
         QTest::newRow("policy leaves it to the cashier") << QList<double>{0} << 100.0 << true << false << QString();
         QTest::newRow("policy, cashier's validated return") << QList<double>{0} << 100.0 << true << true
                                                             << u"enter_paid_amount"_s;
-        QTest::newRow("more than due") << QList<double>{120} << 100.0 << false << false << u"invalid_amount"_s;
+        // Split over two methods, each within its own limit: the refusal names what may be refunded in all.
+        QTest::newRow("more than due") << QList<double>{70, 50} << 100.0 << false << false << u"refunds_above_due_format 100.00"_s;
         QTest::newRow("split adds up") << QList<double>{60, 40} << 100.0 << false << false << QString();
         QTest::newRow("negative") << QList<double>{-1, 50} << 100.0 << false << false << u"invalid_amount"_s;
         QTest::newRow("part of the due") << QList<double>{30} << 100.0 << false << false << QString();
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QFETCH(bool, openedValidated);
         QFETCH(QString, refusal);
         const auto result = checkAmounts(entered, due, policy, openedValidated);
-        QCOMPARE(result ? result->key : QString(), refusal);
+        QCOMPARE(result ? (QStringList{result->key} + result->arguments).join(u' ') : QString(), refusal);
     }
 
     void cashRefund_data()

@@ -3,6 +3,7 @@
 // printed; a typed quantity read by the POS number rule; a line in its editor; the pick slip; both
 // orientations, Arabic, and an invoice that cannot be loaded.
 
+#include "app/core/app_localizations.h"
 #include "pos_v3/components/return_invoice_lines.h"
 #include "pos_v3/invoices/invoice_card.h"
 #include "pos_v3/invoices/pos_return_invoice_controller.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -225,6 +227,26 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
+    void theReturnReasonIsClearedByItsButton()
+    {
+        POSProfileData profile = ReturnFixture::profile();
+        profile.requireReturnReason = true;
+        openSession(100, profile);
+        open(u"ACC-SINV-0006"_s, QSize(1280, 800));
+        QTRY_VERIFY(item(u"returnReasonField"_s));
+        QVERIFY(!item(u"returnReasonFieldClear"_s));
+        typeOver(u"returnReasonField"_s, u"Damaged box"_s);
+        QCOMPARE(m_controller->returnReason(), u"Damaged box"_s);
+        QVERIFY(press(u"returnReasonFieldClear"_s));
+        QCOMPARE(m_controller->returnReason(), QString());
+        QCOMPARE(text(u"returnReasonField"_s), QString());
+        QVERIFY(!item(u"returnReasonFieldClear"_s));
+        // The focus has gone on, past the field.
+        QVERIFY(m_harness->window().activeFocusItem());
+        QVERIFY(!item(u"returnReasonField"_s)->hasActiveFocus());
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
     void aDiscountedReturnShowsItsTotalAndDiscount_data()
     {
         QTest::addColumn<QSize>("size");
@@ -297,28 +319,32 @@ private Q_SLOTS:
             }
         };
 
-        // Without Enter: each text counts as typed, an empty field as nothing refunded; one above the
-        // method's maximum (none: refused) is marked and counts for nothing.
-        const QList<std::pair<QString, std::optional<double>>> typings{
-            {u"20"_s, 20}, {u"46"_s, std::nullopt}, {u"12.5"_s, 12.5}, {QString(), 0}};
-        for (const auto &[typed, stored] : typings) {
+        // Without Enter: each text counts as typed, an empty field as nothing refunded (and, as in every
+        // amount field, not as an amount). One above the method's maximum stays as typed, on the field and
+        // the method's row, and names the limit; the message goes once the amount is mended.
+        const QString atMost = AppLocalizations::instance()->valueOfFormat(u"refund_at_most_format"_s,
+                                                                           {u"45.00"_s, u"Cash"_s});
+        const QList<std::tuple<QString, double, QString>> typings{
+            {u"20"_s, 20, QString()}, {u"46"_s, 46, atMost}, {u"12.5"_s, 12.5, QString()},
+            {QString(), 0, localized(u"invalid_amount"_s)}};
+        for (const auto &[typed, stored, message] : typings) {
             typeInField(typed);
             QCOMPARE(text(u"returnAmountField"_s), typed);
-            QCOMPARE(item(u"returnAmountError"_s) != nullptr, !stored);
-            if (stored) {
-                QCOMPARE(cash(), *stored);
-            }
+            QCOMPARE(cash(), stored);
+            QCOMPARE(item(u"returnAmountFieldError"_s) ? text(u"returnAmountFieldError"_s) : QString(), message);
         }
-        // While the field holds a refused amount the return is not created.
+        // While the field holds a refused amount the return is neither validated nor created.
         typeInField(u"99"_s);
+        QVERIFY(text(u"returnMethod_Cash"_s).contains(u"99.00"_s));
         QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
         QTest::qWait(100);
         QCOMPARE(m_controller->state().step, ReturnInvoiceState::Step::Loaded);
 
-        // Leaving the field takes its amount and writes it with two decimals; the return is refunded so.
+        // Enter writes the amount with two decimals; the return is refunded so.
         typeInField(u"30"_s);
-        QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
+        QTest::keyClick(&m_harness->window(), Qt::Key_Return);
         QCOMPARE(text(u"returnAmountField"_s), u"30.00"_s);
+        QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
         QTRY_VERIFY(m_controller->state().isSubmitted());
         QCOMPARE(cash(), 30.0);
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
@@ -349,6 +375,8 @@ private Q_SLOTS:
         m_harness->settle();
         QVERIFY(item(u"returnClose"_s));
         QVERIFY(item(u"returnValidate"_s)->mapToScene({}).y() > item(u"returnLine_0"_s)->mapToScene({}).y());
+        // Each line says the unit it was sold in, in the cashier's language.
+        QCOMPARE(text(u"returnLineUnit_0"_s), AppLocalizations::instance()->translate(u"unit"_s) + u": Unit"_s);
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
@@ -358,16 +386,15 @@ private Q_SLOTS:
         open(u"ACC-SINV-0006"_s, QSize(1280, 800));
         QTRY_VERIFY(item(u"returnLine_0"_s));
         const CartLinePtr line = m_controller->cart()->lines().constFirst();
-        const QString noNumber = u"Enter a quantity above zero."_s;
         const QString outside = u"Enter a quantity above zero and at most 4.0."_s;
         // Typed text, the line's quantity after Enter, the message under the line.
         const QList<std::tuple<QString, double, QString>> typings{
             {u"2"_s, 2, {}},
             {u"1.5"_s, 1.5, {}},
-            {u"\u0663"_s, 1.5, noNumber},         // an Arabic-Indic digit
-            {u"1\u066B5"_s, 1.5, noNumber},       // the Arabic decimal separator
-            {u"1,000"_s, 1.5, noNumber},
-            {u"abc"_s, 1.5, noNumber},
+            {u"\u0663"_s, 3, {}},                 // an Arabic-Indic digit
+            {u"1\u066B5"_s, 1.5, {}},             // the Arabic decimal separator
+            {u"1,000"_s, 1.5, outside},            // the comma cannot be typed: 1000
+            {u"abc"_s, 1.5, u"Enter the quantity."_s}, // nor can letters
             {u"9"_s, 1.5, outside},
             {u"0"_s, 1.5, outside},
             {QString(), 1.5, u"Enter the quantity."_s},
@@ -463,13 +490,18 @@ private Q_SLOTS:
     void thePickSlipPrintsOnceTheReturnIsValidated_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("landscape") << QSize(1366, 768);
-        QTest::newRow("portrait") << QSize(400, 800);
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("dialogTitle");
+        QTest::newRow("landscape, English") << QSize(1366, 768) << u"en"_s << u"Print — Pick slip "_s;
+        QTest::newRow("portrait, Arabic") << QSize(400, 800) << u"ar"_s << u"طباعة — قائمة الالتقاط "_s;
     }
 
     void thePickSlipPrintsOnceTheReturnIsValidated()
     {
         QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(QString, dialogTitle);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
         POSProfileData profile = ReturnFixture::profile();
         profile.enableLocationBasedItemPicking = true;
         openSession(100, profile);
@@ -514,6 +546,8 @@ private Q_SLOTS:
         QVERIFY(press(u"printPickSlip"_s));
         QTRY_VERIFY(!item(u"pickSlipRow_0"_s));
         QTRY_COMPARE(m_printer->dialog.documents.size(), 1);
+        // The print dialog says what it prints: the pick slip of the validated return.
+        QCOMPARE(m_printer->dialog.titles, QStringList{dialogTitle + m_controller->draftInvoiceId().value_or(QString())});
         QTRY_VERIFY(!m_controller->isPickSlipLoading());
         const bool fetched = std::ranges::any_of(m_site->requests(), [](const RecordedRequest &request) {
             return request.path.endsWith("_pick_slip.pdf"_L1);

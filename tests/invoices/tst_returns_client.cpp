@@ -3,8 +3,9 @@
 // invoice's PDF printed, part of an invoice returned (a cash refund above the shift's cash refused first),
 // validated, submitted and printed, then returned again while the answer is lost on the way and sent
 // once more, stored once; both orientations, Arabic, the drawer and the close-shift entries. And a sale with a
-// line discount and a line turned to a box, paid in cash, partly returned with part of it refunded in cash,
-// and the shift closed: every figure on the screens, in the stored rows and sent to the server.
+// line discount and a line turned to a box, paid in cash, partly returned (each line in its unit, each
+// change validated by one request) with part of it refunded in cash, and the shift closed: every figure on
+// the screens, in the stored rows and sent to the server.
 
 #include "../sales/printer_fakes.h"
 
@@ -25,6 +26,7 @@
 #include "root_window.h"
 #include "sales_screen_steps.h"
 #include "test_environment.h"
+#include "typed_numbers.h"
 #include "wait_for_task.h"
 
 #include <QAbstractItemModel>
@@ -137,11 +139,11 @@ class TestReturnsClient : public QObject
         return QTest::qWaitFor([&window] { return enabled(window, u"returnCreate"_s); });
     }
 
-    /// The refund typed for the cash method.
-    static bool refundInCash(RootWindow &window, const QString &amount)
+    /// The refund typed for the cash method, with the digits of the language's keyboard.
+    static bool refundInCash(RootWindow &window, const QString &amount, const QString &language = u"en"_s)
     {
         if (!window.activateByKeyboard(u"returnMethod_Cash"_s, Qt::Key_Space)
-            || !window.typeByKeyboard(u"returnAmountField"_s, amount)) {
+            || !window.typeByKeyboard(u"returnAmountField"_s, typedIn(language, amount))) {
             return false;
         }
         QTest::keyClick(window.window, Qt::Key_Return);
@@ -197,6 +199,16 @@ class TestReturnsClient : public QObject
         window.find(name)->forceActiveFocus();
         QTest::keyClick(window.window, Qt::Key_Return);
         return QTest::qWaitFor([&window] { return window.find(u"editorSave"_s) != nullptr; });
+    }
+
+    /// How many return validations (draft invoices marked as a return, not submitted) were sent.
+    qsizetype returnValidations() const
+    {
+        return std::ranges::count_if(m_site->requests(), [](const RecordedRequest &request) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            return request.path.endsWith(u"create_update_validate_draft_invoice"_s) && body.value(u"is_return"_s).toBool()
+                && !body.value(u"is_submit"_s).toBool();
+        });
     }
 
     /// The body of the last request to the path's end.
@@ -360,11 +372,31 @@ private Q_SLOTS:
         QVERIFY(closeErrorDialog(window, AppLocalizations::instance()->translate(u"refund_failed"_s).section(u'%', 0, 0).trimmed()));
         QVERIFY(m_drafts.submitted().isEmpty());
 
-        // Two of them (12) go through: validated again, stored, submitted, the receipt printed.
+        // Two of them (12) go through: validated again, stored, submitted, the receipt printed. A refund
+        // typed above its limit (in the Arabic keyboard's digits in Arabic) stays as typed, on the field
+        // and the method's row, names its limit, and is neither validated nor created; mended, its
+        // message goes.
         QVERIFY(lowerFirstLineTo(window, u"2"_s));
         QVERIFY(validated(window));
         QTRY_VERIFY(text(window, u"returnAmountDue"_s).contains(u" 12.00 "_s));
-        QVERIFY(refundInCash(window, u"12"_s));
+        QVERIFY(window.activateByKeyboard(u"returnMethod_Cash"_s, Qt::Key_Space));
+        QVERIFY(window.typeByKeyboard(u"returnAmountField"_s, typedIn(language, u"12.50"_s)));
+        QCOMPARE(text(window, u"returnAmountField"_s), u"12.50"_s);
+        const QString atMost = AppLocalizations::instance()->valueOfFormat(u"refund_at_most_format"_s, {u"12.00"_s, u"Cash"_s});
+        QTRY_COMPARE(text(window, u"returnAmountFieldError"_s), atMost);
+        QTRY_VERIFY(text(window, u"returnMethod_Cash"_s).contains(u" 12.50 "_s));
+        const auto draftRequests = [this] {
+            return std::ranges::count_if(m_site->requests(), [](const RecordedRequest &request) {
+                return request.path.endsWith("create_update_validate_draft_invoice"_L1);
+            });
+        };
+        const auto sentBefore = draftRequests();
+        QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
+        QTest::qWait(200);
+        QCOMPARE(draftRequests(), sentBefore);
+        QVERIFY(m_drafts.submitted().isEmpty());
+        QVERIFY(refundInCash(window, u"12"_s, language));
+        QTRY_VERIFY(!window.find(u"returnAmountFieldError"_s));
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), 10000);
         QTRY_COMPARE(client.modules.printer.dialog.documents.size(), 1);
@@ -537,11 +569,22 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"invoiceReturn_"_s + sold.invoiceId, Qt::Key_Space));
         QTRY_COMPARE(window.topScreen(), u"returnInvoiceScreen"_s);
         QTRY_VERIFY(window.find(u"returnLine_1"_s));
+        // Each line in the unit it was sold in: the box comes back as a box.
+        figures.check(u"unit of line 1"_s, text(window, u"returnLineUnit_0"_s), QString(localized(u"unit"_s) + u": Unit"_s));
+        figures.check(u"unit of the box"_s, text(window, u"returnLineUnit_1"_s), QString(localized(u"unit"_s) + u": Box"_s));
+        // The profile validates every change: one request each, the box's removal and each "-".
+        qsizetype sent = returnValidations();
         QVERIFY(window.activateByKeyboard(u"returnLineRemove_1"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"returnLine_1"_s));
-        QVERIFY(validated(window));
-        QVERIFY(lowerFirstLineTo(window, u"1"_s));
-        QVERIFY(validated(window));
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"returnCreate"_s), 10000);
+        QCOMPARE(returnValidations(), ++sent);
+        for (const QString &quantity : {u"2"_s, u"1"_s}) {
+            QVERIFY(window.activateByKeyboard(u"returnLineDecrease_0"_s, Qt::Key_Space));
+            QTRY_COMPARE(text(window, u"returnLineQuantity_0"_s), quantity);
+            QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"returnCreate"_s), 10000);
+            QTest::qWait(200);
+            QCOMPARE(returnValidations(), ++sent);
+        }
         figures.check(u"returnAmountDue"_s, text(window, u"returnAmountDue"_s),
                       QString(localized(u"amount_to_return"_s) + u": 14.40"_s + sar));
         QVERIFY(refundInCash(window, u"5"_s));

@@ -16,6 +16,7 @@
 #include "root_window.h"
 #include "screen_fit.h"
 #include "test_environment.h"
+#include "typed_numbers.h"
 
 #include <QColor>
 #include <optional>
@@ -346,16 +347,32 @@ private Q_SLOTS:
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE(text(window, u"materialRequestLineQuantity0"_s).toDouble(), 2.0);
         QVERIFY(!window.find(u"materialRequestLine1"_s));
-        // The line opens in the line editor (beside the form, or in a sheet): its quantity typed, one
-        // more stepped, saved.
+        // The line opens in the line editor (beside the form, or in a sheet): its quantity typed (with the
+        // Arabic keyboard's digits in Arabic), one more stepped, saved.
         QVERIFY(press(window, u"materialRequestLine0"_s, Qt::Key_Return));
         QTRY_VERIFY(window.find(u"cartLineEditor"_s));
-        QVERIFY(typeInto(window, u"editorQuantity"_s, u"4"_s));
+        QVERIFY(typeInto(window, u"editorQuantity"_s, typedIn(language, u"4"_s)));
+        QCOMPARE(text(window, u"editorQuantity"_s), u"4"_s);
         QVERIFY(press(window, u"editorIncrease"_s));
         QTRY_COMPARE(text(window, u"editorQuantity"_s).toDouble(), 5.0);
         QVERIFY(press(window, u"editorSave"_s));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QTRY_COMPARE(text(window, u"materialRequestLineQuantity0"_s).toDouble(), 5.0);
+        // A batch-tracked item (the tenth): its line's editor asks for the batch and shows the field for it.
+        QVERIFY(typeInto(window, u"itemSearchField"_s, demoItemCode(10)));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s)
+                                     && window.find(u"itemCard0"_s)->property("itemId").toString() == demoItemCode(10),
+                                 10000);
+        QVERIFY(press(window, u"itemCard0"_s, Qt::Key_Return));
+        QTRY_VERIFY(window.find(u"materialRequestLine1"_s));
+        QVERIFY(press(window, u"materialRequestLine1"_s, Qt::Key_Return));
+        QTRY_VERIFY(window.find(u"editorBatch"_s) && window.find(u"editorBatch"_s)->isVisible());
+        QVERIFY(window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s));
+        QTRY_VERIFY(window.find(u"editorBatch"_s)->property("model").toStringList().contains(u"B-10-1"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(window.find(u"editorExpiryDate"_s)->property("editText").toString(), u"2030-12-31"_s);
+        QVERIFY(press(window, u"editorSave"_s));
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QVERIFY(typeInto(window, u"warehouseField"_s, u"central"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(window.find(u"warehouseClear"_s));
@@ -381,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(created.value(u"default_source_warehouse"_s).toString(), u"Central Store"_s);
         QCOMPARE(created.value(u"schedule_date"_s).toString(), today);
         const QJsonArray items = created.value(u"items"_s).toArray();
-        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(0).toObject().value(u"qty"_s).toDouble(), 5.0);
 
         QVERIFY(backHome(window));

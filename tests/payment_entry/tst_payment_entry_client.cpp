@@ -17,6 +17,7 @@
 #include "pos_v3/database/pos_database_controller.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "typed_numbers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -184,7 +185,14 @@ private Q_SLOTS:
         QCOMPARE(text(window, u"personSelectorTile"_s), u"Sara Al-Harbi"_s);
         const QStringList documents{u"ACC-SINV-2024-00103"_s, u"ACC-SINV-2024-00101"_s, u"ACC-SINV-2024-00102"_s};
         QCOMPARE(text(window, u"invoiceOutstanding_ACC-SINV-2024-00103"_s), u"-50.00"_s);
-        QVERIFY(window.typeByKeyboard(u"paymentEntryAmount"_s, u"100"_s));
+        // The titled amount field's rule, in the language's keyboard digits: a text that is no amount is
+        // refused in words; Enter writes the amount with two decimals.
+        QVERIFY(window.typeByKeyboard(u"paymentEntryAmount"_s, typedIn(language, u"."_s)));
+        QTRY_COMPARE(text(window, u"paymentEntryAmountError"_s), translated(u"invalid_amount"_s));
+        QVERIFY(window.typeByKeyboard(u"paymentEntryAmount"_s, typedIn(language, u"100"_s)));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QCOMPARE(text(window, u"paymentEntryAmount"_s), u"100.00"_s);
+        QVERIFY(!window.find(u"paymentEntryAmountError"_s));
 
         // The header box allocates oldest first: the credit note's 50 goes on to the invoices.
         QVERIFY(window.activateByKeyboard(u"invoiceTickAll"_s, Qt::Key_Space));
@@ -229,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(newEntry, Qt::Key_Space));
         QTRY_COMPARE(text(window, u"personSelectorTile"_s), translated(u"customers"_s));
         QVERIFY(chooseCustomer(window, u"CUST-0002"_s, u"ACC-SINV-2024-00201"_s));
-        QVERIFY(window.typeByKeyboard(u"paymentEntryAmount"_s, u"30"_s));
+        QVERIFY(window.typeByKeyboard(u"paymentEntryAmount"_s, typedIn(language, u"30"_s)));
         QVERIFY(window.activateByKeyboard(u"invoiceTick_ACC-SINV-2024-00201"_s, Qt::Key_Space));
         QTRY_COMPARE(text(window, u"invoiceAllocated_ACC-SINV-2024-00201"_s), u"30.00"_s);
         QStringList toasts;

@@ -186,6 +186,7 @@ private Q_SLOTS:
         QTest::newRow("not a number") << u"12abc"_s << 0.0;
         QTest::newRow("infinite") << u"inf"_s << 0.0;
         QTest::newRow("spaces") << u" 7.5 "_s << 7.5;
+        QTest::newRow("Arabic digits and separator") << u"١٥٠٫٥"_s << 150.5;
     }
     void typedAmounts()
     {

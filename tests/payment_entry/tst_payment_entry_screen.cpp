@@ -372,6 +372,9 @@ private Q_SLOTS:
         m_page->cubit()->chooseModeOfPayment(u"Cheque"_s);
         m_page->cubit()->switchDepositMode();
         harness().settle();
+        // The reference fields the mode asks for take their own row, below the amount.
+        const auto top = [this](const QString &name) { return item(name)->mapToScene(QPointF()).y(); };
+        QTRY_VERIFY(top(u"paymentEntryReferenceDate"_s) > top(u"paymentEntryAmount"_s) + item(u"paymentEntryAmount"_s)->height() - 1);
 
         QStringList unnamed;
         QSet<QString> reached;
@@ -391,7 +394,7 @@ private Q_SLOTS:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u", "_s)));
         for (const QString &control :
              {u"paymentEntryCloseShift"_s, u"personSelectorClear"_s, u"paymentEntryMode_pay"_s,
-              u"paymentEntryModeOfPayment"_s, u"paymentEntryAmount"_s, u"paymentEntryReferenceNumber"_s,
+              u"paymentEntryModeOfPayment"_s, u"paymentEntryAmountInput"_s, u"paymentEntryReferenceNumber"_s,
               u"paymentEntryReferenceDateRow"_s, u"paymentEntryDeposit"_s, u"paymentEntryProjectChoice"_s,
               u"paymentEntryCostCenterChoice"_s, newEntry}) {
             QVERIFY2(reached.contains(control), qPrintable(control + u" is not in the Tab order"_s));

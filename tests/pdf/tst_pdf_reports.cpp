@@ -232,9 +232,11 @@ private Q_SLOTS:
 
         waitForTask(reports->getReportPDF());
         const QString path = reports->fileUrl().toLocalFile();
+        // The dialog is titled by the report, as its screen names it.
+        reports->setDocumentTitle(u"ACC-SINV-2024-00101"_s);
         waitForTask(reports->onPrint());
         QCOMPARE(m_printDialog.printed, QStringList{path});
-        QCOMPARE(m_printDialog.jobs, QStringList{u"Document"_s});
+        QCOMPARE(m_printDialog.jobs, QStringList{u"ACC-SINV-2024-00101"_s});
         waitForTask(reports->onShare());
         QCOMPARE(m_sharer.shared, QStringList{path});
         waitForTask(reports->onDownload());

@@ -1,5 +1,6 @@
 // The system print dialog a receipt opens, in Arabic on each screen the client is used on: over the
-// client's window, inside that screen, every button and text whole, folded and with its options shown.
+// client's window, titled by its document, inside that screen, every button and text whole and without
+// shortcut marks inside its words, folded and with its options shown.
 
 #include "app/core/app_fonts.h"
 #include "app/core/app_localizations.h"
@@ -9,6 +10,8 @@
 #include "wait_for_task.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPrintDialog>
@@ -61,6 +64,23 @@ QStringList cutOrOutside(const QDialog &dialog, const QRect &available)
     }
     return problems;
 }
+
+/// The texts of the dialog that still mark a shortcut letter ("&&" writes an ampersand).
+QStringList markedTexts(const QDialog &dialog)
+{
+    QStringList marked;
+    for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
+        if (QString(button->text()).remove(u"&&"_s).contains(u'&')) {
+            marked << button->text();
+        }
+    }
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (QString(label->text()).remove(u"&&"_s).contains(u'&')) {
+            marked << label->text();
+        }
+    }
+    return marked;
+}
 } // namespace
 
 class TestSystemPrintDialog : public QObject
@@ -98,10 +118,18 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&client));
 
         SystemPrintDialog printDialog;
-        QCoro::Task<bool> printed = printDialog.print(m_environment.tempPath() + u"/receipt.pdf"_s, u"receipt"_s);
+        QCoro::Task<bool> printed =
+            printDialog.print(m_environment.tempPath() + u"/receipt.pdf"_s, u"إيصال SINV-26-000001"_s);
         QPrintDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = shownPrintDialog()));
         QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(dialog->windowTitle(), u"طباعة — إيصال SINV-26-000001"_s);
+        // The client's own words on the buttons: Qt's Arabic "Cancel" reads as a word cut short.
+        const auto *box = dialog->findChild<QDialogButtonBox *>();
+        QVERIFY(box);
+        QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), u"إلغاء"_s);
+        QCOMPARE(box->button(QDialogButtonBox::Ok)->text(), u"طباعة"_s);
+        QVERIFY2(markedTexts(*dialog).isEmpty(), qPrintable(markedTexts(*dialog).join(u"; "_s)));
         const QList<QAbstractButton *> buttons = dialog->findChildren<QAbstractButton *>();
         const auto options =
             std::ranges::find_if(buttons, [](const auto *button) { return button->text().contains(u">>"_s); });
@@ -113,6 +141,8 @@ private Q_SLOTS:
         (*options)->click();
         QTRY_VERIFY2(cutOrOutside(*dialog, available).isEmpty(),
                      qPrintable(cutOrOutside(*dialog, available).join(u"; "_s)));
+        // The toggle writes its text again; it stays without a mark.
+        QVERIFY2(markedTexts(*dialog).isEmpty(), qPrintable(markedTexts(*dialog).join(u"; "_s)));
 
         dialog->reject();
         QVERIFY(!waitForTask(std::move(printed)));

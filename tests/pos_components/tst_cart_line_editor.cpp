@@ -469,6 +469,48 @@ private Q_SLOTS:
         QCOMPARE(line->enteredQuantity(), 5.0);
     }
 
+    void theBatchAskedForHasItsField_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("batch");
+        // B-LATE has a price of its own above the item's; a returned line is never worth more than sold.
+        QTest::newRow("sale") << int(TransactionType::Sales) << u"B-LATE"_s;
+        QTest::newRow("return") << int(TransactionType::Returns) << u"B-EARLY"_s;
+        QTest::newRow("quotation") << int(TransactionType::Quotation) << u"B-LATE"_s;
+        QTest::newRow("material request") << int(TransactionType::MaterialRequest) << u"B-LATE"_s;
+    }
+
+    void theBatchAskedForHasItsField()
+    {
+        // Every editor whose save asks for the batch shows the batch field to give it in.
+        QFETCH(int, type);
+        QFETCH(QString, batch);
+        SalesScreenOptions options;
+        options.type = type == int(TransactionType::MaterialRequest) ? TransactionType::Sales
+                                                                      : static_cast<TransactionType>(type);
+        SalesScreen &sales = screen(options);
+        const CartLinePtr line = sales.addSeparateLine(batchedItem(), 1);
+        CartLineEditorSettings settings = m_cart->editorSettings(line);
+        settings.transactionType = static_cast<TransactionType>(type);
+        CartLineDetailsController editor(line, settings);
+        QVERIFY(editor.batchEditable());
+        QVERIFY(editor.batchMissing());
+        QSignalSpy warnings(&editor, &CartLineDetailsController::warningRequested);
+        editor.setQuantityText(u"2"_s);
+        waitForTask(editor.onSave());
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.constFirst().constFirst().toString(), localized(u"batch_no_is_req"_s));
+        QSignalSpy toasts(&editor, &CartLineDetailsController::toastRequested);
+        editor.searchBatches(batch);
+        QTRY_COMPARE(editor.batchOptions(), QStringList{batch});
+        editor.chooseBatch(0);
+        QTRY_VERIFY(!editor.expiryText().isEmpty());
+        waitForTask(editor.onSave());
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(toasts.size(), 0);
+        QCOMPARE(line->values().batchCode, std::optional(batch));
+    }
+
     void batchPriceAndTheEarlierExpiryNotice()
     {
         SalesScreen &sales = screen();

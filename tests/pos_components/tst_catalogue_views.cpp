@@ -10,6 +10,7 @@
 #include "pos_v3/services/item_service.h"
 
 #include "sales_screen_fixture.h"
+#include "typed_numbers.h"
 #include "test_environment.h"
 #include "view_harness.h"
 
@@ -318,6 +319,8 @@ private Q_SLOTS:
 
     void lossOfSaleIsRecordedFromTheItemDetails()
     {
+        // In Arabic, as chosen on the sign-in screen: the client's own Arabic locale.
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
         ViewHarness harness;
         QQuickItem *screen = loadScreen(harness);
         QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
@@ -337,10 +340,17 @@ private Q_SLOTS:
         pressAndRelease(harness.window(), Qt::Key_Return);
         QTRY_VERIFY(harness.find(u"lossOfSalesSubmit"_s)->isEnabled());
 
-        // The quantity is refused at 0 and written with two decimals when the field is left.
+        // The quantity is refused at 0 and written with two decimals when the field is left; its clear
+        // button empties it and moves on to the description; the Arabic keyboard's digits and decimal
+        // separator are read as 0-9 and the point.
         QVERIFY(harness.typeText(u"lossOfSalesQuantity"_s, u"0"_s));
         QTRY_VERIFY(harness.find(u"lossOfSalesQuantityError"_s)->isVisible());
-        QVERIFY(harness.typeText(u"lossOfSalesQuantity"_s, u"2.5"_s));
+        QVERIFY(harness.click(u"lossOfSalesQuantityClear"_s));
+        QCOMPARE(harness.find(u"lossOfSalesQuantity"_s)->property("text").toString(), QString());
+        QVERIFY(!harness.find(u"lossOfSalesQuantityError"_s)->isVisible());
+        QTRY_VERIFY(harness.find(u"lossOfSalesDescription"_s)->hasActiveFocus());
+        QVERIFY(harness.typeText(u"lossOfSalesQuantity"_s, arabicKeyboardNumber(u"2.5"_s)));
+        QCOMPARE(harness.find(u"lossOfSalesQuantity"_s)->property("text").toString(), u"2.5"_s);
         QVERIFY(harness.typeText(u"lossOfSalesDescription"_s, u"Asked twice"_s));
         QCOMPARE(harness.find(u"lossOfSalesQuantity"_s)->property("text").toString(), u"2.50"_s);
         QVERIFY2(unnamedControls(harness.find(u"lossOfSalesReason"_s)->parentItem()->parentItem()).isEmpty(),
@@ -444,7 +454,7 @@ private Q_SLOTS:
         harness.find(button)->forceActiveFocus();
         QTest::keyClick(&harness.window(), Qt::Key_Return);
         QTRY_VERIFY(harness.find(u"pickSlipRow_0"_s));
-        QCOMPARE(harness.find(u"pickSlipRow_0"_s)->property("location").toString(), u"NA"_s);
+        QCOMPARE(harness.find(u"pickSlipRow_0"_s)->property("location").toString(), u"N/A"_s);
 
         // Enter on the row opens the item's locations; the one chosen is the line's and shows in the slip.
         harness.find(u"pickSlipRow_0"_s)->forceActiveFocus(Qt::TabFocusReason);
@@ -474,7 +484,7 @@ private Q_SLOTS:
         QTRY_VERIFY(harness.find(u"lineUnitCount1"_s));
 
         // The largest unit first; a count that is not whole refuses the save until corrected.
-        QVERIFY(harness.typeText(u"lineUnitCount0"_s, u"-1"_s));
+        QVERIFY(harness.typeText(u"lineUnitCount0"_s, u"1.5"_s));
         QVERIFY(!harness.find(u"lineUnitsSave"_s)->isEnabled());
         QVERIFY(harness.typeText(u"lineUnitCount0"_s, u"2"_s));
         QVERIFY(harness.typeText(u"lineUnitCount1"_s, u"3"_s));

@@ -1,6 +1,7 @@
 // The checkout views over the real sales controller, in both orientations and in Arabic, by keyboard
 // only: the payment cards, the paid amount and what remains, the totals, and the held sales.
 
+#include "app/core/app_localizations.h"
 #include "pos_v3/components/checkout/held_transactions_dialog.h"
 #include "pos_v3/components/checkout/order_hand_over.h"
 #include "pos_v3/components/checkout/payment_amount_panel.h"
@@ -248,7 +249,8 @@ private Q_SLOTS:
         shelf->updatePickingLocation(TitledItem{u"A-01"_s, u"Shelf A-01"_s});
         const CartLinePtr unplaced = lineOf(u"ITEM-2"_s, 5, 1.5);
 
-        // Without a print callback: the rows and no print button; a line without a location reads "NA".
+        // Without a print callback: the rows and no print button; a line without a location reads "N/A" in
+        // the user's language, in words of its own (not those of "out of stock").
         {
             PickSlipPreview preview({shelf, unplaced}, {});
             ViewHarness harness;
@@ -257,7 +259,9 @@ private Q_SLOTS:
             QVERIFY(root);
             QTRY_VERIFY(harness.find(u"pickSlipRow_1"_s));
             QCOMPARE(accessibleName(harness.find(u"pickSlipRow_0"_s)), u"ITEM-1, Paracetamol 500, 2.0, Shelf A-01"_s);
-            QCOMPARE(accessibleName(harness.find(u"pickSlipRow_1"_s)), u"ITEM-2, Paracetamol 500, 1.5, NA"_s);
+            const QString none = language == "ar"_L1 ? u"غير محدد"_s : u"N/A"_s;
+            QCOMPARE(accessibleName(harness.find(u"pickSlipRow_1"_s)), u"ITEM-2, Paracetamol 500, 1.5, "_s + none);
+            QVERIFY(localized(u"NA"_s) != localized(u"out_of_stock"_s));
             QVERIFY(!shown(harness, u"printPickSlip"_s));
             QVERIFY(!shown(harness, u"pickSlipEmpty"_s));
             VIEW_HARNESS_VERIFY_CLEAN(harness);

@@ -3,10 +3,12 @@
 // customer chosen for the sale, its details and cards; an edit refused by the server and sent again,
 // keeping the buyer id the form did not show; a creation refused offline and for a phone another
 // customer has, both keeping what was typed; a customer created online with two phones, an e-mail, a VAT
-// number and a buyer id, stored and found at once, then given an address. Landscape in English, portrait
-// (bottom sheets) in Arabic.
+// number and a buyer id, stored and found at once, then given an address; after a restart of the site,
+// which numbers its customers from the start again, the next one created takes that number here and the
+// cashier is told. Landscape in English, portrait (bottom sheets) in Arabic.
 
 #include "app/core/app_localizations.h"
+#include "app/core/toasts.h"
 #include "app/app_state.h"
 #include "app/pos_modules.h"
 #include "client_under_test.h"
@@ -22,6 +24,7 @@
 #include "wait_for_task.h"
 
 #include <QQmlProperty>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -399,6 +402,33 @@ private Q_SLOTS:
         QTRY_COMPARE(stored(*sales, server.id)->addresses->size(), 1);
         QVERIFY(activate(window, u"customerFormClose"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"customerFormSave"_s));
+
+        // The site restarts, having forgotten the customers it made, and numbers the next one as it did
+        // Noura Salem: the customer it made stands under that number here now, and the cashier is told.
+        m_desk.emplace(demoCustomers(PosDemoData{}));
+        m_desk->install(*m_site);
+        QStringList told;
+        const auto telling = QObject::connect(Toasts::instance(), &QAbstractItemModel::rowsInserted,
+                                              [&told](const QModelIndex &, int first, int last) {
+                                                  for (int row = first; row <= last; ++row) {
+                                                      told << Toasts::instance()->index(row).data(Toasts::MessageRole).toString();
+                                                  }
+                                              });
+        const auto stopTelling = qScopeGuard([telling] { QObject::disconnect(telling); });
+        QVERIFY(openNewCustomerForm(window));
+        QVERIFY(typeNameAndPhone(window, u"Badr Salem"_s, u"0508888888"_s));
+        QVERIFY(window.activateByKeyboard(u"customerFormSave"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"customerFormSave"_s), 10000);
+        const QString replacedNotice = AppLocalizations::instance()->valueOfFormat(
+            u"customer_replaced_stored_format"_s, {u"Badr Salem"_s, server.id, u"Noura Salem"_s});
+        QTRY_VERIFY2(told.contains(replacedNotice), qPrintable(told.join(u'\n')));
+        QCOMPARE(m_desk->customers().constLast().id, server.id);
+        QTRY_COMPARE(saleCustomerId(), server.id);
+        QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Badr Salem"_s);
+        const auto replaced = stored(*sales, server.id);
+        QVERIFY(replaced);
+        QCOMPARE(replaced->title, u"Badr Salem"_s);
+        QVERIFY(replaced->addresses->isEmpty());
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 };

@@ -203,6 +203,57 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
+    // The filter icon opens the generic filter screen with the filters in force: what was typed and not
+    // applied is gone when it opens again, and its clear-all empties every field.
+    void theFilterScreenShowsTheFiltersInForce_data() { orientations(); }
+    void theFilterScreenShowsTheFiltersInForce()
+    {
+        QFETCH(QSize, size);
+        QVERIFY(loadBox(size));
+        QTRY_COMPARE(property(u"selectedCustomerName"_s, "text").toString(), u"Demo customer 0"_s);
+        QVERIFY(activate(u"selectedCustomerTile"_s));
+        QTRY_VERIFY(item(u"customerSearchList"_s));
+        QQuickItem *list = item(u"customerSearchList"_s);
+        QTRY_VERIFY(list->property("count").toInt() >= 5);
+        const int all = list->property("count").toInt();
+        QCOMPARE(accessibleName(item(u"customerFilterButton"_s)), AppLocalizations::instance()->translate(u"filter"_s));
+        const auto openFilters = [&] {
+            return activate(u"customerFilterButton"_s) && QTest::qWaitFor([&] { return item(u"customerFilter_title"_s); });
+        };
+
+        QVERIFY(openFilters());
+        QCOMPARE(accessibleName(item(u"customerFilter_primaryEmail"_s)), AppLocalizations::instance()->translate(u"email"_s));
+        for (const QString &key : {u"id"_s, u"title"_s, u"primaryPhone"_s, u"primaryEmail"_s}) {
+            QCOMPARE(property(u"customerFilter_"_s + key, "text").toString(), QString());
+        }
+        item(u"customerFilter_primaryEmail"_s)->forceActiveFocus(Qt::TabFocusReason);
+        typeKeys(m_harness->window(), u"customer3@"_s);
+        QVERIFY(activate(u"customerFilterDone"_s));
+        QTRY_VERIFY(!item(u"customerFilter_title"_s));
+        QTRY_COMPARE(list->property("count").toInt(), 1);
+        QTRY_VERIFY(item(u"customerRow_CUST-00003"_s));
+
+        // Typed, not applied: dismissed, and gone when it opens again.
+        QVERIFY(openFilters());
+        QCOMPARE(property(u"customerFilter_primaryEmail"_s, "text").toString(), u"customer3@"_s);
+        item(u"customerFilter_title"_s)->forceActiveFocus(Qt::TabFocusReason);
+        typeKeys(m_harness->window(), u"Nobody"_s);
+        pressKey(m_harness->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!item(u"customerFilter_title"_s));
+        QVERIFY(openFilters());
+        QCOMPARE(property(u"customerFilter_title"_s, "text").toString(), QString());
+        QCOMPARE(property(u"customerFilter_primaryEmail"_s, "text").toString(), u"customer3@"_s);
+        QCOMPARE(list->property("count").toInt(), 1);
+
+        // Cleared and applied: every customer again.
+        QVERIFY(activate(u"customerFilterClearAll"_s));
+        QCOMPARE(property(u"customerFilter_primaryEmail"_s, "text").toString(), QString());
+        QVERIFY(activate(u"customerFilterDone"_s));
+        QTRY_VERIFY(!item(u"customerFilter_title"_s));
+        QTRY_COMPARE(list->property("count").toInt(), all);
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
     void aNewCustomerIsTypedAndSavedByKeyboard_data() { orientations(); }
     void aNewCustomerIsTypedAndSavedByKeyboard()
     {

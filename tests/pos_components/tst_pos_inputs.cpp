@@ -1,10 +1,11 @@
-// The rules of the POS number fields: what they read, the linked discount fields, the quantity buttons
-// and the counts per unit.
+// The rules of the POS number fields: what they read (an Arabic keyboard's digits too), their input
+// filter and the titled amount field under the client's own Arabic locale, the linked discount fields,
+// the quantity buttons and the counts per unit.
 
-#include "pos_v3/components/cart/decimal_text.h"
+#include "pos/decimal_text.h"
 #include "pos_v3/components/cart/discount_input.h"
 #include "pos_v3/components/cart/line_units_model.h"
-#include "pos_v3/components/cart/pos_controls.h"
+#include "pos/pos_controls.h"
 #include "pos_v3/components/cart/quantity_input.h"
 
 #include "app/core/app_localizations.h"
@@ -12,6 +13,8 @@
 #include "view_harness.h"
 
 #include <QAbstractItemModelTester>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,6 +60,11 @@ private Q_SLOTS:
         QTest::newRow("infinity") << u"inf"_s << false << 0.0;
         QTest::newRow("not a number") << u"nan"_s << false << 0.0;
         QTest::newRow("blank") << u" 1"_s << false << 0.0;
+        // What an Arabic keyboard types.
+        QTest::newRow("Arabic-Indic digits and separator") << u"٤٫٥٠"_s << true << 4.5;
+        QTest::newRow("Eastern Arabic-Indic digits") << u"۱۲"_s << true << 12.0;
+        QTest::newRow("Arabic separator alone") << u"٫"_s << false << 0.0;
+        QTest::newRow("Arabic thousands separator") << u"١٬٠٠٠"_s << false << 0.0;
     }
 
     void decimalTexts()
@@ -278,6 +286,7 @@ private Q_SLOTS:
         QTest::newRow("negative allowed") << u"-3"_s << true << true << -3.0 << u"-3.00"_s;
         QTest::newRow("not a number") << u"abc"_s << true << false << 1.5 << u"1.50"_s;
         QTest::newRow("empty") << QString() << false << false << 1.5 << u"1.50"_s;
+        QTest::newRow("Arabic digits") << u"٤٫٥"_s << false << true << 4.5 << u"4.50"_s;
     }
 
     void amountFields()
@@ -289,6 +298,113 @@ private Q_SLOTS:
         QCOMPARE(PosControls::amountError(text, allowNegative, u"Too low"_s), valid ? QString() : u"Too low"_s);
         QTEST(PosControls::reportedAmount(text, 1.5), "reported");
         QTEST(PosControls::submittedAmountText(text, 1.5), "submitted");
+        // An emptied field with a message of its own for it; one that reports minus infinity keeps its text.
+        QCOMPARE(PosControls::amountError(u" "_s, false, u"Too low"_s, u"Required"_s), u"Required"_s);
+        QCOMPARE(PosControls::amountError(u"."_s, false, u"Too low"_s, u"Required"_s), u"Too low"_s);
+        QCOMPARE(PosControls::submittedAmountText(QString(), -qInf()), QString());
+    }
+
+    void numberFieldsTakeTheArabicKeyboardsDigits_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("point") << u"plain"_s << u"4.50"_s << u"4.50"_s;
+        QTest::newRow("Arabic") << u"plain"_s << u"٤٫٥٠"_s << u"4.50"_s;
+        QTest::newRow("Eastern Arabic") << u"plain"_s << u"۴.۵"_s << u"4.5"_s;
+        QTest::newRow("letters and signs") << u"plain"_s << u"11a--+"_s << u"11"_s;
+        QTest::newRow("second point") << u"plain"_s << u"1.2.3"_s << u"1.23"_s;
+        QTest::newRow("second Arabic separator") << u"plain"_s << u"١٫٢٫٣"_s << u"1.23"_s;
+        QTest::newRow("minus") << u"plain"_s << u"-3"_s << u"3"_s;
+        QTest::newRow("minus where negatives are taken") << u"signed"_s << u"-٣"_s << u"-3"_s;
+        QTest::newRow("minus inside") << u"signed"_s << u"3-"_s << u"3"_s;
+    }
+
+    /// The fields' filter under the client's own Arabic locale (that of the sign-in screen's choice).
+    void numberFieldsTakeTheArabicKeyboardsDigits()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        const auto english = qScopeGuard([this] { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); });
+        QCOMPARE(QLocale().decimalPoint(), u"٫"_s);
+        ViewHarness harness;
+        QQuickItem *fields = harness.loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import VexaSell.Widgets
+            Column {
+                width: 300
+                TextField { objectName: "plain"; width: 300; validator: DecimalTextInputFormatter {} }
+                TextField { objectName: "signed"; width: 300; validator: DecimalTextInputFormatter { allowNegative: true } }
+            })");
+        QVERIFY2(fields, qPrintable(harness.warnings().join(u"\n"_s)));
+        QVERIFY(harness.typeText(field, typed));
+        QTEST(harness.find(field)->property("text").toString(), "shown");
+        QVERIFY(harness.find(field)->property("acceptableInput").toBool());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    /// The titled amount field of the payment entry, the shifts and the return: its message once typed
+    /// in, what each edit reports, and the two decimals written on Enter.
+    void theTitledAmountFieldsRule()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
+        const auto english = qScopeGuard([this] { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); });
+        ViewHarness harness;
+        QQuickItem *fields = harness.loadData(R"(
+            import QtQuick
+            import VexaSell.Widgets
+            Column {
+                id: fields
+                width: 300
+                property var reports: []
+                POSAmountWidget {
+                    objectName: "amount"; width: 300; title: "Amount"; currencyText: "SAR"
+                    onEdited: (value, text) => fields.reports.push(value)
+                }
+                POSAmountWidget {
+                    objectName: "opening"; width: 300; title: "Opening"; text: "100.00"
+                    nullValue: -Infinity; emptyMessage: "Required"
+                    onEdited: (value, text) => fields.reports.push(value)
+                }
+            })");
+        QVERIFY2(fields, qPrintable(harness.warnings().join(u"\n"_s)));
+        const auto message = [&harness](const QString &name) {
+            QQuickItem *label = harness.find(name + u"Error"_s);
+            return label && label->isVisible() ? label->property("text").toString() : QString();
+        };
+        const auto lastReport = [fields] { return fields->property("reports").toList().constLast().toDouble(); };
+        QCOMPARE(message(u"amount"_s), QString()); // not typed in yet
+
+        QVERIFY(harness.typeText(u"amount"_s, u"٤٫٥"_s));
+        QCOMPARE(harness.find(u"amount"_s)->property("text").toString(), u"4.5"_s);
+        QCOMPARE(lastReport(), 4.5);
+        QCOMPARE(message(u"amount"_s), QString());
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(harness.find(u"amount"_s)->property("text").toString(), u"4.50"_s);
+
+        QVERIFY(harness.typeText(u"amount"_s, u"٫"_s));
+        QTRY_COMPARE(message(u"amount"_s), localized(u"invalid_amount"_s));
+        QCOMPARE(lastReport(), 0.0);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(harness.find(u"amount"_s)->property("text").toString(), u"0.00"_s);
+        QCOMPARE(message(u"amount"_s), QString());
+
+        // Emptied, the opening amount says it is required and reports minus infinity, which Enter keeps.
+        QVERIFY(harness.typeText(u"opening"_s, u"5"_s));
+        QTest::keyClick(&harness.window(), Qt::Key_Backspace);
+        QCOMPARE(message(u"opening"_s), u"Required"_s);
+        QCOMPARE(lastReport(), -qInf());
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(harness.find(u"opening"_s)->property("text").toString(), QString());
+
+        // The owner's refusal stands in place of the field's own until the owner takes it back.
+        harness.find(u"amount"_s)->setProperty("invalidText", u"Enter at most 72.00 for Cash."_s);
+        QCOMPARE(message(u"amount"_s), u"Enter at most 72.00 for Cash."_s);
+        harness.find(u"amount"_s)->setProperty("invalidText", QString());
+        QCOMPARE(message(u"amount"_s), QString());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
     void textFieldsSelectorsAndDates()
@@ -296,10 +412,6 @@ private Q_SLOTS:
         QCOMPARE(PosControls::fieldError(u"   "_s), localized(u"empty_field"_s));
         QCOMPARE(PosControls::fieldError(QString(500, u'x')), QString());
         QCOMPARE(PosControls::fieldError(QString(501, u'x')), localized(u"max_length_is"_s) + u"500"_s);
-        QVERIFY(PosControls::isDecimalText(u"12.5"_s));
-        QVERIFY(PosControls::isDecimalText(u"5."_s));
-        QVERIFY(!PosControls::isDecimalText(u"1.2.3"_s));
-        QVERIFY(!PosControls::isDecimalText(u"-1"_s));
         QCOMPARE(PosControls::selectorOutcome(u"A"_s, true, {u"A"_s}), PosControls::ClearSelection);
         QCOMPARE(PosControls::selectorOutcome(u"A"_s, true, {u"B"_s}), PosControls::TakeChoice);
         QCOMPARE(PosControls::selectorOutcome(QString(), false, {u"B"_s}), PosControls::TakeChoice);

@@ -10,6 +10,7 @@
 #include "app/core/app_localizations.h"
 #include "app/core/event_bus.h"
 #include "pos_v3/services/item_service.h"
+#include "pos_v3/transactions/held_transaction_cubit.h"
 #include "pos_v3/transactions/pos_events.h"
 #include "fake_reachability.h"
 #include "fake_site.h"
@@ -141,6 +142,8 @@ class TestSalesScreen : public QObject
     TestEnvironment m_environment;
     FakeSite m_site;
     std::unique_ptr<AppOfflineController> m_offline;
+    /// The device's connection as `m_offline` learns it.
+    FakeReachabilityChecker *m_reachability = nullptr;
     int m_databaseNumber = 0;
 
     std::unique_ptr<SalesScreen> makeSales(ProfileUser user = {true, true},
@@ -175,12 +178,17 @@ private Q_SLOTS:
     {
         setDatabasesPath(m_environment.tempPath());
         QVERIFY(m_site.start());
+        auto reachability = std::make_unique<FakeReachabilityChecker>();
+        m_reachability = reachability.get();
         m_offline = std::make_unique<AppOfflineController>(std::make_unique<ConnectivitySource>(),
-                                                           std::make_unique<FakeReachabilityChecker>(),
-                                                           ReachabilitySettings{}, nullptr);
+                                                           std::move(reachability), ReachabilitySettings{}, nullptr);
     }
 
-    void cleanup() { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); }
+    void cleanup()
+    {
+        m_environment.localizations().updateLanguageAndReloadApp(u"en"_s);
+        m_reachability->report(true);
+    }
 
     void keyboardMap_data()
     {
@@ -390,6 +398,103 @@ private Q_SLOTS:
         QVERIFY(!screen.canHold());
     }
 
+    // A held sale held read-only (a loaded order's, a credit invoice's) comes back priced as it was: no
+    // discount link, Alt+D does nothing, and no item reaches its cart, whoever adds it.
+    void aReadOnlyCartIsNeverRepriced()
+    {
+        auto sales = makeSales();
+        SalesScreenController screen;
+        screen.setController(sales->controller.get());
+        sales->add(item(u"A"_s));
+        QVERIFY(screen.showDiscount());
+        QVERIFY(screen.canDiscount());
+
+        struct : HeldTransactionDialogs {
+            QCoro::Task<> showErrorDialog(QString) override { co_return; }
+        } heldDialogs;
+        SalesTransactionController &controller = *sales->controller;
+        HeldTransactionCubit holder(controller.notes, {}, controller.transactionManager(), controller.session(),
+                                    TransactionType::Sales, controller.userSession(), heldDialogs);
+        QVERIFY(waitForTask(holder.holdCurrentTransaction(controller.paymentMethods(), 0, true)));
+        QVERIFY(waitForTask(controller.clearCurrentTransactionAndReload(false, std::nullopt, false, false)));
+        QSignalSpy listed(&screen, &SalesScreenController::heldTransactionsRequested);
+        screen.openHeldTransactions();
+        QCOMPARE(listed.size(), 1);
+        QPointer<HeldTransactionsDialog> held = listed.at(0).at(0).value<HeldTransactionsDialog *>();
+        QTRY_COMPARE(held->content(), HeldTransactionsDialog::Loaded);
+        held->tap(0);
+        QTRY_COMPARE(sales->cart().lines().size(), 1);
+        screen.heldTransactionsClosed();
+        QVERIFY(screen.readOnlyCart());
+
+        QVERIFY(!screen.showDiscount());
+        QVERIFY(!screen.canDiscount());
+        QSignalSpy discount(&screen, &SalesScreenController::discountDialogRequested);
+        QVERIFY(screen.handleKey(Qt::Key_D, Qt::AltModifier, true, false, false));
+        QTest::qWait(0);
+        QCOMPARE(discount.size(), 0);
+        QVERIFY(sales->dialogs.offlineOrErrors.isEmpty());
+
+        // The catalogue, a scan, the variants: all go through the controller, which refuses.
+        sales->add(item(u"B"_s));
+        QCOMPARE(sales->cart().lines().size(), 1);
+        QCOMPARE(sales->dialogs.toasts.constLast(), localized(u"cart_read_only"_s));
+
+        // The next sale is the seller's again.
+        screen.clearAndReload();
+        QTRY_VERIFY(sales->cart().lines().isEmpty());
+        QTRY_VERIFY(screen.showDiscount());
+        controller.currentTransaction().updateCustomer(salesCustomer());
+        sales->add(item(u"B"_s));
+        QCOMPARE(sales->cart().lines().size(), 1);
+    }
+
+    // Online, "create" rests while the last change of the cart waits for the server: the button and the
+    // keys alike. Offline a sale is paid at once.
+    void createWaitsForTheServersValidation()
+    {
+        auto sales = makeTill();
+        SalesScreenController screen;
+        screen.setController(sales->controller.get());
+        SalesTransactionController &controller = *sales->controller;
+        sales->add(item(u"C"_s, 12.5));
+        QVERIFY(screen.canCheckout());
+        QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier, true, false, false));
+        QTRY_COMPARE(screen.stateName(), u"checkout"_s);
+        controller.selectPaymentMethod(controller.payments().constFirst());
+        controller.updatePaymentAmount(100);
+        QTRY_VERIFY(screen.canPay());
+        controller.cancelCheckout();
+
+        // The same sale online: validated by the server, then changed in the checkout (the profile does
+        // not validate on change here, so nothing asks the server again by itself).
+        QVERIFY(waitForTask(controller.clearCurrentTransactionAndReload(false, true, false, false)));
+        QVERIFY(screen.online());
+        controller.currentTransaction().updateCustomer(salesCustomer());
+        sales->addSeparateLine(item(u"C"_s, 12.5), 1);
+        controller.validated.setValue(true);
+        QTRY_VERIFY(screen.canCheckout());
+        controller.startCheckout();
+        QCOMPARE(screen.stateName(), u"checkout"_s);
+        controller.selectPaymentMethod(controller.payments().constFirst());
+        controller.updatePaymentAmount(100);
+        QTRY_VERIFY(screen.canPay());
+        screen.cart()->increase(0);
+        QTRY_VERIFY(!controller.validated.value());
+        QVERIFY(!screen.canPay());
+        // Neither the button nor Alt+C nor Shift+Alt+C creates it meanwhile.
+        const qsizetype errors = sales->dialogs.errors.size();
+        screen.pay();
+        QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier, true, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier, true, false, false));
+        QTest::qWait(50);
+        QCOMPARE(screen.stateName(), u"checkout"_s);
+        QCOMPARE(sales->dialogs.errors.size(), errors);
+        // The server's answer (Alt+V's) lets it be created again.
+        controller.validated.setValue(true);
+        QVERIFY(screen.canPay());
+    }
+
     void cashierCannotCreateCustomers()
     {
         auto sales = makeSales({true, false});
@@ -521,7 +626,21 @@ private Q_SLOTS:
         // The totals: the cart's summary (a plain column in portrait) with the discount link.
         check({u"discountLink"_s, u"grandTotalRow"_s, u"checkoutButton"_s, u"clearButton"_s, u"holdButton"_s});
         if (portrait) {
-            check({u"cartToggle"_s});
+            // The portrait table: its titles over the name, discount, quantity and rate of each row, whole.
+            check({u"cartToggle"_s, u"portraitCartHeader"_s, u"cartLineDiscount0"_s, u"cartLineRate0"_s});
+            QStringList titles;
+            for (QQuickItem *title : harness.find(u"portraitCartHeader"_s)->childItems()) {
+                if (title->isVisible() && title->inherits("QQuickText")) {
+                    titles << title->property("text").toString();
+                }
+            }
+            QCOMPARE(titles, (QStringList{localized(u"item_name"_s), localized(u"disc"_s), localized(u"qty"_s),
+                                          localized(u"unit_price"_s)}));
+            QCOMPARE(harness.find(u"cartLineDiscount0"_s)->property("text").toString(), u"0.00%"_s);
+            QCOMPARE(harness.find(u"cartLineRate0"_s)->property("text").toString(), u"10.00 SAR"_s);
+            for (QQuickItem *part : {harness.find(u"portraitCartHeader"_s), harness.find(u"cartLine0"_s)}) {
+                QVERIFY2(cutTexts(part).isEmpty(), qPrintable(cutTexts(part).join(u", "_s)));
+            }
         }
         QVERIFY(QRectF(QPointF(), size).contains(sceneRect(harness.find(u"clearButton"_s))));
 
@@ -633,6 +752,58 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(u"cartLine4"_s));
         QVERIFY(shown(u"cartLine0"_s));
         QVERIFY(harness.find(u"cartLine0"_s)->hasActiveFocus());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    // Portrait, where an item or a line opens in a sheet: while the profile forces online work and the
+    // device has no connection, a tap shows the no-internet pop-up instead.
+    void portraitTapsNeedAConnectionWhileOnlineIsForced()
+    {
+        auto sales = makeSales({true, true}, [](POSProfileData &profile) { profile.forceOnlineMode = true; });
+        const CartLinePtr line = sales->addSeparateLine(item(u"A"_s), 1);
+        line->setEnteredDiscountValue(1);
+        ViewHarness harness;
+        harness.window().resize(400, 800);
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        screenItem->setSize(harness.window().size());
+        QTRY_VERIFY(harness.find(u"portraitPane"_s)->property("active").toBool());
+        QTRY_COMPARE(sales->controller->itemListMode(), PosEnums::ItemListMode::limited);
+        // The first item's details button, on its card or on its row of the table view.
+        const auto details = [&harness] {
+            QQuickItem *card = harness.find(u"itemDetails0"_s);
+            return card && card->isVisible() ? card : harness.find(u"itemRowDetails0"_s);
+        };
+        QTRY_VERIFY(details() && details()->isVisible() && harness.find(u"cartLine0"_s));
+        // A discounted line's cell is marked.
+        QCOMPARE(harness.find(u"cartLineDiscount0"_s)->property("text").toString(), u"10.00%"_s);
+        QVERIFY(harness.find(u"cartLineDiscount0"_s)->property("background").value<QQuickItem *>()->isVisible());
+
+        AppDialogs &dialogs = m_environment.dialogs();
+        QSignalSpy noInternet(&dialogs, &AppDialogs::noInternetDialogRequested);
+        m_reachability->report(false);
+        QVERIFY(!m_offline->online());
+        // The forced online load asks the server for the customer's balance first.
+        QTRY_VERIFY_WITH_TIMEOUT(details()->isEnabled(), 10000);
+        QVERIFY(harness.click(details()));
+        QTRY_COMPARE(noInternet.size(), 1);
+        dialogs.noInternetDialogClosed();
+        // Tab brings the line into the column's sight.
+        harness.find(u"cartLine0"_s)->forceActiveFocus(Qt::TabFocusReason);
+        harness.settle();
+        QVERIFY(harness.click(u"cartLineTitle0"_s));
+        QTRY_COMPARE(noInternet.size(), 2);
+        dialogs.noInternetDialogClosed();
+        harness.settle();
+        QVERIFY(!sales->controller->itemService().selectedItem.value());
+        QVERIFY(!sales->controller->cartService().selectedCartLine.value());
+
+        // Connected again, the line opens in its sheet.
+        m_reachability->report(true);
+        QVERIFY(harness.click(u"cartLineTitle0"_s));
+        QTRY_COMPARE(sales->controller->cartService().selectedCartLine.value(), line);
+        QTRY_VERIFY(harness.find(u"cartLineEditor"_s));
+        QCOMPARE(noInternet.size(), 2);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

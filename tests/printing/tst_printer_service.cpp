@@ -21,11 +21,14 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPdfDocument>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
 #include <ctime>
+
+Q_DECLARE_METATYPE(PrintedDocument)
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -75,7 +78,7 @@ public:
 class FakeDialog : public PrintDialog
 {
 public:
-    QCoro::Task<bool> print(QString pdfPath, QString jobName) override
+    QCoro::Task<bool> print(QString pdfPath, QString document) override
     {
         QFile file(pdfPath);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -83,7 +86,7 @@ public:
         }
         paths << pdfPath;
         documents << file.readAll();
-        jobs << jobName;
+        documentTitles << document;
         if (readPdf) {
             QPdfDocument pdf;
             pdf.load(pdfPath);
@@ -99,7 +102,7 @@ public:
     bool readPdf = false;
     QStringList paths;
     QList<QByteArray> documents;
-    QStringList jobs;
+    QStringList documentTitles;
     int pageCount = 0;
     QSizeF pageSize;
     QString pageText;
@@ -184,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(page.contains(u"<title>ACC-SINV-0042</title>"_s));
         QVERIFY(page.contains(u"<h1>Tom &amp; Jerry</h1><p>ITEM-1 x 1.0 = 10.00</p>"_s));
         QVERIFY(page.contains(u"<p>Total 60.00 Sara Cashier Sales - Sales</p>"_s));
-        QCOMPARE(fixture.dialog.jobs, QStringList{u"Document"_s});
+        QCOMPARE(fixture.dialog.documentTitles, QStringList{u"Receipt ACC-SINV-0042"_s});
         QCOMPARE(fixture.dialog.documents.value(0), page.toUtf8());
         // The print's own file is gone once the dialog is done with it.
         QVERIFY(!QFileInfo::exists(fixture.dialog.paths.value(0)));
@@ -195,9 +198,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("serverId");
         QTest::addColumn<QString>("localId");
         QTest::addColumn<QString>("title");
-        QTest::newRow("server id") << u"ACC-1"_s << u"POS-1"_s << u"ACC-1"_s;
-        QTest::newRow("local id") << u""_s << u"POS-1"_s << u"POS-1"_s;
-        QTest::newRow("neither") << u""_s << u""_s << u"Invoice"_s;
+        QTest::addColumn<QString>("document");
+        QTest::newRow("server id") << u"ACC-1"_s << u"POS-1"_s << u"ACC-1"_s << u"Receipt ACC-1"_s;
+        QTest::newRow("local id") << u""_s << u"POS-1"_s << u"POS-1"_s << u"Receipt POS-1"_s;
+        QTest::newRow("neither") << u""_s << u""_s << u"Receipt"_s << u"Receipt"_s;
     }
 
     void titleFallsBack()
@@ -211,6 +215,40 @@ private Q_SLOTS:
         input.transaction.posTransactionId = localId.isEmpty() ? std::nullopt : std::optional(localId);
         QVERIFY(runToEnd(printReceipt(fixture.service, input, u""_s)));
         QVERIFY(fixture.renderer.pages.value(0).contains(u"<title>"_s + title + u"</title>"_s));
+        QTEST(fixture.dialog.documentTitles.value(0), "document");
+    }
+
+    void dialogTitlesNameTheDocumentInBothLanguages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<PrintedDocument>("document");
+        QTest::addColumn<QString>("title");
+        const QString sale = u"SINV-26-000001"_s;
+        QTest::newRow("receipt") << u"en"_s << PrintedDocument{PrintedDocument::Receipt, sale}
+                                 << u"Print — Receipt SINV-26-000001"_s;
+        QTest::newRow("delivery note") << u"en"_s << PrintedDocument{PrintedDocument::DeliveryNote, sale}
+                                       << u"Print — Delivery note SINV-26-000001"_s;
+        QTest::newRow("shift report") << u"en"_s << PrintedDocument{PrintedDocument::ShiftReport, u"SHIFT-7"_s}
+                                      << u"Print — Shift report SHIFT-7"_s;
+        QTest::newRow("pick slip") << u"en"_s << PrintedDocument{PrintedDocument::PickSlip, u"SO-9"_s}
+                                   << u"Print — Pick slip SO-9"_s;
+        QTest::newRow("Arabic receipt") << u"ar"_s << PrintedDocument{PrintedDocument::Receipt, sale}
+                                        << u"طباعة — إيصال SINV-26-000001"_s;
+        QTest::newRow("Arabic delivery note") << u"ar"_s << PrintedDocument{PrintedDocument::DeliveryNote, sale}
+                                              << u"طباعة — إذن التسليم SINV-26-000001"_s;
+        QTest::newRow("Arabic shift report") << u"ar"_s << PrintedDocument{PrintedDocument::ShiftReport, u"SHIFT-7"_s}
+                                             << u"طباعة — تقرير الوردية SHIFT-7"_s;
+        QTest::newRow("Arabic pick slip") << u"ar"_s << PrintedDocument{PrintedDocument::PickSlip, u"SO-9"_s}
+                                          << u"طباعة — قائمة الالتقاط SO-9"_s;
+    }
+
+    void dialogTitlesNameTheDocumentInBothLanguages()
+    {
+        QFETCH(QString, language);
+        QFETCH(PrintedDocument, document);
+        m_environment->localizations().updateLanguageAndReloadApp(language);
+        const auto english = qScopeGuard([this] { m_environment->localizations().updateLanguageAndReloadApp(u"en"_s); });
+        QTEST(printDialogTitle(document.title()), "title");
     }
 
     void xmlIsPrintedWithoutThePage()
@@ -232,6 +270,7 @@ private Q_SLOTS:
                                "{{net_total}}"_s;
         QVERIFY(runToEnd(fixture.service.printPickingSlipReceipt(cart, u"Ann"_s, draft, u"Main POS"_s, source)));
         QVERIFY(fixture.renderer.pages.value(0).contains(u"<title>SO-9</title>"_s));
+        QCOMPARE(fixture.dialog.documentTitles, QStringList{u"Pick slip SO-9"_s});
         QVERIFY(fixture.renderer.pages.value(0).contains(u"A1:2.0 (no location) 100.0"_s));
     }
 
@@ -261,7 +300,7 @@ private Q_SLOTS:
         fixture.renderer.failure = u"browser gone"_s;
         QVERIFY_THROWS_EXCEPTION(PrintError, runToEnd(printReceipt(fixture.service, sale(), u""_s)));
         fixture.session.path.clear();
-        QVERIFY_THROWS_EXCEPTION(PrintError, runToEnd(fixture.service.printInHeadlessBrowser(u"<p/>"_s)));
+        QVERIFY_THROWS_EXCEPTION(PrintError, runToEnd(fixture.service.printInHeadlessBrowser(u"<p/>"_s, {})));
         QCOMPARE(fixture.dialog.paths.size(), 0);
     }
 
@@ -307,9 +346,10 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("%PDF");
         file.close();
-        QVERIFY(runToEnd(fixture.service.printPdf(path)));
+        QVERIFY(runToEnd(fixture.service.printPdf(path, {PrintedDocument::Invoice, u"ACC-1"_s})));
         fixture.dialog.result = false;
-        QVERIFY(!runToEnd(fixture.service.printPdf(path)));
+        QVERIFY(!runToEnd(fixture.service.printPdf(path, {PrintedDocument::Invoice, u"ACC-1"_s})));
+        QCOMPARE(fixture.dialog.documentTitles, QStringList(2, u"Invoice ACC-1"_s));
         QVERIFY(PrinterService::preferPdfPrinting());
     }
 

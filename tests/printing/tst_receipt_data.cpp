@@ -6,6 +6,7 @@
 #include "pos_shared/receipt_page.h"
 #include "pos_shared/template_engine.h"
 #include "pos_v3/models/draft_invoice_models.h"
+#include "pos_v3/quotation/models/quotation_models.h"
 
 #include <QTest>
 
@@ -118,6 +119,44 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const TemplateMap data = dataOf(returnOfOneLine());
         QCOMPARE(TextTemplate(u"{{{"_s + key + u"}}}"_s).render(data), expected);
+    }
+
+    void aDiscountedLinePrintsTheRateAsCharged_data()
+    {
+        QTest::addColumn<CartLinePtr>("line");
+        QTest::addColumn<QStringList>("printed");
+        // 3 at 5.00 with 0.50 off a unit, 15 % VAT on top: charged 4.50 a unit, 13.50, taxed 15.53.
+        const POSItem a1{.id = u"A1"_s, .title = u"Item A1"_s, .priceListRate = 5, .defaultUOM = u"Nos"_s};
+        QTest::newRow("15 % excluded")
+            << std::make_shared<CartLine>(a1, 5,
+                                          CartLineValues{.currency = {u"SAR"_s, u"SAR"_s},
+                                                         .enteredQuantity = 3,
+                                                         .enteredDiscountValue = 0.50,
+                                                         .lineTaxes = {{u"VAT"_s, 15, false}}})
+            << QStringList{u"4.50"_s, u"4.50"_s, u"0.50"_s, u"13.50"_s, u"13.50"_s, u"13.50"_s, u"2.03"_s, u"15.53"_s, u"1.50"_s};
+        // A quotation's line as a stored quotation gives it to the sale: 3 at 7.00, its "rate" 6.30 what
+        // a unit is charged after 0.70 off, 15 % VAT in the rate.
+        const POSItem q1{.id = u"Q1"_s, .title = u"Item Q1"_s, .priceListRate = 7, .defaultUOM = u"Nos"_s};
+        const QuotationItemOut quoted{.lineId = u"L1"_s, .id = u"Q1"_s, .title = u"Item Q1"_s, .rate = 6.30,
+                                      .discountAmount = 0.70, .itemId = u"R1"_s, .priceListRate = 7, .quantity = 3,
+                                      .uom = u"Nos"_s};
+        QTest::newRow("quotation line, 15 % included")
+            << quoted.toReturnCartLine({u"SAR"_s, u"SAR"_s}, q1, 0, {SalesTax{{u"VAT"_s, u"VAT"_s, 0}, 15, true}})
+            << QStringList{u"6.30"_s, u"5.48"_s, u"0.70"_s, u"18.90"_s, u"18.90"_s, u"16.43"_s, u"2.47"_s, u"18.90"_s, u"2.10"_s};
+    }
+
+    void aDiscountedLinePrintsTheRateAsCharged()
+    {
+        QFETCH(CartLinePtr, line);
+        QFETCH(QStringList, printed);
+        const TemplateMap data = dataOf(receiptSale(TransactionType::Sales, {line}));
+        QStringList values;
+        for (const QString &key : {u"unit_price"_s, u"unit_untaxed_price"_s, u"unit_discount_value"_s,
+                                   u"unit_total_price"_s, u"line_total"_s, u"line_untaxed_price"_s,
+                                   u"line_tax_value"_s, u"line_taxed_total"_s, u"line_discount_value"_s}) {
+            values << TextTemplate(u"{{items.0."_s + key + u"}}"_s).render(data);
+        }
+        QCOMPARE(values, printed);
     }
 
     void saleIsNotSigned()

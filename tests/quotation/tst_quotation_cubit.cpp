@@ -9,6 +9,7 @@
 #include "sales_controller_fakes.h"
 #include "sales_fixtures.h"
 
+#include "api/models/money.h"
 #include "app/core/app_localizations.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_quotations.h"
@@ -66,6 +67,7 @@ POSItem item(const QString &code, double price)
 const POSItem First = item(u"ITEM-1"_s, 10);
 const POSItem Second = item(u"ITEM-2"_s, 4);
 const POSItem Gift = item(u"GIFT-1"_s, 1);
+const POSItem AtSeven = item(u"ITEM-7"_s, 7);
 
 QString text(const char *key)
 {
@@ -202,7 +204,7 @@ class TestQuotationCubit : public QObject
         profile.validateOnChange = true;
         waitForTask(profiles.savePOSProfileSetting(profile));
         auto items = waitForTask(database->getPOSItemRepository());
-        waitForTask(items.saveItems({First, Second, Gift}));
+        waitForTask(items.saveItems({First, Second, Gift, AtSeven}));
         auto customers = waitForTask(database->getCustomerRepository());
         waitForTask(customers.saveCustomers({salesCustomer()}));
         m_session->resetCurrentTransaction(true);
@@ -345,6 +347,44 @@ private Q_SLOTS:
         QCOMPARE(m_quotations->draftIds(), QStringList{u"QTN-1001"_s});
         // The quotation controller never priced the quotation as a sales invoice.
         QVERIFY(requests(u"/api/method/vexa_pos.api.create_update_validate_draft_invoice"_s).isEmpty());
+    }
+
+    void aDiscountedLineIsChargedOnceFromDraftToSale()
+    {
+        // 3 at 7.00 with 0.70 off a unit: 18.90 charged and 2.10 of discount, however often the draft
+        // goes to the server and back, and in the sale the submitted quotation is loaded into.
+        QuotationCubit &cubit = open();
+        add(AtSeven, 3);
+        cart().lines().constFirst()->setEnteredDiscountValue(0.70);
+        // Charged, discount, taxed total and the rate before the discount, to the cent.
+        const auto amounts = [this] {
+            const CartLine &line = *cart().lines().constFirst();
+            QList<double> cents;
+            for (double amount : {line.lineTotal(), line.lineDiscountValue(), line.lineTaxedTotal(), line.enteredRate()}) {
+                cents.append(DoubleExtensionHelper::toPrecision(amount));
+            }
+            return cents;
+        };
+        const QList<double> expected{18.90, 2.10, 18.90, 7.00};
+        for (int answer = 1; answer <= 2; ++answer) {
+            waitForTask(cubit.validateQuotation());
+            QCOMPARE(cubit.state().validateQuotationStatus, RequestStatus::success);
+            QCOMPARE(amounts(), expected);
+            QCOMPARE(cart().grandTotal(), 18.90);
+            // The rate before the discount goes out each time, with the discount beside it.
+            const QuotationTransactionItemIn sent = m_quotations->validations().constLast().items.constFirst();
+            QCOMPARE(sent.rate, 7.0);
+            QCOMPARE(sent.discountAmount, 0.70);
+        }
+        waitForTask(cubit.submitQuotation());
+        QCOMPARE(cubit.state().submitQuotationStatus, RequestStatus::success);
+
+        m_dialogs.confirmAnswer = true;
+        waitForTask(cubit.getQuotationDetails(u"QTN-1001"_s));
+        QCOMPARE(cubit.state().getQuotationsDetailsStatus, RequestStatus::success);
+        QCOMPARE(lineCodes(), QStringList{u"ITEM-7"_s});
+        QCOMPARE(amounts(), expected);
+        QCOMPARE(cart().grandTotal(), m_quotations->listed().constLast().grandTotal);
     }
 
     void serverLinesAreMatchedByIdentityNotPosition()

@@ -189,7 +189,9 @@ private Q_SLOTS:
         QCOMPARE(first.values().lineNumber, 0);
         QCOMPARE(first.enteredQuantity(), 3.0);
         QCOMPARE(first.values().fetchedQuantity, 3.0);
-        QCOMPARE(first.enteredRate(), 12.0);
+        // The server's rate is what a unit is charged: the line holds the rate before its discount.
+        QCOMPARE(first.enteredRate(), 13.0);
+        QCOMPARE(first.chargedRate(), 12.0);
         QCOMPARE(first.enteredDiscountValue(), 1.0);
         QCOMPARE(first.priceListRate(), 10.0);
         QCOMPARE(first.values().originPrice, 10.0);
@@ -211,6 +213,54 @@ private Q_SLOTS:
         } catch (const OrderItemNotFoundError &error) {
             QCOMPARE(QString::fromUtf8(error.what()), u"ItemA not found"_s);
         }
+    }
+
+    void aQuotationLineChargesTheServersRate_data()
+    {
+        QTest::addColumn<QString>("road");
+        for (const char *road : {"stored quotation", "draft line", "draft answering a cart line", "offered line"}) {
+            QTest::newRow(road) << QString::fromLatin1(road);
+        }
+    }
+
+    void aQuotationLineChargesTheServersRate()
+    {
+        // 3 at a list price of 7.00 with 0.70 off a unit: the server's "rate" 6.30 is what a unit is
+        // charged, so the line charges 18.90 with 2.10 of discount, the discount taken off once.
+        QFETCH(QString, road);
+        POSItem item = itemB();
+        item.priceListRate = 7;
+        CartLinePtr line;
+        if (road == "stored quotation"_L1) {
+            const QuotationItemOut stored{.lineId = u"L1"_s, .id = u"B"_s, .title = u"B"_s, .rate = 6.30,
+                                          .discountAmount = 0.70, .itemId = u"R1"_s, .priceListRate = 7,
+                                          .quantity = 3, .uom = u"Unit"_s};
+            line = stored.toReturnCartLine(Sar, item, 0, Taxes);
+        } else {
+            QuotationTransactionItemOut drafted = draftLine(u"QTN-9-R1"_s, u"B"_s, 3, 7);
+            drafted.rate = 6.30;
+            drafted.discountAmount = 0.70;
+            if (road == "draft line"_L1) {
+                line = drafted.toReturnCartLine(Sar, item, 0, Taxes);
+            } else {
+                QuotationTransactionOut draft;
+                draft.items = {drafted};
+                const QList<CartLinePtr> cart{cartLine(item, 0)};
+                const bool answering = road == "draft answering a cart line"_L1;
+                line = QuotationRules::rebuildLines(draft, answering ? cart : QList<CartLinePtr>{},
+                                                   {{u"B"_s, item}}, profile())
+                           .constFirst();
+                QCOMPARE(line->values().itemId.has_value(), !answering);
+            }
+        }
+        QCOMPARE(line->enteredRate(), 7.0);
+        QCOMPARE(line->chargedRate(), 6.30);
+        QCOMPARE(line->lineTotal(), 18.90);
+        QCOMPARE(line->lineDiscountValue(), 2.10);
+        // VAT at 15 % is in the rate: the line's taxed total is what it charges.
+        QCOMPARE(line->lineTaxedTotal(), 18.90);
+        POSCart cart({line});
+        QCOMPARE(cart.total(), 18.90);
     }
 
     void cartBecomesDraftRequest()

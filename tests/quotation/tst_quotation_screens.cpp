@@ -1,8 +1,11 @@
 // The real client against the fake site, driven by the keyboard: the quotation module's home opens the
-// quotation page behind the shift; a quotation is built from the catalogue and a customer, validated
-// (the server's lines, totals and offer on screen, the offer unticked and applied), submitted once and exported as PDF and spreadsheet through the save dialog; a CSV file of lines fills
-// it and the CSV template is saved; the sales screen lists the stored quotations and loads one back,
-// asking before the sale being built is given up. In both orientations and in Arabic.
+// quotation page behind the shift; a quotation is built from the catalogue (a batch-tracked line given its
+// batch in the line's editor) and a customer, validated (the server's lines, totals and offer on screen,
+// the offer unticked and applied), submitted once and exported as PDF and spreadsheet through the save
+// dialog; a CSV file of lines fills it and the CSV template is saved; the sales screen lists the stored
+// quotations and loads one back, asking before the sale being built is given up, and a quotation with a
+// line discount and a free gift charges in the sale what it quoted, the gift kept through a change. In
+// both orientations and in Arabic.
 
 #include "app/core/app_localizations.h"
 #include "app/app_state.h"
@@ -13,19 +16,24 @@
 #include "fake_shift_desk.h"
 #include "fake_site.h"
 #include "file/file_dialogs.h"
+#include "pos/decimal_text.h"
 #include "pos_demo_site.h"
-#include "pos_v3/components/cart/decimal_text.h"
+#include "pos_v3/components/cart/cart_controller.h"
+#include "pos_v3/components/cart/cart_lines_model.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/quotation/cubit/quotation_cubit.h"
 #include "pos_v3/quotation/screens/csv_file_dialog.h"
 #include "pos_v3/quotation/screens/quotation_desk.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "root_window.h"
+#include "sales_screen_steps.h"
 #include "test_environment.h"
 #include "test_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlProperty>
 #include <QSignalSpy>
@@ -241,6 +249,68 @@ class TestQuotationScreens : public QObject
         return true;
     }
 
+    /// The grand total the quotation list shows for the quotation.
+    static double quotedTotal(RootWindow &window, const QString &quotationId)
+    {
+        for (QQuickItem *item = window.find(u"quotationCard_"_s + quotationId); item; item = item->parentItem()) {
+            if (const QVariant total = item->property("grandTotal"); total.isValid()) {
+                return total.toDouble();
+            }
+        }
+        return -1;
+    }
+
+    /// What the cart's rows show in one column.
+    static QStringList rowTexts(SalesScreenController &sales, int role)
+    {
+        const QAbstractItemModel *rows = sales.cart()->lines();
+        QStringList texts;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            texts << rows->index(row, 0).data(role).toString();
+        }
+        return texts;
+    }
+
+    static QStringList lineTotals(SalesScreenController &sales) { return rowTexts(sales, CartLinesModel::LineTotalRole); }
+
+    /// Each line's whole discount, as the line holds it.
+    static QStringList lineDiscounts(SalesScreenController &sales)
+    {
+        QStringList discounts;
+        const auto *controller = qobject_cast<SalesTransactionController *>(sales.controllerObject());
+        for (const CartLinePtr &line : controller->currentTransaction().cart.lines()) {
+            discounts << DecimalText::fixed(line->lineDiscountValue());
+        }
+        return discounts;
+    }
+
+    QList<QJsonObject> draftInvoiceRequests() const
+    {
+        QList<QJsonObject> bodies;
+        for (const RecordedRequest &request : m_site.requests()) {
+            if (request.path.endsWith(u"create_update_validate_draft_invoice"_s)) {
+                bodies << QJsonDocument::fromJson(request.body).object();
+            }
+        }
+        return bodies;
+    }
+
+    /// The last validation of the sale sent the gift as a given item.
+    bool sentGift(const QString &itemCode) const
+    {
+        const QList<QJsonObject> bodies = draftInvoiceRequests();
+        if (bodies.isEmpty()) {
+            return false;
+        }
+        for (const QJsonValue &line : bodies.constLast().value(u"items"_s).toArray()) {
+            if (line[u"id"_s].toString() == itemCode && line[u"is_given_item"_s].toBool()) {
+                return true;
+            }
+        }
+        qWarning() << "No gift in" << bodies.constLast();
+        return false;
+    }
+
     static QString readFile(const QString &path)
     {
         QFile file(path);
@@ -306,6 +376,16 @@ private Q_SLOTS:
         const int second = plainItem(first + 1);
         QVERIFY(addItem(window, first));
         QVERIFY(addItem(window, second));
+        // A batch-tracked item: its line's editor asks for the batch and shows the field to give it in.
+        QVERIFY(addItem(window, 10));
+        QVERIFY(press(window, u"cartLine2"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorBatch"_s) && window.find(u"editorBatch"_s)->isVisible(), 10000);
+        QVERIFY(window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s));
+        QTRY_VERIFY(window.find(u"editorBatch"_s)->property("model").toStringList().contains(u"B-10-1"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE(window.find(u"editorExpiryDate"_s)->property("editText").toString(), u"2030-12-31"_s);
+        QVERIFY(press(window, u"editorSave"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QTRY_VERIFY(enabled(window, u"quotationValidate"_s));
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
 
@@ -317,11 +397,11 @@ private Q_SLOTS:
         const auto *desk = window.find(u"quotationScreen"_s)->findChild<QuotationDesk *>();
         QVERIFY(desk && desk->cubit()->state().validatedQuotation);
         const QuotationTransactionOut draft = *desk->cubit()->state().validatedQuotation;
-        QCOMPARE(draft.items.size(), 3);
-        QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), 3);
+        QCOMPARE(draft.items.size(), 4);
+        QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), 4);
         QCOMPARE(text(window, u"grandTotal"_s), DecimalText::fixed(draft.grandTotal) + u" SAR"_s);
         QCOMPARE(text(window, u"netTotal"_s), DecimalText::fixed(draft.netTotal) + u" SAR"_s);
-        QCOMPARE(text(window, u"quotationPieces"_s), localized(u"items_pieces"_s) + u" : 3 / 3.0"_s);
+        QCOMPARE(text(window, u"quotationPieces"_s), localized(u"items_pieces"_s) + u" : 4 / 4.0"_s);
 
         if (landscape) {
             // The offer is shown ticked; unticked and applied, the server drops the gift and so does the cart.
@@ -332,7 +412,7 @@ private Q_SLOTS:
             QVERIFY(press(window, u"quotationOffer0"_s, Qt::Key_Space));
             QTRY_VERIFY(!window.find(u"quotationOffer0"_s)->property("checked").toBool());
             QVERIFY(press(window, u"quotationOffersApply"_s));
-            QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s)->property("count").toInt(), 2, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s)->property("count").toInt(), 3, 10000);
             QTRY_VERIFY(enabled(window, u"quotationSubmit"_s));
             const QuotationTransactionOut revised = *desk->cubit()->state().validatedQuotation;
             QCOMPARE(revised.quotationId, draft.quotationId);
@@ -532,6 +612,34 @@ private Q_SLOTS:
         // The quotation's customer stays with it; the next sale chooses its own.
         QTRY_VERIFY(window.find(u"selectedCustomerTile"_s) && !enabled(window, u"selectedCustomerTile"_s));
         QVERIFY(!window.find(u"clearCustomerButton"_s));
+
+        // A quotation with a line discount and its offer's gift: the sale charges what the quotation did
+        // (3 at 6.30 after 0.70 off, 18.90, and the gift free), before and after the server prices the
+        // sale, and the gift stays with the sale through a change.
+        QVERIFY(press(window, u"showQuotations"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationCard_QTN-0004"_s), 10000);
+        const double quoted = quotedTotal(window, u"QTN-0004"_s);
+        QCOMPARE(quoted, 18.90);
+        QVERIFY(press(window, u"quotationCard_QTN-0004"_s));
+        QVERIFY(answerQuestion(window, true));
+        SalesScreenController *sales = salesScreenOf(window);
+        QVERIFY(sales);
+        QTRY_VERIFY_WITH_TIMEOUT(lineTotals(*sales) == (QStringList{u"18.90"_s, u"0.00"_s}), 10000);
+        QCOMPARE(lineDiscounts(*sales), (QStringList{u"2.10"_s, u"0.00"_s}));
+        QCOMPARE(sales->grandTotalText(), DecimalText::fixed(quoted) + u" SAR"_s);
+        const QString gift = demoItemCode(8);
+        QVERIFY(press(window, u"validateButton"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated(), 10000);
+        QVERIFY(sentGift(gift));
+        QCOMPARE(lineTotals(*sales), (QStringList{u"18.90"_s, u"0.00"_s}));
+        QCOMPARE(sales->grandTotalText(), DecimalText::fixed(quoted) + u" SAR"_s);
+        // One more of the discounted line: validated again on the change, the gift still sent and kept.
+        const int validations = int(draftInvoiceRequests().size());
+        QVERIFY(press(window, u"cartLineIncrease0"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(draftInvoiceRequests().size() > validations && sales->validated(), 10000);
+        QVERIFY(sentGift(gift));
+        QTRY_COMPARE(lineTotals(*sales), (QStringList{u"25.20"_s, u"0.00"_s}));
+        QCOMPARE(sales->grandTotalText(), u"25.20 SAR"_s);
         if (size.width() > size.height()) {
             QVERIFY(press(window, u"clearButton"_s));
             QVERIFY(answerQuestion(window, true));

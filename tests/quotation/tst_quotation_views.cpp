@@ -36,6 +36,7 @@
 #include <QAccessible>
 #include <QJsonDocument>
 #include <QQmlProperty>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -575,6 +576,9 @@ private Q_SLOTS:
         QTRY_VERIFY(find(u"quotationCard_QTN-0002"_s));
         QVERIFY(find(u"quotationCard_QTN-0001"_s));
         QTRY_VERIFY(!find(u"quotationListError"_s)->isVisible());
+        // Its total has two decimals, as every amount: the card reads id, status, total, customer.
+        const QString total = accessibleName(find(u"quotationCard_QTN-0001"_s)).split(u", "_s).value(2);
+        QVERIFY2(QRegularExpression(u"^[0-9]+\\.[0-9]{2}$"_s).match(total).hasMatch(), qPrintable(total));
         // A pause in typing searches; the clear icon brings every quotation back.
         QVERIFY(m_harness->typeText(u"listingSearchField"_s, u"QTN-0002"_s));
         QTRY_VERIFY(!find(u"quotationCard_QTN-0001"_s) && find(u"quotationCard_QTN-0002"_s));

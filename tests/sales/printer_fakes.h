@@ -41,21 +41,24 @@ public:
     QStringList pages;
 };
 
-/// Reads every document it is asked to print, as the system dialog does.
+/// Reads every document it is asked to print, as the system dialog does, and keeps the title it shows.
 class FakePrintDialog : public PrintDialog
 {
 public:
-    QCoro::Task<bool> print(QString pdfPath, QString) override
+    QCoro::Task<bool> print(QString pdfPath, QString document) override
     {
         QFile file(pdfPath);
         if (!file.open(QIODevice::ReadOnly)) {
             throw std::runtime_error("cannot read the document");
         }
         documents << file.readAll();
+        titles << printDialogTitle(document);
         co_return accept;
     }
 
     QList<QByteArray> documents;
+    /// The dialogs' titles ("Print — Receipt SINV-0001"), in the order they opened.
+    QStringList titles;
     /// What the user answers: false cancels the print.
     bool accept = true;
 };

@@ -1,6 +1,7 @@
 #include "pos_v3/services/customer_service.h"
 
 #include "app/core/app_localizations.h"
+#include "fake_customer_desk.h"
 #include "fake_site.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/managers/pos_session.h"
@@ -166,6 +167,38 @@ private Q_SLOTS:
         // The server is not asked to create a customer this device would not store.
         QCOMPARE(m_site.requests().size(), 2);
         QCOMPARE(stored(u"CUST-2"_s), std::nullopt);
+    }
+
+    void aCustomerCreatedAfterTheSiteRestartedIsStoredUnderTheNumberItGot()
+    {
+        // A site numbers the customers it creates from CUST-NEW-0001; restarted, it has forgotten them
+        // and numbers them from the start again.
+        open(true);
+        FakeCustomerDesk().install(m_site);
+        m_site.script("GET", path(u"get_customer_balance"_s),
+                      {FakeResponse::envelope(balanceAnswer(0, 500)), FakeResponse::envelope(balanceAnswer(0, 500))});
+        POSCustomer amal = newCustomer(u"0500000011"_s);
+        amal.title = u"Amal"_s;
+        amal.emails = QList<POSCustomerEmail>{{u"provisional"_s, u"amal@example.com"_s}};
+        QCOMPARE(waitForTask(m_service->createCustomer(amal, {{u"CRN"_s, u"CR-1"_s}})), std::nullopt);
+        QCOMPARE(stored(u"CUST-NEW-0001"_s)->title, u"Amal"_s);
+
+        FakeCustomerDesk().install(m_site);
+        POSCustomer badr = newCustomer(u"0500000012"_s);
+        badr.title = u"Badr"_s;
+        QCOMPARE(waitForTask(m_service->createCustomer(badr, {})), std::nullopt);
+        // The customer the server made is the one under its number, with nothing of the one before, and
+        // the cashier is told so in words.
+        const auto customer = stored(u"CUST-NEW-0001"_s);
+        QVERIFY(customer);
+        QCOMPARE(customer->title, u"Badr"_s);
+        QCOMPARE(customer->phone, std::optional(u"0500000012"_s));
+        QVERIFY(customer->emails.value_or(QList<POSCustomerEmail>()).isEmpty());
+        QVERIFY(!customer->zatcaConfig || customer->zatcaConfig->buyerIds.isEmpty());
+        QCOMPARE(m_session->currentTransaction().selectedCustomerId(), u"CUST-NEW-0001"_s);
+        QCOMPARE(m_dialogs.toasts, QStringList{m_environment.localizations().valueOfFormat(
+                                       u"customer_replaced_stored_format"_s, {u"Badr"_s, u"CUST-NEW-0001"_s, u"Amal"_s})});
+        QVERIFY(m_dialogs.errors.isEmpty());
     }
 
     void serverRefusalIsToastedAndNothingStored()

@@ -21,6 +21,7 @@
 #include "pos_v3/database/repositories/pos_item_repository.h"
 #include "pos_v3/database/repositories/pos_profile_setting_repository.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
+#include "pos_v3/managers/pos_sync_transaction_controller.h"
 #include "pos_v3/models/customer_models.h"
 #include "pos_v3/models/stock_models.h"
 #include "pos_v3/managers/pos_session.h"
@@ -310,10 +311,16 @@ private Q_SLOTS:
         QCOMPARE(submitted->printCount->value(), 1);
         QVERIFY(m_printer->renderer.pages.constFirst().contains(u"OFFLINE"_s));
 
-        // The one stored sale goes up under the local id its online try carried.
+        // The one stored sale waits with the retries of failed uploads (the next one, or the shift's close,
+        // sends it), and goes up under the local id its online try carried.
         const QString localId = submitted->transaction.posTransactionId.value();
         QCOMPARE(m_invoices->submissionCounts().keys(), QStringList{localId});
         QCOMPARE(m_invoices->submitted().size(), answerLost ? 1 : 0);
+        auto transactions = waitForTask(m_session->dbController().getPOSTransactionRepository());
+        const std::vector<POSTransaction> failed = waitForTask(transactions.getFailedOfflineTransactions());
+        QCOMPARE(failed.size(), size_t(1));
+        QCOMPARE(failed.front().posTransactionId, std::optional(localId));
+        waitForTask(controller.syncController().syncNow());
         QTRY_COMPARE(m_ledger->stored(), QStringList{localId});
         QCOMPARE(storedSales().size(), size_t(1));
 

@@ -2,7 +2,8 @@
 // offers of a sale applied; the notes, the review mark and a due date, chosen by keys or by the mouse
 // wheel, stored with the sale; a cart line replaced by its alternative; a sale held and resumed from the
 // held sales' dialog; an order's prepayment paid at the cashier; a sale of a user who also takes payment
-// handed to the cashier as an order, which comes back to be paid; a credit invoice and a prepaid order
+// handed to the cashier as an order, which comes back to be paid, the customer's credit figures staying
+// the server's; a credit invoice and a prepaid order
 // that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said; the
 // portrait column pulled by mouse, key and touch, a cashier's orders read again. Each road in a landscape
 // window in English and in a portrait window in Arabic.
@@ -14,6 +15,7 @@
 #include "fake_site_orders.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
+#include "pos_v3/components/customers/customer_information_cards.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/transactions/sales_transaction_view_model.h"
@@ -823,6 +825,33 @@ private Q_SLOTS:
         QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(1));
         QVERIFY(run->screen->cashierSide()->readOnlyCart());
         QTRY_COMPARE(window.find(u"checkoutButton"_s)->property("text").toString(), localized(u"pos_checkout_landscape"_s));
+
+        // Priced already, the order is never repriced: no discount link, and Alt+D opens no discount.
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(!run->screen->showDiscount());
+        QVERIFY(!window.find(u"discountLink"_s) || !window.find(u"discountLink"_s)->isVisible());
+        QVERIFY(salesChord(window, Qt::Key_D, Qt::AltModifier));
+        QTest::qWait(300);
+        QVERIFY(!popupOpen(window, u"transactionDiscountDialog"_s));
+        QCOMPARE(run->cart().discountPercent(), 0.0);
+        // Nor are the variants offered in portrait, whose floating button holds them.
+        if (run->portrait()) {
+            QVERIFY(press(window, u"expandableFabOpen"_s));
+            QTRY_VERIFY(window.find(u"fabItemVariants"_s) && window.find(u"fabItemVariants"_s)->isVisible());
+            QVERIFY(!window.find(u"fabItemVariants"_s)->isEnabled());
+            QTest::keyClick(window.window, Qt::Key_Escape);
+        }
+        QCOMPARE(run->cart().lines().size(), 1);
+        // Paid here: the customer's credit figures stay what the server answered (a limit of 1000), not
+        // those of the customer the order names, who carries none.
+        const QString serverCredit = localized(u"available_credit"_s) + u": 1000.00   "_s + localized(u"credit_limit"_s)
+            + u": 1000.00"_s;
+        QTRY_COMPARE(run->screen->customerCards()->creditText(), serverCredit);
+        QVERIFY(checkoutAndPayInCash(*run, QString::number(run->cart().grandTotal(), 'f', 2)));
+        QVERIFY(activate(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(salesScreenIdle(window), 15000);
+        QCOMPARE(run->screen->customerCards()->creditText(), serverCredit);
         QVERIFY(noWarnings(window));
     }
 
@@ -1063,6 +1092,13 @@ private Q_SLOTS:
         QVERIFY(run);
         RootWindow &window = run->window();
         QVERIFY(aValidatedSale(*run));
+        // Portrait: the cart is a table under its titles, the line's rate with its currency.
+        if (run->portrait()) {
+            QTRY_VERIFY(window.find(u"portraitCartHeader"_s));
+            QCOMPARE(window.find(u"cartLineRate0"_s)->property("text").toString(),
+                     QString::number(run->cart().lines().constFirst()->chargedRate(), 'f', 2) + u' '
+                         + run->screen->currencyTitle());
+        }
 
         // The discount dialog: the percent takes the keys first; a discount above the maximum is refused.
         QVERIFY(activate(window, u"discountLink"_s, Qt::Key_Return));
@@ -1087,6 +1123,24 @@ private Q_SLOTS:
         QTRY_COMPARE(window.window->activeFocusItem(), window.find(u"paidAmountField"_s));
         QTRY_COMPARE(window.find(u"paidAmountField"_s)->property("text").toString(), QString::number(due, 'f', 2));
         QCOMPARE(window.find(u"paidAmountField"_s)->property("selectedText").toString(), QString::number(due, 'f', 2));
+
+        // One more unit in the checkout (paid for with room to spare): "create" rests until the server has
+        // priced the change.
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, QString::number(due * 3, 'f', 2)));
+        QTRY_VERIFY(window.find(u"payButton"_s)->isEnabled());
+        const QString draftPath = posEndpointPath(u"create_update_validate_draft_invoice"_s);
+        const FakeSite::Handler pricing = site().endpoint("POST", draftPath);
+        site().addEndpoint("POST", draftPath, [pricing](const RecordedRequest &request) {
+            return pricing(request).delayedBy(std::chrono::milliseconds(1500));
+        });
+        window.find(u"cartLine0"_s)->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Plus);
+        QTRY_COMPARE(run->cart().lines().constFirst()->enteredQuantity(), 2.0);
+        QVERIFY(!window.find(u"payButton"_s)->isEnabled());
+        QVERIFY(!run->sales->validated.value());
+        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), 10000);
+        QTRY_VERIFY(window.find(u"payButton"_s)->isEnabled());
+        site().addEndpoint("POST", draftPath, pricing);
 
         // Offline, the sale's discount is refused before its dialog opens.
         QVERIFY(activate(window, u"editButton"_s));

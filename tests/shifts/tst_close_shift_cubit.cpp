@@ -206,18 +206,18 @@ private Q_SLOTS:
     {
         openTradedShift();
         CloseShiftCubit &cubit = makeCubit();
-        cubit.enterClosingAmount(u"Cash"_s, u"235"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 235);
         QVERIFY(!cubit.state().getShiftAmount(u"Cash"_s)->isMandatory());
-        cubit.enterClosingAmount(u"Cash"_s, u"-3.456"_s);
+        cubit.updateClosingAmount(u"Cash"_s, -3.456);
         QCOMPARE(cubit.state().getShiftAmount(u"Cash"_s)->closingAmount, Money::of(-3.46));
-        cubit.enterClosingAmount(u"Cash"_s, u"not a number"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 0);
         QCOMPARE(cubit.state().getShiftAmount(u"Cash"_s)->closingAmount, Money::of(0));
 
         const auto row = [&cubit](int index) { return cubit.state().amountRows().at(index).toMap(); };
         // Expected minus counted, signed alike in every row: a shortage is positive.
-        cubit.enterClosingAmount(u"Cash"_s, u"225"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 225);
         QCOMPARE(row(0).value(u"differenceText"_s).toString(), u"10.00"_s);
-        cubit.enterClosingAmount(u"Cash"_s, u"240.5"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 240.5);
         QCOMPARE(row(0).value(u"differenceText"_s).toString(), u"-5.50"_s);
         QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"1"_s);
         cubit.enterClosingInvoices(u"Card"_s, u"3"_s);
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"0"_s);
         QCOMPARE(cubit.state().getShiftAmount(u"Card"_s)->closingAmount, Money::of(20));
         QVERIFY(!cubit.state().getShiftAmount(u"Card"_s)->isMandatory());
-        cubit.enterClosingAmount(u"Cash"_s, u"not a number"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 0);
         QCOMPARE(cubit.state().totalClosingAmount(), u"20.00"_s);
         QCOMPARE(cubit.state().expectedTotalClosingAmount(), u"255.00"_s);
     }
@@ -252,7 +252,7 @@ private Q_SLOTS:
         ShiftEvents events;
         CloseShiftCubit &cubit = makeCubit();
         QSignalSpy leave(&cubit, &CloseShiftCubit::leaveRequested);
-        cubit.enterClosingAmount(u"Cash"_s, u"230.5"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 230.5);
         cubit.enterClosingInvoices(u"Card"_s, u"1"_s);
         QVERIFY(waitForTask(cubit.closeShift()));
         QCOMPARE(m_dialogs.questions, 0);
@@ -314,7 +314,7 @@ private Q_SLOTS:
         openTradedShift();
         ShiftEvents events;
         CloseShiftCubit &cubit = makeCubit();
-        cubit.enterClosingAmount(u"Cash"_s, u"235"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 235);
         m_site.script("POST", CloseShiftPath,
                       {FakeResponse::applicationError(417, u"ValidationError"_s, u"Counts do not match"_s)});
         QVERIFY(!waitForTask(cubit.closeShift()));
@@ -335,7 +335,7 @@ private Q_SLOTS:
         ShiftEvents events;
         CloseShiftCubit &cubit = makeCubit();
         QSignalSpy leave(&cubit, &CloseShiftCubit::leaveRequested);
-        cubit.enterClosingAmount(u"Cash"_s, u"10"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 10);
         const bool closed = waitForTask(cubit.closeShift());
         m_desk.setCloseWarning(QString());
         QVERIFY(closed);
@@ -349,7 +349,7 @@ private Q_SLOTS:
     {
         openTradedShift();
         CloseShiftCubit &cubit = makeCubit();
-        cubit.enterClosingAmount(u"Cash"_s, u"235"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 235);
         m_site.script("GET", FakeShiftDesk::reportPath(m_shiftId),
                       {FakeResponse::applicationError(404, u"NotFound"_s, u"No such file"_s)});
         QVERIFY(waitForTask(cubit.closeShift()));
@@ -363,7 +363,7 @@ private Q_SLOTS:
         openTradedShift();
         m_desk.setReportsServed(false);
         CloseShiftCubit &cubit = makeCubit();
-        cubit.enterClosingAmount(u"Cash"_s, u"235"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 235);
         const bool closed = waitForTask(cubit.closeShift());
         m_desk.setReportsServed(true);
         QVERIFY(closed);
@@ -385,7 +385,7 @@ private Q_SLOTS:
         POSSyncTransactionController sync(session, 1h, m_user, offline,
                                           POSSyncTransactionController::Options{.failedSyncInterval = 1h});
         CloseShiftCubit &cubit = makeCubit([&sync] { return sync.syncNow(); });
-        cubit.enterClosingAmount(u"Cash"_s, u"235"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 235);
 
         // Offline: the waiting sale cannot go, so the shift stays open and says why.
         QVERIFY(!waitForTask(cubit.closeShift()));
@@ -411,7 +411,7 @@ private Q_SLOTS:
     {
         openTradedShift(false);
         CloseShiftCubit &cubit = makeCubit();
-        cubit.enterClosingAmount(u"Cash"_s, u"235"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 235);
         QVERIFY(!waitForTask(cubit.closeShift()));
         QCOMPARE(m_dialogs.errors.size(), 1);
         QCOMPARE(requestsTo(CloseShiftPath), 0);
@@ -426,7 +426,7 @@ private Q_SLOTS:
         waitForTask(store.addWaitingPaymentEntry(entry, u"{}"_s));
         CloseShiftCubit &cubit = makeCubit();
         QCOMPARE(cubit.state().getShiftAmount(u"Cash"_s)->expectedClosingAmount, Money::of(250));
-        cubit.enterClosingAmount(u"Cash"_s, u"250"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 250);
         QVERIFY(!waitForTask(cubit.closeShift()));
         QCOMPARE(m_dialogs.errors, QStringList{m_environment.localizations().valueOfFormat(
                                        u"close_shift_waiting_sales_format"_s, {u"1"_s})});
@@ -439,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(waitForTask(m_manager->ensureSessionOpened(false)));
         ShiftEvents events;
         CloseShiftCubit &cubit = makeCubit();
-        cubit.enterClosingAmount(u"Cash"_s, u"235"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 235);
         const QString trigger = breakWrites(*m_manager, u"POSShiftEntity"_s, u"UPDATE"_s);
         QVERIFY(waitForTask(cubit.closeShift()));
         QCOMPARE(m_dialogs.errors, QStringList{text(u"shift_closed_not_saved"_s)});
@@ -459,7 +459,7 @@ private Q_SLOTS:
         openTradedShift();
         ShiftEvents events;
         CloseShiftCubit &cubit = makeCubit();
-        cubit.enterClosingAmount(u"Cash"_s, u"235"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 235);
         m_site.script("POST", CloseShiftPath,
                       {FakeResponse::envelope(QJsonObject{{u"close_shift_id"_s, u"CLOSE-1"_s}}).delayedBy(200ms)});
         runDetached(cubit.closeShift());
@@ -473,7 +473,7 @@ private Q_SLOTS:
         openTradedShift();
         CloseShiftCubit &cubit = makeCubit();
         QSignalSpy leave(&cubit, &CloseShiftCubit::leaveRequested);
-        cubit.enterClosingAmount(u"Cash"_s, u"235"_s);
+        cubit.updateClosingAmount(u"Cash"_s, 235);
         QVERIFY(waitForTask(cubit.closeShift()));
         m_cubit.reset();
         QTest::qWait(int(CloseShiftCubit::LeaveDelay.count()) + 300);

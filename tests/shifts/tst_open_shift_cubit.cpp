@@ -116,20 +116,19 @@ private Q_SLOTS:
         QCOMPARE(rows[0].toMap().value(u"id"_s).toString(), u"Cash"_s);
         QCOMPARE(rows[0].toMap().value(u"amount"_s).toString(), u"100.00"_s);
 
-        cubit.enterOpeningAmount(u"Cash"_s, u"150.5"_s);
-        cubit.enterOpeningAmount(u"Card"_s, u"9"_s); // read-only: the server's amount stays
+        cubit.enterOpeningAmount(u"Cash"_s, 150.5);
+        cubit.enterOpeningAmount(u"Card"_s, 9); // read-only: the server's amount stays
         QCOMPARE(cubit.state().selectedProfile->shiftAmounts[0].openingAmount, Money::of(150.5));
         QCOMPARE(cubit.state().selectedProfile->shiftAmounts[1].openingAmount, Money::of(0));
         QCOMPARE(cubit.state().profiles->at(0).shiftAmounts[0].openingAmount, Money::of(100));
         QCOMPARE(cubit.state().validate(), std::nullopt);
 
-        cubit.enterOpeningAmount(u"Cash"_s, QString());
-        QCOMPARE(cubit.state().validate(), u"invalid_opening_amount"_s);
-        cubit.enterOpeningAmount(u"Cash"_s, u"abc"_s);
-        QCOMPARE(cubit.state().validate(), u"invalid_opening_amount"_s);
+        // An emptied field reports minus infinity: the amount is asked for.
+        cubit.enterOpeningAmount(u"Cash"_s, -qInf());
+        QCOMPARE(cubit.state().validate(), u"opening_amount_required"_s);
         cubit.applyOpeningAmount(u"Cash"_s, -1);
         QCOMPARE(cubit.state().validate(), u"invalid_opening_amount"_s);
-        cubit.enterOpeningAmount(u"Cash"_s, u"20"_s);
+        cubit.enterOpeningAmount(u"Cash"_s, 20);
         QCOMPARE(cubit.state().validate(), std::nullopt);
 
         // Choosing again starts from the server's amounts; an empty choice clears it.
@@ -172,8 +171,8 @@ private Q_SLOTS:
         waitForTask(m_cubit->getProfiles());
         QCOMPARE(waitForTask(m_cubit->openShift()), text(u"select_profile_first"_s));
         m_cubit->selectProfile(u"Main POS"_s);
-        m_cubit->enterOpeningAmount(u"Cash"_s, QString());
-        QCOMPARE(waitForTask(m_cubit->openShift()), text(u"invalid_opening_amount"_s));
+        m_cubit->enterOpeningAmount(u"Cash"_s, -qInf());
+        QCOMPARE(waitForTask(m_cubit->openShift()), text(u"opening_amount_required"_s));
         QVERIFY(openRequests().isEmpty());
         QVERIFY(!storedOpenShift(*m_manager));
     }
@@ -182,7 +181,7 @@ private Q_SLOTS:
     {
         ShiftEvents events;
         OpenShiftCubit &cubit = chosen();
-        cubit.enterOpeningAmount(u"Cash"_s, u"150.5"_s);
+        cubit.enterOpeningAmount(u"Cash"_s, 150.5);
         m_states.clear();
         QCOMPARE(waitForTask(cubit.openShift()), std::nullopt);
 

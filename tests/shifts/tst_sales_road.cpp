@@ -23,7 +23,9 @@
 #include "pos_v3/transactions/sales_transaction_states.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "typed_numbers.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -194,6 +196,7 @@ private Q_SLOTS:
         RootWindow &window = client.window;
         QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
         const auto &documents = client.modules.printer.dialog.documents;
+        const QStringList &titles = client.modules.printer.dialog.titles;
         QVERIFY(signIn(client, u"road@example.com"_s));
 
         QVERIFY(openSalesBehindANewShift(window));
@@ -268,9 +271,11 @@ private Q_SLOTS:
         const auto submitted = submittedSale(*sales);
         QVERIFY(submitted);
         QCOMPARE(submitted->changeAmount, 5.0);
-        // The server's invoice printed as its PDF.
+        // The server's invoice printed as its PDF, then its delivery note, each dialog saying which.
         QTRY_VERIFY(!documents.isEmpty());
         QVERIFY(documents.constLast().startsWith("%PDF"));
+        const QString number = submitted->serverId.value_or(QString());
+        QTRY_COMPARE(titles, (QStringList{u"Print — Receipt "_s + number, u"Print — Delivery note "_s + number}));
 
         // The next sale, then a sale held and resumed from the held list.
         QVERIFY(idle());
@@ -320,6 +325,7 @@ private Q_SLOTS:
         const QString offlineId = *offline->posTransactionId;
         QTRY_VERIFY_WITH_TIMEOUT(documents.size() > printedOnline, 30000);
         QVERIFY(documents.constLast().startsWith("%PDF"));
+        QCOMPARE(titles.constLast(), u"Print — Receipt "_s + offlineId);
         QVERIFY(!m_ledger.stored().contains(offlineId));
 
         // Back online: it goes up once.
@@ -334,6 +340,7 @@ private Q_SLOTS:
         QTRY_COMPARE(cart().lines().size(), 0);
         QVERIFY(idle());
         QVERIFY(closeTheShift(window));
+        QTRY_VERIFY2(titles.constLast().startsWith(u"Print — Shift report "_s), qPrintable(titles.constLast()));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 
@@ -345,6 +352,7 @@ private Q_SLOTS:
         window.window->resize(400, 800);
         QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
         const auto &documents = client.modules.printer.dialog.documents;
+        const QStringList &titles = client.modules.printer.dialog.titles;
         QVERIFY(signIn(client, u"portrait@example.com"_s));
         QVERIFY(openSalesBehindANewShift(window));
         QTRY_COMPARE(controllers.size(), 1);
@@ -374,14 +382,20 @@ private Q_SLOTS:
         QVERIFY(scan(window, u"629000000002"_s));
         QTRY_COMPARE(cart().lines().size(), 2);
 
-        // The quantity in the line's sheet.
+        // The quantity and the discount in the line's sheet, typed on an Arabic keyboard under the client's
+        // own Arabic locale: its digits and decimal separator are read as 0-9 and the point.
+        QCOMPARE(QLocale().decimalPoint(), u"٫"_s);
         QTRY_VERIFY(window.find(u"cartLine1"_s));
         QVERIFY(idle());
         QVERIFY(press(window, u"cartLine1"_s));
         QTRY_VERIFY(window.find(u"editorQuantity"_s));
-        QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, u"3"_s));
+        QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, arabicKeyboardNumber(u"3"_s)));
+        QCOMPARE(text(window, u"editorQuantity"_s), u"3"_s);
+        QVERIFY(window.typeByKeyboard(u"editorDiscountPercent"_s, arabicKeyboardNumber(u"4.50"_s)));
+        QCOMPARE(text(window, u"editorDiscountPercent"_s), u"4.50"_s);
         QVERIFY(window.activateByKeyboard(u"editorSave"_s));
         QTRY_COMPARE(cart().lines().at(1)->enteredQuantity(), 3.0);
+        QCOMPARE(cart().lines().at(1)->enteredDiscountPercent(), 4.5);
         QTRY_VERIFY(!window.find(u"editorQuantity"_s));
 
         // A customer, the server's validation, then all in cash with 5 back.
@@ -399,7 +413,12 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
         const double due = cart().grandTotal();
         QVERIFY(tabAndPress(window, u"paymentMethod_0"_s));
-        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, QString::number(due + 5, 'f', 2)));
+        // The paid amount takes digits and one point only.
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"11a--+"_s));
+        QCOMPARE(text(window, u"paidAmountField"_s), u"11"_s);
+        const QString paid = QString::number(due + 5, 'f', 2);
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, arabicKeyboardNumber(paid)));
+        QCOMPARE(text(window, u"paidAmountField"_s), paid);
         QTRY_COMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
         QVERIFY(tabAndPress(window, u"payButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
@@ -410,6 +429,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!documents.isEmpty());
         QVERIFY(documents.constFirst().startsWith("%PDF"));
         QVERIFY(documents.constFirst().contains("(SINV-"));
+        const QString number = submitted->serverId.value_or(QString());
+        QTRY_COMPARE(titles, (QStringList{u"طباعة — إيصال "_s + number, u"طباعة — إذن التسليم "_s + number}));
 
         // The next sale.
         QVERIFY(idle());
@@ -421,6 +442,7 @@ private Q_SLOTS:
         QVERIFY(idle());
 
         QVERIFY(closeTheShift(window));
+        QTRY_VERIFY2(titles.constLast().startsWith(u"طباعة — تقرير الوردية "_s), qPrintable(titles.constLast()));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 

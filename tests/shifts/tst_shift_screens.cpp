@@ -16,11 +16,14 @@
 #include "pos_demo_site.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "typed_numbers.h"
 #include "view_harness.h"
 
 #include <QAccessible>
 #include <QJsonArray>
+#include <QLocale>
 #include <QQmlProperty>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -179,9 +182,14 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"profile_Main POS"_s));
         QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
-        QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"150"_s));
+        // Typed on an Arabic keyboard under the client's own Arabic locale: read as 150.50.
+        QCOMPARE(QLocale().decimalPoint(), u"٫"_s);
+        QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, arabicKeyboardNumber(u"150.50"_s)));
+        QCOMPARE(text(window, u"openingAmount_Cash"_s), u"150.50"_s);
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QCOMPARE(m_desk.shifts().constLast().opening.value(u"opening_amounts"_s).toArray().at(0)[u"amount"_s].toDouble(),
+                 150.5);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
         QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
         const std::shared_ptr<POSSessionManager> manager = client.root.posSessionManager();
@@ -191,10 +199,20 @@ private Q_SLOTS:
 
         QVERIFY(window.activateByKeyboard(u"closeShift"_s));
         QTRY_VERIFY(window.find(u"shiftAmount_Cash"_s));
+        // The shift's card writes its dates in the digits of its amounts.
+        static const QRegularExpression westernDate(u"^[0-9]{4}-[0-9]{2}-[0-9]{2}$"_s);
+        QVERIFY2(westernDate.match(text(window, u"openShiftDate"_s)).hasMatch(), qPrintable(text(window, u"openShiftDate"_s)));
+        QVERIFY2(westernDate.match(text(window, u"closeShiftDate"_s)).hasMatch(), qPrintable(text(window, u"closeShiftDate"_s)));
         QVERIFY(clickWhereAccessibleSays(window, u"shiftAmount_Cash"_s));
         QTRY_COMPARE(window.topScreen(), u"closeShiftAmountsScreen"_s);
         QTRY_VERIFY(clickWhereAccessibleSays(window, u"closingAmountField"_s));
-        typeOver(window, u"662.00"_s);
+        // The titled amount field's rule: a text that is no amount is refused in words and counts as 0;
+        // Enter writes the amount with two decimals.
+        typeOver(window, u"."_s);
+        QTRY_COMPARE(text(window, u"closingAmountFieldError"_s), localized(u"invalid_amount"_s));
+        typeOver(window, arabicKeyboardNumber(u"662"_s));
+        QVERIFY(!window.find(u"closingAmountFieldError"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
         QCOMPARE(text(window, u"closingAmountField"_s), u"662.00"_s);
         QVERIFY(clickWhereAccessibleSays(window, u"closeShiftAmountsBack"_s));
         QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
@@ -281,12 +299,15 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QCOMPARE(text(window, u"openingAmount_Cash"_s), u"100.00"_s);
         if (counts) {
-            // Letters for an amount: the message names the opening amount and no shift opens.
+            // Letters cannot be typed for an amount; the emptied field asks for the opening amount, and so
+            // does the start, which opens no shift.
             QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"abc"_s));
+            QCOMPARE(text(window, u"openingAmount_Cash"_s), QString());
+            QTRY_COMPARE(text(window, u"openingAmount_CashError"_s), u"Enter the opening amount."_s);
             QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
             QTRY_VERIFY(window.find(u"errorDialogOk"_s));
             QCOMPARE(window.window->findChild<QObject *>(u"errorDialog"_s)->property("message").toString(),
-                     u"The opening amount is not valid."_s);
+                     u"Enter the opening amount."_s);
             QVERIFY(window.activateByKeyboard(u"errorDialogOk"_s, Qt::Key_Space));
             QTRY_VERIFY(!window.find(u"errorDialogOk"_s));
             QCOMPARE(m_desk.shifts().size(), shiftsBefore);
@@ -328,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(text(window, u"expectedGrandTotal"_s), u"210.00"_s);
         QCOMPARE(text(window, u"grandTotal"_s), u"0.00"_s);
         // Every amount with the profile's currency.
-        const auto currencyOf = [&window](const QString &name) { return window.find(name)->property("unit").toString(); };
+        const auto currencyOf = [&window](const QString &name) { return window.find(name)->property("currencyText").toString(); };
         QCOMPARE(currencyOf(u"expectedGrandTotal"_s), u"Saudi Riyal"_s);
         QCOMPARE(currencyOf(u"grandTotal"_s), u"Saudi Riyal"_s);
         QCOMPARE(window.find(u"shiftAmount_Cash"_s)->property("subtitle").toString(), u"0.00 Saudi Riyal"_s);

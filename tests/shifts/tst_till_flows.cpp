@@ -187,8 +187,10 @@ private Q_SLOTS:
         QTest::qWait(300);
         // This profile lets nobody edit the rate: the editor shows it as the price.
         QVERIFY2(text(window, u"editorPrice"_s).contains(u"15.00"_s), qPrintable(text(window, u"editorPrice"_s)));
-        // A quantity below zero is refused in words and the editor stays.
+        // A minus sign cannot be typed; a lone point is no quantity, refused in words, and the editor stays.
         QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, u"-3"_s));
+        QCOMPARE(text(window, u"editorQuantity"_s), u"3"_s);
+        QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, u"."_s));
         QVERIFY(window.activateByKeyboard(u"editorSave"_s));
         QTRY_VERIFY(window.find(u"editorQuantityError"_s));
         QCOMPARE(text(window, u"editorQuantityError"_s), u"Enter a quantity above zero."_s);

@@ -1,3 +1,4 @@
+#include "app/core/app_localizations.h"
 #include "controls/generic_selector_model.h"
 #include "controls/paged_list_model.h"
 #include "controls/paged_selector_model.h"
@@ -298,7 +299,9 @@ private Q_SLOTS:
         QCOMPARE(queries.back().second.value(u"title"_s).toString(), u"Ali"_s);
         const QVariantMap title = selector.filterValues().at(1).toMap();
         QCOMPARE(title.value(u"key"_s).toString(), u"title"_s);
-        QCOMPARE(title.value(u"labelKey"_s).toString(), u"customerName"_s);
+        // As the filter screen reads it: translated, a text field.
+        QCOMPARE(title.value(u"label"_s).toString(), localized(u"customerName"_s));
+        QCOMPARE(title.value(u"type"_s).toString(), u"Text"_s);
         QCOMPARE(title.value(u"value"_s).toString(), u"Ali"_s);
 
         selector.setSearchText(u"alix"_s);

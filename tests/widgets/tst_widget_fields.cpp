@@ -8,6 +8,7 @@
 #include "view_harness.h"
 #include "widget_views.h"
 
+#include <QFont>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -175,6 +176,52 @@ private Q_SLOTS:
         QCOMPARE(root->property("clicks").toInt(), 1);
         QVERIFY(!harness.find(u"notes"_s)->hasActiveFocus());
         QVERIFY(harness.find(u"notes"_s)->property("showsCounter").toBool());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void shadowedFieldOffersClearOnceEditedAndMovesOn()
+    {
+        ViewHarness harness;
+        QQuickItem *root = harness.loadData(snippet(R"qml(
+            Column {
+                width: 400
+                CustomTextFieldWidget {
+                    width: parent.width
+                    TextField { objectName: "reason"; text: "Damaged"; Accessible.name: "Reason" }
+                }
+                CustomTextFieldWidget {
+                    width: parent.width
+                    fieldHeight: 100
+                    textItem: notes
+                    ScrollView {
+                        TextArea { id: notes; objectName: "notes"; Accessible.name: "Notes" }
+                    }
+                }
+                TextField { objectName: "after"; Accessible.name: "After" }
+            }
+        )qml"));
+        QVERIFY(root);
+        // Opened on its text: nothing to clear yet.
+        QVERIFY(!harness.find(u"reasonClear"_s)->isVisible());
+        QCOMPARE(harness.find(u"reason"_s)->property("font").value<QFont>().bold(), true);
+        QVERIFY(harness.typeText(u"reason"_s, u"Broken seal"_s));
+        QQuickItem *clear = harness.find(u"reasonClear"_s);
+        QVERIFY(clear->isVisible());
+        QCOMPARE(accessibleOf(clear)->text(QAccessible::Name), localized(u"clear"_s));
+        QVERIFY(harness.click(u"reasonClear"_s));
+        QCOMPARE(harness.find(u"reason"_s)->property("text").toString(), QString());
+        QVERIFY(!clear->isVisible());
+        QCOMPARE(harness.window().activeFocusItem(), harness.find(u"notes"_s));
+
+        // Emptied by typing, it offers nothing to clear; the multi-line field clears as well.
+        QVERIFY(harness.typeText(u"notes"_s, u"x"_s));
+        QVERIFY(harness.find(u"notesClear"_s)->isVisible());
+        QVERIFY(harness.typeText(u"notes"_s, QString()));
+        QVERIFY(!harness.find(u"notesClear"_s)->isVisible());
+        QVERIFY(harness.typeText(u"notes"_s, u"two words"_s));
+        QVERIFY(harness.click(u"notesClear"_s));
+        QCOMPARE(harness.find(u"notes"_s)->property("text").toString(), QString());
+        QCOMPARE(harness.window().activeFocusItem(), harness.find(u"after"_s));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -136,16 +137,38 @@ private Q_SLOTS:
         QCOMPARE(StringExtensions::hasMatch(text), expected);
     }
 
+    void readingParagraphs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString rightToLeft(QChar(0x200F));
+        // A Latin first word would make the paragraph left to right, its full stop landing at the start
+        // of the Arabic sentence.
+        QTest::newRow("Arabic after a code") << u"SINV-1 موجود في السلة بخصم."_s
+                                             << rightToLeft + u"SINV-1 موجود في السلة بخصم."_s;
+        QTest::newRow("Arabic after a number") << u"12.00 أكبر من المستحق."_s << rightToLeft + u"12.00 أكبر من المستحق."_s;
+        QTest::newRow("already marked") << rightToLeft + u"نص."_s << rightToLeft + u"نص."_s;
+        QTest::newRow("English") << u"The server is down."_s << u"The server is down."_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void readingParagraphs()
+    {
+        QFETCH(QString, text);
+        QTEST(StringExtensions::asReadingParagraph(text), "shown");
+    }
+
     void fullDateInBothLanguages()
     {
         const QDateTime date(QDate(2025, 3, 5), QTime(10, 0));
         QCOMPARE(DateTimeHelper::asFullDate(date), u"Wed, 5 Mar 2025"_s);
         m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
         const QString arabic = DateTimeHelper::asFullDate(date);
-        // Gregorian, with the Arabic names and the Arabic-Indic digits of the "ar_SA" data.
+        // Gregorian, with the Arabic names of the "ar_SA" data and the digits 0-9 of the amounts beside it.
         QVERIFY2(arabic.contains(u"مارس"_s), qPrintable(arabic));
         QVERIFY2(arabic.contains(u"الأربعاء"_s), qPrintable(arabic));
-        QVERIFY2(arabic.contains(u"٢٠٢٥"_s) && arabic.contains(u"٥"_s), qPrintable(arabic));
+        QVERIFY2(arabic.contains(u"2025"_s) && arabic.contains(u"5"_s), qPrintable(arabic));
+        QVERIFY2(!arabic.contains(QRegularExpression(u"[\\x{0660}-\\x{0669}]"_s)), qPrintable(arabic));
         QCOMPARE(DateTimeHelper::formatDate(date, u"yyyy-MM-dd"_s, false), u"2025-03-05"_s);
     }
 

@@ -18,8 +18,9 @@ QString DateTimeHelper::formatDate(const QDateTime &date, const QString &pattern
 QString DateTimeHelper::formatDateIn(const QDateTime &date, const QString &pattern, const QString &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    // "ar_SA" alone would count in the Hijri calendar.
-    const QByteArray localeId = locale.toLatin1() + "@calendar=gregorian";
+    // "ar_SA" alone would count in the Hijri calendar, and write Arabic-Indic digits beside the amounts'
+    // 0-9 on the same card.
+    const QByteArray localeId = locale.toLatin1() + "@calendar=gregorian;numbers=latn";
     icu::SimpleDateFormat format(toIcu(pattern), icu::Locale(localeId.constData()), status);
     if (U_FAILURE(status)) {
         return {};

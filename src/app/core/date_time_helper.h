@@ -9,7 +9,8 @@
  * @class DateTimeHelper
  * Dates formatted with CLDR date patterns ("yyyy-MM-dd", "EEE, d MMM yyyy", "h:mm a"): in "ar_SA" while
  * Arabic is selected, else in "en_US"; unlocalised formatting always uses "en_US". Dates are always
- * Gregorian (with the locale's names and digits), whatever calendar the locale prefers.
+ * Gregorian with the digits 0-9 (and the locale's names), whatever calendar and digits the locale prefers,
+ * so that a date and an amount side by side never mix digit systems.
  */
 class DateTimeHelper
 {

@@ -2,6 +2,7 @@
 
 #include "app_dialogs.h"
 #include "app_localizations.h"
+#include "assertion_error_handler.h"
 #include "coroutines.h"
 
 #include <QQmlEngine>
@@ -27,25 +28,6 @@ QString currentExceptionTypeName()
     return name;
 }
 } // namespace
-
-const QStringList &AssertionErrorHandler::ignoredAssertionTexts()
-{
-    static const QStringList texts{
-        u"Attempted to send a key down event when no keys are in keysPressed"_s,
-        u"keysPressed.isNotEmpty"_s,
-    };
-    return texts;
-}
-
-bool AssertionErrorHandler::shouldIgnore(const QString &exceptionText)
-{
-    for (const auto &text : ignoredAssertionTexts()) {
-        if (exceptionText.contains(text)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 ErrorHandlers::ErrorHandlers(AppDialogs &dialogs, AppLocalizations &localizations, QObject *parent)
     : QObject(parent)
@@ -73,12 +55,21 @@ void ErrorHandlers::handleQmlErrors(const QList<QQmlError> &errors)
     for (const auto &error : errors) {
         const QString location = error.url().toString() + u':' + QString::number(error.line()) + u':'
             + QString::number(error.column());
-        if (error.messageType() == QtCriticalMsg || error.messageType() == QtFatalMsg) {
+        if (isProgramError(error)) {
             handleToolkitError(error.description(), location);
         } else {
             qWarning().noquote() << error.description() << location;
         }
     }
+}
+
+bool ErrorHandlers::isProgramError(const QQmlError &error)
+{
+    if (error.messageType() == QtCriticalMsg || error.messageType() == QtFatalMsg) {
+        return true;
+    }
+    const QString text = error.description();
+    return !text.startsWith(u"QML "_s) && !text.startsWith(u"Unable to assign "_s);
 }
 
 void ErrorHandlers::handleToolkitError(const QString &exceptionText, const QString &stackTrace)

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QObject>
 #include <QQmlError>
-#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -15,22 +14,10 @@ class AppLocalizations;
 class QQmlEngine;
 
 /**
- * @class AssertionErrorHandler
- * Two keyboard assertions of the toolkit are harmless and stay silent.
- */
-class AssertionErrorHandler
-{
-public:
-    [[nodiscard]] static const QStringList &ignoredAssertionTexts();
-    /// True when the error text contains one of the ignored texts.
-    [[nodiscard]] static bool shouldIgnore(const QString &exceptionText);
-};
-
-/**
  * @class ErrorHandlers
- * The two process-wide error handlers: toolkit errors (QML warnings and errors) and uncaught errors
- * (exceptions escaping an event handler or a detached coroutine). Both open the "need_technical_support"
- * dialog and let the process go on.
+ * The two process-wide error handlers: toolkit errors (the engine's errors of the program) and uncaught
+ * errors (exceptions escaping an event handler or a detached coroutine). Both open the
+ * "need_technical_support" dialog and let the process go on.
  */
 class ErrorHandlers : public QObject
 {
@@ -40,10 +27,15 @@ public:
     ErrorHandlers(AppDialogs &dialogs, AppLocalizations &localizations, QObject *parent = nullptr);
     ~ErrorHandlers() override;
 
-    /// Takes the engine's messages instead of the engine's own printing: a critical one goes to the
-    /// toolkit handler, a warning (a binding loop, say) is logged, for it leaves the screen working: it
-    /// is the developer's to read, never the user's failure.
+    /// Takes the engine's messages instead of the engine's own printing: an error of the program goes to
+    /// the toolkit handler with where it happened; any other warning is only logged.
     void watchEngine(QQmlEngine &engine);
+
+    /// Whether an engine message tells of an error of the program: a script error (a TypeError, a
+    /// ReferenceError, a thrown error), a component that cannot be built (a missing file, an unknown type
+    /// or property) or a critical message. An object's notice ("QML Item: Binding loop detected …") and a
+    /// value a property could not take leave the screen working: they are the developer's to read.
+    [[nodiscard]] static bool isProgramError(const QQmlError &error);
 
     void handleToolkitError(const QString &exceptionText, const QString &stackTrace);
     void handleUncaughtError(const QString &errorText, const QString &stackTrace);

@@ -1,6 +1,6 @@
 #include "return_invoice_lines.h"
 
-#include "pos_v3/components/cart/decimal_text.h"
+#include "pos/decimal_text.h"
 #include "pos_v3/components/cart/quantity_input.h"
 
 #include "app/core/event_bus.h"

@@ -133,9 +133,15 @@ void POSCart::removeFreeOfferLines()
     if (m_lines.isEmpty()) {
         return;
     }
+    // An item that another document's offer gave (a loaded quotation's gift names the quotation's line)
+    // came with the lines the user took over; only the offers of this transaction come and go with it.
+    const auto isFree = [](const CartLine &line) {
+        const CartLineValues &values = line.values();
+        return values.isOfferLine && !(values.isGivenItem && values.returnedLineId);
+    };
     QList<CartLinePtr> freeLines;
     for (const auto &line : std::as_const(m_lines)) {
-        if (line->values().isOfferLine) {
+        if (isFree(*line)) {
             freeLines.append(line);
         }
     }

@@ -66,7 +66,8 @@ public:
                            std::optional<double> totalTaxes = std::nullopt,
                            std::optional<double> advancePaid = std::nullopt);
     void clearFetchedData();
-    /// Folds quantities that offers moved back into the user's lines and removes every offer line.
+    /// Folds quantities that offers moved back into the user's lines and removes every offer line but
+    /// the items another document gave (a given line naming that document's line, `returnedLineId`).
     void removeFreeOfferLines();
     void resetItemDiscount();
     void resetTransactionDiscount();

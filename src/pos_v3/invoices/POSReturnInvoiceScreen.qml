@@ -195,8 +195,9 @@ AppDirectionalScaffold {
 
         function onActiveFocusItemChanged() {
             const focus = root.Window.activeFocusItem;
-            // The focus left behind by rows that went is no move of the cashier's.
-            if (!focus || lineFocus.contains(focus, linesColumn))
+            // The focus left behind by rows that went, or by the body while the server validates, is no
+            // move of the cashier's.
+            if (!focus || !body.enabled || lineFocus.contains(focus, linesColumn))
                 return;
             let row = focus;
             while (row && row.parent !== linesColumn)
@@ -326,6 +327,12 @@ AppDirectionalScaffold {
         // Landscape: nothing is touched while the server validates or a pick slip is printed.
         enabled: !(root.landscape && (root.step.isValidating || root.controller.isPickSlipLoading))
         opacity: enabled ? 1 : 0.5
+        // The server's rows came while the body took no focus: the control that had it takes it back.
+        onEnabledChanged: {
+            const focus = root.Window.activeFocusItem;
+            if (enabled && (!focus || focus === root) && lineRows.itemAt(lineFocus.row))
+                lineRows.itemAt(lineFocus.row).takeFocus(lineFocus.control);
+        }
         // Pulling the portrait body down reads the invoice again.
         onDragEnded: {
             if (!root.landscape && contentY < -80)
@@ -397,19 +404,26 @@ AppDirectionalScaffold {
                         onOpenRequested: root.pdfRequested(root.card.pdf, false)
                         onPrintRequested: root.pdfRequested(root.card.pdf, true)
                     }
-                    TextArea {
-                        objectName: "returnReasonField"
+                    // Grows with its lines.
+                    CustomTextFieldWidget {
                         Layout.fillWidth: true
                         visible: root.controller.showReturnReasonField
-                        text: root.controller.returnReason
-                        placeholderText: qsTr("return_reason")
-                        wrapMode: TextEdit.Wrap
-                        textFormat: TextEdit.PlainText
-                        horizontalAlignment: Text.AlignLeft
-                        Accessible.name: qsTr("return_reason")
-                        onTextChanged: root.controller.returnReason = text
-                        // Tab leaves the field, as in every other one.
-                        Keys.onTabPressed: event => { nextItemInFocusChain().forceActiveFocus(Qt.TabFocusReason); }
+                        fieldHeight: Math.max(50, returnReason.implicitHeight)
+
+                        TextArea {
+                            id: returnReason
+
+                            objectName: "returnReasonField"
+                            text: root.controller.returnReason
+                            placeholderText: qsTr("return_reason")
+                            wrapMode: TextEdit.Wrap
+                            textFormat: TextEdit.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            Accessible.name: qsTr("return_reason")
+                            onTextChanged: root.controller.returnReason = text
+                            // Tab leaves the field, as in every other one.
+                            Keys.onTabPressed: event => { nextItemInFocusChain().forceActiveFocus(Qt.TabFocusReason); }
+                        }
                     }
                     Label {
                         objectName: "returnReasonMissing"
@@ -470,37 +484,19 @@ AppDirectionalScaffold {
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignLeft
                         }
-                        TextField {
+                        POSAmountWidget {
                             id: amountField
 
                             objectName: "returnAmountField"
                             Layout.fillWidth: true
-                            placeholderText: qsTr("amount") + " ≤ " + InvoiceViews.amountText(root.controller.maxSelectedAmount)
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            validator: DoubleValidator {
-                                bottom: 0
-                            }
-                            horizontalAlignment: Text.AlignLeft
-                            Accessible.name: qsTr("amount")
-                            // The amount counts as it is typed; Enter or leaving the field writes it
-                            // with two decimals.
-                            onTextEdited: root.controller.typeAmount(text)
-                            onEditingFinished: {
-                                root.controller.typeAmount(text);
-                                if (root.controller.amountError.length === 0)
-                                    text = root.controller.selectedAmountText;
-                            }
-                        }
-                        Label {
-                            objectName: "returnAmountError"
-                            Layout.fillWidth: true
-                            visible: text.length > 0
-                            text: root.controller.amountError
-                            textFormat: Text.PlainText
-                            color: AppStyle.errorColor
-                            horizontalAlignment: Text.AlignLeft
-                            Accessible.role: Accessible.Notification
-                            Accessible.name: text
+                            title: qsTr("amount")
+                            currencyText: root.controller.currencyTitle
+                            field.placeholderText: "≤ " + InvoiceViews.amountText(root.controller.maxSelectedAmount)
+                            // The limit of the method, or an amount that cannot be read, as the controller
+                            // sees it: it stays until the amount or the limit is mended.
+                            invalidText: root.controller.amountError
+                            // Counted as it is typed; Enter or leaving the field writes it with two decimals.
+                            onEdited: (value, typed) => root.controller.typeAmount(typed)
                         }
                     }
                 }
@@ -527,6 +523,8 @@ AppDirectionalScaffold {
                     visible: root.landscape
                 }
                 Repeater {
+                    id: lineRows
+
                     model: root.controller.cart ? root.controller.cart.lines : []
                     onItemAdded: (index, item) => {
                         const focus = root.Window.activeFocusItem;

@@ -7,8 +7,8 @@ import VexaSell.Widgets
 import VexaSell.Invoices
 import VexaSell.Pos
 
-/// One line of a return: the item (which opens the line's editor where `tappable`), the quantity to
-/// return with - and + (for lines that allow a partial return) or typed, what is left of it to return,
+/// One line of a return: the item (which opens the line's editor where `tappable`), its unit, the quantity
+/// to return with - and + (for lines that allow a partial return) or typed, what is left of it to return,
 /// its picking location where shown, its amount, and its removal. A typed quantity that is refused
 /// leaves the line as it was and says why under it.
 Rectangle {
@@ -134,6 +134,17 @@ Rectangle {
                 background: null
             }
             Label {
+                // A box comes back as a box: the quantities of the row are in the line's unit.
+                objectName: "returnLineUnit_" + root.row
+                Layout.fillWidth: true
+                text: qsTr("unit") + ": " + (root.line?.selectedUOM ?? "")
+                textFormat: Text.PlainText
+                color: AppStyle.dimmedTextColor
+                font.pixelSize: 12
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+            }
+            Label {
                 objectName: "returnLineLeft"
                 Layout.fillWidth: true
                 text: Localization.valueOfFormat("max_return_quantity_format", [String(root.maximum)])
@@ -190,6 +201,7 @@ Rectangle {
             text: root.line ? String(root.line.enteredQuantity) : ""
             horizontalAlignment: Text.AlignHCenter
             inputMethodHints: Qt.ImhFormattedNumbersOnly
+            validator: DecimalTextInputFormatter {}
             selectByMouse: true
             Accessible.name: qsTr("quantity") + " " + (root.line?.title ?? "")
             // The POS number rule reads what was typed; a refused text stays for the cashier to mend.

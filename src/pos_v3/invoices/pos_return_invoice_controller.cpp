@@ -14,6 +14,8 @@
 #include "pos_v3/pos_client.h"
 #include "pos_v3/managers/pos_session.h"
 #include "pos_v3/services/cart_service.h"
+#include "pos/decimal_text.h"
+#include "pos/pos_controls.h"
 #include "return_invoice_dialogs.h"
 #include "return_invoice_events.h"
 
@@ -250,7 +252,12 @@ double POSReturnInvoiceController::amountToReturn() const
 
 double POSReturnInvoiceController::maxSelectedAmount() const
 {
-    return m_invoice ? ReturnInvoiceRules::maxAllowedAmount(m_session->profileData(), *m_invoice, m_selectedMethodId,
+    return maxAmount(m_selectedMethodId);
+}
+
+double POSReturnInvoiceController::maxAmount(const QString &methodId) const
+{
+    return m_invoice ? ReturnInvoiceRules::maxAllowedAmount(m_session->profileData(), *m_invoice, methodId,
                                                              amountToReturn())
                      : 0;
 }
@@ -311,11 +318,14 @@ QCoro::Task<> POSReturnInvoiceController::loadInvoice()
     m_invoicedLines = ReturnInvoiceRules::invoicedLines(invoice.items);
     m_cart = std::make_unique<POSCart>(invoice.items, invoice.additionalDiscountPercentage);
     connect(m_cart.get(), &POSCart::totalsChanged, this, &POSReturnInvoiceController::rulesChanged);
+    // The limits follow the refund due: a refusal goes once the cart allows the amount.
+    connect(m_cart.get(), &POSCart::totalsChanged, this, &POSReturnInvoiceController::updateAmountError);
     connect(m_cart.get(), &POSCart::linesChanged, this, &POSReturnInvoiceController::rulesChanged);
     m_invoice = std::move(invoice);
     m_available = profile.paymentMethods;
     m_selectedMethodId = m_available.isEmpty() ? QString() : m_available.first().id.value_or(QString());
     m_grandTotalAssigned = false;
+    m_amountUnreadable = false;
     m_selectedLine.reset();
     m_transaction.reset();
     m_pdfPath.reset();
@@ -404,8 +414,8 @@ void POSReturnInvoiceController::decrementLineQuantity(int row)
         return;
     }
     line->decreaseQuantity();
+    // One change, one announcement: each one sends a validation.
     checkQuantity(row);
-    fireChanged();
 }
 
 void POSReturnInvoiceController::selectLine(int row)
@@ -422,6 +432,7 @@ void POSReturnInvoiceController::clearSelection()
 
 void POSReturnInvoiceController::onReturnChanged()
 {
+    m_validations.cartChanged();
     setValidated(false);
     if (m_state.step < Step::Loaded || !m_cart) {
         return;
@@ -458,6 +469,7 @@ void POSReturnInvoiceController::refreshPaymentRows()
     }
     m_paymentMethodsModel.setRows(rows);
     Q_EMIT rulesChanged();
+    updateAmountError();
 }
 
 void POSReturnInvoiceController::selectPaymentMethod(const QString &methodId)
@@ -468,7 +480,7 @@ void POSReturnInvoiceController::selectPaymentMethod(const QString &methodId)
     }
     m_selectedMethodId = methodId;
     // The field shows this method's amount now.
-    setAmountError(QString());
+    m_amountUnreadable = false;
     const POSProfileData &profile = m_session->profileData();
     double others = 0;
     for (const POSPaymentMethod &method : availablePaymentMethods()) {
@@ -491,40 +503,55 @@ void POSReturnInvoiceController::selectPaymentMethod(const QString &methodId)
     refreshPaymentRows();
 }
 
-bool POSReturnInvoiceController::acceptAmount(double amount)
-{
-    ensureStep(Step::Loaded);
-    POSPaymentMethod *method = availableMethod(m_selectedMethodId);
-    if (!method || std::isnan(amount) || amount < 0 || !(Money::of(amount) <= Money::of(maxSelectedAmount()))) {
-        return false;
-    }
-    method->amount = Money::of(amount).value();
-    setAmountError(QString());
-    refreshPaymentRows();
-    return true;
-}
-
-bool POSReturnInvoiceController::enterAmount(double amount)
-{
-    if (!acceptAmount(amount)) {
-        m_services.dialogs.showToast(localized(u"invalid_amount"_s));
-        return false;
-    }
-    return true;
-}
-
 void POSReturnInvoiceController::typeAmount(const QString &text)
 {
     // The field also reports leaving it once the return was created and the field disabled.
     if (m_state.step != Step::Loaded) {
         return;
     }
-    const QString trimmed = text.trimmed();
-    bool isNumber = trimmed.isEmpty();
-    const double amount = isNumber ? 0 : trimmed.toDouble(&isNumber);
-    if (!isNumber || !acceptAmount(amount)) {
-        setAmountError(localized(u"invalid_amount"_s));
+    POSPaymentMethod *method = availableMethod(m_selectedMethodId);
+    if (!method) {
+        return;
     }
+    const std::optional<double> amount = text.trimmed().isEmpty() ? 0.0 : PosControls::readAmount(text);
+    m_amountUnreadable = !amount || *amount < 0;
+    if (!m_amountUnreadable) {
+        method->amount = Money::of(*amount).value();
+    }
+    refreshPaymentRows();
+}
+
+std::optional<QString> POSReturnInvoiceController::refundAboveLimit(const POSPaymentMethod &method) const
+{
+    const double limit = maxAmount(method.id.value_or(QString()));
+    if (Money::of(method.amount) <= Money::of(limit)) {
+        return std::nullopt;
+    }
+    const QString title = method.title.value_or(method.id.value_or(QString()));
+    return AppLocalizations::instance()->valueOfFormat(u"refund_at_most_format"_s, {DecimalText::fixed(limit), title});
+}
+
+std::optional<QString> POSReturnInvoiceController::amountRefusal() const
+{
+    if (!m_amountError.isEmpty()) {
+        return m_amountError;
+    }
+    for (const POSPaymentMethod &method : availablePaymentMethods()) {
+        if (auto refusal = refundAboveLimit(method)) {
+            return refusal;
+        }
+    }
+    return std::nullopt;
+}
+
+void POSReturnInvoiceController::updateAmountError()
+{
+    if (m_amountUnreadable) {
+        setAmountError(localized(u"invalid_amount"_s));
+        return;
+    }
+    const POSPaymentMethod *selected = availableMethod(m_selectedMethodId);
+    setAmountError(selected ? refundAboveLimit(*selected).value_or(QString()) : QString());
 }
 
 void POSReturnInvoiceController::setAmountError(QString error)
@@ -538,6 +565,18 @@ void POSReturnInvoiceController::setAmountError(QString error)
 QString POSReturnInvoiceController::selectedAmountText() const
 {
     return QString::number(enteredAmount(m_selectedMethodId), 'f', 2);
+}
+
+QList<LocalizedObject> POSReturnInvoiceController::draftPaymentEntries() const
+{
+    QList<LocalizedObject> entries = paymentEntries();
+    for (LocalizedObject &entry : entries) {
+        const bool unreadable = m_amountUnreadable && entry.id == m_selectedMethodId;
+        if (unreadable || !(Money::of(entry.amount) <= Money::of(maxAmount(entry.id.value_or(QString()))))) {
+            entry.amount = 0;
+        }
+    }
+    return entries;
 }
 
 QList<LocalizedObject> POSReturnInvoiceController::paymentEntries() const
@@ -570,10 +609,11 @@ QCoro::Task<> POSReturnInvoiceController::showError(QString message)
 QCoro::Task<> POSReturnInvoiceController::validate()
 {
     ensureStep(Step::Loaded);
+    ++m_validationsRunning;
     updateState([](ReturnInvoiceState &state) { state.isValidating = true; });
     const QPointer<POSReturnInvoiceController> self(this);
     const auto done = qScopeGuard([self] {
-        if (self) {
+        if (self && --self->m_validationsRunning == 0) {
             self->updateState([](ReturnInvoiceState &state) { state.isValidating = false; });
         }
     });
@@ -590,10 +630,19 @@ QCoro::Task<> POSReturnInvoiceController::validate()
     if (profile.requireReturnReason) {
         options.returnReason = m_returnReason;
     }
+    const quint64 ticket = m_validations.begin();
     const auto answer = co_await m_transactionManager->validateTransaction(
         profile.allowSupervisorToBypassInvoiceGrandTotalDiscount, profile.currency.id, m_invoice->customer.id,
-        m_draftInvoiceId, true, false, m_session->openShift().id, paymentEntries(), *m_cart, std::move(options));
+        m_draftInvoiceId, true, false, m_session->openShift().id, draftPaymentEntries(), *m_cart, std::move(options));
     if (!self) {
+        co_return;
+    }
+    if (!m_validations.isCurrent(ticket)) {
+        // The cart changed or was sent again since: the later answer wins. The draft this one made is
+        // the one the next request revises, so that the server keeps no unused draft of it.
+        if (answer && !m_draftInvoiceId) {
+            m_draftInvoiceId = answer->data.invoiceId;
+        }
         co_return;
     }
     if (!answer) {
@@ -641,8 +690,8 @@ QCoro::Task<bool> POSReturnInvoiceController::rebuildFromDraft(DraftInvoiceOut d
 
 QCoro::Task<bool> POSReturnInvoiceController::validateTransaction()
 {
-    if (!m_amountError.isEmpty()) {
-        m_services.dialogs.showToast(m_amountError);
+    if (const auto refusal = amountRefusal()) {
+        m_services.dialogs.showToast(*refusal);
         co_return false;
     }
     QList<double> entered;
@@ -652,10 +701,11 @@ QCoro::Task<bool> POSReturnInvoiceController::validateTransaction()
     const POSProfileData profile = m_session->profileData();
     if (const auto refusal = ReturnInvoiceRules::checkAmounts(entered, amountToReturn(), profile.enableReturnPolicy,
                                                               m_openedValidated)) {
+        const QString message = AppLocalizations::instance()->valueOfFormat(refusal->key, refusal->arguments);
         if (refusal->asToast) {
-            m_services.dialogs.showToast(localized(refusal->key));
+            m_services.dialogs.showToast(message);
         } else {
-            co_await showError(localized(refusal->key));
+            co_await showError(message);
         }
         co_return false;
     }
@@ -855,7 +905,8 @@ QCoro::Task<bool> POSReturnInvoiceController::printTransactionReceipt()
     });
     // The print dialog's answer counts: a cancelled print is no print.
     if (PrinterService::preferPdfPrinting() && m_pdfPath) {
-        co_return co_await m_services.printerService.printPdf(*m_pdfPath);
+        PrintedDocument receipt = PrintedDocument::receiptOf(*m_transaction);
+        co_return co_await m_services.printerService.printPdf(*m_pdfPath, std::move(receipt));
     }
     co_return co_await m_services.printerService.printTransactionReceipt(
         *m_cart, m_invoice->customer, m_state.printCount > 0, !m_services.offlineController.online(),
@@ -881,7 +932,8 @@ QCoro::Task<> POSReturnInvoiceController::printPickSlip()
         co_return;
     }
     if (PrinterService::preferPdfPrinting() && path) {
-        co_await m_services.printerService.printPdf(*path);
+        PrintedDocument slip{PrintedDocument::PickSlip, draft.invoiceId};
+        co_await m_services.printerService.printPdf(*path, std::move(slip));
         co_return;
     }
     const POSProfileData profile = m_session->profileData();

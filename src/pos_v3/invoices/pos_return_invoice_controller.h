@@ -8,6 +8,7 @@
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/domain_models/pos_transaction.h"
 #include "pos_v3/models/draft_invoice_models.h"
+#include "pos_v3/transactions/sales_transaction_rules.h"
 #include "return_invoice_rules.h"
 #include "return_invoice_state.h"
 #include "return_payment_methods_model.h"
@@ -85,7 +86,8 @@ class POSReturnInvoiceController : public StateControllerBase
     Q_PROPERTY(double maxSelectedAmount READ maxSelectedAmount NOTIFY rulesChanged)
     /// @brief The selected method's amount with two decimals, as the amount field shows it.
     Q_PROPERTY(QString selectedAmountText READ selectedAmountText NOTIFY rulesChanged)
-    /// @brief "invalid_amount" (translated) while the amount field holds an amount that was refused.
+    /// @brief Why the selected method's refund is refused, translated: "invalid_amount" while the field
+    /// holds no amount, the method's limit while the amount typed is above it; empty once mended.
     Q_PROPERTY(QString amountError READ amountError NOTIFY amountErrorChanged)
 
 public:
@@ -161,12 +163,10 @@ public:
     // The refund.
     /// Chooses a method the profile offers, then fills it where the profile asks for that.
     Q_INVOKABLE void selectPaymentMethod(const QString &methodId);
-    /// The amount typed for the selected method; amounts outside 0 and its maximum are refused with
-    /// "invalid_amount" and change nothing.
-    Q_INVOKABLE bool enterAmount(double amount);
-    /// The amount field's text as it is typed or left: an empty text is 0; a text that is no amount, or
-    /// one outside 0 and the maximum, sets `amountError` and changes nothing, and the return is not
-    /// created until the field holds an amount again.
+    /// The amount field's text as it is typed or left: an empty text is 0. The amount read becomes the
+    /// selected method's, even above its limit, so that the field, the method's row and `amountError`
+    /// say the same; a text that is no amount changes nothing but `amountError`. While a refund is
+    /// refused the return is neither validated nor created.
     Q_INVOKABLE void typeAmount(const QString &text);
 
     // Validation, creation, submission and printing.
@@ -203,8 +203,14 @@ private:
     using Step = ReturnInvoiceState::Step;
 
     void setState(ReturnInvoiceState state);
-    /// Sets the selected method's amount when it lies within 0 and its maximum.
-    bool acceptAmount(double amount);
+    /// The most the method may refund.
+    [[nodiscard]] double maxAmount(const QString &methodId) const;
+    /// The refusal of a method's refund above its limit, naming the limit; none within it.
+    [[nodiscard]] std::optional<QString> refundAboveLimit(const POSPaymentMethod &method) const;
+    /// The first refusal of the refunds entered: the field's, else any method above its limit.
+    [[nodiscard]] std::optional<QString> amountRefusal() const;
+    /// `amountError` for the selected method as things stand now.
+    void updateAmountError();
     void setAmountError(QString error);
     void updateState(const std::function<void(ReturnInvoiceState &)> &change);
     /// The unexpected-state check: the error dialog and UnexpectedStateError unless the return is at `step`.
@@ -218,6 +224,9 @@ private:
     bool validateReturnReason();
     [[nodiscard]] CartLinePtr lineAt(int row) const;
     [[nodiscard]] QList<LocalizedObject> paymentEntries() const;
+    /// The refunds a validation sends: one that is refused goes as nothing refunded, never as typed (the
+    /// lines may still be validated, and the return is not created until it is mended).
+    [[nodiscard]] QList<LocalizedObject> draftPaymentEntries() const;
     [[nodiscard]] POSPaymentMethod *availableMethod(const QString &id);
     [[nodiscard]] double enteredAmount(const QString &methodId) const;
     void fireChanged();
@@ -249,11 +258,17 @@ private:
     QString m_selectedMethodId;
     bool m_grandTotalAssigned = false;
     QString m_amountError;
+    /// The amount field holds a text that is no amount.
+    bool m_amountUnreadable = false;
     ReturnPaymentMethodsModel m_paymentMethodsModel;
     CartLinePtr m_selectedLine;
     std::optional<POSTransaction> m_transaction;
     std::optional<QString> m_pdfPath;
 
+    /// Keeps the validation answers in step with the return: only the answer to the last request for
+    /// the cart as it stands is taken.
+    SalesTransactionRules::ValidationSequence m_validations;
+    int m_validationsRunning = 0;
     bool m_isValidated = false;
     bool m_isPickSlipLoading = false;
     std::optional<QString> m_draftInvoiceId;

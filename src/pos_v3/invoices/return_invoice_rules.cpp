@@ -144,7 +144,7 @@ std::optional<Refusal> checkAmounts(const QList<double> &entered, double amountT
         return Refusal{u"enter_paid_amount"_s, {}, false};
     }
     if (!(paid <= due) && paid.value() > 0) {
-        return Refusal{u"invalid_amount"_s, {}, true};
+        return Refusal{u"refunds_above_due_format"_s, {QString::number(due.value(), 'f', 2)}, true};
     }
     return std::nullopt;
 }

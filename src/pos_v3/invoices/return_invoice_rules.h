@@ -87,7 +87,7 @@ struct Refusal {
 };
 
 /// The entered refund against what is due: no negative amount; something must be entered for a paid
-/// return unless the policy leaves the refund to the cashier; no more than is due.
+/// return unless the policy leaves the refund to the cashier; no more than is due (the refusal names it).
 [[nodiscard]] std::optional<Refusal> checkAmounts(const QList<double> &entered, double amountToReturn,
                                                   bool enableReturnPolicy, bool openedValidated);
 

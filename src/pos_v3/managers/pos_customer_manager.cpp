@@ -51,7 +51,7 @@ QCoro::Task<ApiResult<POSCustomerBalanceOutputModel>> POSCustomerManager::getCus
     co_return co_await std::move(task);
 }
 
-QCoro::Task<std::expected<POSCustomer, QString>> POSCustomerManager::addNewCustomer(POSCustomer customer,
+QCoro::Task<std::expected<NewCustomer, QString>> POSCustomerManager::addNewCustomer(POSCustomer customer,
                                                                                    QList<ZatcaBuyerIdsIn> buyerIds) const
 {
     CreateCustomerIn request;
@@ -79,13 +79,20 @@ QCoro::Task<std::expected<POSCustomer, QString>> POSCustomerManager::addNewCusto
         ids.append({id.code, id.value});
     }
     POSCustomer stored = POSCustomer::withNewId(customer, result->data.id, ids);
+    // A site that lost the customers it had made (restored, or a demo site restarted) numbers new ones
+    // again from the start: the id names the server's new customer now, not the one stored under it.
+    if (std::optional<QString> replaced = co_await repository.replaceStoredCustomer(stored)) {
+        m_logger.warning(u"The server created customer "_s + stored.id + u", a number stored here for "_s + *replaced
+                         + u"; the server's customer replaces it"_s);
+        co_return NewCustomer{std::move(stored), std::move(replaced)};
+    }
     const qint64 rowId = co_await repository.addNewCustomer(stored);
     if (rowId == -1) {
         m_logger.warning(u"The server created customer "_s + stored.id + u" whose phone is already stored"_s);
         co_return std::unexpected(localized(u"customer_already_exist"_s));
     }
     co_await repository.saveCustomer(stored);
-    co_return stored;
+    co_return NewCustomer{std::move(stored), std::nullopt};
 }
 
 QCoro::Task<ApiResult<QJsonValue>> POSCustomerManager::updateCustomerDetails(POSCustomer customer) const

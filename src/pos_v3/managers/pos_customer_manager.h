@@ -20,6 +20,13 @@
 
 class POSSession;
 
+/// A customer the server created, as stored here.
+struct NewCustomer {
+    POSCustomer customer;
+    /// The name of the customer this device held under the server's id, which the new one replaced.
+    std::optional<QString> replaced;
+};
+
 /**
  * @class POSCustomerManager
  * Pairs each customer call to the server with the matching write to the local store, so that the store
@@ -35,8 +42,8 @@ public:
                                                                                           QString profileId) const;
     /// The stored customer under the server's id, or the failure's message; the translated
     /// "customer_already_exist", without asking the server, when the store already holds a customer
-    /// with the same primary phone.
-    [[nodiscard]] QCoro::Task<std::expected<POSCustomer, QString>> addNewCustomer(POSCustomer customer,
+    /// with the same primary phone. The server's id wins over a customer stored under it.
+    [[nodiscard]] QCoro::Task<std::expected<NewCustomer, QString>> addNewCustomer(POSCustomer customer,
                                                                                  QList<ZatcaBuyerIdsIn> buyerIds) const;
     /// Sends the VAT number and ZATCA buyer ids; the store is written before the result returns.
     [[nodiscard]] QCoro::Task<ApiResult<QJsonValue>> updateCustomerDetails(POSCustomer customer) const;

@@ -42,25 +42,17 @@ PaymentEntryCard {
                 onActivated: root.cubit.chooseModeOfPayment(currentValue)
             }
         }
-        ColumnLayout {
+        POSAmountWidget {
+            objectName: "paymentEntryAmount"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
-
-            FieldTitle {
-                text: qsTr("amount") + (root.entry.currencyTitle.length > 0 ? " (" + root.entry.currencyTitle + ")" : "")
-            }
-            TextField {
-                objectName: "paymentEntryAmount"
-                Layout.fillWidth: true
-                text: root.cubit.amountText
-                placeholderText: "0.00"
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                validator: RegularExpressionValidator { regularExpression: /[0-9]{0,12}([.][0-9]{0,2})?/ }
-                font.family: AppStyle.fontFamily
-                horizontalAlignment: Text.AlignLeft
-                Accessible.name: qsTr("amount")
-                onTextEdited: root.cubit.amountText = text
-            }
+            Layout.alignment: Qt.AlignTop
+            title: qsTr("amount")
+            currencyText: root.entry.currencyTitle
+            text: root.cubit.amountText
+            field.placeholderText: "0.00"
+            field.font.family: AppStyle.fontFamily
+            onEdited: (value, typed) => root.cubit.amountText = typed
         }
         ColumnLayout {
             Layout.fillWidth: true

@@ -7,7 +7,7 @@
 #include "configuration/connectivity/app_offline_controller.h"
 #include "file/download/stream_file_client.h"
 #include "payment_entry_rules.h"
-#include "pos_v3/components/cart/pos_controls.h"
+#include "pos/pos_controls.h"
 #include "pos_v3/pos_client.h"
 #include "pos_v3/managers/pos_session.h"
 #include "pos_v3/managers/pos_sync_transaction_controller.h"

@@ -233,7 +233,8 @@ QCoro::Task<> PaymentEntryCubit::printReceipt()
     });
     bool printed = false;
     if (!PrinterService::preferPdfPrinting() || !receipt.printFormatDesktop || receipt.printFormatDesktop->isEmpty()) {
-        printed = co_await m_services.printer.printInHeadlessBrowser(receipt.receipt);
+        PrintedDocument document{PrintedDocument::PaymentReceipt, receipt.paymentEntryId};
+        printed = co_await m_services.printer.printInHeadlessBrowser(receipt.receipt, std::move(document));
     } else {
         const QUrl address = m_site.resolved(*receipt.printFormatDesktop);
         auto download = m_fileClient->streamFile(address, QDir::tempPath(), receipt.paymentEntryId + u".pdf"_s);
@@ -242,7 +243,8 @@ QCoro::Task<> PaymentEntryCubit::printReceipt()
             co_return;
         }
         if (file) {
-            printed = co_await m_services.printer.printPdf(file->data);
+            PrintedDocument document{PrintedDocument::PaymentReceipt, receipt.paymentEntryId};
+            printed = co_await m_services.printer.printPdf(file->data, std::move(document));
         } else {
             m_services.dialogs.showSnackbar(localized(u"invoice_pdf_download_failed"_s), file.error().message);
         }

@@ -1,5 +1,7 @@
 #include "payment_entry_rules.h"
 
+#include "pos/pos_controls.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -144,7 +146,5 @@ std::optional<QString> PaymentEntryRules::refusalKey(const PaymentEntryState &st
 
 double PaymentEntryRules::enteredAmount(const QString &text)
 {
-    bool isNumber = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &isNumber);
-    return isNumber && std::isfinite(value) ? m(value).value() : 0;
+    return m(PosControls::reportedAmount(text)).value();
 }

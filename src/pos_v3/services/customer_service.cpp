@@ -124,15 +124,22 @@ QCoro::Task<> CustomerService::updateCustomerBalanceAfterTransaction()
         throw std::bad_cast();
     }
     const auto customer = currentTransaction().selectedCustomer.value();
-    if (!customer || customer->creditLimit <= 0) {
+    if (!customer) {
         co_return;
     }
     if (isOnline()) {
-        // An unknown balance is not shown as a paid-up customer.
+        // The limits stay those the server answered (a customer read from an order carries none of its
+        // own); only the unpaid total moves. Without a limit from the server the customer's own stands
+        // in. An unknown balance is not shown as a paid-up customer.
         if (state->transaction.balanceAfter) {
-            state->customerBalance->setValue(
-                POSCustomerBalance::of(std::nullopt, *state->transaction.balanceAfter, customer->creditLimit, 0));
+            const POSCustomerBalance shown = state->customerBalance->value();
+            const double limit = shown.creditLimit > 0 ? shown.creditLimit : customer->creditLimit;
+            state->customerBalance->setValue(POSCustomerBalance::of(shown.company, *state->transaction.balanceAfter,
+                                                                    limit, shown.companyCreditLimit));
         }
+        co_return;
+    }
+    if (customer->creditLimit <= 0) {
         co_return;
     }
     const double unpaidPart = currentTransaction().totalUnpaidAmount();
@@ -175,7 +182,11 @@ QCoro::Task<std::optional<QString>> CustomerService::createCustomer(POSCustomer 
     if (!created) {
         co_return created.error();
     }
-    setSelectedCustomer(std::move(*created));
+    if (created->replaced) {
+        m_dialogs.showToast(localizedFormat(u"customer_replaced_stored_format"_s,
+                                            {created->customer.title, created->customer.id, *created->replaced}));
+    }
+    setSelectedCustomer(std::move(created->customer));
     co_await setCustomerBalance();
     co_return std::nullopt;
 }

@@ -265,6 +265,11 @@ bool SalesTransactionController::allowDiscount() const
     return !orderLoaded && (isSimplePOS() || isSalesUser() || isCashierAndSales());
 }
 
+bool SalesTransactionController::offlineWhileForcedOnline() const
+{
+    return m_session->profileData().forceOnlineMode && !m_offlineController.online();
+}
+
 // Payments.
 
 const PaymentMethodList &SalesTransactionController::payments() const
@@ -439,6 +444,10 @@ QCoro::Task<> SalesTransactionController::addItemToCart(SearchItemResult item)
 {
     if (!currentTransaction().hasCustomer.value()) {
         m_dialogs.showToast(translated("select_customer_first"));
+        co_return;
+    }
+    if (m_cartReadOnly) {
+        m_dialogs.showToast(translated("cart_read_only"));
         co_return;
     }
     co_await m_cartService->addItem(std::move(item));

@@ -75,6 +75,9 @@ public:
     [[nodiscard]] const UserSessionData &userSession() const { return m_userSession; }
     /// The screen's cashier side, read for the transaction type, the loaded order and the discount right.
     void setCashier(const CashierCubit *cashier) { m_cashier = cashier; }
+    /// Set by the screen while its cart may not change (a read-only held sale resumed, a prepaid order or
+    /// a credit-approval invoice loaded): no item is added to it then, whoever asks.
+    void setCartReadOnly(bool readOnly) { m_cartReadOnly = readOnly; }
 
     /// Logs "State transition: A -> B" and stores the state in the current view model.
     void setState(std::shared_ptr<TransactionBaseState> newState);
@@ -122,6 +125,9 @@ public:
     [[nodiscard]] bool customerHasEnoughCredit();
     /// A line discount may be given: no order is loaded into the cashier and the user sells.
     [[nodiscard]] bool allowDiscount() const;
+    /// The profile forces online work and the device has no connection: the portrait screen shows the
+    /// no-internet pop-up instead of an item's or a line's details.
+    [[nodiscard]] bool offlineWhileForcedOnline() const;
 
     // Server validation and offers.
     /// Sends the cart to the server as a draft invoice and takes over its lines, offers, totals and
@@ -186,6 +192,7 @@ public:
     [[nodiscard]] PagingController<SearchItemResult> &pagingController() const { return *m_pagingController; }
     /// Six items on one page, for the portrait screen.
     void useLimitedItemList();
+    /// Adds the item to the cart; refused, with a toast, without a customer or while the cart is read-only.
     QCoro::Task<> addItemToCart(SearchItemResult item);
     void autoAddItemToCart(const QList<SearchItemResult> &page, int pageKey);
     void updateSelectedItem(SearchItemResult item);
@@ -320,6 +327,7 @@ private:
     std::shared_ptr<POSSession> m_session;
     PosEnums::SalesOperationMode m_operationMode;
     const CashierCubit *m_cashier = nullptr;
+    bool m_cartReadOnly = false;
     std::unique_ptr<StreamFileClient> m_fileClient;
     std::unique_ptr<POSSyncTransactionController> m_syncController;
     std::unique_ptr<POSTransactionManager> m_transactionManager;

@@ -66,6 +66,8 @@ TransactionSubmittedState::TransactionSubmittedState(const TransactionCreatedSta
     : LoadedState(*state.profileData, state.paymentMethods)
     , transaction(state.transaction)
 {
+    // The figures the server answered stay shown until the customer service moves the unpaid total.
+    customerBalance->setValue(state.customerBalance->value());
 }
 
 std::shared_ptr<TransactionSubmittedState>

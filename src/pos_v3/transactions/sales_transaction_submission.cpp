@@ -369,7 +369,8 @@ QCoro::Task<bool> SalesTransactionController::printTransactionReceipt(std::share
     if (PrinterService::preferPdfPrinting() && (path || submitted->invoicePdfPath)) {
         // Chosen first: GCC 12 mishandles a conditional inside an awaited call.
         QString pdf = path ? *path : *submitted->invoicePdfPath;
-        co_return co_await m_printerService.printPdf(std::move(pdf));
+        PrintedDocument receipt = PrintedDocument::receiptOf(submitted->transaction);
+        co_return co_await m_printerService.printPdf(std::move(pdf), std::move(receipt));
     }
     const SalesTransactionViewModel &transaction = currentTransaction();
     const POSCustomer customer = transaction.selectedCustomer.value().value();
@@ -384,7 +385,8 @@ QCoro::Task<bool> SalesTransactionController::printDeliveryNote()
 {
     const auto submitted = ensureState<TransactionSubmittedState>();
     if (PrinterService::preferPdfPrinting() && submitted->deliveryNoteStandardOnlinePdf) {
-        co_await m_printerService.printPdf(*submitted->deliveryNoteStandardOnlinePdf);
+        PrintedDocument note{PrintedDocument::DeliveryNote, PrintedDocument::receiptOf(submitted->transaction).number};
+        co_await m_printerService.printPdf(*submitted->deliveryNoteStandardOnlinePdf, std::move(note));
     }
     co_return true;
 }

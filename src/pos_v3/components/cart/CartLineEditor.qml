@@ -32,9 +32,10 @@ Pane {
     Keys.onEscapePressed: root.editor.cancel()
 
     /// The keys go on in the editor: a line that came without its batch (a scan of a batch-tracked item)
-    /// is opened for it, any other at its first field that takes input.
+    /// is opened for it, any other at its first field that takes input. The batch box's text field itself
+    /// takes the focus, as the box takes no typing.
     function focusFirstField(): void {
-        const first = root.editor.batchEditable && root.editor.batchMissing ? batchBox
+        const first = root.editor.batchEditable && root.editor.batchMissing ? batchBox.contentItem
                     : [quantityField, rateField, discountAmountField].find(field => field.visible && field.enabled);
         if (first)
             first.forceActiveFocus(Qt.TabFocusReason);
@@ -114,6 +115,7 @@ Pane {
                         Layout.fillWidth: true
                         text: unitRow.countText
                         inputMethodHints: Qt.ImhDigitsOnly
+                        validator: DecimalTextInputFormatter {}
                         horizontalAlignment: Text.AlignLeft
                         Accessible.name: unitRow.unitName
                         onTextEdited: root.editor.unitCounts.setCountText(unitRow.index, text)
@@ -254,6 +256,7 @@ Pane {
                     enabled: root.editor.quantityEditable
                     placeholderText: qsTr("quantity")
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    validator: DecimalTextInputFormatter {}
                     horizontalAlignment: Text.AlignLeft
                     Accessible.name: qsTr("quantity")
                     onTextEdited: root.editor.quantityText = text
@@ -327,6 +330,7 @@ Pane {
                     text: root.editor.rateText
                     placeholderText: qsTr("rate")
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    validator: DecimalTextInputFormatter {}
                     horizontalAlignment: Text.AlignLeft
                     Accessible.name: qsTr("rate")
                     onTextEdited: root.editor.rateText = text

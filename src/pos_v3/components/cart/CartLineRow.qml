@@ -7,7 +7,8 @@ import VexaSell.Pos
 
 /// One line of the cart: a row of the landscape table (swap, number, code and name, discount, quantity,
 /// picking location, unit price struck through when discounted, price after discount, total, offers,
-/// remove) or of the portrait list. A tap or Enter selects
+/// remove) or of the portrait table (name on up to three lines, discount marked green when given,
+/// quantity, the charged rate with its currency, remove). A tap or Enter selects
 /// the line for editing; its keys ("+", keypad "−", Delete, Alt+T) go to the cart's row keys.
 ItemDelegate {
     id: root
@@ -30,7 +31,7 @@ ItemDelegate {
     required property bool unitPriceStruck
     required property string priceAfterDiscount
     required property string currency
-    /// The portrait list shows two lines of text per row; the landscape table one row of cells.
+    /// A row of the portrait table, not of the landscape one.
     property bool compact: false
     /// The table's column widths (CartView), which its header shares.
     property var columns: ({})
@@ -43,12 +44,20 @@ ItemDelegate {
     padding: 6
     Accessible.role: Accessible.ListItem
     Accessible.name: [title, qsTr("quantity"), quantityText, rateText, lineTotal].join(" ")
-    Accessible.onPressAction: if (enabled) root.cart.select(root.index)
-    onClicked: cart.select(index)
+    Accessible.onPressAction: if (enabled) root.tap()
+    onClicked: tap()
     Keys.onReturnPressed: cart.select(index)
     Keys.onEnterPressed: cart.select(index)
     Keys.onPressed: event => event.accepted = root.cart.handleRowKey(root.index, event.key, event.modifiers, false, event.isAutoRepeat)
     Keys.onReleased: event => event.accepted = root.cart.handleRowKey(root.index, event.key, event.modifiers, true, event.isAutoRepeat)
+
+    /// A tap opens the line; the portrait sheet needs a connection where online work is forced.
+    function tap(): void {
+        if (root.compact)
+            root.cart.selectInPortrait(root.index);
+        else
+            root.cart.select(root.index);
+    }
 
     background: Rectangle {
         color: root.hasDiscount ? "#E8F5E4" : "white"
@@ -58,10 +67,8 @@ ItemDelegate {
         radius: 6
     }
 
-    contentItem: GridLayout {
-        // The table is one row; the portrait list wraps its cells under the name.
-        columns: root.compact ? 3 : 16
-        columnSpacing: root.compact ? 8 : 4
+    contentItem: RowLayout {
+        spacing: 4
 
         // The swap cell: the line's item replaced by an alternative.
         AppFlatButton {
@@ -83,12 +90,14 @@ ItemDelegate {
         }
         Column {
             Layout.fillWidth: true
-            Layout.columnSpan: root.compact ? 3 : 1
 
             Label {
+                objectName: "cartLineTitle" + root.index
                 width: parent.width
                 text: root.title
                 textFormat: Text.PlainText
+                wrapMode: root.compact ? Text.Wrap : Text.NoWrap
+                maximumLineCount: root.compact ? 3 : 1
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
                 Accessible.ignored: true
@@ -107,17 +116,24 @@ ItemDelegate {
             }
         }
         Label {
+            objectName: "cartLineDiscount" + root.index
             Layout.preferredWidth: root.columns.discount ?? -1
-            visible: !root.compact && root.cart.showDiscount
+            visible: root.cart.showDiscount
             text: root.discountText
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
-            color: root.hasDiscount ? AppStyle.successTextColor : AppStyle.textColor
+            // The portrait cell is marked as a whole; the landscape row already is.
+            color: root.hasDiscount && !root.compact ? AppStyle.successTextColor : AppStyle.textColor
+            background: Rectangle {
+                visible: root.compact && root.hasDiscount
+                radius: 4
+                color: Qt.rgba(AppStyle.successColor.r, AppStyle.successColor.g, AppStyle.successColor.b, 0.6)
+            }
             Accessible.ignored: true
         }
         AppFlatButton {
             objectName: "cartLineDecrease" + root.index
-            Layout.preferredWidth: root.compact ? -1 : 40
+            Layout.preferredWidth: root.columns.step ?? -1
             text: "−"
             Accessible.name: qsTr("decrease_quantity")
             enabled: !root.quantityLocked
@@ -125,7 +141,7 @@ ItemDelegate {
         }
         Label {
             objectName: "cartLineQuantity" + root.index
-            Layout.preferredWidth: root.compact ? -1 : (root.columns.quantity ?? 0) - 80 - 2 * parent.columnSpacing
+            Layout.preferredWidth: (root.columns.quantity ?? 0) - 2 * (root.columns.step ?? 0) - 2 * parent.spacing
             text: root.quantityText
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
@@ -133,7 +149,7 @@ ItemDelegate {
         }
         AppFlatButton {
             objectName: "cartLineIncrease" + root.index
-            Layout.preferredWidth: root.compact ? -1 : 40
+            Layout.preferredWidth: root.columns.step ?? -1
             text: "+"
             Accessible.name: qsTr("increase_quantity")
             enabled: !root.quantityLocked
@@ -142,7 +158,7 @@ ItemDelegate {
         AppFlatButton {
             objectName: "cartLinePickingLocation" + root.index
             Layout.preferredWidth: root.columns.picking ?? -1
-            visible: root.showPickingLocation
+            visible: root.showPickingLocation && !root.compact
             text: root.pickingLocation.length > 0 ? root.pickingLocation : qsTr("NA")
             Accessible.name: qsTr("picking_location") + " " + text
             onClicked: root.cart.openPickingLocations(root.index)
@@ -170,19 +186,29 @@ ItemDelegate {
             Accessible.ignored: true
         }
         Label {
+            objectName: "cartLineRate" + root.index
+            Layout.preferredWidth: root.columns.rate ?? -1
+            visible: root.compact
+            text: root.rateText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.ignored: true
+        }
+        Label {
             objectName: "cartLineTotal" + root.index
-            Layout.fillWidth: root.compact
             Layout.preferredWidth: root.columns.total ?? -1
+            visible: !root.compact
             text: root.lineTotal
             textFormat: Text.PlainText
-            horizontalAlignment: root.compact ? Text.AlignLeft : Text.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: true
         }
         // The line's offers; an empty cell keeps the table's columns in line.
         AppFlatButton {
             objectName: "cartLineOffers" + root.index
             Layout.preferredWidth: root.columns.icon ?? -1
-            visible: !root.compact || root.offersCount > 0
+            visible: !root.compact
             enabled: root.offersCount > 0
             opacity: enabled ? 1 : 0
             text: "%"

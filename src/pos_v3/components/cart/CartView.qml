@@ -6,7 +6,7 @@ import VexaSell.Widgets
 import VexaSell.Pos
 
 /// The cart's lines: the whole table in landscape, which keeps the line just added or changed in sight,
-/// the collapsible list in portrait.
+/// the collapsible table in portrait (name, discount, quantity, rate, remove).
 ColumnLayout {
     id: root
 
@@ -16,8 +16,10 @@ ColumnLayout {
     property bool showPickingLocation: false
     readonly property alias list: lines
     /// The landscape table's fixed column widths; the name column takes the rest.
-    readonly property var columns: ({ swap: 40, number: 28, discount: 64, quantity: 128, picking: 80, price: 84,
-                                      total: 84, icon: 40 })
+    readonly property var columns: ({ swap: 40, number: 28, discount: 64, quantity: 128, step: 40, picking: 80,
+                                      price: 84, total: 84, icon: 40 })
+    /// The portrait table's, which leave the name room in a 400-wide window.
+    readonly property var portraitColumns: ({ discount: 52, quantity: 92, step: 32, rate: 72, icon: 36 })
 
     spacing: 4
 
@@ -31,6 +33,37 @@ ColumnLayout {
         maximumLineCount: 2
     }
 
+    // The portrait table's column titles, over the same widths as its rows; the last one over remove.
+    RowLayout {
+        objectName: "portraitCartHeader"
+        Layout.fillWidth: true
+        Layout.leftMargin: 6
+        Layout.rightMargin: 6
+        visible: root.portrait && lines.count > 0
+        spacing: 4
+
+        Title {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
+            text: qsTr("item_name")
+        }
+        Title {
+            Layout.preferredWidth: root.portraitColumns.discount
+            visible: root.cart.showDiscount
+            text: qsTr("disc")
+        }
+        Title {
+            Layout.preferredWidth: root.portraitColumns.quantity
+            text: qsTr("qty")
+        }
+        Title {
+            Layout.preferredWidth: root.portraitColumns.rate
+            text: qsTr("unit_price")
+        }
+        Item {
+            Layout.preferredWidth: root.portraitColumns.icon
+        }
+    }
     // The landscape table's column titles, over the same widths as its rows.
     RowLayout {
         objectName: "cartHeader"
@@ -114,7 +147,7 @@ ColumnLayout {
             width: ListView.view.width
             cart: root.cart
             compact: root.portrait
-            columns: root.columns
+            columns: root.portrait ? root.portraitColumns : root.columns
             showPickingLocation: root.showPickingLocation
             // However the row got the keys: the list gives them back to it.
             onActiveFocusChanged: {

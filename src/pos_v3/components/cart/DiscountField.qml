@@ -22,7 +22,7 @@ TextField {
     text: _amount ? input.amountText : input.percentText
     enabled: input.enabled
     inputMethodHints: Qt.ImhFormattedNumbersOnly
-    validator: RegularExpressionValidator { regularExpression: /[0-9.]*/ }
+    validator: DecimalTextInputFormatter {}
     horizontalAlignment: Text.AlignLeft
     rightPadding: (LayoutMirroring.enabled ? 0 : suffixLabel.implicitWidth + 8) + 4
     leftPadding: (LayoutMirroring.enabled ? suffixLabel.implicitWidth + 8 : 0) + 4

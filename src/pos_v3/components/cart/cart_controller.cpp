@@ -2,6 +2,7 @@
 
 #include "pos_v3/components/catalogue/offer_card.h"
 
+#include "app/core/app_dialogs.h"
 #include "app/core/coroutines.h"
 #include "app/core/event_bus.h"
 #include "pos_v3/domain_models/pos_cart.h"
@@ -199,6 +200,15 @@ void CartController::select(int row)
 {
     if (const CartLinePtr line = actionableLine(row)) {
         m_sales.cartService().selectedCartLine.setValue(line);
+    }
+}
+
+void CartController::selectInPortrait(int row)
+{
+    if (!m_sales.offlineWhileForcedOnline()) {
+        select(row);
+    } else if (AppDialogs *dialogs = AppDialogs::instance()) {
+        dialogs->showNoInternetConnectionPopup();
     }
 }
 

@@ -85,6 +85,9 @@ public:
     Q_INVOKABLE void toggleExpanded();
     /// A tap on the row: its line becomes the selected line.
     Q_INVOKABLE void select(int row);
+    /// A tap on a row of the portrait list, whose line opens in a sheet: while the profile forces online
+    /// work and the device has no connection, the no-internet pop-up instead.
+    Q_INVOKABLE void selectInPortrait(int row);
     Q_INVOKABLE void increase(int row);
     Q_INVOKABLE void decrease(int row);
     Q_INVOKABLE void remove(int row);

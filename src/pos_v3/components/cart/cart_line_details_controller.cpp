@@ -1,6 +1,6 @@
 #include "cart_line_details_controller.h"
 
-#include "decimal_text.h"
+#include "pos/decimal_text.h"
 #include "quantity_input.h"
 
 #include "app/core/app_localizations.h"
@@ -457,7 +457,7 @@ QCoro::Task<> CartLineDetailsController::onSave()
     }
     const std::optional<double> quantity = DecimalText::parse(m_quantityText.trimmed());
     const CartLinePtr edited = editedCopy(quantity);
-    if (!isSale() && !m_settings.usedInQuotation && edited->chargedRate() - m_soldRate > Tolerance) {
+    if (m_settings.transactionType == TransactionType::Returns && edited->chargedRate() - m_soldRate > Tolerance) {
         Q_EMIT toastRequested(localizedFormat(QStringLiteral("return_rate_above_sold_format"),
                                               {DecimalText::fixed(m_soldRate)}));
         co_return;

@@ -111,10 +111,11 @@ class CartLineDetailsController : public QObject
     Q_PROPERTY(QString expiryText READ expiryText WRITE setExpiryText NOTIFY expiryTextChanged)
     Q_PROPERTY(QStringList batchOptions READ batchOptions NOTIFY batchOptionsChanged)
     Q_PROPERTY(QStringList expiryOptions READ expiryOptions NOTIFY expiryOptionsChanged)
+    /// @brief A batch-tracked item in an editor that checks the batch: the batch and expiry fields show.
     Q_PROPERTY(bool batchEditable READ batchEditable CONSTANT)
     /// @brief The serial number, checked against the store when saved.
     Q_PROPERTY(QString serialText READ serialText WRITE setSerialText NOTIFY serialTextChanged)
-    /// @brief A serial-tracked item on a sale: the serial field shows.
+    /// @brief A serial-tracked item in an editor that checks the serial: the serial field shows.
     Q_PROPERTY(bool serialEditable READ serialEditable CONSTANT)
     /// @brief The line's picking location's title; empty while none.
     Q_PROPERTY(QString pickingLocation READ pickingLocation NOTIFY pickingLocationChanged)
@@ -164,10 +165,12 @@ public:
     void setExpiryText(const QString &text);
     [[nodiscard]] QStringList batchOptions() const { return m_batchOptions; }
     [[nodiscard]] QStringList expiryOptions() const { return m_expiryOptions; }
-    [[nodiscard]] bool batchEditable() const { return isSale() && m_line->item().isBatchRequired; }
+    /// Wherever the save checks the batch (every editor with a cart service), its field shows.
+    [[nodiscard]] bool batchEditable() const { return m_settings.cartService && m_line->item().isBatchRequired; }
     [[nodiscard]] QString serialText() const { return m_serialText; }
     void setSerialText(const QString &text);
-    [[nodiscard]] bool serialEditable() const { return isSale() && m_line->item().isSerialRequired; }
+    /// Like the batch: the field shows wherever the save checks the serial.
+    [[nodiscard]] bool serialEditable() const { return m_settings.cartService && m_line->item().isSerialRequired; }
     [[nodiscard]] QString pickingLocation() const;
     [[nodiscard]] bool batchMissing() const { return m_line->item().isBatchRequired && m_batchText.isEmpty(); }
 

@@ -1,6 +1,6 @@
 #include "cart_lines_model.h"
 
-#include "decimal_text.h"
+#include "pos/decimal_text.h"
 
 #include "api/models/money.h"
 #include "pos_v3/domain_models/pos_cart.h"

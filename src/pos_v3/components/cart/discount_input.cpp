@@ -1,6 +1,6 @@
 #include "discount_input.h"
 
-#include "decimal_text.h"
+#include "pos/decimal_text.h"
 
 #include <algorithm>
 

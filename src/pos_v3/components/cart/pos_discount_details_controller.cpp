@@ -1,6 +1,6 @@
 #include "pos_discount_details_controller.h"
 
-#include "decimal_text.h"
+#include "pos/decimal_text.h"
 
 #include "api/models/money.h"
 #include "app/core/app_localizations.h"

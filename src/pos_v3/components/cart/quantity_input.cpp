@@ -1,7 +1,7 @@
 #include "quantity_input.h"
 
 #include "app/core/app_localizations.h"
-#include "decimal_text.h"
+#include "pos/decimal_text.h"
 
 #include <algorithm>
 

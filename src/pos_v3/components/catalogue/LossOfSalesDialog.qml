@@ -90,21 +90,22 @@ ItemDialog {
                 }
             }
         }
-        TextField {
-            id: quantity
-
-            objectName: "lossOfSalesQuantity"
+        CustomTextFieldWidget {
             Layout.fillWidth: true
             visible: dialog.form.hasItem
-            placeholderText: qsTr("qty")
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
-            validator: RegularExpressionValidator { regularExpression: /[0-9]*\.?[0-9]*/ }
-            horizontalAlignment: Text.AlignLeft
-            Accessible.name: qsTr("qty")
-            onTextEdited: dialog.form.cubit.quantity = text
-            onEditingFinished: {
-                text = dialog.form.formattedQuantity(text);
-                dialog.form.cubit.quantity = text;
+
+            TextField {
+                id: quantity
+
+                objectName: "lossOfSalesQuantity"
+                placeholderText: qsTr("qty")
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                validator: DecimalTextInputFormatter {}
+                horizontalAlignment: Text.AlignLeft
+                Accessible.name: qsTr("qty")
+                // Typed or emptied by the clear button.
+                onTextChanged: dialog.form.cubit.quantity = text
+                onEditingFinished: text = dialog.form.formattedQuantity(text)
             }
         }
         Label {
@@ -116,20 +117,25 @@ ItemDialog {
             Accessible.role: Accessible.Notification
             Accessible.name: text
         }
-        ScrollView {
+        CustomTextFieldWidget {
             Layout.fillWidth: true
-            Layout.preferredHeight: 100
+            fieldHeight: 100
+            textItem: description
 
-            TextArea {
-                objectName: "lossOfSalesDescription"
-                placeholderText: qsTr("description")
-                wrapMode: TextEdit.Wrap
-                horizontalAlignment: Text.AlignLeft
-                Accessible.name: qsTr("description")
-                onTextChanged: {
-                    if (length > 2500)
-                        remove(2500, length);
-                    dialog.form.cubit.description = text;
+            ScrollView {
+                TextArea {
+                    id: description
+
+                    objectName: "lossOfSalesDescription"
+                    placeholderText: qsTr("description")
+                    wrapMode: TextEdit.Wrap
+                    horizontalAlignment: Text.AlignLeft
+                    Accessible.name: qsTr("description")
+                    onTextChanged: {
+                        if (length > 2500)
+                            remove(2500, length);
+                        dialog.form.cubit.description = text;
+                    }
                 }
             }
         }

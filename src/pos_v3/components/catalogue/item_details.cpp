@@ -2,7 +2,7 @@
 
 #include "api/models/money.h"
 #include "app/core/app_localizations.h"
-#include "pos_v3/components/cart/decimal_text.h"
+#include "pos/decimal_text.h"
 #include "item_search_rules.h"
 #include "pos_shared/template_value.h"
 #include "pos_v3/transactions/sales_transaction_view_model.h"

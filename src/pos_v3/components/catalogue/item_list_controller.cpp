@@ -98,6 +98,16 @@ std::unique_ptr<ItemListController> ItemListController::forSales(SalesTransactio
     Sources sources{controller.dbController(), controller.itemService(), controller.pagingController(),
                     controller.searchText, filterFields, controller.autoAddSingleResult};
     auto list = std::make_unique<ItemListController>(std::move(config), sources, parent);
+    if (limited) {
+        // Portrait: an item's details need the server while the profile forces online work.
+        list->m_config.onItemTap = [list = list.get(), sales](SearchItemResult result) {
+            if (sales->offlineWhileForcedOnline()) {
+                list->showNoInternet();
+            } else {
+                sales->updateSelectedItem(std::move(result));
+            }
+        };
+    }
     if (withOffers) {
         list->m_config.onShowOffers = [list = list.get(), sales](SearchItemResult result) {
             auto *dialog = new ItemOffersDialog(sales->session(), sales->userSession(), std::move(result), list);
@@ -393,16 +403,21 @@ void ItemListController::openScanner()
 {
     const bool online = m_config.isOnline && m_config.isOnline();
     if (!online && m_config.forceOnlineMode) {
-        Q_EMIT noInternetRequested();
-        if (AppDialogs *dialogs = AppDialogs::instance()) {
-            dialogs->showNoInternetConnectionPopup();
-        }
+        showNoInternet();
         return;
     }
     if (m_config.onBeforeScan) {
         m_config.onBeforeScan();
     }
     Q_EMIT scannerRequested();
+}
+
+void ItemListController::showNoInternet()
+{
+    Q_EMIT noInternetRequested();
+    if (AppDialogs *dialogs = AppDialogs::instance()) {
+        dialogs->showNoInternetConnectionPopup();
+    }
 }
 
 QCoro::Task<> ItemListController::addScannedCode(QString code)

@@ -229,6 +229,7 @@ private:
     QCoro::Task<> addItem(SearchItemResult result);
     [[nodiscard]] std::function<QCoro::Task<>(SearchItemResult)> variantHandler() const;
     void onSearch(const QString &text);
+    void showNoInternet();
 
     Config m_config;
     Sources m_sources;

@@ -1,6 +1,5 @@
 #include "item_stock_table.h"
 
-#include "api/models/money.h"
 #include "pos_shared/template_value.h"
 
 using namespace Qt::StringLiterals;
@@ -54,8 +53,7 @@ QStringList ItemStockTable::totals() const
     }
     QStringList texts;
     for (const double sum : sums) {
-        // Summed doubles drift (0.1 + 0.2): the total shows the rounded sum.
-        texts.append(numberText(Money::round(sum)));
+        texts.append(numberText(sum));
     }
     return texts;
 }

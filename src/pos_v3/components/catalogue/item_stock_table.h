@@ -11,7 +11,8 @@
  * @class ItemStockTable
  * The stock of one item in the company's other warehouses, asked of the server when the view opens:
  * one row per warehouse and a total row. Numbers are written in plain form (12.0), a negative one is
- * marked; the totals are rounded to two decimals, so 0.1 and 0.2 add up to 0.3.
+ * marked; the totals are the plain sums of the rows, as the server's numbers add up (0.1 and 0.2 give
+ * 0.30000000000000004).
  */
 class ItemStockTable : public QAbstractListModel
 {

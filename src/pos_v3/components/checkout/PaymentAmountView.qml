@@ -27,17 +27,27 @@ ColumnLayout {
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
 
+    Label {
+        Layout.fillWidth: true
+        text: qsTr("amount_paid")
+        font.pixelSize: 12
+        font.bold: true
+        color: AppStyle.dimmedTextColor
+        horizontalAlignment: Text.AlignLeft
+        Accessible.ignored: true
+    }
     TextField {
         id: paidField
 
         objectName: "paidAmountField"
         Layout.fillWidth: true
         text: root.panel.paidText
-        placeholderText: qsTr("paid_amount")
         inputMethodHints: Qt.ImhFormattedNumbersOnly
+        // Digits and one point only (an Arabic keyboard's are read as such): "11a--+" cannot be typed.
+        validator: DecimalTextInputFormatter {}
         horizontalAlignment: Text.AlignLeft
         selectByMouse: true
-        Accessible.name: qsTr("paid_amount")
+        Accessible.name: qsTr("amount_paid")
         onTextEdited: root.panel.edit(text)
         Keys.onReturnPressed: root.submitted()
         Keys.onEnterPressed: root.submitted()

@@ -1,7 +1,7 @@
 #include "checkout_amounts.h"
 
 #include "api/models/money.h"
-#include "pos_v3/components/cart/decimal_text.h"
+#include "pos/decimal_text.h"
 #include "pos_shared/amount_text.h"
 
 #include <cmath>

@@ -237,7 +237,7 @@ QVariant PickSlipPreview::data(const QModelIndex &index, int role) const
         return Money(line->enteredQuantity()).toString();
     case LocationRole: {
         const auto &location = line->pickingLocation();
-        return location ? location->title : u"NA"_s;
+        return location ? location->title : localized(u"NA"_s);
     }
     default:
         return {};

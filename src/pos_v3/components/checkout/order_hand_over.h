@@ -140,8 +140,8 @@ private:
 /**
  * @class PickSlipPreview
  * The pick slip before it prints: the cart's lines with their item code, name, quantity and picking
- * location ("NA" without one), following each line's quantity and location. A row tap and the print
- * button are there only when the opener gives them.
+ * location (the translation of "NA" without one), following each line's quantity and location. A row tap
+ * and the print button are there only when the opener gives them.
  */
 class PickSlipPreview : public QAbstractListModel
 {

@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
+import VexaSell.Listing
 import VexaSell.Pos
 
-/// The customer search: a search box, the four field filters, and the stored customers 20 a page, each
-/// with its avatar, title, phone and, when it has any, a details button. A tap chooses the customer.
+/// The customer search: a search box, the filter button to the four field filters, and the stored
+/// customers 20 a page, each with its avatar, title, phone and, when it has any, a details button. A tap
+/// chooses the customer.
 CustomerDialogFrame {
     id: root
 
@@ -75,53 +77,15 @@ CustomerDialogFrame {
                 // sees which customer it is before it is taken.
                 onAccepted: root.focusFirstRow()
             }
-            AppFlatButton {
-                id: filterButton
-
+            // The four field filters on the generic filter screen, with its clear-all.
+            PagedSelectorFilterButton {
                 objectName: "customerFilterButton"
-                text: qsTr("filter")
-                checkable: true
-                Accessible.role: Accessible.CheckBox
-                Accessible.checkable: true
-                Accessible.checked: checked
-                foregroundColor: AppStyle.primaryTextColor
-            }
-        }
-
-        // The filter screen: one field per filter, applied together.
-        ColumnLayout {
-            objectName: "customerFilters"
-            Layout.fillWidth: true
-            visible: filterButton.checked
-
-            Repeater {
-                id: filterFields
-
-                model: root.selector ? root.selector.filterValues() : []
-                delegate: TextField {
-                    required property var modelData
-
-                    objectName: "customerFilter_" + modelData.key
-                    Layout.fillWidth: true
-                    placeholderText: qsTr(modelData.labelKey)
-                    text: modelData.value
-                    Accessible.name: placeholderText
-                    onAccepted: applyButton.clicked()
-                }
-            }
-            AppFlatButton {
-                id: applyButton
-
-                objectName: "customerFilterApply"
-                text: qsTr("apply_filters")
-                foregroundColor: AppStyle.primaryTextColor
-                onClicked: {
-                    const filters = {};
-                    for (let index = 0; index < filterFields.count; ++index) {
-                        const field = filterFields.itemAt(index);
-                        filters[field.modelData.key] = field.text;
+                model: root.selector
+                filterScreen: Component {
+                    GenericFilterScreen {
+                        objectName: "customerFilters"
+                        fieldPrefix: "customerFilter"
                     }
-                    root.selector.applyFilters(filters);
                 }
             }
         }

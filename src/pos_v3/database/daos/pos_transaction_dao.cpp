@@ -242,12 +242,11 @@ int POSTransactionDAO::releaseUnansweredSubmissions()
     });
 }
 
-// A released sale has not failed a synchronisation yet, even when its online submission failed: it is
-// uploaded with the next round instead of waiting for the retries of failed uploads.
+// A sale whose online submission failed keeps that mark once completed offline: the synchronisation
+// retries it with the failed uploads.
 void POSTransactionDAO::markNonDraft(const QString &transactionId)
 {
-    connection().execute(u"UPDATE POSTransactionEntity SET isDraft = 0, hasFailed = 0 WHERE transactionId = ?1"_s,
-                         {transactionId});
+    connection().execute(u"UPDATE POSTransactionEntity SET isDraft = 0 WHERE transactionId = ?1"_s, {transactionId});
 }
 
 std::vector<PaymentMethodTransactionCount> POSTransactionDAO::getNumTransactionsForPaymentMethodPerShift(

@@ -159,6 +159,22 @@ QCoro::Task<qint64> POSCustomerRepository::addNewCustomer(POSCustomer customer)
     co_return m_database->dao<POSCustomerDAO>().addNewCustomer(POSCustomerEntity::fromDomainModel(customer));
 }
 
+QCoro::Task<std::optional<QString>> POSCustomerRepository::replaceStoredCustomer(POSCustomer customer)
+{
+    co_return m_database->connection().inTransaction([&]() -> std::optional<QString> {
+        const std::optional<POSCustomerEntity> replaced = m_database->dao<POSCustomerDAO>().getCustomerById(customer.id);
+        if (!replaced) {
+            return std::nullopt;
+        }
+        for (const QString &table : {u"POSCustomerPhoneEntity"_s, u"POSCustomerEmailEntity"_s,
+                                     u"CustomerAddressEntity"_s, u"ZatcaBuyerId"_s, u"CustomerZatcaConfig"_s}) {
+            m_database->connection().execute(u"DELETE FROM "_s + table + u" WHERE customerId = ?1"_s, {customer.id});
+        }
+        writeCustomers({customer});
+        return replaced->title;
+    });
+}
+
 QCoro::Task<> POSCustomerRepository::saveCustomerPhone(POSCustomer customer, QString phone)
 {
     if (customer.hasPrimaryPhone()) {

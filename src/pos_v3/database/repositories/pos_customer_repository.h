@@ -42,6 +42,10 @@ public:
     QCoro::Task<> updateExistingCustomer(POSCustomer customer);
     /// Stores the customer row unless a customer with the same primary phone is stored: the row id or -1.
     QCoro::Task<qint64> addNewCustomer(POSCustomer customer);
+    /// Writes the customer over the one stored under its id, whose phones, e-mails, addresses and ZATCA
+    /// data go with it, in one transaction: the name of the customer replaced; none, and nothing
+    /// written, when no customer is stored under the id.
+    QCoro::Task<std::optional<QString>> replaceStoredCustomer(POSCustomer customer);
     /// Whether a stored customer, disabled or not, has exactly this primary phone.
     QCoro::Task<bool> hasCustomerWithPhone(QString phone);
     /// Adds the phone, or makes it the primary phone when the given customer has none.

@@ -1,5 +1,7 @@
 #include "quotation_list_model.h"
 
+#include "api/models/money.h"
+
 QuotationListModel::QuotationListModel(Paging paging, QObject *parent)
     : RowListModel(parent)
     , m_paging(std::move(paging))
@@ -29,7 +31,7 @@ QVariant QuotationListModel::data(const QModelIndex &index, int role) const
     case TransactionDateRole:
         return row.transactionDate;
     case GrandTotalRole:
-        return row.grandTotal;
+        return DoubleExtensionHelper::asFixed(row.grandTotal);
     case CustomerNameRole:
         return row.customerName.value_or(QString());
     case CustomerMobileRole:

@@ -22,7 +22,7 @@ CartLineValues draftLineValues(const QuotationTransactionItemOut &line, const PO
         .currency = profile.currency,
         .enteredQuantity = std::abs(line.quantity),
         .enteredDiscountValue = line.discountAmount,
-        .enteredRate = std::abs(line.rate),
+        .enteredRate = CartLine::rateBeforeDiscount(line.rate, line.discountAmount),
         .lineNumber = lineNumber,
         .lineTaxes = SalesTransactionRules::lineTaxesFor(item, profile),
         .selectedUOM = line.unitOfMeasurement,

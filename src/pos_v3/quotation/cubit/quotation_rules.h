@@ -45,8 +45,9 @@ struct DraftRequestInput {
 /// The cart's lines rebuilt from the draft, in its order. A server line pairs with the cart line whose
 /// row it names, else with a user line of the same item, unit, batch and serial, else of the same item;
 /// it keeps that line's units, expiry date, unit quantities and an origin price from its entered rate.
-/// A server line without a pair (an offer's) is built from its item alone, with its offers. `items`
-/// holds the local item of every code of the draft.
+/// A server line without a pair (an offer's) is built from its item alone, with its offers. Every line
+/// charges the server's rate: it holds the rate before its discount. `items` holds the local item of
+/// every code of the draft.
 [[nodiscard]] QList<CartLinePtr> rebuildLines(const QuotationTransactionOut &draft, const QList<CartLinePtr> &cartLines,
                                               const QHash<QString, POSItem> &items, const POSProfileData &profile);
 

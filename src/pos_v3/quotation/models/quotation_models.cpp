@@ -35,7 +35,7 @@ CartLineValues serverLineValues(const Line &line, const TitledItem &currency, in
     values.enteredQuantity = line.quantity;
     values.fetchedQuantity = line.quantity;
     values.enteredDiscountValue = line.discountAmount;
-    values.enteredRate = line.rate;
+    values.enteredRate = CartLine::rateBeforeDiscount(line.rate, line.discountAmount);
     values.lineNumber = lineNumber;
     values.lineTaxes = std::move(taxes);
     values.selectedUOM = unit;

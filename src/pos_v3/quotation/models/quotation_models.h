@@ -65,6 +65,7 @@ struct QuotationItemOut {
     /// The item code.
     QString id;
     QString title;
+    /// The unit rate as charged, net of the line's discount.
     double rate = 0;
     QStringList invoiceOfferId;
     /// Per unit.
@@ -78,8 +79,9 @@ struct QuotationItemOut {
     double taxPercent = 0;
     QList<InvoiceItemTaxOut> taxes;
 
-    /// A line priced at the list price with the quoted rate entered and the server's title, taxed by the
-    /// profile's sales taxes with the local item's own rates; locked when an offer gave it.
+    /// A line priced at the list price with the quoted rate before its discount entered (so that it
+    /// charges the quoted rate) and the server's title, taxed by the profile's sales taxes with the local
+    /// item's own rates; locked when an offer gave it.
     [[nodiscard]] CartLinePtr toReturnCartLine(const TitledItem &currency, const POSItem &localItem, int lineNumber,
                                                const QList<SalesTax> &salesTaxes) const;
 
@@ -136,7 +138,7 @@ struct QuotationTransactionItemIn {
     std::optional<QString> rowId;
     QString itemCode;
     double quantity = 0;
-    /// Per selected unit.
+    /// Per selected unit, before the line's discount.
     double rate = 0;
     /// Per unit.
     double discountAmount = 0;
@@ -213,6 +215,7 @@ struct QuotationTransactionItemOut {
     double quantity = 0;
     QString unitOfMeasurement;
     double priceListRate = 0;
+    /// The unit rate as charged, net of the line's discount.
     double rate = 0;
     double discountPercentage = 0;
     /// Per unit.
@@ -231,7 +234,8 @@ struct QuotationTransactionItemOut {
     /// An offer gave the line, or part of its quantity: it is the server's, not the user's.
     [[nodiscard]] bool isOffered() const { return isGivenItem || discountedQuantityFrom.has_value(); }
 
-    /// A line of the local item priced at the list price with the draft's rate entered.
+    /// A line of the local item priced at the list price with the draft's rate before its discount
+    /// entered, so that it charges the draft's rate.
     [[nodiscard]] CartLinePtr toReturnCartLine(const TitledItem &currency, const POSItem &localItem, int lineNumber,
                                                const QList<SalesTax> &salesTaxes) const;
 

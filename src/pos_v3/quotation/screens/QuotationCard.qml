@@ -13,13 +13,11 @@ RowLayout {
     required property string quotationId
     required property string status
     required property string transactionDate
-    required property real grandTotal
+    /// With two decimals, as every amount.
+    required property string grandTotal
     required property string customerName
     required property string customerMobile
     required property string validTill
-
-    /// The number's shortest text with a decimal: 1500 is "1500.0".
-    readonly property string grandTotalText: Number.isInteger(grandTotal) ? grandTotal.toFixed(1) : String(grandTotal)
 
     signal chosen(string quotationId)
     signal downloadRequested(int row, bool pdf)
@@ -31,7 +29,7 @@ RowLayout {
         Layout.fillWidth: true
         tappable: true
         title: root.quotationId
-        Accessible.name: [root.quotationId, root.status, root.grandTotalText, root.customerName].join(", ")
+        Accessible.name: [root.quotationId, root.status, root.grandTotal, root.customerName].join(", ")
         onClicked: root.chosen(root.quotationId)
         background: Rectangle {
             radius: 10
@@ -46,7 +44,7 @@ RowLayout {
                 model: [
                     { label: qsTr("id"), value: root.quotationId },
                     { label: qsTr("status"), value: root.status },
-                    { label: qsTr("grand_total"), value: root.grandTotalText },
+                    { label: qsTr("grand_total"), value: root.grandTotal },
                     { label: qsTr("customer_name"), value: root.customerName || qsTr("na") },
                     { label: qsTr("customer_mobile"), value: root.customerMobile || qsTr("na") },
                     { label: qsTr("date"), value: root.transactionDate }

@@ -17,13 +17,27 @@ Pane {
 
     padding: 10
 
+    // The editor the pane shows: the selected line's, kept while the pane turns back to the catalogue
+    // so that the leaving editor view never binds to nothing.
+    property CartLineDetailsController shownEditor
+
+    Component.onCompleted: shownEditor = root.sales.cart.editor
+    Connections {
+        target: root.sales.cart
+        function onEditorChanged() {
+            if (root.sales.cart.editor)
+                root.shownEditor = root.sales.cart.editor;
+        }
+    }
+
     Loader {
         id: paneLoader
 
         anchors.fill: parent
         sourceComponent: {
+            // The pane can turn to the editor before the cart has made it (both follow the selected line).
             if (root.sales.sidePane === "editor")
-                return editor;
+                return root.shownEditor ? editor : null;
             if (root.sales.sidePane === "details")
                 return details;
             if (root.desk.offersShown)
@@ -54,7 +68,7 @@ Pane {
         id: editor
 
         CartLineEditor {
-            editor: root.sales.cart.editor
+            editor: root.shownEditor
         }
     }
     Component {

@@ -47,44 +47,45 @@ AppDirectionalScaffold {
                 ColumnLayout {
                     anchors.fill: parent
 
-                    ShiftAmountField {
+                    POSAmountWidget {
                         id: cashField
 
                         objectName: "closingAmountField"
                         Layout.fillWidth: true
                         visible: root.isCash
                         title: qsTr("closing_amount")
-                        unit: root.currency
+                        currencyText: root.currency
+                        allowNegative: true
                         Component.onCompleted: {
                             text = root.amount.closingAmount || "";
                             if (root.isCash)
                                 field.forceActiveFocus();
                         }
-                        onEdited: entered => root.cubit.enterClosingAmount(root.methodId, entered)
+                        onEdited: value => root.cubit.updateClosingAmount(root.methodId, value)
                     }
-                    ShiftAmountField {
+                    POSAmountWidget {
                         objectName: "closingAmountValue"
                         Layout.fillWidth: true
                         visible: !root.isCash
                         title: qsTr("closing_amount")
-                        unit: root.currency
+                        currencyText: root.currency
                         text: root.amount.closingAmount || ""
                         readOnly: true
                     }
-                    ShiftAmountField {
+                    POSAmountWidget {
                         objectName: "totalInvoicesField"
                         Layout.fillWidth: true
                         visible: !root.isCash
                         title: qsTr("total_invoices")
-                        unit: qsTr("invoice")
+                        currencyText: qsTr("invoice")
+                        validationMessage: qsTr("invalid_invoices_number")
                         invalidText: root.amount.invoicesError || ""
-                        inputMethodHints: Qt.ImhDigitsOnly
                         Component.onCompleted: {
                             text = root.amount.closingInvoices !== undefined ? String(root.amount.closingInvoices) : "";
                             if (!root.isCash)
                                 field.forceActiveFocus();
                         }
-                        onEdited: entered => root.cubit.enterClosingInvoices(root.methodId, entered)
+                        onEdited: (value, entered) => root.cubit.enterClosingInvoices(root.methodId, entered)
                     }
                 }
             }
@@ -95,37 +96,37 @@ AppDirectionalScaffold {
                 ColumnLayout {
                     anchors.fill: parent
 
-                    ShiftAmountField {
+                    POSAmountWidget {
                         objectName: "openingAmountValue"
                         Layout.fillWidth: true
                         visible: root.isCash
                         title: qsTr("opening_amount")
-                        unit: root.currency
+                        currencyText: root.currency
                         text: root.amount.openingAmount || ""
                         readOnly: true
                     }
-                    ShiftAmountField {
+                    POSAmountWidget {
                         objectName: "expectedClosingAmount"
                         Layout.fillWidth: true
                         title: qsTr("expected_closing_amount")
-                        unit: root.currency
+                        currencyText: root.currency
                         text: root.amount.expectedClosingAmount || ""
                         readOnly: true
                     }
-                    ShiftAmountField {
+                    POSAmountWidget {
                         objectName: "expectedClosingInvoices"
                         Layout.fillWidth: true
                         visible: !root.isCash
                         title: qsTr("expected_closing_invoices")
-                        unit: qsTr("invoice")
+                        currencyText: qsTr("invoice")
                         text: root.amount.transactionCount !== undefined ? String(root.amount.transactionCount) : ""
                         readOnly: true
                     }
-                    ShiftAmountField {
+                    POSAmountWidget {
                         objectName: "closingDifference"
                         Layout.fillWidth: true
                         title: qsTr("difference")
-                        unit: root.isCash ? root.currency : qsTr("invoice")
+                        currencyText: root.isCash ? root.currency : qsTr("invoice")
                         text: root.amount.differenceText || ""
                         readOnly: true
                     }

@@ -177,23 +177,23 @@ AppDirectionalScaffold {
                 ColumnLayout {
                     anchors.fill: parent
 
-                    ShiftAmountField {
+                    POSAmountWidget {
                         objectName: "grandTotal"
                         Layout.fillWidth: true
                         title: qsTr("grand_total")
-                        unit: root.shiftState.currency
+                        currencyText: root.shiftState.currency
                         text: root.shiftState.totalClosingAmount
                         readOnly: true
                     }
-                    ShiftAmountField {
+                    POSAmountWidget {
                         objectName: "expectedGrandTotal"
                         Layout.fillWidth: true
                         title: qsTr("expected_grand_total")
-                        unit: root.shiftState.currency
+                        currencyText: root.shiftState.currency
                         text: root.shiftState.expectedTotalClosingAmount
                         readOnly: true
                     }
-                    ShiftAmountField {
+                    POSAmountWidget {
                         objectName: "totalSoldItems"
                         Layout.fillWidth: true
                         title: qsTr("total_sold_items")

@@ -151,7 +151,7 @@ AppDirectionalScaffold {
                     Repeater {
                         id: amountRows
 
-                        delegate: ShiftAmountField {
+                        delegate: POSAmountWidget {
                             required property var modelData
 
                             objectName: "openingAmount_" + modelData.id
@@ -159,7 +159,10 @@ AppDirectionalScaffold {
                             title: modelData.title
                             text: modelData.amount
                             readOnly: modelData.isReadOnly
-                            onEdited: entered => root.cubit.enterOpeningAmount(modelData.id, entered)
+                            // An emptied amount cannot open a shift.
+                            nullValue: -Infinity
+                            emptyMessage: qsTr("opening_amount_required")
+                            onEdited: value => root.cubit.enterOpeningAmount(modelData.id, value)
                         }
                     }
                 }

@@ -5,6 +5,7 @@
 #include "app/core/logging.h"
 #include "cashier_state.h"
 #include "file/download/stream_file_client.h"
+#include "pos_shared/printer_service.h"
 #include "offset_pager.h"
 
 #include <QObject>
@@ -144,7 +145,8 @@ private:
     QCoro::Task<> printDeliveryNoteAndInvoice(SubmitOrderOut answer);
     /// Downloads one document through the call wrapper and prints it, reporting through the two fields.
     QCoro::Task<> streamAndPrintFile(QString failureTitleKey, std::optional<QString> CashierState::*path,
-                                     Status CashierState::*status, QUrl address, QString defaultFileName);
+                                     Status CashierState::*status, QUrl address, QString defaultFileName,
+                                     PrintedDocument document);
 
     Logger m_logger;
     Services m_services;

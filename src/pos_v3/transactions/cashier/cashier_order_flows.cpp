@@ -506,7 +506,8 @@ QCoro::Task<> CashierCubit::printSalesOrder(DraftInvoiceOut answer)
         co_return;
     }
     update([&](CashierState &state) { state.orderPdfPath = file->data; });
-    co_await m_services.sale.printerService().printPdf(file->data);
+    PrintedDocument order{PrintedDocument::SalesOrder, answer.invoiceId};
+    co_await m_services.sale.printerService().printPdf(file->data, std::move(order));
     if (!alive) {
         co_return;
     }
@@ -540,7 +541,8 @@ QCoro::Task<> CashierCubit::printPickSlip(DraftInvoiceOut answer)
         }
     }
     if (path) {
-        co_await sale.printerService().printPdf(*path);
+        PrintedDocument slip{PrintedDocument::PickSlip, answer.invoiceId};
+        co_await sale.printerService().printPdf(*path, std::move(slip));
     } else {
         const auto &templateText = sale.profileData().pickSlipPrintFormatMobile;
         if (!templateText) {
@@ -565,8 +567,10 @@ QCoro::Task<> CashierCubit::printSubmittedOrderPdf(SubmitOrderOut answer)
         co_return;
     }
     const QString fileName = answer.salesOrder + u" - order.pdf"_s;
+    PrintedDocument order{PrintedDocument::SalesOrder, answer.salesOrder};
     co_await streamAndPrintFile(u"order_pdf_download_failed"_s, &CashierState::orderPdfPath,
-                                &CashierState::printingSalesOrderStatus, answer.pdfs->orderPdf, fileName);
+                                &CashierState::printingSalesOrderStatus, answer.pdfs->orderPdf, fileName,
+                                std::move(order));
 }
 
 QCoro::Task<> CashierCubit::printDeliveryNoteAndInvoice(SubmitOrderOut answer)
@@ -577,18 +581,23 @@ QCoro::Task<> CashierCubit::printDeliveryNoteAndInvoice(SubmitOrderOut answer)
     const QPointer<CashierCubit> alive(this);
     if (answer.pdfs->deliveryNotePdf) {
         const QString fileName = answer.salesOrder + u" - delivery_note.pdf"_s;
+        PrintedDocument note{PrintedDocument::DeliveryNote, answer.salesOrder};
         co_await streamAndPrintFile(u"delivery_note_pdf_download_failed"_s, &CashierState::deliveryNotePdfPath,
-                                    &CashierState::printingDeliveryNoteStatus, *answer.pdfs->deliveryNotePdf, fileName);
+                                    &CashierState::printingDeliveryNoteStatus, *answer.pdfs->deliveryNotePdf, fileName,
+                                    std::move(note));
     }
     if (alive && answer.pdfs->invoicePdf) {
         const QString fileName = answer.salesOrder + u" - invoice.pdf"_s;
+        PrintedDocument invoice{PrintedDocument::Invoice, answer.salesOrder};
         co_await streamAndPrintFile(u"invoice_pdf_download_failed"_s, &CashierState::invoicePdfPath,
-                                    &CashierState::printingInvoiceStatus, *answer.pdfs->invoicePdf, fileName);
+                                    &CashierState::printingInvoiceStatus, *answer.pdfs->invoicePdf, fileName,
+                                    std::move(invoice));
     }
 }
 
 QCoro::Task<> CashierCubit::streamAndPrintFile(QString failureTitleKey, std::optional<QString> CashierState::*path,
-                                               Status CashierState::*status, QUrl address, QString defaultFileName)
+                                               Status CashierState::*status, QUrl address, QString defaultFileName,
+                                               PrintedDocument document)
 {
     update([&](CashierState &state) { state.*status = Status::loading; });
     const StreamFileClient &files = m_fileClient;
@@ -606,7 +615,7 @@ QCoro::Task<> CashierCubit::streamAndPrintFile(QString failureTitleKey, std::opt
         co_return;
     }
     update([&](CashierState &state) { state.*path = file->data; });
-    co_await m_services.sale.printerService().printPdf(file->data);
+    co_await m_services.sale.printerService().printPdf(file->data, std::move(document));
     if (alive) {
         update([&](CashierState &state) { state.*status = Status::loaded; });
     }

@@ -91,6 +91,7 @@ Pane {
                 }
                 AppLink {
                     objectName: "discountLink"
+                    visible: root.sales.showDiscount
                     enabled: root.sales.canDiscount
                     opacity: enabled ? 1 : 0.5
                     text: qsTr("add_discount")

@@ -1,6 +1,6 @@
 #include "sales_screen_controller.h"
 
-#include "pos_v3/components/cart/decimal_text.h"
+#include "pos/decimal_text.h"
 
 #include "app/core/app_dialogs.h"
 #include "app/core/app_localizations.h"
@@ -336,6 +336,7 @@ void SalesScreenController::followReadOnly()
     }
     const bool readOnly = readOnlyCart();
     m_cart->setReadOnly(readOnly);
+    m_controller->setCartReadOnly(readOnly);
     const bool customerReadOnly =
         readOnly || (m_customerReadOnlyIn && m_customerReadOnlyIn == &m_controller->currentTransaction());
     const QString state = stateName();
@@ -521,16 +522,22 @@ QString SalesScreenController::grandTotalText() const
                         : QString();
 }
 
+bool SalesScreenController::showDiscount() const
+{
+    // A loaded order or a read-only cart is priced already: it is never repriced here.
+    return m_controller && m_controller->transactionType() == TransactionType::Sales && m_controller->allowDiscount()
+        && !readOnlyCart();
+}
+
 bool SalesScreenController::canDiscount() const
 {
     if (!m_controller) {
         return false;
     }
-    // A quotation takes a transaction discount whatever the operation mode; a sale not at a cashier's desk.
-    const TransactionType type = m_controller->transactionType();
+    // A quotation takes a transaction discount whatever the operation mode; a sale where the link stands.
     // An applied offer is priced already: a sale takes no transaction discount on top.
-    return (type == TransactionType::Quotation
-            || (type == TransactionType::Sales && !m_controller->isCashier() && m_offers->appliedCount() == 0))
+    return (m_controller->transactionType() == TransactionType::Quotation
+            || (showDiscount() && m_offers->appliedCount() == 0))
         && m_controller->session().profileData().allowGrandTotalDiscount
         && (stateName() == u"loaded" || stateName() == u"checkout");
 }
@@ -643,7 +650,16 @@ bool SalesScreenController::canPay() const
         return false;
     }
     const QString state = stateName();
-    return state == u"created" || (state == u"checkout" && (m_cashierSide->payingAdvance() || m_paymentAmount->valid()));
+    if (state == u"created" || (state == u"checkout" && m_cashierSide->payingAdvance())) {
+        return true;
+    }
+    return state == u"checkout" && m_paymentAmount->valid() && !awaitingValidation();
+}
+
+bool SalesScreenController::awaitingValidation() const
+{
+    // Online, a sale is created only as the server last priced it: an edit since waits for its answer.
+    return online() && !validated();
 }
 
 bool SalesScreenController::showEdit() const
@@ -1092,13 +1108,15 @@ QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
         if (stateName() == u"checkout" && m_cashierSide->payingAdvance()) {
             co_await m_cashierSide->cashier().payPrepaymentOrder();
         } else if (stateName() == u"checkout") {
-            co_await controller->createTransaction();
+            if (!awaitingValidation()) {
+                co_await controller->createTransaction();
+            }
         } else if (stateName() != u"submitted") {
             checkout();
         }
         break;
     case A::CreateTransaction:
-        if (stateName() == u"checkout") {
+        if (stateName() == u"checkout" && !awaitingValidation()) {
             co_await controller->createTransaction();
         }
         break;

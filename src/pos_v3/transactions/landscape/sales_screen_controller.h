@@ -143,9 +143,12 @@ class SalesScreenController : public QObject
     Q_PROPERTY(QString taxText READ taxText NOTIFY changed)
     Q_PROPERTY(QString discountText READ discountText NOTIFY changed)
     Q_PROPERTY(QString grandTotalText READ grandTotalText NOTIFY changed)
-    /// @brief The discount link of the cart (and Alt+D): a sale whose profile allows a transaction discount,
-    /// no offer applied.
-    Q_PROPERTY(bool canDiscount READ canDiscount NOTIFY changed)
+    /// @brief The sale's "add_discount" link stands: a seller's sale (`SalesTransactionController::allowDiscount`:
+    /// no order loaded on the cashier side) whose cart is not read-only.
+    Q_PROPERTY(bool showDiscount READ showDiscount NOTIFY actionsChanged)
+    /// @brief The discount link acts (and Alt+D): a quotation, or a sale whose link stands with no offer
+    /// applied, when the profile allows a transaction discount.
+    Q_PROPERTY(bool canDiscount READ canDiscount NOTIFY actionsChanged)
     Q_PROPERTY(bool showValidate READ showValidate NOTIFY changed)
     Q_PROPERTY(bool canValidateNow READ canValidateNow NOTIFY changed)
     Q_PROPERTY(bool validating READ validating NOTIFY changed)
@@ -173,7 +176,8 @@ class SalesScreenController : public QObject
     /// @brief The checkout pane's button key: "submit" for a created sale, "pay_advance" for a loaded
     /// order's prepayment, else "create".
     Q_PROPERTY(QString payTextKey READ payTextKey NOTIFY actionsChanged)
-    /// @brief The checkout pane's button acts: a valid paid amount, a prepayment to pay, or a stored sale to send.
+    /// @brief The checkout pane's button acts: a valid paid amount on a sale the server validated (or an
+    /// offline one), a prepayment to pay, or a stored sale to send.
     Q_PROPERTY(bool canPay READ canPay NOTIFY actionsChanged)
     Q_PROPERTY(bool showEdit READ showEdit NOTIFY changed)
     /// @brief A sale (not a return): hold, offers and the held sales have a place.
@@ -251,6 +255,7 @@ public:
     [[nodiscard]] QString taxText() const;
     [[nodiscard]] QString discountText() const;
     [[nodiscard]] QString grandTotalText() const;
+    [[nodiscard]] bool showDiscount() const;
     [[nodiscard]] bool canDiscount() const;
     [[nodiscard]] bool showValidate() const;
     [[nodiscard]] bool canValidateNow() const;
@@ -383,6 +388,8 @@ private:
     /// A cashier only looks at a sale's customer, while a quotation's is always chosen on its page.
     void followReadOnly();
     [[nodiscard]] bool readyToAct() const;
+    /// The sale is online and its last change has not been validated yet: it may not be created.
+    [[nodiscard]] bool awaitingValidation() const;
     [[nodiscard]] bool isRightToLeft() const;
     QCoro::Task<> leaveIfAgreed();
 

@@ -224,6 +224,7 @@ Pane {
                     }
                     AppLink {
                         objectName: "discountLink"
+                        visible: root.sales.showDiscount
                         enabled: root.sales.canDiscount
                         opacity: enabled ? 1 : 0.5
                         text: qsTr("add_discount")
@@ -325,7 +326,7 @@ Pane {
             { objectName: "fabHeldTransactions", labelKey: "all_held_transactions", glyph: "\u23f8",
               shown: true, enabled: root.sales.holdingAllowed, run: () => root.sales.openHeldTransactions() },
             { objectName: "fabItemVariants", labelKey: "item_variants", glyph: "\u2726", shown: true,
-              enabled: true, run: () => root.sales.items.openVariants() },
+              enabled: !root.sales.readOnlyCart, run: () => root.sales.items.openVariants() },
             { objectName: "floatingAction_preview_pick_slip", labelKey: "preview_pick_slip", glyph: "\u2630",
               shown: side.showPickSlip, enabled: root.sales.canPreviewPickSlip, run: () => root.cashierDialogs.openPickSlip() },
             { objectName: "floatingAction_pending_for_approval", labelKey: "pending_for_approval", glyph: "\u2713",

@@ -34,10 +34,10 @@ QString format(const QString &key, const QString &argument)
 }
 
 /// The print action of a printing dialog: nothing once the holder is gone.
-QCoro::Task<> printIfAlive(QPointer<GetMaterialRequestsCubit> holder, QUrl address)
+QCoro::Task<> printIfAlive(QPointer<GetMaterialRequestsCubit> holder, QUrl address, QString requestId)
 {
     if (holder) {
-        co_await holder->printTransferDocument(std::move(address));
+        co_await holder->printTransferDocument(std::move(address), std::move(requestId));
     }
 }
 } // namespace
@@ -622,7 +622,10 @@ QCoro::Task<> GetMaterialRequestsCubit::submitTransfer(QString id, StatusField s
     if (result->data.pdf) {
         const QString title = format(u"material_request_number_format"_s, result->data.materialRequest);
         const QUrl address = *result->data.pdf;
-        const std::function<QCoro::Task<>()> print = [self, address] { return printIfAlive(self, address); };
+        const QString requestId = result->data.materialRequest;
+        const std::function<QCoro::Task<>()> print = [self, address, requestId] {
+            return printIfAlive(self, address, requestId);
+        };
         auto dialog = m_dialogs.showPrintingDialog(title, text("print_material_request_message"), print);
         co_await std::move(dialog);
         if (!self || m_closed) {
@@ -636,7 +639,7 @@ QCoro::Task<> GetMaterialRequestsCubit::submitTransfer(QString id, StatusField s
     co_await afterServerChange(id, true);
 }
 
-QCoro::Task<> GetMaterialRequestsCubit::printTransferDocument(QUrl address)
+QCoro::Task<> GetMaterialRequestsCubit::printTransferDocument(QUrl address, QString requestId)
 {
     const QPointer<GetMaterialRequestsCubit> self(this);
     update([](GetMaterialRequestsState &state) { state.isPrinting = true; });
@@ -655,7 +658,7 @@ QCoro::Task<> GetMaterialRequestsCubit::printTransferDocument(QUrl address)
         failure = text("material_request_pdf_download_failed");
     } else {
         try {
-            auto printing = m_printer.printPdf(file->data);
+            auto printing = m_printer.printPdf(file->data, {PrintedDocument::TransferDocument, requestId});
             co_await std::move(printing);
         } catch (const std::exception &error) {
             m_logger.error(u"Printing the transfer document failed"_s, QString::fromUtf8(error.what()));

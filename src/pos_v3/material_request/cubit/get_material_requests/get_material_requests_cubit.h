@@ -139,7 +139,7 @@ public:
     /// Stops the opened request after a confirmation; it and the list are read again.
     QCoro::Task<> stopOpenedMaterialRequest();
     /// Downloads a transfer document (the site's address resolves a relative one) and prints it.
-    QCoro::Task<> printTransferDocument(QUrl address);
+    QCoro::Task<> printTransferDocument(QUrl address, QString requestId);
 
     /// Releases everything and empties the cart; nothing is emitted or fetched from now on.
     Q_INVOKABLE void close();

@@ -12,7 +12,6 @@
 #include "pos_v3/transactions/pos_shift_state_changed_event.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
@@ -23,14 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-/// A field's text leniently: empty or not a number is 0.
-double enteredNumber(const QString &text)
-{
-    bool isNumber = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &isNumber);
-    return isNumber ? value : 0;
-}
-
 /// A typed invoice count: empty is 0; none for what is not a whole number of at least 0.
 std::optional<int> invoiceCount(const QString &text)
 {
@@ -136,11 +127,6 @@ void CloseShiftCubit::updateClosingInvoice(const QString &paymentMethodId, doubl
     updateAmount(paymentMethodId, [count](const POSShiftAmount &amount) {
         return amount.updateClosingAmountBasedInvoiceNumber(count).updateClosingInvoices(count);
     });
-}
-
-void CloseShiftCubit::enterClosingAmount(const QString &paymentMethodId, const QString &text)
-{
-    updateClosingAmount(paymentMethodId, enteredNumber(text));
 }
 
 void CloseShiftCubit::enterClosingInvoices(const QString &paymentMethodId, const QString &text)
@@ -317,7 +303,7 @@ QCoro::Task<> CloseShiftCubit::printCloseShiftReceipt(std::optional<QUrl> report
     }
     std::optional<QString> failure;
     try {
-        auto printing = m_services.printer.printPdf(file->data);
+        auto printing = m_services.printer.printPdf(file->data, {PrintedDocument::ShiftReport, shiftId});
         co_await std::move(printing);
     } catch (const std::exception &printError) {
         failure = QString::fromUtf8(printError.what());

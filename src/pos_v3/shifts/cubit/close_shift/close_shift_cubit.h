@@ -69,8 +69,6 @@ public:
     /// Records the invoices counted for the method (the value truncated): its counted amount becomes the
     /// expected one when the count matches its payments, else 0.
     Q_INVOKABLE void updateClosingInvoice(const QString &paymentMethodId, double value);
-    /// The texts of the amount fields: empty or not a number counts as 0.
-    Q_INVOKABLE void enterClosingAmount(const QString &paymentMethodId, const QString &text);
     /// An empty count is 0; one that is not a whole number counts as 0 with its message in the method's
     /// row, and the shift does not close until it is put right.
     Q_INVOKABLE void enterClosingInvoices(const QString &paymentMethodId, const QString &text);

@@ -9,10 +9,10 @@
 #include "pos_v3/shifts/open_shift_models.h"
 #include "pos_v3/transactions/pos_shift_state_changed_event.h"
 
-#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -85,11 +85,9 @@ void OpenShiftCubit::selectProfile(const QString &id)
     emitState(std::move(selected));
 }
 
-void OpenShiftCubit::enterOpeningAmount(const QString &paymentMethodId, const QString &text)
+void OpenShiftCubit::enterOpeningAmount(const QString &paymentMethodId, double value)
 {
-    bool isNumber = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &isNumber);
-    applyOpeningAmount(paymentMethodId, isNumber ? std::optional(value) : std::nullopt);
+    applyOpeningAmount(paymentMethodId, std::isfinite(value) ? std::optional(value) : std::nullopt);
 }
 
 void OpenShiftCubit::applyOpeningAmount(const QString &paymentMethodId, std::optional<double> value)

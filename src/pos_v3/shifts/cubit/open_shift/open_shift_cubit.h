@@ -49,9 +49,9 @@ public:
     /// Chooses the loaded profile with this id with the server's opening amounts; an empty or unknown id
     /// clears the choice.
     Q_INVOKABLE void selectProfile(const QString &id);
-    /// The text entered for a cash method's opening amount; an empty entry or one that is not a number
-    /// cannot be read, and starting then reports "invalid_amount".
-    Q_INVOKABLE void enterOpeningAmount(const QString &paymentMethodId, const QString &text);
+    /// The amount a cash method's opening amount field reports; minus infinity (an emptied field) cannot
+    /// be read, and starting then asks for the opening amount.
+    Q_INVOKABLE void enterOpeningAmount(const QString &paymentMethodId, double value);
     /// Sets the chosen profile's opening amount of the method (none: unreadable). The server's read-only
     /// amounts and methods the profile does not have are left alone; the profile list keeps the server's.
     void applyOpeningAmount(const QString &paymentMethodId, std::optional<double> value);

@@ -31,10 +31,12 @@ std::optional<QString> OpenShiftState::validate() const
     if (!selectedProfile) {
         return u"select_profile_first"_s;
     }
-    const bool invalid = !unreadableAmounts.isEmpty()
-        || std::ranges::any_of(selectedProfile->shiftAmounts,
-                               [](const POSShiftAmount &amount) { return amount.openingAmount.value() < 0; });
-    return invalid ? std::optional(u"invalid_opening_amount"_s) : std::nullopt;
+    if (!unreadableAmounts.isEmpty()) {
+        return u"opening_amount_required"_s;
+    }
+    const bool negative = std::ranges::any_of(selectedProfile->shiftAmounts,
+                                              [](const POSShiftAmount &amount) { return amount.openingAmount.value() < 0; });
+    return negative ? std::optional(u"invalid_opening_amount"_s) : std::nullopt;
 }
 
 QVariantList OpenShiftState::profileRows() const

@@ -59,7 +59,8 @@ public:
     [[nodiscard]] OpenShiftState plainCopy(bool loading, QString text, std::optional<QString> error) const;
 
     /// The message key of why no shift may be opened: "select_profile_first" without a profile,
-    /// "invalid_amount" for an opening amount below 0 or one that could not be read; none when it may.
+    /// "opening_amount_required" for an opening amount that could not be read (an emptied field),
+    /// "invalid_opening_amount" for one below 0; none when it may.
     [[nodiscard]] std::optional<QString> validate() const;
 
     [[nodiscard]] QString errorTextValue() const { return errorText.value_or(QString()); }

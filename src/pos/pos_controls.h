@@ -10,8 +10,8 @@
 
 /**
  * @class PosControls
- * The rules of the small input controls of the POS screens, for their views: the titled amount field,
- * the titled text field, the titled selector, the decimal input filter and the date chooser's range.
+ * The rules of the small input controls of the POS screens, for their views: the titled amount field
+ * (`POSAmountWidget`), the titled text field, the titled selector and the date chooser's range.
  */
 class PosControls : public QObject
 {
@@ -33,20 +33,22 @@ public:
 
     using QObject::QObject;
 
-    /// The amount a field's text reads as (trimmed, an optional minus sign, digits and one point).
+    /// The amount a field's text reads as (trimmed, an optional minus sign, digits and one point; Arabic
+    /// digits and "٫" as well).
     [[nodiscard]] static std::optional<double> readAmount(const QString &text);
     /// The amount field's message: `validationMessage` (or "invalid_amount") for a text that is not a
-    /// number, or a negative one where negatives are not allowed; empty when valid.
+    /// number, or a negative one where negatives are not allowed; `emptyMessage`, when given, for a blank
+    /// one; empty when valid.
     Q_INVOKABLE [[nodiscard]] static QString amountError(const QString &text, bool allowNegative,
-                                                         const QString &validationMessage = {});
+                                                         const QString &validationMessage = {},
+                                                         const QString &emptyMessage = {});
     /// What the amount field reports for its text: the amount read, or `nullValue`.
     Q_INVOKABLE [[nodiscard]] static double reportedAmount(const QString &text, double nullValue = 0);
-    /// The text a submitted amount field is rewritten to: the reported amount with two decimals.
+    /// The text a submitted amount field is rewritten to: the reported amount with two decimals; the
+    /// text as it is when that amount is no number to write (a `nullValue` of minus infinity).
     Q_INVOKABLE [[nodiscard]] static QString submittedAmountText(const QString &text, double nullValue = 0);
     /// The titled text field's message: "empty_field" when blank, "max_length_is" and 500 when longer.
     Q_INVOKABLE [[nodiscard]] static QString fieldError(const QString &text);
-    /// The decimal input filter: the whole text is digits with at most one point.
-    Q_INVOKABLE [[nodiscard]] static bool isDecimalText(const QString &text);
     /// A quantity in plain number form: 4 shows as "4.0", 2.5 as "2.5".
     Q_INVOKABLE [[nodiscard]] static QString plainNumber(double value);
     Q_INVOKABLE [[nodiscard]] static SelectorOutcome selectorOutcome(const QString &selectedId, bool hasSelection,

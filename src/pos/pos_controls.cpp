@@ -4,6 +4,8 @@
 
 #include "app/core/app_localizations.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr qsizetype MaximumFieldLength = 500;
@@ -20,11 +22,15 @@ std::optional<double> PosControls::readAmount(const QString &text)
     return negative ? -*value : *value;
 }
 
-QString PosControls::amountError(const QString &text, bool allowNegative, const QString &validationMessage)
+QString PosControls::amountError(const QString &text, bool allowNegative, const QString &validationMessage,
+                                 const QString &emptyMessage)
 {
     const auto value = readAmount(text);
     if (value && (allowNegative || *value >= 0)) {
         return {};
+    }
+    if (!emptyMessage.isEmpty() && text.trimmed().isEmpty()) {
+        return emptyMessage;
     }
     return validationMessage.isEmpty() ? localized(QStringLiteral("invalid_amount")) : validationMessage;
 }
@@ -36,7 +42,8 @@ double PosControls::reportedAmount(const QString &text, double nullValue)
 
 QString PosControls::submittedAmountText(const QString &text, double nullValue)
 {
-    return DecimalText::fixed(reportedAmount(text, nullValue));
+    const double amount = reportedAmount(text, nullValue);
+    return std::isfinite(amount) ? DecimalText::fixed(amount) : text;
 }
 
 QString PosControls::fieldError(const QString &text)
@@ -49,11 +56,6 @@ QString PosControls::fieldError(const QString &text)
         return localized(QStringLiteral("max_length_is")) + QString::number(MaximumFieldLength);
     }
     return {};
-}
-
-bool PosControls::isDecimalText(const QString &text)
-{
-    return DecimalText::isTypable(text);
 }
 
 PosControls::SelectorOutcome PosControls::selectorOutcome(const QString &selectedId, bool hasSelection,
