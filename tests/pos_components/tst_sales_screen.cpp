@@ -9,6 +9,7 @@
 #include "app/core/app_dialogs.h"
 #include "app/core/app_localizations.h"
 #include "app/core/event_bus.h"
+#include "pos_v3/components/cart/cart_lines_model.h"
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/held_transaction_cubit.h"
 #include "pos_v3/transactions/pos_events.h"
@@ -728,29 +729,34 @@ private Q_SLOTS:
 
     void aPortraitLineComesOutFromUnderTheTotals()
     {
-        const QSize size(720, 1280);
+        const QSize size(400, 800);
         auto sales = makeSales();
-        for (const QString &code : {u"A"_s, u"B"_s, u"C"_s, u"D"_s}) {
-            sales->add(item(code));
+        // As many lines as the column lists before "see all", more than it shows at once.
+        constexpr int Lines = CollapsedCartLinesModel::CollapsedRows;
+        for (int line = 0; line < Lines; ++line) {
+            sales->add(item(u"L%1"_s.arg(line)));
         }
         ViewHarness harness;
         harness.window().resize(size);
         QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
         QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
         screenItem->setSize(size);
-        QTRY_VERIFY(harness.find(u"cartLine3"_s));
+        QTRY_VERIFY(harness.find(u"cartLine%1"_s.arg(Lines - 1)));
         harness.find(u"cartLine0"_s)->forceActiveFocus();
         harness.settle();
-        const auto shown = [&harness](const QString &name) {
-            return sceneRect(harness.find(u"portraitScroll"_s)).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(harness.find(name)));
+        const auto shown = [&harness](int row) {
+            return sceneRect(harness.find(u"portraitScroll"_s)).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(harness.find(u"cartLine%1"_s.arg(row))));
         };
-        QVERIFY(!shown(u"cartLine3"_s));
+        int hidden = 1;
+        while (hidden < Lines && shown(hidden)) {
+            ++hidden;
+        }
+        QVERIFY2(hidden < Lines, "every line is in sight");
 
-        // A fifth line comes into sight with the row in use.
-        sales->add(item(u"E"_s));
-        QTRY_VERIFY(harness.find(u"cartLine4"_s));
-        QTRY_VERIFY(shown(u"cartLine4"_s));
-        QVERIFY(shown(u"cartLine0"_s));
+        // The first line below the column's edge, changed, comes into sight with the row in use.
+        sales->cart().lines().at(hidden)->setEnteredQuantity(2);
+        QTRY_VERIFY(shown(hidden));
+        QVERIFY(shown(0));
         QVERIFY(harness.find(u"cartLine0"_s)->hasActiveFocus());
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
@@ -794,6 +800,11 @@ private Q_SLOTS:
         QVERIFY(harness.click(u"cartLineTitle0"_s));
         QTRY_COMPARE(noInternet.size(), 2);
         dialogs.noInternetDialogClosed();
+        // Enter on the row is a tap too.
+        harness.find(u"cartLine0"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(noInternet.size(), 3);
+        dialogs.noInternetDialogClosed();
         harness.settle();
         QVERIFY(!sales->controller->itemService().selectedItem.value());
         QVERIFY(!sales->controller->cartService().selectedCartLine.value());
@@ -803,7 +814,7 @@ private Q_SLOTS:
         QVERIFY(harness.click(u"cartLineTitle0"_s));
         QTRY_COMPARE(sales->controller->cartService().selectedCartLine.value(), line);
         QTRY_VERIFY(harness.find(u"cartLineEditor"_s));
-        QCOMPARE(noInternet.size(), 2);
+        QCOMPARE(noInternet.size(), 3);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -1036,13 +1036,21 @@ private Q_SLOTS:
         QCOMPARE(firstQuantity(), 7.0);
         QVERIFY(salesScreenIdle(window));
 
-        // A batch-tracked item's editor, the tallest, opens at its batch; Tab brings "save" into sight too,
-        // and Escape takes the new line back out.
+        // A batch-tracked item's editor, the tallest, opens at its batch; Tab brings "cancel" and "save" into
+        // sight too, and Escape takes the new line back out.
         const qsizetype linesBefore = run->cart().lines().size();
         QVERIFY(salesChord(window, Qt::Key_F, Qt::AltModifier));
         QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
+        // The scanner's code goes to an empty search, not after the title word left there.
+        QTest::keyClick(window.window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.window, Qt::Key_Backspace);
         typeAsScanner(window.window, u"629000000010"_s);
         QTRY_VERIFY_WITH_TIMEOUT(focusIn(window, u"editorBatch"_s), 10000);
+        // The batch typed and taken with Enter makes an edit "save" takes.
+        type(u"B-10-1"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorBatch"_s)->property("count").toInt() > 0, 10000);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(window.find(u"editorSave"_s)->isEnabled());
         for (const QString &button : {u"editorCancel"_s, u"editorSave"_s}) {
             QVERIFY2(window.tabTo(button, 40), qPrintable(button));
             QTRY_VERIFY2(inSight(window, button), qPrintable(button));
