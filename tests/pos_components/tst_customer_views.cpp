@@ -192,6 +192,10 @@ private Q_SLOTS:
         // The sale's customer starts selected.
         QTRY_VERIFY(property(u"customerRow_CUST-00000"_s, "selected").toBool());
 
+        typeKeys(m_harness->window(), u"CUST-99999"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(property(u"pagingMessage"_s, "text").toString(),
+                                  AppLocalizations::instance()->translate(u"no_customers_found"_s), 3000);
+        QTest::keyClick(&m_harness->window(), Qt::Key_A, Qt::ControlModifier);
         typeKeys(m_harness->window(), u"CUST-00003"_s);
         QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() == 1, 3000);
         QVERIFY(tabTo(*m_harness, u"customerRow_CUST-00003"_s));
@@ -354,6 +358,17 @@ private Q_SLOTS:
         QQuickItem *rowDetails = findItem(row, u"customerRowDetails"_s);
         QVERIFY(rowDetails->mapToScene(QPointF()).x() < row->mapToScene(QPointF(row->width() / 2, 0)).x());
         QCOMPARE(accessibleName(item(u"pagedSelectorSearch"_s)), AppLocalizations::instance()->translate(u"search"_s));
+        QCOMPARE(accessibleName(item(u"customer_selector_list"_s)), u"اختيار عميل"_s);
+        QCOMPARE(accessibleName(rowDetails), u"تفاصيل العميل"_s);
+        // The row's details open over the search, which stays when they close.
+        rowDetails->forceActiveFocus(Qt::TabFocusReason);
+        pressKey(m_harness->window(), Qt::Key_Space);
+        QTRY_VERIFY(m_selector->form());
+        QCOMPARE(m_selector->form()->customer()->id, u"CUST-00001"_s);
+        QVERIFY(m_selector->search());
+        m_selector->closeForm();
+        QTRY_VERIFY(!item(u"customerFormSave"_s));
+        QVERIFY(item(u"customerRow_CUST-00001"_s));
         m_selector->closeSearch();
 
         m_selector->add();
