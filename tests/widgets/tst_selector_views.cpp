@@ -151,6 +151,26 @@ PagedSelectorModel::Options customerOptions(QList<std::pair<QString, QVariantMap
     options.landscape = true;
     return options;
 }
+/// The paged selector over `customers`, opened over the opener screen in its window.
+struct OpenedPagedSelector {
+    OpenedPagedSelector(Customers given, bool withFilters, QVariantList selection = {})
+        : customers(std::move(given))
+        , list(customers.fetcher())
+        , model(&list, customerOptions(queries), std::move(selection))
+    {
+        loaded = harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}) != nullptr;
+        if (loaded) {
+            QMetaObject::invokeMethod(harness.root(), "openPaged", Q_ARG(bool, withFilters));
+        }
+    }
+
+    Customers customers;
+    PagedListModel list;
+    QList<std::pair<QString, QVariantMap>> queries;
+    PagedSelectorModel model;
+    ViewHarness harness;
+    bool loaded = false;
+};
 } // namespace
 
 class TestSelectorViews : public QObject
@@ -273,13 +293,9 @@ private Q_SLOTS:
 
     void pagedSelectorPagesSearchesFiltersAndChooses()
     {
-        Customers customers{.total = 45};
-        PagedListModel list(customers.fetcher());
-        QList<std::pair<QString, QVariantMap>> queries;
-        PagedSelectorModel model(&list, customerOptions(queries), {QVariantMap{{u"id"_s, 1}}});
-        ViewHarness harness;
-        QVERIFY(harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}));
-        QMetaObject::invokeMethod(harness.root(), "openPaged", Q_ARG(bool, true));
+        OpenedPagedSelector opened(Customers{.total = 45}, true, {QVariantMap{{u"id"_s, 1}}});
+        QVERIFY(opened.loaded);
+        auto &[customers, list, queries, model, harness, loaded] = opened;
         QTRY_COMPARE(model.rowCount(), 20);
         harness.settle(300);
         QVERIFY(queries.isEmpty()); // the list loads itself; opening runs no query
@@ -321,13 +337,9 @@ private Q_SLOTS:
     // second Enter chooses; the list is named.
     void pagedSelectorIsUsedByKeyboard()
     {
-        Customers customers{.total = 25};
-        PagedListModel list(customers.fetcher());
-        QList<std::pair<QString, QVariantMap>> queries;
-        PagedSelectorModel model(&list, customerOptions(queries), {});
-        ViewHarness harness;
-        QVERIFY(harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}));
-        QMetaObject::invokeMethod(harness.root(), "openPaged", Q_ARG(bool, false));
+        OpenedPagedSelector opened(Customers{.total = 25}, false);
+        QVERIFY(opened.loaded);
+        auto &[customers, list, queries, model, harness, loaded] = opened;
         QTRY_COMPARE(model.rowCount(), 20);
         harness.settle(300);
         QTRY_COMPARE(harness.window().activeFocusItem(), harness.find(u"pagedSelectorSearch"_s));
@@ -358,13 +370,9 @@ private Q_SLOTS:
 
     void pagedSelectorShowsItsIndicators()
     {
-        Customers customers{.total = 0, .fail = true};
-        PagedListModel list(customers.fetcher());
-        QList<std::pair<QString, QVariantMap>> queries;
-        PagedSelectorModel model(&list, customerOptions(queries), {});
-        ViewHarness harness;
-        QVERIFY(harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}));
-        QMetaObject::invokeMethod(harness.root(), "openPaged", Q_ARG(bool, false));
+        OpenedPagedSelector opened(Customers{.total = 0, .fail = true}, false);
+        QVERIFY(opened.loaded);
+        auto &[customers, list, queries, model, harness, loaded] = opened;
         QTRY_COMPARE(list.status(), PagedListModel::FirstPageError);
         harness.settle();
         QVERIFY(!harness.find(u"pagedSelectorFilter"_s)->isVisible()); // no filter screen given
