@@ -53,6 +53,10 @@ CustomerDialogFrame {
 
                     objectName: "customerRowDetails"
                     anchors.centerIn: parent
+                    // A glyph: a square of touch size, not a text button's 88.
+                    implicitWidth: Math.max(44, contentItem.implicitWidth + 16)
+                    leftPadding: 8
+                    rightPadding: 8
                     visible: trailing.modelItem.hasDetails
                     text: "ⓘ"
                     font.pixelSize: 22
