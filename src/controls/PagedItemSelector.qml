@@ -162,7 +162,6 @@ FocusScope {
                         anchors.centerIn: parent
                         list: root.model.list
                         nextPage: true
-                        nothingFoundText: root.nothingFoundText
                     }
                 }
             }
