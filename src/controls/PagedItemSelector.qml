@@ -5,9 +5,12 @@ import VexaSell.Widgets
 /// The paged item selector over its PagedSelectorModel: a search box (the query runs 800 ms after the
 /// last change; clearing runs it at once), a filter button when the opener offers filters, and the list,
 /// which loads its first page when shown and the next one three rows before the end, with indicators for
-/// the first load, nothing found, a failed page (with "retry") and a page on its way. A tap (or Enter,
-/// Space, the press action) on a row chooses it and closes the dialog. In landscape Alt+S puts the focus
-/// into the search box and Alt+Shift+S onto the first row. Opened by `Popups.showPagedItemSelector`.
+/// the first load, nothing found, a failed page (with "try_again") and a page on its way. The search box
+/// takes the focus when the dialog opens; Enter there goes on to the first row, marked, and Up and Down
+/// move between rows. A tap (or Enter, Space, the press action) on a row chooses it and closes the dialog.
+/// In landscape Alt+S puts the focus into the search box and Alt+Shift+S onto the first row. Mirrored
+/// right to left. Opened by `Popups.showPagedItemSelector`, or hosted by a dialog of the opener's that
+/// calls `focusSearch()` when it opens.
 FocusScope {
     id: root
 
@@ -19,14 +22,26 @@ FocusScope {
     property Component trailing
     /// The subtitles are phone numbers.
     property bool subtitleIsPhone: false
+    /// What is chosen; screen readers name the list by it.
+    property string title
+    /// Said when the query finds nothing.
+    property string nothingFoundText: qsTr("no_items_found")
+    /// The object name of the row of this index and item.
+    property var rowName: (index, item) => "customer_selector_item_" + index
     /// The filter screen, made with `filters` (the model's filterValues()); it closes its dialog with the
     /// applied filters (`dialog.done(map)`). Without one no filter button is shown.
     property Component filterScreen
 
     readonly property real screenHeight: ContextExtensions.height
 
+    function focusSearch() {
+        search.forceActiveFocus();
+    }
+
     objectName: "pagedSelector"
     implicitHeight: column.implicitHeight
+    LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+    LayoutMirroring.childrenInherit: true
     Keys.onPressed: event => _private.onKey(event)
     Keys.onReleased: event => _private.onKey(event)
     Component.onCompleted: model.list.loadFirstPage()
@@ -52,8 +67,7 @@ FocusScope {
         ignoreUnknownSignals: true
 
         function onOpened() {
-            if (root.model.landscape)
-                search.forceActiveFocus();
+            root.focusSearch();
         }
     }
 
@@ -82,6 +96,8 @@ FocusScope {
                     root.model.clearSearch();
                     root.forceActiveFocus();
                 }
+                // The user sees which row it is before a second Enter takes it.
+                onAccepted: _private.focusRow(0)
             }
             PagedSelectorFilterButton {
                 id: filterButton
@@ -104,6 +120,8 @@ FocusScope {
                 anchors.fill: parent
                 clip: true
                 model: root.model
+                Accessible.role: Accessible.List
+                Accessible.name: root.title
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: SelectorRow {
@@ -115,9 +133,11 @@ FocusScope {
                     required subtitle
                     required selected
 
-                    objectName: "customer_selector_item_" + index
+                    objectName: root.rowName(index, item)
                     width: ListView.view.width
                     subtitleIsPhone: root.subtitleIsPhone
+                    Keys.onUpPressed: _private.focusRow(index - 1)
+                    Keys.onDownPressed: _private.focusRow(index + 1)
                     leading: root.leading ? root.leading.createObject(row, { modelItem: row.item }) : null
                     trailing: root.trailing ? root.trailing.createObject(row, { modelItem: row.item }) : null
                     onClicked: root.model.choose(index)
@@ -149,6 +169,7 @@ FocusScope {
                 anchors.centerIn: parent
                 list: root.model.list
                 nextPage: false
+                nothingFoundText: root.nothingFoundText
             }
         }
 
@@ -161,14 +182,20 @@ FocusScope {
     QtObject {
         id: _private
 
+        function focusRow(index: int) {
+            if (index < 0 || index >= list.count)
+                return;
+            list.positionViewAtIndex(index, ListView.Contain);
+            list.itemAtIndex(index).forceActiveFocus(Qt.TabFocusReason);
+        }
+
         function onKey(event: var) {
             const action = root.model.keyAction(event.key, event.modifiers, event.isAutoRepeat);
             if (action === SelectorKeyAction.FocusSearch) {
                 search.forceActiveFocus();
                 event.accepted = true;
             } else if (action === SelectorKeyAction.FocusFirstRow && list.count > 0) {
-                list.positionViewAtBeginning();
-                list.itemAtIndex(0).forceActiveFocus();
+                focusRow(0);
                 event.accepted = true;
             } else {
                 event.accepted = false;

@@ -74,7 +74,7 @@ class TestCustomerRoad : public QObject
 
     static int listCount(RootWindow &window)
     {
-        QQuickItem *list = window.find(u"customerSearchList"_s);
+        QQuickItem *list = window.find(u"customer_selector_list"_s);
         return list ? list->property("count").toInt() : -1;
     }
 
@@ -150,7 +150,7 @@ class TestCustomerRoad : public QObject
         return activate(window, u"selectedCustomerTile"_s)
             && QTest::qWaitFor([&window] {
                    QQuickItem *focused = window.window->activeFocusItem();
-                   return focused && focused->objectName() == "customerSearchField"_L1;
+                   return focused && focused->objectName() == "pagedSelectorSearch"_L1;
                });
     }
 
@@ -254,24 +254,24 @@ private Q_SLOTS:
 
         // The search: 20 customers, 20 more as the cashier moves down the list.
         QVERIFY(openSearch(window));
-        QVERIFY(framed(window, u"customerSearchList"_s, u"customerSearchList"_s));
+        QVERIFY(framed(window, u"customer_selector_list"_s, u"customer_selector_list"_s));
         QTRY_COMPARE(listCount(window), 20);
-        QVERIFY(window.tabTo(u"customerSearchList"_s));
+        QVERIFY(window.tabTo(u"customerRow_CUST-00000"_s));
         for (int row = 0; row < 19 && listCount(window) == 20; ++row) {
             QTest::keyClick(window.window, Qt::Key_Down);
         }
         QTRY_COMPARE(listCount(window), 40);
         // Typing narrows it once the typing pauses; the filter screen narrows by a field.
-        QVERIFY(window.typeByKeyboard(u"customerSearchField"_s, u"Demo customer 4"_s));
+        QVERIFY(window.typeByKeyboard(u"pagedSelectorSearch"_s, u"Demo customer 4"_s));
         QTRY_VERIFY(window.find(u"customerRow_CUST-00042"_s) && listCount(window) == 7);
-        QVERIFY(window.typeByKeyboard(u"customerSearchField"_s, QString()));
-        QVERIFY(window.activateByKeyboard(u"customerFilterButton"_s, Qt::Key_Space));
+        QVERIFY(window.typeByKeyboard(u"pagedSelectorSearch"_s, QString()));
+        QVERIFY(window.activateByKeyboard(u"pagedSelectorFilter"_s, Qt::Key_Space));
         QTRY_VERIFY(window.find(u"customerFilter_primaryEmail"_s));
         QVERIFY(window.typeByKeyboard(u"customerFilter_primaryEmail"_s, u"customer9@"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(window.find(u"customerRow_CUST-00009"_s) && listCount(window) == 1);
         QVERIFY(window.activateByKeyboard(u"customerRow_CUST-00009"_s));
-        QTRY_VERIFY(!window.find(u"customerSearchField"_s));
+        QTRY_VERIFY(!window.find(u"pagedSelectorSearch"_s));
         QTRY_COMPARE(saleCustomerId(), u"CUST-00009"_s);
         QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 9"_s);
         if (landscape) {
@@ -370,13 +370,13 @@ private Q_SLOTS:
         QVERIFY(local);
         QCOMPARE(local->phone, std::optional(u"+966507777777"_s));
         QVERIFY(openSearch(window));
-        QVERIFY(window.typeByKeyboard(u"customerSearchField"_s, u"Noura"_s));
+        QVERIFY(window.typeByKeyboard(u"pagedSelectorSearch"_s, u"Noura"_s));
         QTRY_VERIFY(window.find(u"customerRow_"_s + server.id) && listCount(window) == 1);
         // Enter in the search goes on to the first result, a second Enter chooses it.
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(window.find(u"customerRow_"_s + server.id)->hasActiveFocus());
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_VERIFY(!window.find(u"customerSearchField"_s));
+        QTRY_VERIFY(!window.find(u"pagedSelectorSearch"_s));
 
         // Its details: an address added by keyboard reaches the server and the store.
         QVERIFY(activate(window, u"customerDetailsButton"_s));

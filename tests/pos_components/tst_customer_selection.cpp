@@ -152,7 +152,7 @@ private Q_SLOTS:
     {
         open(true);
         CustomerSearchController *search = openSearch();
-        search->showDetails(1);
+        search->showDetails(search->selector()->list()->itemAt(1));
         QVERIFY(m_selector->search());
         CustomerFormController *form = m_selector->form();
         QVERIFY(form);

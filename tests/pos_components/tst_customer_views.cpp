@@ -184,14 +184,18 @@ private Q_SLOTS:
         QVERIFY(tabTo(*m_harness, u"selectedCustomerTile"_s));
         pressKey(m_harness->window(), Qt::Key_Return);
         QTRY_VERIFY(m_selector->search());
-        QTRY_COMPARE(m_harness->window().activeFocusItem()->objectName(), u"customerSearchField"_s);
-        QTRY_VERIFY(item(u"customerSearchList"_s));
-        QQuickItem *list = item(u"customerSearchList"_s);
+        QTRY_COMPARE(m_harness->window().activeFocusItem()->objectName(), u"pagedSelectorSearch"_s);
+        QTRY_VERIFY(item(u"customer_selector_list"_s));
+        QQuickItem *list = item(u"customer_selector_list"_s);
         QTRY_VERIFY(list->property("count").toInt() >= 5);
         verifyFrame(list, list, size);
         // The sale's customer starts selected.
-        QTRY_VERIFY(property(u"customerRow_CUST-00000"_s, "highlighted").toBool());
+        QTRY_VERIFY(property(u"customerRow_CUST-00000"_s, "selected").toBool());
 
+        typeKeys(m_harness->window(), u"CUST-99999"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(property(u"pagingMessage"_s, "text").toString(),
+                                  AppLocalizations::instance()->translate(u"no_customers_found"_s), 3000);
+        QTest::keyClick(&m_harness->window(), Qt::Key_A, Qt::ControlModifier);
         typeKeys(m_harness->window(), u"CUST-00003"_s);
         QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() == 1, 3000);
         QVERIFY(tabTo(*m_harness, u"customerRow_CUST-00003"_s));
@@ -212,13 +216,13 @@ private Q_SLOTS:
         QVERIFY(loadBox(size));
         QTRY_COMPARE(property(u"selectedCustomerName"_s, "text").toString(), u"Demo customer 0"_s);
         QVERIFY(activate(u"selectedCustomerTile"_s));
-        QTRY_VERIFY(item(u"customerSearchList"_s));
-        QQuickItem *list = item(u"customerSearchList"_s);
+        QTRY_VERIFY(item(u"customer_selector_list"_s));
+        QQuickItem *list = item(u"customer_selector_list"_s);
         QTRY_VERIFY(list->property("count").toInt() >= 5);
         const int all = list->property("count").toInt();
-        QCOMPARE(accessibleName(item(u"customerFilterButton"_s)), AppLocalizations::instance()->translate(u"filter"_s));
+        QCOMPARE(accessibleName(item(u"pagedSelectorFilter"_s)), AppLocalizations::instance()->translate(u"filter"_s));
         const auto openFilters = [&] {
-            return activate(u"customerFilterButton"_s) && QTest::qWaitFor([&] { return item(u"customerFilter_title"_s); });
+            return activate(u"pagedSelectorFilter"_s) && QTest::qWaitFor([&] { return item(u"customerFilter_title"_s); });
         };
 
         QVERIFY(openFilters());
@@ -353,7 +357,18 @@ private Q_SLOTS:
         QQuickItem *row = item(u"customerRow_CUST-00001"_s);
         QQuickItem *rowDetails = findItem(row, u"customerRowDetails"_s);
         QVERIFY(rowDetails->mapToScene(QPointF()).x() < row->mapToScene(QPointF(row->width() / 2, 0)).x());
-        QCOMPARE(accessibleName(item(u"customerSearchField"_s)), AppLocalizations::instance()->translate(u"search"_s));
+        QCOMPARE(accessibleName(item(u"pagedSelectorSearch"_s)), AppLocalizations::instance()->translate(u"search"_s));
+        QCOMPARE(accessibleName(item(u"customer_selector_list"_s)), u"اختيار عميل"_s);
+        QCOMPARE(accessibleName(rowDetails), u"تفاصيل العميل"_s);
+        // The row's details open over the search, which stays when they close.
+        rowDetails->forceActiveFocus(Qt::TabFocusReason);
+        pressKey(m_harness->window(), Qt::Key_Space);
+        QTRY_VERIFY(m_selector->form());
+        QCOMPARE(m_selector->form()->customer()->id, u"CUST-00001"_s);
+        QVERIFY(m_selector->search());
+        m_selector->closeForm();
+        QTRY_VERIFY(!item(u"customerFormSave"_s));
+        QVERIFY(item(u"customerRow_CUST-00001"_s));
         m_selector->closeSearch();
 
         m_selector->add();

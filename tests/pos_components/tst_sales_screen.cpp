@@ -838,9 +838,9 @@ private Q_SLOTS:
         QCOMPARE(search->property("text").toString(), QString());
         QTest::keyClick(&harness.window(), Qt::Key_S, Qt::AltModifier);
         QCOMPARE(search->property("text").toString(), QString());
-        QTRY_VERIFY(harness.find(u"customerSearchField"_s));
+        QTRY_VERIFY(harness.find(u"pagedSelectorSearch"_s));
         QTest::keyClick(&harness.window(), Qt::Key_Escape);
-        QTRY_VERIFY(!harness.find(u"customerSearchField"_s));
+        QTRY_VERIFY(!harness.find(u"pagedSelectorSearch"_s));
         harness.settle();
         // The search, where a scan leaves the focus, gives Ctrl+Left to the map: the item list takes it.
         search->forceActiveFocus();

@@ -176,8 +176,11 @@ class TestQuotationScreens : public QObject
                        << window.find(u"quotationActions"_s)->isEnabled() << window.window->activeFocusItem();
             return false;
         }
+        // Found by its code: the list shows only the rows that fit.
         const QString row = u"customerRow_"_s + customerId;
-        if (!QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
+        if (!QTest::qWaitFor([&] { return window.find(u"pagedSelectorSearch"_s) != nullptr; })
+            || !window.typeByKeyboard(u"pagedSelectorSearch"_s, customerId)
+            || !QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
             qWarning("No customer row");
             return false;
         }

@@ -970,9 +970,9 @@ private Q_SLOTS:
 
         // The customer chooser by keys: Alt+S, the customer's number, Enter on to its row, Enter takes it.
         QVERIFY(salesChord(window, Qt::Key_S, Qt::AltModifier));
-        QTRY_VERIFY(focusIn(window, u"customerSearchField"_s));
+        QTRY_VERIFY(focusIn(window, u"pagedSelectorSearch"_s));
         type(u"CUST-00002"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"customerSearchList"_s)->property("count").toInt() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"customer_selector_list"_s)->property("count").toInt() == 1, 10000);
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY2(focusIn(window, u"customerRow_CUST-00002"_s), qPrintable(focusPath(window)));
         QTest::keyClick(window.window, Qt::Key_Return);

@@ -79,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(copy->contracting, state.contracting);
     }
 
-    void createdAndSubmittedStatesStartAfresh()
+    void createdAndSubmittedStatesStartAfreshWithTheCreditFiguresKept()
     {
         TestEnvironment environment;
         const auto methods = paymentMethods({0, 0});
@@ -97,7 +97,9 @@ private Q_SLOTS:
 
         const auto submitted = TransactionSubmittedState::fromState(*created, u"/tmp/invoice.pdf"_s);
         QCOMPARE(submitted->printCount->value(), 0);
-        QCOMPARE(submitted->customerBalance->value(), POSCustomerBalance());
+        // The credit figures stay what the server answered, in an observable of the new state's own.
+        QCOMPARE(submitted->customerBalance->value(), created->customerBalance->value());
+        QVERIFY(submitted->customerBalance != created->customerBalance);
         QCOMPARE(submitted->invoicePdfPath, std::optional(u"/tmp/invoice.pdf"_s));
         QCOMPARE(submitted->printLabel(), environment.localizations().translate(u"print"_s));
         submitted->printCount->setValue(1);

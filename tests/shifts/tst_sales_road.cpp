@@ -126,8 +126,8 @@ class TestSalesRoad : public QObject
         const bool opened = opening == Opening::Pointer ? clickWhenClear(window, tile)
             : opening == Opening::Shortcut              ? chord(window, Qt::Key_S, Qt::AltModifier)
                                                         : window.activateByKeyboard(tile);
-        if (!opened || !QTest::qWaitFor([&] { return window.find(u"customerSearchField"_s) != nullptr; })
-            || !window.typeByKeyboard(u"customerSearchField"_s, u"Demo customer %1"_s.arg(number))
+        if (!opened || !QTest::qWaitFor([&] { return window.find(u"pagedSelectorSearch"_s) != nullptr; })
+            || !window.typeByKeyboard(u"pagedSelectorSearch"_s, u"Demo customer %1"_s.arg(number))
             || !QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
             return false;
         }

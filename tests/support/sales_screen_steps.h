@@ -118,8 +118,8 @@ inline bool chooseDemoCustomer(RootWindow &window, int number)
 {
     const QString row = QStringLiteral("customerRow_CUST-%1").arg(number, 5, 10, QChar(u'0'));
     if (!salesChord(window, Qt::Key_S, Qt::AltModifier)
-        || !QTest::qWaitFor([&] { return window.find(QStringLiteral("customerSearchField")) != nullptr; })
-        || !window.typeByKeyboard(QStringLiteral("customerSearchField"), QStringLiteral("Demo customer %1").arg(number))
+        || !QTest::qWaitFor([&] { return window.find(QStringLiteral("pagedSelectorSearch")) != nullptr; })
+        || !window.typeByKeyboard(QStringLiteral("pagedSelectorSearch"), QStringLiteral("Demo customer %1").arg(number))
         || !QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
         return false;
     }

@@ -151,6 +151,26 @@ PagedSelectorModel::Options customerOptions(QList<std::pair<QString, QVariantMap
     options.landscape = true;
     return options;
 }
+/// The paged selector over `customers`, opened over the opener screen in its window.
+struct OpenedPagedSelector {
+    OpenedPagedSelector(Customers given, bool withFilters, QVariantList selection = {})
+        : customers(std::move(given))
+        , list(customers.fetcher())
+        , model(&list, customerOptions(queries), std::move(selection))
+    {
+        loaded = harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}) != nullptr;
+        if (loaded) {
+            QMetaObject::invokeMethod(harness.root(), "openPaged", Q_ARG(bool, withFilters));
+        }
+    }
+
+    Customers customers;
+    PagedListModel list;
+    QList<std::pair<QString, QVariantMap>> queries;
+    PagedSelectorModel model;
+    ViewHarness harness;
+    bool loaded = false;
+};
 } // namespace
 
 class TestSelectorViews : public QObject
@@ -273,13 +293,9 @@ private Q_SLOTS:
 
     void pagedSelectorPagesSearchesFiltersAndChooses()
     {
-        Customers customers{.total = 45};
-        PagedListModel list(customers.fetcher());
-        QList<std::pair<QString, QVariantMap>> queries;
-        PagedSelectorModel model(&list, customerOptions(queries), {QVariantMap{{u"id"_s, 1}}});
-        ViewHarness harness;
-        QVERIFY(harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}));
-        QMetaObject::invokeMethod(harness.root(), "openPaged", Q_ARG(bool, true));
+        OpenedPagedSelector opened(Customers{.total = 45}, true, {QVariantMap{{u"id"_s, 1}}});
+        QVERIFY(opened.loaded);
+        auto &[customers, list, queries, model, harness, loaded] = opened;
         QTRY_COMPARE(model.rowCount(), 20);
         harness.settle(300);
         QVERIFY(queries.isEmpty()); // the list loads itself; opening runs no query
@@ -316,19 +332,52 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    // By keyboard alone: the search box takes the focus when the dialog opens, Enter goes on to the first
+    // row, marked, Up and Down move between rows (the next page coming as they near the end) and a
+    // second Enter chooses; the list is named.
+    void pagedSelectorIsUsedByKeyboard()
+    {
+        OpenedPagedSelector opened(Customers{.total = 25}, false);
+        QVERIFY(opened.loaded);
+        auto &[customers, list, queries, model, harness, loaded] = opened;
+        QTRY_COMPARE(model.rowCount(), 20);
+        harness.settle(300);
+        QTRY_COMPARE(harness.window().activeFocusItem(), harness.find(u"pagedSelectorSearch"_s));
+        QAccessibleInterface *listAccessible = QAccessible::queryAccessibleInterface(harness.find(u"customer_selector_list"_s));
+        QVERIFY(listAccessible && listAccessible->role() == QAccessible::List);
+
+        key(harness, Qt::Key_Return);
+        QQuickItem *first = row(harness, u"customer_selector_list"_s, 0);
+        QCOMPARE(harness.window().activeFocusItem(), first);
+        QVERIFY(first->property("marked").toBool());
+        QCOMPARE(harness.root()->property("finishedCount").toInt(), 0);
+        key(harness, Qt::Key_Up); // nothing above the first row
+        QCOMPARE(harness.window().activeFocusItem(), first);
+        for (int step = 0; step < 19; ++step) {
+            key(harness, Qt::Key_Down);
+        }
+        QCOMPARE(harness.window().activeFocusItem(), row(harness, u"customer_selector_list"_s, 19));
+        QTRY_COMPARE(model.rowCount(), 25);
+        key(harness, Qt::Key_Down);
+        key(harness, Qt::Key_Up);
+        QCOMPARE(harness.window().activeFocusItem(), row(harness, u"customer_selector_list"_s, 19));
+        QVERIFY(row(harness, u"customer_selector_list"_s, 19)->property("marked").toBool());
+        key(harness, Qt::Key_Return);
+        QTRY_COMPARE(harness.root()->property("finishedCount").toInt(), 1);
+        QCOMPARE(model.selection().front().toMap().value(u"id"_s).toInt(), 19);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void pagedSelectorShowsItsIndicators()
     {
-        Customers customers{.total = 0, .fail = true};
-        PagedListModel list(customers.fetcher());
-        QList<std::pair<QString, QVariantMap>> queries;
-        PagedSelectorModel model(&list, customerOptions(queries), {});
-        ViewHarness harness;
-        QVERIFY(harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}));
-        QMetaObject::invokeMethod(harness.root(), "openPaged", Q_ARG(bool, false));
+        OpenedPagedSelector opened(Customers{.total = 0, .fail = true}, false);
+        QVERIFY(opened.loaded);
+        auto &[customers, list, queries, model, harness, loaded] = opened;
         QTRY_COMPARE(list.status(), PagedListModel::FirstPageError);
         harness.settle();
         QVERIFY(!harness.find(u"pagedSelectorFilter"_s)->isVisible()); // no filter screen given
         QCOMPARE(harness.find(u"pagingMessage"_s)->property("text").toString(), u"database is locked"_s);
+        QCOMPARE(harness.find(u"pagingRetry"_s)->property("text").toString(), localized(u"try_again"_s));
         customers.fail = false;
         QVERIFY(harness.click(u"pagingRetry"_s));
         QTRY_COMPARE(list.status(), PagedListModel::NoItemsFound);

@@ -117,7 +117,8 @@ private:
 class TransactionSubmittedState : public LoadedState
 {
 public:
-    /// Built as a new loaded state of the created state's profile and list; the balance starts at 0.
+    /// Built as a new loaded state of the created state's profile and list, keeping the balance figures
+    /// the server answered (in an observable of its own).
     [[nodiscard]] static std::shared_ptr<TransactionSubmittedState>
     fromState(const TransactionCreatedState &state, std::optional<QString> invoicePdfPath,
               std::optional<QString> deliveryNoteStandardOnlinePdf = std::nullopt,

@@ -93,10 +93,10 @@ std::optional<POSCustomer> CustomerSearchController::result() const
     return m_current;
 }
 
-void CustomerSearchController::showDetails(int row)
+void CustomerSearchController::showDetails(const QVariant &item)
 {
-    if (row >= 0 && row < m_list->count()) {
-        Q_EMIT detailsRequested(listItem(m_list->itemAt(row)).customer);
+    if (item.canConvert<CustomerListItem>()) {
+        Q_EMIT detailsRequested(listItem(item).customer);
     }
 }
 

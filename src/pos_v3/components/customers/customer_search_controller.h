@@ -66,8 +66,8 @@ public:
     /// The chosen customer, else the one the search was opened with.
     [[nodiscard]] std::optional<POSCustomer> result() const;
 
-    /// The details button of a row.
-    Q_INVOKABLE void showDetails(int row);
+    /// The details button of a row, given the row's item.
+    Q_INVOKABLE void showDetails(const QVariant &item);
 
 Q_SIGNALS:
     void chosen(const POSCustomer &customer);
