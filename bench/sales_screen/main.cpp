@@ -129,6 +129,9 @@ RowLayout {
 }
 )";
 
+/// GridView.Contain of the item views' positioning modes.
+constexpr int ContainMode = 4;
+
 QString code(int index) { return u"ITEM-%1"_s.arg(index, 6, 10, QChar(u'0')); }
 QString title(int index) { return u"Product %1 tablets"_s.arg(index); }
 
@@ -245,8 +248,10 @@ std::optional<KeyTimes> timeKeys(ViewHarness &harness, QQuickItem *screen, const
     KeyTimes times;
     times.addItem = timedKey(
         [&](int n) {
-            // The catalogue's first items, none of them in the cart yet.
+            // The catalogue's first items, none of them in the cart yet, each made current and brought into
+            // sight as the arrow keys do: Enter adds only a card the cashier sees.
             catalogue->setProperty("currentIndex", n);
+            QMetaObject::invokeMethod(catalogue, "positionViewAtIndex", Q_ARG(int, n), Q_ARG(int, ContainMode));
             harness.settle(0);
             return findAccessible(catalogue, QAccessible::ListItem, title(n) + u' ');
         },

@@ -92,14 +92,16 @@ void InvoiceSearchPage::closeDrawer()
     Q_EMIT drawerCloseRequested();
 }
 
-void InvoiceSearchPage::closeHostingPage()
+QCoro::Task<bool> InvoiceSearchPage::closeHostingPage()
 {
     Q_EMIT leaveRequested();
+    co_return true;
 }
 
-void InvoiceSearchPage::goHome()
+QCoro::Task<bool> InvoiceSearchPage::goHome()
 {
     Q_EMIT homeRequested();
+    co_return true;
 }
 
 QCoro::Task<> InvoiceSearchPage::reloadMasterData(bool)

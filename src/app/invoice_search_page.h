@@ -98,8 +98,8 @@ public:
     // PosDrawerHost: this screen's drawer offers no reload, online switch, database or loss of sales.
     void showFeatureNotSupported() override;
     void closeDrawer() override;
-    void closeHostingPage() override;
-    void goHome() override;
+    QCoro::Task<bool> closeHostingPage() override;
+    QCoro::Task<bool> goHome() override;
     QCoro::Task<> reloadMasterData(bool fullReload) override;
     QCoro::Task<> toggleOnlineMode() override;
     QCoro::Task<> openDatabaseViewer(QString databasePath) override;

@@ -28,6 +28,7 @@
 #include "pos_v3/managers/pos_session.h"
 #include "pos_v3/managers/pos_sync_transaction_controller.h"
 #include "pos_v3/transactions/pos_events.h"
+#include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
 #include <QDir>
@@ -283,6 +284,7 @@ QCoro::Task<> PosModules::pushModule(FeatureScreen screen, std::shared_ptr<POSSe
         PosScreenDrawer::Services drawerServices = drawerServicesOf(*manager);
         drawerServices.reloadMasterData = [screen](bool fullReload) { return screen->reloadMasterData(fullReload); };
         drawerServices.toggleOnlineMode = [screen] { return screen->toggleOnlineMode(); };
+        drawerServices.mayLeave = [screen] { return SalesScreenController::mayLeave(screen); };
         drawer = makeDrawer(session, user, PosScreenDrawer::salesLayouts(type, controller->operationMode()),
                             std::move(drawerServices));
         properties.insert(u"drawerPage"_s, QVariant::fromValue(drawer.get()));

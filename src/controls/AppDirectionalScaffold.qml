@@ -8,7 +8,9 @@ import VexaSell.Widgets
 /// and `drawer` is loaded with the page. A tap on the body that no control takes clears the focus.
 /// With `backOnEscape` Escape goes back, as on a desktop, from wherever the focus is on the page when no
 /// control takes the key: the page takes the focus when it is shown with none of its own controls holding
-/// it, and when the body is tapped, so that the key reaches it.
+/// it, and when the body is tapped, so that the key reaches it. A screen whose leaving may lose work sets
+/// `asksBeforeLeaving`: the ways back out of it (its bar's back and home buttons, Escape) then emit
+/// `leaveRequested()`, and the screen leaves once the user agreed.
 ///
 ///     AppDirectionalScaffold {
 ///         title: qsTr("logs")
@@ -25,6 +27,9 @@ Page {
     property alias drawer: drawerLoader.sourceComponent
     property color backgroundColor: AppStyle.backgroundColor
     property bool backOnEscape: false
+    property bool asksBeforeLeaving: false
+
+    signal leaveRequested()
 
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
@@ -33,7 +38,7 @@ Page {
     Keys.onEscapePressed: event => {
         event.accepted = backOnEscape;
         if (backOnEscape)
-            Navigation.goBack(undefined);
+            Navigation.leave();
     }
     StackView.onActivated: {
         if (backOnEscape && !_private.holdsFocus())

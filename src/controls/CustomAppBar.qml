@@ -6,8 +6,9 @@ import VexaSell.Widgets
 /// The application bar: white, flat, the title centred in dark bold, a leading control and actions
 /// (AppBarButtons) at the end, in the bar's icon colour. The leading control is the back arrow that closes
 /// the screen (`hasBackButton`, the default), else with `hasHome` the home button, which also closes it,
-/// else `leading` when given, else none. `secondTitle` follows the title in the primary colour on the
-/// same line, both cut with an ellipsis when too long.
+/// else `leading` when given, else none; a screen that asks before it goes is asked first
+/// (`Navigation.leave`). `secondTitle` follows the title in the primary colour on the same line, both
+/// cut with an ellipsis when too long.
 ///
 ///     appBar: CustomAppBar {
 ///         title: qsTr("logs")
@@ -51,7 +52,7 @@ ToolBar {
                 icon.width: 20
                 icon.height: 20
                 color: root.iconColor
-                onClicked: Navigation.goBack(undefined)
+                onClicked: Navigation.leave()
             }
             AppBarButton {
                 objectName: "appBarHome"
@@ -61,7 +62,7 @@ ToolBar {
                 icon.width: 20
                 icon.height: 20
                 color: root.iconColor
-                onClicked: Navigation.goBack(undefined)
+                onClicked: Navigation.leave()
             }
             Item {
                 visible: !root.hasBackButton && !root.hasHome && root.leading !== null

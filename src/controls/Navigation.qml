@@ -51,6 +51,16 @@ QtObject {
         }
     }
 
+    /// The user's way back out of the top screen (a bar's back or home button, Escape): a screen that may
+    /// lose work (`asksBeforeLeaving`) is told with `leaveRequested()` and goes once the user agreed.
+    function leave() {
+        const page = navigator ? navigator.currentItem : null;
+        if (page && page.asksBeforeLeaving === true)
+            page.leaveRequested();
+        else
+            goBack(undefined);
+    }
+
     function goHome() {
         while (canGoBack())
             goBack(undefined);

@@ -7,7 +7,8 @@ import VexaSell.Widgets
 /// of screen): a text toast low on the screen, a coloured banner near the top and a titled notification
 /// at the top over a blurred `backdrop`. Each appears and goes with a 256-millisecond animation, and screen
 /// readers announce it when it appears (a notification named by its text). A tap closes a banner; a swipe
-/// sideways or upwards closes a notification. The layer itself takes no input.
+/// sideways or upwards closes a notification. The layer itself takes no input. A toast or banner stands
+/// clear of the control that takes the keys, so the cashier still sees what is typed or chosen.
 Item {
     id: root
 
@@ -20,6 +21,12 @@ Item {
         function contains(point: point): bool {
             return false;
         }
+    }
+
+    /// Where the control that takes the keys lies in the layer.
+    readonly property rect focusRect: {
+        const control = Window.activeFocusItem;
+        return control ? control.mapToItem(root, 0, 0, control.width, control.height) : Qt.rect(0, 0, 0, 0);
     }
 
     containmentMask: passThrough
@@ -76,7 +83,7 @@ Item {
                     Rectangle {
                         objectName: "textToast"
                         // Four fifths of the way from the centre to the bottom edge.
-                        y: parent.height * 0.9 - height / 2
+                        y: Toasts.clearOf(Qt.rect(x, parent.height * 0.9 - height / 2, width, height), root.focusRect, parent.height)
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: Math.min(Math.ceil(measure.implicitWidth) + 32, parent.width - 48)
                         height: textLabel.implicitHeight + 16
@@ -116,7 +123,8 @@ Item {
                     Rectangle {
                         objectName: "bannerToast"
                         x: bannerArea.sideMargin
-                        y: notice.topMargin - (notice.leaving ? 8 : 0)
+                        y: Toasts.clearOf(Qt.rect(x, notice.topMargin, width, height), root.focusRect, bannerArea.height)
+                           - (notice.leaving ? 8 : 0)
                         width: bannerArea.width - 2 * bannerArea.sideMargin
                         height: tile.height
                         radius: 30

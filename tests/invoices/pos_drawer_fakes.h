@@ -8,11 +8,21 @@
 
 struct FakeHost : PosDrawerHost {
     QStringList calls;
+    /// The hosting page agrees to go.
+    bool leaves = true;
 
     void showFeatureNotSupported() override { calls << QStringLiteral("not supported"); }
     void closeDrawer() override { calls << QStringLiteral("drawer closed"); }
-    void closeHostingPage() override { calls << QStringLiteral("page closed"); }
-    void goHome() override { calls << QStringLiteral("home"); }
+    QCoro::Task<bool> closeHostingPage() override
+    {
+        calls << (leaves ? QStringLiteral("page closed") : QStringLiteral("page stays"));
+        co_return leaves;
+    }
+    QCoro::Task<bool> goHome() override
+    {
+        calls << (leaves ? QStringLiteral("home") : QStringLiteral("page stays"));
+        co_return leaves;
+    }
     QCoro::Task<> reloadMasterData(bool fullReload) override
     {
         calls << (fullReload ? QStringLiteral("full reload") : QStringLiteral("reload"));

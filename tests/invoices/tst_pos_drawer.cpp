@@ -69,6 +69,7 @@ private Q_SLOTS:
         m_session->resetCurrentTransaction(true);
         m_navigator.opened.clear();
         m_host.calls.clear();
+        m_host.leaves = true;
     }
 
     void offersTheOtherFeaturesOfTheUser()
@@ -107,6 +108,17 @@ private Q_SLOTS:
         m_codes.answer = OneTimeCodeAnswers::enterCurrentCode(u"KEY"_s, 3600);
         waitForTask(model->activateFeature(u"VexaPOS_Returns"_s));
         QCOMPARE(m_navigator.opened, QStringList{u"shift:Returns"_s});
+
+        // A page whose user keeps what it holds stays, and nothing opens over it; home neither.
+        m_host.calls.clear();
+        m_navigator.opened.clear();
+        m_host.leaves = false;
+        waitForTask(model->activateFeature(u"VexaPOS_Payment_Entry"_s));
+        QCOMPARE(m_host.calls, (QStringList{u"drawer closed"_s, u"page stays"_s}));
+        QVERIFY(m_navigator.opened.isEmpty());
+        m_host.calls.clear();
+        model->home();
+        QTRY_COMPARE(m_host.calls, (QStringList{u"drawer closed"_s, u"page stays"_s}));
     }
 
     void entriesFollowTheHostingScreen()

@@ -9,6 +9,7 @@
 #include "app/core/app_dialogs.h"
 #include "app/core/app_localizations.h"
 #include "app/core/event_bus.h"
+#include "pos_v3/components/cart/cart_lines_model.h"
 #include "pos_v3/services/item_service.h"
 #include "pos_v3/transactions/held_transaction_cubit.h"
 #include "pos_v3/transactions/pos_events.h"
@@ -681,6 +682,85 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    void theLineEditorIsWorkedByKeys_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("beside the cart") << QSize(1366, 768);
+        QTest::newRow("in a sheet") << QSize(400, 800);
+    }
+
+    void theLineEditorIsWorkedByKeys()
+    {
+        QFETCH(QSize, size);
+        auto sales = makeSales({true, true}, [](POSProfileData &profile) { profile.allowUserToEditDiscount = true; });
+        const CartLinePtr line = sales->add(item(u"C"_s, 12.5));
+        ViewHarness harness;
+        harness.window().resize(size);
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        screenItem->setSize(size);
+        QTRY_VERIFY(harness.find(u"cartLine0"_s));
+        const auto focused = [&harness](const QString &name) {
+            QQuickItem *item = harness.find(name);
+            return item && item->hasActiveFocus();
+        };
+
+        // Enter on the row opens the editor at its quantity; Enter in a discount field saves, and the keys go
+        // back to the row.
+        harness.find(u"cartLine0"_s)->forceActiveFocus();
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(focused(u"editorQuantity"_s));
+        QVERIFY(harness.typeText(u"editorDiscountPercent"_s, u"10"_s));
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(line->enteredDiscountPercent(), 10.0);
+        QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        QTRY_VERIFY(focused(u"cartLine0"_s));
+
+        // Escape cancels what was typed.
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(focused(u"editorQuantity"_s));
+        QVERIFY(harness.typeText(u"editorQuantity"_s, u"4"_s));
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        QCOMPARE(line->enteredQuantity(), 1.0);
+        QTRY_VERIFY(focused(u"cartLine0"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aPortraitLineComesOutFromUnderTheTotals()
+    {
+        const QSize size(400, 800);
+        auto sales = makeSales();
+        // As many lines as the column lists before "see all", more than it shows at once.
+        constexpr int Lines = CollapsedCartLinesModel::CollapsedRows;
+        for (int line = 0; line < Lines; ++line) {
+            sales->add(item(u"L%1"_s.arg(line)));
+        }
+        ViewHarness harness;
+        harness.window().resize(size);
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        screenItem->setSize(size);
+        QTRY_VERIFY(harness.find(u"cartLine%1"_s.arg(Lines - 1)));
+        harness.find(u"cartLine0"_s)->forceActiveFocus();
+        harness.settle();
+        const auto shown = [&harness](int row) {
+            return sceneRect(harness.find(u"portraitScroll"_s)).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(harness.find(u"cartLine%1"_s.arg(row))));
+        };
+        int hidden = 1;
+        while (hidden < Lines && shown(hidden)) {
+            ++hidden;
+        }
+        QVERIFY2(hidden < Lines, "every line is in sight");
+
+        // The first line below the column's edge, changed, comes into sight with the row in use.
+        sales->cart().lines().at(hidden)->setEnteredQuantity(2);
+        QTRY_VERIFY(shown(hidden));
+        QVERIFY(shown(0));
+        QVERIFY(harness.find(u"cartLine0"_s)->hasActiveFocus());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     // Portrait, where an item or a line opens in a sheet: while the profile forces online work and the
     // device has no connection, a tap shows the no-internet pop-up instead.
     void portraitTapsNeedAConnectionWhileOnlineIsForced()
@@ -720,6 +800,11 @@ private Q_SLOTS:
         QVERIFY(harness.click(u"cartLineTitle0"_s));
         QTRY_COMPARE(noInternet.size(), 2);
         dialogs.noInternetDialogClosed();
+        // Enter on the row is a tap too.
+        harness.find(u"cartLine0"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(noInternet.size(), 3);
+        dialogs.noInternetDialogClosed();
         harness.settle();
         QVERIFY(!sales->controller->itemService().selectedItem.value());
         QVERIFY(!sales->controller->cartService().selectedCartLine.value());
@@ -729,7 +814,7 @@ private Q_SLOTS:
         QVERIFY(harness.click(u"cartLineTitle0"_s));
         QTRY_COMPARE(sales->controller->cartService().selectedCartLine.value(), line);
         QTRY_VERIFY(harness.find(u"cartLineEditor"_s));
-        QCOMPARE(noInternet.size(), 2);
+        QCOMPARE(noInternet.size(), 3);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
@@ -745,9 +830,11 @@ private Q_SLOTS:
         QQuickItem *search = harness.find(u"itemSearchField"_s);
         search->forceActiveFocus();
 
-        // Shortcuts of the screen leave no letter in the search field: Alt+V, and Alt+S, whose customer
-        // search Escape closes again.
+        // Shortcuts of the screen leave no letter in the search field: Alt+V, a cart row's Alt+T, and Alt+S,
+        // whose customer search Escape closes again.
         QTest::keyClick(&harness.window(), Qt::Key_V, Qt::AltModifier);
+        QCOMPARE(search->property("text").toString(), QString());
+        QTest::keyClick(&harness.window(), Qt::Key_T, Qt::AltModifier);
         QCOMPARE(search->property("text").toString(), QString());
         QTest::keyClick(&harness.window(), Qt::Key_S, Qt::AltModifier);
         QCOMPARE(search->property("text").toString(), QString());

@@ -450,6 +450,15 @@ private Q_SLOTS:
         QTest::qWait(200);
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
 
+        // Leaving with lines asks first; "cancel" stays with the quotation: by Escape and by the back arrow.
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QVERIFY(answerQuestion(window, false));
+        QVERIFY(press(window, u"appBarBack"_s, Qt::Key_Space));
+        QVERIFY(answerQuestion(window, false));
+        QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
+        QCOMPARE(window.topScreen(), u"quotationScreen"_s);
+        QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), lines);
+
         // "new" asks before the quotation goes; "cancel" keeps it. In portrait pulling the page down by
         // touch or with the mouse is the same action.
         QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));

@@ -285,6 +285,57 @@ class TestSalesScreenClient : public QObject
         Notices &operator=(const Notices &) = delete;
     };
 
+    /// The keyboard focus is on the item of this name or inside it.
+    static bool focusIn(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        QQuickItem *focus = window.window->activeFocusItem();
+        return item && focus && (focus == item || item->isAncestorOf(focus));
+    }
+
+    /// The item with the keyboard focus and the items round it, for a failure's message.
+    static QString focusPath(RootWindow &window)
+    {
+        QStringList names;
+        for (QQuickItem *item = window.window->activeFocusItem(); item; item = item->parentItem()) {
+            names << QString::fromLatin1(item->metaObject()->className()) + u':' + item->objectName();
+        }
+        return names.join(u" < "_s);
+    }
+
+    /// The item stands wholly in the window and in every clipping area round it.
+    static bool inSight(RootWindow &window, const QString &name) { return inSight(window, window.find(name)); }
+    static bool inSight(RootWindow &window, const QQuickItem *item)
+    {
+        if (!item) {
+            return false;
+        }
+        const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (!QRectF(QPointF(), window.window->size()).contains(shown)) {
+            return false;
+        }
+        for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
+            const QRectF room = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+            if (area->clip() && !room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(shown)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// The question of a way out answered by Enter on the button it offers first, staying: the sale is kept.
+    static bool stayed(Run &run, qsizetype lines)
+    {
+        RootWindow &window = run.window();
+        if (!QTest::qWaitFor([&] { return window.find(u"questionDialogReject"_s) && focusIn(window, u"questionDialogReject"_s); })) {
+            qWarning() << "No question, or not on its safe answer";
+            return false;
+        }
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&] { return !window.find(u"questionDialogReject"_s); })
+            && window.topScreen() == u"salesTransactionScreen"_s && run.cart().lines().size() == lines;
+    }
+
     static bool noWarnings(RootWindow &window)
     {
         if (!window.warnings.isEmpty()) {
@@ -876,6 +927,168 @@ private Q_SLOTS:
         QCOMPARE(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0012"_s));
         QCOMPARE(run->cart().lines().constFirst()->enteredQuantity(), quantity);
         QTRY_VERIFY(saleRests(*run));
+        QVERIFY(noWarnings(window));
+    }
+
+    void aSaleIsMadeByKeysAloneAndNoWayOutLosesIt_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("landscape English") << QSize(1366, 768) << u"en"_s;
+        QTest::newRow("tall portrait Arabic") << QSize(720, 1280) << u"ar"_s;
+        QTest::newRow("portrait English") << QSize(400, 800) << u"en"_s;
+    }
+
+    void aSaleIsMadeByKeysAloneAndNoWayOutLosesIt()
+    {
+        QFETCH(QString, language);
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        const auto type = [&window](const QString &text) {
+            for (const QChar c : text) {
+                QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
+            }
+        };
+        const auto pieces = [&run](const QString &itemId) {
+            double sum = 0;
+            for (const CartLinePtr &line : run->cart().lines()) {
+                sum += line->item().id == itemId ? line->enteredQuantity() : 0;
+            }
+            return sum;
+        };
+
+        // Straight after the master data's "ok", without a click, the keys are the screen's: a scan lands in
+        // the item search, and Alt+T (a cart row's key) types nothing there.
+        QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
+        typeAsScanner(window.window, u"629000000002"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(focusIn(window, u"itemSearchField"_s));
+        QTest::keyClick(window.window, Qt::Key_T, Qt::AltModifier);
+        QCOMPARE(window.find(u"itemSearchField"_s)->property("text").toString(), QString());
+
+        // The customer chooser by keys: Alt+S, the customer's number, Enter on to its row, Enter takes it.
+        QVERIFY(salesChord(window, Qt::Key_S, Qt::AltModifier));
+        QTRY_VERIFY(focusIn(window, u"pagedSelectorSearch"_s));
+        type(u"CUST-00002"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"customer_selector_list"_s)->property("count").toInt() == 1, 10000);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY2(focusIn(window, u"customerRow_CUST-00002"_s), qPrintable(focusPath(window)));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(!window.find(u"customerSearchDialog"_s));
+        QTRY_COMPARE(run->sales->currentTransaction().selectedCustomer.value()->id, u"CUST-00002"_s);
+        QVERIFY(salesScreenIdle(window));
+        QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
+
+        // Part of the titles: Down goes into the results (Up back to the search), Enter adds the first one.
+        type(u"item 3"_s);
+        QTest::qWait(700);
+        QTRY_VERIFY_WITH_TIMEOUT(run->screen->items()->status() != PagedListModel::LoadingFirstPage
+                                     && run->screen->items()->rowCount() > 1, 10000);
+        QTest::keyClick(window.window, Qt::Key_Down);
+        QTRY_VERIFY(focusIn(window, u"itemCard0"_s));
+        QTest::keyClick(window.window, Qt::Key_Up);
+        QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
+        QTest::keyClick(window.window, Qt::Key_Down);
+        QTRY_VERIFY(focusIn(window, u"itemCard0"_s));
+        QCOMPARE(window.find(u"itemCard0"_s)->property("itemId").toString(), demoItemCode(3));
+        const QString chosen = window.find(u"itemCard0"_s)->property("itemId").toString();
+        const double before = pieces(chosen);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY2_WITH_TIMEOUT(pieces(chosen) == before + 1, qPrintable(focusPath(window)), 10000);
+        QVERIFY(salesScreenIdle(window));
+
+        // Ctrl+Right (Ctrl+Left right to left) reaches the cart, in either shape; "+" on a row keeps it.
+        QTest::keyClick(window.window, language == "ar"_L1 ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
+        QTRY_VERIFY2(focusIn(window, u"cartLine0"_s), qPrintable(focusPath(window)));
+        // The server's validation gives the sale lines of its own: the first line is read anew each time.
+        const auto firstQuantity = [&run] { return run->cart().lines().constFirst()->enteredQuantity(); };
+        const double quantity = firstQuantity();
+        for (int press = 1; press <= 3; ++press) {
+            QTest::keyClick(window.window, Qt::Key_Plus);
+            QTRY_COMPARE_WITH_TIMEOUT(firstQuantity(), quantity + press, 10000);
+            QVERIFY(salesScreenIdle(window));
+            QTRY_VERIFY2(focusIn(window, u"cartLine0"_s), qPrintable(u"after \"+\" %1"_s.arg(press)));
+        }
+
+        // Enter on the row opens its editor at the quantity; Enter there saves, and the row has the keys again.
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(focusIn(window, u"editorQuantity"_s));
+        QTest::keyClick(window.window, Qt::Key_A, Qt::ControlModifier);
+        type(u"7"_s);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(firstQuantity(), 7.0, 10000);
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QVERIFY(salesScreenIdle(window));
+        QTRY_VERIFY2(focusIn(window, u"cartLine0"_s), qPrintable(focusPath(window)));
+
+        // Tab brings "cancel" and "save" into sight, however short the window; Escape cancels the edit.
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(focusIn(window, u"editorQuantity"_s));
+        type(u"9"_s);
+        for (const QString &button : {u"editorCancel"_s, u"editorSave"_s}) {
+            QVERIFY2(window.tabTo(button, 40), qPrintable(button));
+            QTRY_VERIFY2(inSight(window, button), qPrintable(button));
+        }
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QCOMPARE(firstQuantity(), 7.0);
+        QVERIFY(salesScreenIdle(window));
+
+        // A batch-tracked item's editor, the tallest, opens at its batch; Tab brings "cancel" and "save" into
+        // sight too, and Escape takes the new line back out.
+        const qsizetype linesBefore = run->cart().lines().size();
+        QVERIFY(salesChord(window, Qt::Key_F, Qt::AltModifier));
+        QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
+        // The scanner's code goes to an empty search, not after the title word left there.
+        QTest::keyClick(window.window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.window, Qt::Key_Backspace);
+        typeAsScanner(window.window, u"629000000010"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(focusIn(window, u"editorBatch"_s), 10000);
+        // The batch typed and taken with Enter makes an edit "save" takes.
+        type(u"B-10-1"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorBatch"_s)->property("count").toInt() > 0, 10000);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(window.find(u"editorSave"_s)->isEnabled());
+        for (const QString &button : {u"editorCancel"_s, u"editorSave"_s}) {
+            QVERIFY2(window.tabTo(button, 40), qPrintable(button));
+            QTRY_VERIFY2(inSight(window, button), qPrintable(button));
+        }
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QTRY_COMPARE(run->cart().lines().size(), linesBefore);
+        QVERIFY(salesScreenIdle(window));
+
+        // A click on a control at rest leaves the keys with the screen.
+        QQuickItem *resting = nullptr;
+        const auto buttons = window.find(u"salesTransactionScreen"_s)->findChildren<QQuickItem *>();
+        for (QQuickItem *button : buttons) {
+            if (!resting && button->inherits("QQuickAbstractButton") && button->isVisible() && !button->isEnabled()
+                && inSight(window, button)) {
+                resting = button;
+            }
+        }
+        QVERIFY(resting);
+        QTest::mouseClick(window.window, Qt::LeftButton, Qt::NoModifier,
+                          resting->mapToScene(QPointF(resting->width() / 2, resting->height() / 2)).toPoint());
+        QTest::keyClick(window.window, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
+
+        // Every way out asks first, on the answer that stays, which keeps the sale: the back arrow, the
+        // drawer's home; Alt+Backspace leaves once the cashier agrees.
+        const qsizetype lines = run->cart().lines().size();
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s, Qt::Key_Space));
+        QVERIFY(stayed(*run, lines));
+        QVERIFY(window.activateByKeyboard(u"posDrawerMenu"_s, Qt::Key_Space));
+        QTRY_VERIFY(popupOpen(window, u"posDrawer"_s));
+        QVERIFY(window.tabTo(u"drawerHome"_s));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QVERIFY(stayed(*run, lines));
+        QVERIFY(salesChord(window, Qt::Key_Backspace, Qt::AltModifier));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"salesTransactionScreen"_s));
         QVERIFY(noWarnings(window));
     }
 

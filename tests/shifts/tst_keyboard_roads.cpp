@@ -189,14 +189,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.find(u"transactionDiscountDialog"_s));
         QCOMPARE(cart().discountPercent(), typed);
 
-        // Escape leaves the logs.
+        // Escape leaves the logs, and the keys are back in the item search, where they were.
         QVERIFY(salesScreenIdle(window));
         QVERIFY(salesChord(window, Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier));
         QTRY_COMPARE(window.topScreen(), u"logHistoryScreen"_s);
         QVERIFY(escapeTo(window, u"salesTransactionScreen"_s));
+        QTRY_VERIFY(focusIn(u"itemSearchField"_s));
 
-        // Escape leaves a counted amount from its field, which keeps what was typed.
-        QVERIFY(window.activateByKeyboard(u"closeShift"_s));
+        // Escape leaves a counted amount from its field, which keeps what was typed. (The close-shift button
+        // is reached by Tab past the catalogue and every line of the cart.)
+        QVERIFY(window.tabTo(u"closeShift"_s, 300));
+        QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
         QTRY_VERIFY(window.find(u"shiftAmount_Cash"_s));
         QVERIFY(window.activateByKeyboard(u"shiftAmount_Cash"_s));

@@ -36,6 +36,8 @@ Item {
         id: screen
         Rectangle { objectName: "secondScreen"; color: "white" }
     }
+    // Where a text toast stands unless it has the keys.
+    TextField { objectName: "lowField"; y: parent.height * 0.9 - 20; width: parent.width; height: 40 }
     ToastOverlay { anchors.fill: parent; z: 1; backdrop: navigator }
 }
 )qml";
@@ -171,6 +173,52 @@ private Q_SLOTS:
         QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, start - QPoint(0, 100));
         QTRY_COMPARE(toasts.rowCount(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(toasts.rowCount(), 0, 3000);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aNoticeStandsClearOfTheControlInUse_data()
+    {
+        QTest::addColumn<QRectF>("notice");
+        QTest::addColumn<QRectF>("control");
+        QTest::addColumn<qreal>("top");
+        // In an area 800 high; 8 between the notice and the control.
+        QTest::newRow("covers nothing") << QRectF(100, 700, 200, 40) << QRectF(0, 100, 400, 48) << 700.0;
+        QTest::newRow("beside it") << QRectF(100, 700, 200, 40) << QRectF(320, 690, 60, 48) << 700.0;
+        QTest::newRow("above, no room below") << QRectF(100, 700, 200, 40) << QRectF(0, 710, 400, 48) << 662.0;
+        QTest::newRow("below, nearer") << QRectF(60, 120, 280, 48) << QRectF(0, 100, 400, 48) << 156.0;
+        QTest::newRow("above, nearer") << QRectF(60, 120, 280, 48) << QRectF(0, 150, 400, 48) << 94.0;
+        QTest::newRow("below, no room above") << QRectF(60, 10, 280, 48) << QRectF(0, 20, 400, 48) << 76.0;
+        QTest::newRow("no room either side") << QRectF(0, 300, 400, 40) << QRectF(0, 20, 400, 760) << 300.0;
+    }
+
+    void aNoticeStandsClearOfTheControlInUse()
+    {
+        QFETCH(QRectF, notice);
+        QFETCH(QRectF, control);
+        QFETCH(qreal, top);
+        QCOMPARE(Toasts::clearOf(notice, control, 800), top);
+    }
+
+    void noticesLeaveTheFocusedFieldInSight()
+    {
+        Toasts &toasts = m_environment.toasts();
+        toasts.setShownFor(2000ms);
+        ViewHarness harness;
+        harness.window().resize(400, 800);
+        QVERIFY(harness.loadData(OverlayScene));
+        QQuickItem *field = harness.find(u"lowField"_s);
+        field->forceActiveFocus();
+        toasts.showToast(u"Item added"_s);
+        toasts.top(Toasts::Success, u"Item added"_s, int(field->y()));
+        harness.settle(300);
+        const auto sceneRect = [](const QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        for (const QString &name : {u"textToast"_s, u"bannerToast"_s}) {
+            QQuickItem *shown = harness.find(name);
+            QVERIFY2(shown && !sceneRect(shown).intersects(sceneRect(field)), qPrintable(name));
+            QVERIFY2(QRectF(0, 0, 400, 800).contains(sceneRect(shown)), qPrintable(name));
+        }
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -133,6 +133,22 @@ qreal Toasts::bannerSideMargin(qreal windowWidth, qreal windowHeight)
     return windowWidth > windowHeight ? windowWidth * 0.4 : 60;
 }
 
+qreal Toasts::clearOf(const QRectF &notice, const QRectF &control, qreal areaHeight)
+{
+    if (!notice.intersects(control)) {
+        return notice.top();
+    }
+    constexpr qreal Gap = 8;
+    const qreal above = control.top() - Gap - notice.height();
+    const qreal below = control.bottom() + Gap;
+    const bool aboveFits = above >= 0;
+    const bool belowFits = below + notice.height() <= areaHeight;
+    if (aboveFits && belowFits) {
+        return notice.top() - above <= below - notice.top() ? above : below;
+    }
+    return aboveFits ? above : belowFits ? below : notice.top();
+}
+
 int Toasts::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_notices.size());

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QQmlEngine>
+#include <QRectF>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -69,6 +70,10 @@ public:
     [[nodiscard]] static QUrl kindIcon(AppBotToastEnum kind);
     /// The banner's start and end margins: 40 % of the width each in a landscape window, else 60.
     Q_INVOKABLE [[nodiscard]] static qreal bannerSideMargin(qreal windowWidth, qreal windowHeight);
+    /// The top of a notice meant to stand at `notice` in an area `areaHeight` high, where it leaves the
+    /// control that takes the keys (`control`) uncovered: where meant when it covers none of it, else just
+    /// above or below the control, whichever lies nearer and inside the area; where meant when neither does.
+    Q_INVOKABLE [[nodiscard]] static qreal clearOf(const QRectF &notice, const QRectF &control, qreal areaHeight);
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;

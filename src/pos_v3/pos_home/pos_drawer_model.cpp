@@ -86,7 +86,10 @@ QCoro::Task<> PosDrawerModel::activateFeature(QString code)
     if (!co_await user->checkTOTPFeature(feature.code)) {
         co_return;
     }
-    host.closeHostingPage();
+    const bool left = co_await host.closeHostingPage();
+    if (!left) {
+        co_return;
+    }
     co_await feature.onTap();
 }
 
@@ -98,7 +101,7 @@ void PosDrawerModel::activate(const QString &code)
 void PosDrawerModel::home()
 {
     m_services.host.closeDrawer();
-    m_services.host.goHome();
+    runDetached(m_services.host.goHome());
 }
 
 void PosDrawerModel::reload(bool fullReload)

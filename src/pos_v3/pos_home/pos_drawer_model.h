@@ -27,10 +27,10 @@ public:
 
     virtual void showFeatureNotSupported() = 0;
     virtual void closeDrawer() = 0;
-    /// Closes the hosting page when it agrees to go.
-    virtual void closeHostingPage() = 0;
-    /// Leaves every page above the home screen.
-    virtual void goHome() = 0;
+    /// Closes the hosting page when it agrees to go (it may ask the user first); false when it stays.
+    virtual QCoro::Task<bool> closeHostingPage() = 0;
+    /// Leaves every page above the home screen when the hosting page agrees to go; false when it stays.
+    virtual QCoro::Task<bool> goHome() = 0;
     virtual QCoro::Task<> reloadMasterData(bool fullReload) = 0;
     virtual QCoro::Task<> toggleOnlineMode() = 0;
     virtual QCoro::Task<> openDatabaseViewer(QString databasePath) = 0;
@@ -100,7 +100,8 @@ public:
     [[nodiscard]] bool showAddLossOfSales() const { return m_settings.showAddLossOfSales; }
 
     /// The platform gate (the not-supported dialog keeps the drawer open), the drawer closes, the
-    /// one-time code, the hosting page closes, then the feature opens behind an open shift.
+    /// one-time code, the hosting page closes, then the feature opens behind an open shift; a hosting
+    /// page that stays (its user kept what it holds) opens nothing.
     QCoro::Task<> activateFeature(QString code);
     Q_INVOKABLE void activate(const QString &code);
     Q_INVOKABLE void home();

@@ -79,14 +79,30 @@ void PosScreenDrawer::closeDrawer()
     Q_EMIT drawerCloseRequested();
 }
 
-void PosScreenDrawer::closeHostingPage()
+QCoro::Task<bool> PosScreenDrawer::closeHostingPage()
 {
-    Q_EMIT leaveRequested();
+    auto left = leave(&PosScreenDrawer::leaveRequested);
+    co_return co_await std::move(left);
 }
 
-void PosScreenDrawer::goHome()
+QCoro::Task<bool> PosScreenDrawer::goHome()
 {
-    Q_EMIT homeRequested();
+    auto left = leave(&PosScreenDrawer::homeRequested);
+    co_return co_await std::move(left);
+}
+
+QCoro::Task<bool> PosScreenDrawer::leave(void (PosScreenDrawer::*request)())
+{
+    const QPointer<PosScreenDrawer> self(this);
+    bool agreed = true;
+    if (m_services.mayLeave) {
+        auto asked = m_services.mayLeave();
+        agreed = co_await std::move(asked);
+    }
+    if (agreed && self) {
+        Q_EMIT(this->*request)();
+    }
+    co_return agreed && self;
 }
 
 QCoro::Task<> PosScreenDrawer::reloadMasterData(bool fullReload)

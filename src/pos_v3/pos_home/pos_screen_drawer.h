@@ -47,6 +47,8 @@ public:
         /// The screen's master-data reload and online switch, for a layout whose drawer offers them.
         std::function<QCoro::Task<>(bool)> reloadMasterData = {};
         std::function<QCoro::Task<>()> toggleOnlineMode = {};
+        /// Whether the screen may go (it may ask its user first); none: it always may.
+        std::function<QCoro::Task<bool>()> mayLeave = {};
     };
 
     /// The sales screen's drawers, for a sale or a return: the landscape one without reload, online
@@ -68,8 +70,8 @@ public:
     // PosDrawerHost
     void showFeatureNotSupported() override;
     void closeDrawer() override;
-    void closeHostingPage() override;
-    void goHome() override;
+    QCoro::Task<bool> closeHostingPage() override;
+    QCoro::Task<bool> goHome() override;
     QCoro::Task<> reloadMasterData(bool fullReload) override;
     QCoro::Task<> toggleOnlineMode() override;
     QCoro::Task<> openDatabaseViewer(QString databasePath) override;
@@ -84,6 +86,10 @@ Q_SIGNALS:
     void lossOfSalesRequested(LossOfSalesForm *form);
 
 private:
+    /// The screen's request to go (`leaveRequested`, `homeRequested`) once `Services::mayLeave` agrees;
+    /// whether it went.
+    QCoro::Task<bool> leave(void (PosScreenDrawer::*request)());
+
     std::shared_ptr<POSSession> m_session;
     std::shared_ptr<UserSessionData> m_user;
     Services m_services;

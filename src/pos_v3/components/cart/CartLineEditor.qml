@@ -18,15 +18,27 @@ Pane {
 
     objectName: "cartLineEditor"
     padding: 12
+    // Mirrored in Arabic in the portrait sheet too, which stands outside the screen.
+    LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+    LayoutMirroring.childrenInherit: true
     Accessible.role: Accessible.Dialog
     Accessible.name: editor.title
     Component.onCompleted: {
         editor.loadUnits();
-        // A line that came without its batch (a scan of a batch-tracked item) is opened for it: the
-        // cashier types or chooses it next. The box's text field itself takes the focus: a sheet that
-        // opens after this would leave it on the box, which takes no typing.
-        if (editor.batchEditable && editor.batchMissing)
-            batchBox.contentItem.forceActiveFocus(Qt.TabFocusReason);
+        // After the opening sheet or pane has taken its place.
+        Qt.callLater(root.focusFirstField);
+    }
+    // Escape cancels the edit, as "cancel" does.
+    Keys.onEscapePressed: root.editor.cancel()
+
+    /// The keys go on in the editor: a line that came without its batch (a scan of a batch-tracked item)
+    /// is opened for it, any other at its first field that takes input. The batch box's text field itself
+    /// takes the focus, as the box takes no typing.
+    function focusFirstField(): void {
+        const first = root.editor.batchEditable && root.editor.batchMissing ? batchBox.contentItem
+                    : [quantityField, rateField, discountAmountField].find(field => field.visible && field.enabled);
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason);
     }
 
     // An editable box takes Space as text: Alt+Down or F4 opens its list, as on a desktop.
@@ -51,6 +63,12 @@ Pane {
         Accessible.ignored: true
     }
 
+    // Tab brings every field, and "save" and "cancel" at the end, into sight.
+    FocusInSight {
+        window: root.Window.window
+        view: scroller.contentItem
+        content: rows
+    }
     Connections {
         target: root.editor
         function onRateSelectAllRequested() {
@@ -131,10 +149,14 @@ Pane {
     }
 
     contentItem: ScrollView {
+        id: scroller
+
         clip: true
         contentWidth: availableWidth
 
         ColumnLayout {
+            id: rows
+
             width: parent.width
             spacing: 8
 
@@ -226,6 +248,8 @@ Pane {
                     onClicked: root.editor.decreaseQuantity()
                 }
                 TextField {
+                    id: quantityField
+
                     objectName: "editorQuantity"
                     Layout.fillWidth: true
                     text: root.editor.quantityText
@@ -236,6 +260,7 @@ Pane {
                     horizontalAlignment: Text.AlignLeft
                     Accessible.name: qsTr("quantity")
                     onTextEdited: root.editor.quantityText = text
+                    onAccepted: root.editor.save()
                 }
                 AppFlatButton {
                     objectName: "editorIncrease"
@@ -322,6 +347,8 @@ Pane {
                         text: qsTr("discount_amount")
                     }
                     DiscountField {
+                        id: discountAmountField
+
                         objectName: "editorDiscountAmount"
                         Layout.fillWidth: true
                         input: root.editor.discount
@@ -329,6 +356,7 @@ Pane {
                         suffix: root.editor.currencyTitle
                         placeholderText: qsTr("discount_amount")
                         Accessible.name: qsTr("discount_amount")
+                        onAccepted: root.editor.save()
                     }
                 }
                 ColumnLayout {
@@ -346,6 +374,7 @@ Pane {
                         suffix: "%"
                         placeholderText: qsTr("discount_percentage")
                         Accessible.name: qsTr("discount_percentage")
+                        onAccepted: root.editor.save()
                     }
                 }
             }

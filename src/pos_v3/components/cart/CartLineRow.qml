@@ -46,12 +46,12 @@ ItemDelegate {
     Accessible.name: [title, qsTr("quantity"), quantityText, rateText, lineTotal].join(" ")
     Accessible.onPressAction: if (enabled) root.tap()
     onClicked: tap()
-    Keys.onReturnPressed: cart.select(index)
-    Keys.onEnterPressed: cart.select(index)
+    Keys.onReturnPressed: tap()
+    Keys.onEnterPressed: tap()
     Keys.onPressed: event => event.accepted = root.cart.handleRowKey(root.index, event.key, event.modifiers, false, event.isAutoRepeat)
     Keys.onReleased: event => event.accepted = root.cart.handleRowKey(root.index, event.key, event.modifiers, true, event.isAutoRepeat)
 
-    /// A tap opens the line; the portrait sheet needs a connection where online work is forced.
+    /// A tap or Enter opens the line; the portrait sheet needs a connection where online work is forced.
     function tap(): void {
         if (root.compact)
             root.cart.selectInPortrait(root.index);

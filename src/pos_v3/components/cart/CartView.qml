@@ -137,6 +137,11 @@ ColumnLayout {
             if (activeFocus && currentItem)
                 currentItem.forceActiveFocus();
         }
+        // A list whose lines came after it was made has no current row, and so none the keys go to.
+        onCountChanged: {
+            if (count > 0 && currentIndex < 0)
+                currentIndex = 0;
+        }
 
         delegate: CartLineRow {
             width: ListView.view.width
@@ -144,6 +149,11 @@ ColumnLayout {
             compact: root.portrait
             columns: root.portrait ? root.portraitColumns : root.columns
             showPickingLocation: root.showPickingLocation
+            // However the row got the keys: the list gives them back to it.
+            onActiveFocusChanged: {
+                if (activeFocus)
+                    lines.currentIndex = index;
+            }
         }
 
         Label {

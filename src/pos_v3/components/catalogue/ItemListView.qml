@@ -57,6 +57,15 @@ ColumnLayout {
             onTextEdited: root.items.searchField.edit(text)
             Keys.onReturnPressed: root.items.searchField.submit()
             Keys.onEnterPressed: root.items.searchField.submit()
+            // Down goes on into the results, at the first one, where Enter adds it.
+            Keys.onDownPressed: event => {
+                event.accepted = grid.count > 0;
+                if (event.accepted) {
+                    grid.currentIndex = 0;
+                    grid.positionViewAtBeginning();
+                    grid.forceActiveFocus(Qt.TabFocusReason);
+                }
+            }
             Component.onCompleted: root.items.searchField.watchKeys(search)
         }
         ItemActionButton {
@@ -194,11 +203,18 @@ ColumnLayout {
             onClicked: root.items.addToCart(index)
             Keys.onReturnPressed: card.addFromKeyboard()
             Keys.onEnterPressed: card.addFromKeyboard()
+            // Up from the first row goes back to the search.
+            Keys.onUpPressed: event => {
+                event.accepted = card.y - grid.originY < grid.cellHeight / 2;
+                if (event.accepted)
+                    search.forceActiveFocus(Qt.TabFocusReason);
+            }
 
-            /// Enter adds only a card the cashier sees: one scrolled out of the grid is brought back first.
+            /// Enter adds only a card the cashier sees: one scrolled out of the grid is brought back first
+            /// (as far as a grid lower than a card shows it).
             function addFromKeyboard(): void {
                 const top = card.y - grid.contentY;
-                if (top < -0.5 || top + card.height > grid.height + 0.5)
+                if (top < -0.5 || top + Math.min(card.height, grid.height) > grid.height + 0.5)
                     grid.positionViewAtIndex(card.index, GridView.Contain);
                 else
                     root.items.addToCart(card.index);

@@ -19,6 +19,9 @@ AppDirectionalScaffold {
     objectName: "quotationScreen"
     title: qsTr("create_quotation")
     backOnEscape: true
+    // The quotation being built is dropped only once the user agreed.
+    asksBeforeLeaving: true
+    onLeaveRequested: screen.leave()
     Component.onCompleted: screen.load()
 
     QtObject {
@@ -74,6 +77,7 @@ AppDirectionalScaffold {
 
         controller: root.controller
         onDiscountDialogRequested: dialog => discountDialog.createObject(root, { details: dialog })
+        onBackRequested: Navigation.goBack(undefined)
     }
     QuotationDesk {
         id: quotationDesk

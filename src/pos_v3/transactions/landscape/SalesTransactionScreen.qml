@@ -35,6 +35,9 @@ AppDirectionalScaffold {
     objectName: "salesTransactionScreen"
     title: qsTr(screen.titleKey)
     focus: true
+    // The sale being built is dropped only once the cashier agreed.
+    asksBeforeLeaving: true
+    onLeaveRequested: screen.leave()
     Component.onCompleted: {
         screen.load();
         root.forceActiveFocus();
@@ -43,17 +46,32 @@ AppDirectionalScaffold {
     StackView.onActivated: {
         if (_private.focusNowhere(root.Window.window) || !root.Window.activeFocusItem.visible)
             root.forceActiveFocus();
+        _private.settleKeys();
     }
 
-    // A dialog that closes leaves the focus nowhere: it comes back to the screen, so that its keys work.
+    // Keys left on no control (a dialog closed, a click that no control took, the focused row made anew)
+    // come back, so that the screen's keys work; the panes' last control is followed for that.
     Connections {
         target: root.Window.window
 
         function onActiveFocusItemChanged() {
             const window = root.Window.window;
-            if (window && _private.focusNowhere(window))
-                Qt.callLater(_private.refocus);
+            if (!window)
+                return;
+            // Keys left nowhere are a closing dialog's to give back first, once it has gone.
+            if (_private.focusNowhere(window))
+                settleLater.restart();
+            else if (_private.keysResting(window))
+                Qt.callLater(_private.settleKeys);
+            else
+                _private.followFocus(window.activeFocusItem);
         }
+    }
+    Timer {
+        id: settleLater
+
+        interval: 250
+        onTriggered: _private.settleKeys()
     }
 
     // The date chooser that the sales controller's dialogs ask for (the due date).
@@ -85,6 +103,8 @@ AppDirectionalScaffold {
         controller: root.controller
         keyScope: root
         scanField: _private.catalogue()?.searchField ?? null
+        // Ready for the first item once the catalogue is there, and again after a change of shape.
+        onScanFieldChanged: _private.settleKeys()
         onDiscountDialogRequested: dialog => discountDialog.createObject(root, { details: dialog })
         onShortcutHelpRequested: helpDialog.open()
         onHeldTransactionsRequested: dialog => heldDialog.createObject(root, { dialog: dialog })
@@ -109,13 +129,61 @@ AppDirectionalScaffold {
     QtObject {
         id: _private
 
-        /// No item has the focus but the window's root.
-        function focusNowhere(window: var): bool {
-            return window.activeFocusItem === null || window.activeFocusItem.parent === null;
+        readonly property bool busy: screen.busy
+        /// The control of the panes that had the keys last, but for the line editor's, and the list it lay
+        /// in, which takes them in its place once the server's validation has made its row anew.
+        property Item lastInPanes: null
+        property Item lastListInPanes: null
+
+        // Inert panes take the keys away (a validation after each "+" on a row): they come back.
+        onBusyChanged: {
+            if (!busy)
+                settleKeys();
         }
-        function refocus(): void {
+        function followFocus(focused: Item): void {
+            if (!within(focused, body) || (screen.sidePane === "editor" && within(focused, sideLoader)))
+                return;
+            lastInPanes = focused;
+            lastListInPanes = [cartList(), catalogue()?.list ?? null].find(list => list && within(focused, list)) ?? null;
+        }
+        function within(item: Item, area: Item): bool {
+            for (let parent = item; parent; parent = parent.parent) {
+                if (parent === area)
+                    return true;
+            }
+            return false;
+        }
+
+        /// No control has the focus: none does, or only something round the screen (the window's root, the
+        /// navigator, where a click that no control took leaves it).
+        function focusNowhere(window: var): bool {
+            const focused = window.activeFocusItem;
+            for (let around = root.parent; around; around = around.parent) {
+                if (around === focused)
+                    return true;
+            }
+            return focused === null || focused.parent === null;
+        }
+        /// No control has the keys: they rest nowhere, or in the screen on no control (the screen itself,
+        /// a pane's loader or a list whose focused row went away), never in a dialog or another page.
+        function keysResting(window: var): bool {
+            if (window === null)
+                return false;
+            const focused = window.activeFocusItem;
+            return focusNowhere(window) || (within(focused, root) && !focused.activeFocusOnTab);
+        }
+        /// Keys that rest on the shown screen, or nowhere, go back where they were in the panes (a line's
+        /// editor closed, a validation ended, a dialog gone), else to the item search, where a scan lands
+        /// (the screen opened, its shape changed), else to the screen itself, whose keys then still work.
+        function settleKeys(): void {
             const window = root.Window.window;
-            if (window && root.StackView.status === StackView.Active && focusNowhere(window))
+            const shown = root.StackView.view === null || root.StackView.status === StackView.Active;
+            if (!window || !shown || !keysResting(window))
+                return;
+            const control = lastInPanes ?? lastListInPanes?.currentItem ?? screen.scanField;
+            if (control && control.visible && control.enabled)
+                control.forceActiveFocus(Qt.OtherFocusReason);
+            else if (focusNowhere(window))
                 root.forceActiveFocus();
         }
 

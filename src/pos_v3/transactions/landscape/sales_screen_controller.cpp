@@ -19,6 +19,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 const std::vector<std::pair<KeyboardShortcut, SalesShortcutAction>> &salesShortcuts()
@@ -1022,7 +1024,10 @@ bool SalesScreenController::handleKey(int key, int modifiers, bool release, bool
             return true;
         }
     }
-    return false;
+    // A cart row's chord (Alt+T) is no text: in a field it would type its letter.
+    return editingText && std::ranges::any_of(cartRowShortcuts(), [&asReleased](const auto &entry) {
+               return (entry.first.alt || entry.first.control) && match(asReleased, entry.first);
+           });
 }
 
 void SalesScreenController::setKeyScope(QQuickItem *scope)
@@ -1140,7 +1145,7 @@ QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
         Q_EMIT shortcutHelpRequested();
         break;
     case A::Back:
-        co_await leave();
+        co_await leaveIfAgreed();
         break;
     case A::ScrollBack:
         Q_EMIT scrollRequested(-ScrollStep);
@@ -1166,20 +1171,32 @@ QCoro::Task<> SalesScreenController::run(SalesShortcutAction action)
     }
 }
 
-QCoro::Task<> SalesScreenController::leave()
+void SalesScreenController::leave()
+{
+    if (m_controller) {
+        runDetached(leaveIfAgreed());
+    }
+}
+
+QCoro::Task<bool> SalesScreenController::mayLeave(QPointer<SalesTransactionController> controller)
+{
+    if (!controller || controller->currentTransaction().cart.lines().isEmpty()) {
+        co_return true;
+    }
+    // Leaving drops the sale being built: ask first.
+    auto *texts = AppLocalizations::instance();
+    auto question = AppDialogs::instance()->showQuestionDialog(
+        QString(), texts->translate(QStringLiteral("clear_transaction")), texts->translate(QStringLiteral("proceed")),
+        texts->translate(QStringLiteral("cancel")), AppDialogs::DefaultAnswer::Reject);
+    const bool proceed = co_await std::move(question);
+    co_return proceed && controller;
+}
+
+QCoro::Task<> SalesScreenController::leaveIfAgreed()
 {
     QPointer<SalesScreenController> self(this);
-    if (!m_controller->currentTransaction().cart.lines().isEmpty()) {
-        // Leaving drops the sale being built: ask first.
-        auto *texts = AppLocalizations::instance();
-        auto question = AppDialogs::instance()->showQuestionDialog(
-            texts->translate(QStringLiteral("sales")), texts->translate(QStringLiteral("clear_transaction")),
-            texts->translate(QStringLiteral("proceed")), texts->translate(QStringLiteral("cancel")),
-            AppDialogs::DefaultAnswer::Reject);
-        const bool proceed = co_await std::move(question);
-        if (!proceed || !self) {
-            co_return;
-        }
+    auto agreed = mayLeave(m_controller);
+    if (co_await std::move(agreed) && self) {
+        Q_EMIT backRequested();
     }
-    Q_EMIT backRequested();
 }

@@ -332,10 +332,16 @@ public:
     Q_INVOKABLE void addSelectedItem();
     /// The discount dialog's view closed (saved or cancelled).
     Q_INVOKABLE void discountDialogClosed();
+    /// A way back out of the screen (its bar's back button, Escape, Alt+Backspace): `backRequested` once
+    /// the sale being built may go.
+    Q_INVOKABLE void leave();
+    /// Whether the sale being built may go with its screen: at once while its cart is empty, else when the
+    /// user agrees (the safe answer, staying, is the one offered first).
+    [[nodiscard]] static QCoro::Task<bool> mayLeave(QPointer<SalesTransactionController> controller);
     /// A key event of the screen; `editingText` while a text field has the focus (keys that edit text are
     /// then left to it, but for the word moves of the scan field, `inScanField`). True when the map takes
     /// it: the press and the repeats of a shortcut's key are taken without acting, its release runs it,
-    /// held modifiers or not.
+    /// held modifiers or not. A text field never gets a cart row's chord (Alt+T), which is no text.
     Q_INVOKABLE bool handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText,
                                bool inScanField = false);
 
@@ -385,7 +391,7 @@ private:
     /// The sale is online and its last change has not been validated yet: it may not be created.
     [[nodiscard]] bool awaitingValidation() const;
     [[nodiscard]] bool isRightToLeft() const;
-    QCoro::Task<> leave();
+    QCoro::Task<> leaveIfAgreed();
 
     /// The held sales' error dialog, drawn by the application's dialogs.
     class HeldDialogs : public HeldTransactionDialogs

@@ -45,6 +45,59 @@ Pane {
         view: scroller
         content: column
     }
+    // The line just added or changed comes out from under the totals, as far as the control in use (the
+    // item search, where the next scan lands) stays in sight with it. Its row lays itself out after the
+    // change: it is brought again while the column grows, for a moment.
+    property int lineToShow: -1
+
+    Connections {
+        target: root.sales.cart.lines
+
+        function onLineToShow(row: int) {
+            root.lineToShow = row;
+            lineToShowExpiry.restart();
+            Qt.callLater(root.showLine);
+        }
+    }
+    Connections {
+        target: column
+
+        function onImplicitHeightChanged() {
+            if (root.lineToShow >= 0)
+                Qt.callLater(root.showLine);
+        }
+    }
+    Timer {
+        id: lineToShowExpiry
+
+        interval: 1000
+        onTriggered: root.lineToShow = -1
+    }
+    function showLine(): void {
+        const line = root.lineToShow >= 0 ? cartView.list.itemAtIndex(root.lineToShow) : null;
+        if (!line)
+            return;
+        // The positions of the column that show the line whole, and the focused control with it.
+        const lineTop = line.mapToItem(column, 0, 0).y;
+        let first = lineTop + line.height - scroller.height;
+        let last = lineTop;
+        const focused = root.Window.activeFocusItem;
+        if (focused && inColumn(focused)) {
+            const focusTop = focused.mapToItem(column, 0, 0).y;
+            first = Math.max(first, focusTop + focused.height - scroller.height);
+            last = Math.min(last, focusTop);
+        }
+        if (first <= last)
+            scroller.contentY = Math.max(0, Math.min(Math.max(first, Math.min(scroller.contentY, last)),
+                                                     scroller.contentHeight - scroller.height));
+    }
+    function inColumn(item: Item): bool {
+        for (let parent = item; parent; parent = parent.parent) {
+            if (parent === column)
+                return true;
+        }
+        return false;
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -71,12 +124,16 @@ Pane {
                 if (contentY < originY - 80)
                     root.sales.pullToRefresh();
             }
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+                id: columnBar
+            }
 
             ColumnLayout {
                 id: column
 
-                width: scroller.width
+                // The scroll bar has a lane of its own, so it never covers an amount at the column's edge.
+                x: columnBar.mirrored ? columnBar.width : 0
+                width: scroller.width - columnBar.width
                 spacing: 8
 
                 CustomerSlot {
