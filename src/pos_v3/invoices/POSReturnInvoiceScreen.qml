@@ -135,6 +135,7 @@ AppDirectionalScaffold {
             active: lineSheet.visible && root.lines.editor !== null
             sourceComponent: CartLineEditor {
                 editor: root.lines.editor
+                escapeCancels: false
             }
         }
     }

@@ -15,6 +15,9 @@ Pane {
     /// The screen's cart, for the line's picking locations.
     property CartController cart: null
     property bool showPickingLocation: false
+    /// Escape cancels the edit, as "cancel" does; off where the sheet holding the editor closes on Escape
+    /// itself and leaves the line selected (the return screen).
+    property bool escapeCancels: true
 
     objectName: "cartLineEditor"
     padding: 12
@@ -28,8 +31,12 @@ Pane {
         // After the opening sheet or pane has taken its place.
         Qt.callLater(root.focusFirstField);
     }
-    // Escape cancels the edit, as "cancel" does.
-    Keys.onEscapePressed: root.editor.cancel()
+    Keys.onEscapePressed: event => {
+        if (root.escapeCancels)
+            root.editor.cancel();
+        else
+            event.accepted = false;
+    }
 
     /// The keys go on in the editor: a line that came without its batch (a scan of a batch-tracked item)
     /// is opened for it, any other at its first field that takes input. The batch box's text field itself

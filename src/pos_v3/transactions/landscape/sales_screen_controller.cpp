@@ -1180,7 +1180,9 @@ void SalesScreenController::leave()
 
 QCoro::Task<bool> SalesScreenController::mayLeave(QPointer<SalesTransactionController> controller)
 {
-    if (!controller || controller->currentTransaction().cart.lines().isEmpty()) {
+    // A submitted sale is booked and stored: leaving loses nothing of it.
+    if (!controller || controller->currentTransaction().cart.lines().isEmpty()
+        || std::dynamic_pointer_cast<TransactionSubmittedState>(controller->state())) {
         co_return true;
     }
     // Leaving drops the sale being built: ask first.

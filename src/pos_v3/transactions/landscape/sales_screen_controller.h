@@ -335,8 +335,8 @@ public:
     /// A way back out of the screen (its bar's back button, Escape, Alt+Backspace): `backRequested` once
     /// the sale being built may go.
     Q_INVOKABLE void leave();
-    /// Whether the sale being built may go with its screen: at once while its cart is empty, else when the
-    /// user agrees (the safe answer, staying, is the one offered first).
+    /// Whether the sale being built may go with its screen: at once while its cart is empty or the sale is
+    /// submitted, else when the user agrees (the safe answer, staying, is the one offered first).
     [[nodiscard]] static QCoro::Task<bool> mayLeave(QPointer<SalesTransactionController> controller);
     /// A key event of the screen; `editingText` while a text field has the focus (keys that edit text are
     /// then left to it, but for the word moves of the scan field, `inScanField`). True when the map takes
