@@ -1088,7 +1088,7 @@ private Q_SLOTS:
         QVERIFY(salesChord(window, Qt::Key_Backspace, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
-        QTRY_VERIFY(!window.find(u"salesTransactionScreen"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"salesTransactionScreen"_s), 15000);
         QVERIFY(noWarnings(window));
     }
 

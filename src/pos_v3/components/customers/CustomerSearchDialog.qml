@@ -18,7 +18,8 @@ CustomerDialogFrame {
     dialogHeight: windowHeight * 0.75
     expand: false
     sheetTitled: false
-    onOpened: selector.focusSearch()
+    // Unless a screen opened over the search meanwhile (the filters) has taken the keys.
+    onOpened: if (activeFocus) selector.focusSearch()
 
     PagedItemSelector {
         id: selector
