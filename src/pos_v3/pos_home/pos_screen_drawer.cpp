@@ -81,14 +81,12 @@ void PosScreenDrawer::closeDrawer()
 
 QCoro::Task<bool> PosScreenDrawer::closeHostingPage()
 {
-    auto left = leave(&PosScreenDrawer::leaveRequested);
-    co_return co_await std::move(left);
+    return leave(&PosScreenDrawer::leaveRequested);
 }
 
 QCoro::Task<bool> PosScreenDrawer::goHome()
 {
-    auto left = leave(&PosScreenDrawer::homeRequested);
-    co_return co_await std::move(left);
+    return leave(&PosScreenDrawer::homeRequested);
 }
 
 QCoro::Task<bool> PosScreenDrawer::leave(void (PosScreenDrawer::*request)())
