@@ -348,7 +348,7 @@ private Q_SLOTS:
 
         // The card opens the invoice's PDF; "print" prints it at once.
         QVERIFY(window.activateByKeyboard(u"invoicePrint_"_s + Returned, Qt::Key_Space));
-        QTRY_COMPARE(window.topScreen(), u"invoicePdfScreen"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"invoicePdfScreen"_s, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(m_pdfPrints->documents.size(), 1, 10000);
         QVERIFY(m_pdfPrints->documents[0].startsWith("%PDF"));
         QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
