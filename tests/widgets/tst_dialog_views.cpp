@@ -470,9 +470,8 @@ private Q_SLOTS:
         std::optional<bool> answer;
         keepAnswer(ValidateTotpCubit::ask(feature), answer);
         QTRY_VERIFY(popupNamed(harness, u"oneTimeCodeDialog"_s));
-        harness.settle(300);
         QQuickItem *input = harness.find(u"oneTimeCodeInput"_s);
-        QCOMPARE(harness.window().activeFocusItem(), input);
+        QTRY_COMPARE(harness.window().activeFocusItem(), input);
         QCOMPARE(harness.find(u"oneTimeCodeFeature"_s)->property("text").toString(), u"Print again"_s);
         QCOMPARE(accessibleName(input), u"Please enter the supervisor code"_s);
 

@@ -86,6 +86,13 @@ QRectF sceneRect(QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+// Waits on the dialog's own "opened", not a fixed time: a loaded machine can take longer to open it.
+bool waitOpened(ViewHarness &harness)
+{
+    auto *dialog = harness.root()->property("dialog").value<QObject *>();
+    return dialog && QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); });
+}
+
 QRectF popupRect(ViewHarness &harness)
 {
     auto *dialog = harness.root()->property("dialog").value<QObject *>();
@@ -253,7 +260,7 @@ private Q_SLOTS:
         harness.window().resize(400, 800);
         QVERIFY(harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}));
         QMetaObject::invokeMethod(harness.root(), "openGeneric");
-        harness.settle(400);
+        QVERIFY(waitOpened(harness));
         key(harness, Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
         QCOMPARE(harness.window().activeFocusItem(), row(harness, u"generic_selector_list"_s, 0));
         key(harness, Qt::Key_Tab);
@@ -451,7 +458,7 @@ private Q_SLOTS:
         harness.window().resize(window);
         QVERIFY(harness.loadData(OpenerQml));
         QMetaObject::invokeMethod(harness.root(), "openSimple", Q_ARG(QVariant, items), Q_ARG(int, current));
-        harness.settle(400);
+        QVERIFY(waitOpened(harness));
         QCOMPARE(popupRect(harness).height(), height);
         QQuickItem *top = row(harness, u"itemSelectorList"_s, 0);
         QCOMPARE(top->property("text").toString(), current < 0 ? items.front() : items.at(current));
