@@ -1,5 +1,10 @@
 # Compiler settings shared by every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# GCC collects its garbage only once a file's compilation holds a gigabyte: a test program's file holds one to
+# two, and compiles a tenth faster for collecting once or not at all.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(--param=ggc-min-heapsize=1048576)
+endif()
 add_compile_definitions(
     QT_NO_CAST_FROM_ASCII
     QT_NO_CAST_TO_ASCII
@@ -54,10 +59,11 @@ if(VEXA_SANITIZE)
     set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-Og -g1 -DNDEBUG")
     # Leaks inside third-party libraries only, named by their frames; see the file for why each is there.
     # Allocation stacks come from the exact unwinder, so that those frames are there. It runs on every
-    # allocation and free, and its cost grows with the depth: 14 frames keep the deepest named frame seen
-    # (the eleventh) with a margin and the allocating frame of ours, at 60 % of the time 20 frames took.
+    # allocation, most of a client test's time, and its cost grows with the depth. Twelve frames keep ten of
+    # the allocation's own: the deepest frame a suppression names (the ninth, fontconfig's parser) with a
+    # margin, and the allocating frame of ours.
     set(VEXA_SANITIZER_ENVIRONMENT
-        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1:fast_unwind_on_malloc=0:malloc_context_size=14"
+        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1:fast_unwind_on_malloc=0:malloc_context_size=12"
         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/leak_suppressions.txt:print_suppressions=0")
 endif()
