@@ -86,16 +86,14 @@ QRectF sceneRect(QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-// Waits on the dialog's own "opened", not a fixed time: a loaded machine can take longer to open it.
-bool waitOpened(ViewHarness &harness)
+QObject *dialogOf(ViewHarness &harness)
 {
-    auto *dialog = harness.root()->property("dialog").value<QObject *>();
-    return dialog && QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); });
+    return harness.root()->property("dialog").value<QObject *>();
 }
 
 QRectF popupRect(ViewHarness &harness)
 {
-    auto *dialog = harness.root()->property("dialog").value<QObject *>();
+    QObject *dialog = dialogOf(harness);
     return {dialog->property("x").toReal(), dialog->property("y").toReal(), dialog->property("width").toReal(),
             dialog->property("height").toReal()};
 }
@@ -260,7 +258,7 @@ private Q_SLOTS:
         harness.window().resize(400, 800);
         QVERIFY(harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}));
         QMetaObject::invokeMethod(harness.root(), "openGeneric");
-        QVERIFY(waitOpened(harness));
+        QTRY_VERIFY(dialogOf(harness)->property("opened").toBool());
         key(harness, Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
         QCOMPARE(harness.window().activeFocusItem(), row(harness, u"generic_selector_list"_s, 0));
         key(harness, Qt::Key_Tab);
@@ -458,7 +456,7 @@ private Q_SLOTS:
         harness.window().resize(window);
         QVERIFY(harness.loadData(OpenerQml));
         QMetaObject::invokeMethod(harness.root(), "openSimple", Q_ARG(QVariant, items), Q_ARG(int, current));
-        QVERIFY(waitOpened(harness));
+        QTRY_VERIFY(dialogOf(harness)->property("opened").toBool());
         QCOMPARE(popupRect(harness).height(), height);
         QQuickItem *top = row(harness, u"itemSelectorList"_s, 0);
         QCOMPARE(top->property("text").toString(), current < 0 ? items.front() : items.at(current));
