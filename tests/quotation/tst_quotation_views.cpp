@@ -523,6 +523,8 @@ private Q_SLOTS:
         const QString number = m_quotations->draftIds().constLast();
         QTRY_COMPARE(find(u"appBarSecondTitle"_s)->property("text").toString(), number);
         QVERIFY(find(u"appBarSecondTitle"_s)->isVisible());
+        QTRY_COMPARE(find(u"appBarSecondTitle"_s)->width(), find(u"appBarSecondTitle"_s)->implicitWidth());
+        QVERIFY(find(u"appBarSecondTitle"_s)->width() > 0);
         QTRY_VERIFY(enabled(u"quotationSubmit"_s));
         QVERIFY(press(u"quotationSubmit"_s));
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->submitted(), 10000);
