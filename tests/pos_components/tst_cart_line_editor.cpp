@@ -94,6 +94,7 @@ using Edit = std::function<void(CartLineDetailsController &)>;
 
 Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(ProfileUser)
+Q_DECLARE_METATYPE(POSItem)
 
 class TestCartLineEditor : public QObject
 {
@@ -476,8 +477,6 @@ private Q_SLOTS:
         // B-LATE has a price of its own above the item's; a returned line is never worth more than sold.
         QTest::newRow("sale") << int(TransactionType::Sales) << u"B-LATE"_s;
         QTest::newRow("return") << int(TransactionType::Returns) << u"B-EARLY"_s;
-        QTest::newRow("quotation") << int(TransactionType::Quotation) << u"B-LATE"_s;
-        QTest::newRow("material request") << int(TransactionType::MaterialRequest) << u"B-LATE"_s;
     }
 
     void theBatchAskedForHasItsField()
@@ -486,13 +485,10 @@ private Q_SLOTS:
         QFETCH(int, type);
         QFETCH(QString, batch);
         SalesScreenOptions options;
-        options.type = type == int(TransactionType::MaterialRequest) ? TransactionType::Sales
-                                                                      : static_cast<TransactionType>(type);
+        options.type = static_cast<TransactionType>(type);
         SalesScreen &sales = screen(options);
         const CartLinePtr line = sales.addSeparateLine(batchedItem(), 1);
-        CartLineEditorSettings settings = m_cart->editorSettings(line);
-        settings.transactionType = static_cast<TransactionType>(type);
-        CartLineDetailsController editor(line, settings);
+        CartLineDetailsController editor(line, m_cart->editorSettings(line));
         QVERIFY(editor.batchEditable());
         QVERIFY(editor.batchMissing());
         QSignalSpy warnings(&editor, &CartLineDetailsController::warningRequested);
@@ -509,6 +505,46 @@ private Q_SLOTS:
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(toasts.size(), 0);
         QCOMPARE(line->values().batchCode, std::optional(batch));
+    }
+
+    void quotationsAndRequestsNameTheItemAlone_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<POSItem>("item");
+        POSItem serialised = batchedItem();
+        serialised.isBatchRequired = false;
+        serialised.isSerialRequired = true;
+        QTest::newRow("quotation, batch") << int(TransactionType::Quotation) << batchedItem();
+        QTest::newRow("quotation, serial") << int(TransactionType::Quotation) << serialised;
+        QTest::newRow("material request, batch") << int(TransactionType::MaterialRequest) << batchedItem();
+        QTest::newRow("material request, serial") << int(TransactionType::MaterialRequest) << serialised;
+    }
+
+    void quotationsAndRequestsNameTheItemAlone()
+    {
+        // Neither carries a batch or a serial: the editor asks for none and saves without one.
+        QFETCH(int, type);
+        QFETCH(POSItem, item);
+        SalesScreenOptions options;
+        options.type = type == int(TransactionType::MaterialRequest) ? TransactionType::Sales
+                                                                      : static_cast<TransactionType>(type);
+        SalesScreen &sales = screen(options);
+        const CartLinePtr line = sales.addSeparateLine(item, 1);
+        CartLineEditorSettings settings = m_cart->editorSettings(line);
+        settings.transactionType = static_cast<TransactionType>(type);
+        CartLineDetailsController editor(line, settings);
+        QVERIFY(!editor.batchEditable());
+        QVERIFY(!editor.batchMissing());
+        QVERIFY(!editor.serialEditable());
+        QSignalSpy warnings(&editor, &CartLineDetailsController::warningRequested);
+        QSignalSpy closed(&editor, &CartLineDetailsController::closed);
+        editor.setQuantityText(u"2"_s);
+        waitForTask(editor.onSave());
+        QCOMPARE(warnings.size(), 0);
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(line->enteredQuantity(), 2.0);
+        QCOMPARE(line->values().batchCode, std::nullopt);
+        QCOMPARE(line->values().serialNumber, std::nullopt);
     }
 
     void batchPriceAndTheEarlierExpiryNotice()

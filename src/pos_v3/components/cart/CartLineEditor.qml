@@ -239,7 +239,7 @@ Pane {
                 objectName: "editorReturnedLine"
                 Layout.fillWidth: true
                 visible: root.editor.returnedLineId.length > 0
-                text: qsTr("returned_line_id") + ": " + root.editor.returnedLineId
+                text: qsTr(root.editor.returnedLineKey) + ": " + root.editor.returnedLineId
                 textFormat: Text.PlainText
                 color: AppStyle.dimmedTextColor
                 horizontalAlignment: Text.AlignLeft

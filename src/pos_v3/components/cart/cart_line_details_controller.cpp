@@ -494,6 +494,9 @@ QCoro::Task<> CartLineDetailsController::onSave()
                 co_return;
             }
         }
+    }
+    if (tracksBatchAndSerial()) {
+        CartService *cartService = m_settings.cartService;
         const QString serial = m_serialText;
         const QString batch = m_batchText;
         const QString expiry = m_expiryText;

@@ -86,6 +86,9 @@ class CartLineDetailsController : public QObject
     Q_PROPERTY(QString minimumSellingRateText READ minimumSellingRateText CONSTANT)
     /// @brief Empty when the line returns no line.
     Q_PROPERTY(QString returnedLineId READ returnedLineId CONSTANT)
+    /// @brief What that line is called: a return's invoice line, a sale's quotation line (a quotation
+    /// loaded into the sale).
+    Q_PROPERTY(QString returnedLineKey READ returnedLineKey CONSTANT)
     /// @brief The swap action (replacing the item) is offered: sales only.
     Q_PROPERTY(bool canReplace READ canReplace CONSTANT)
 
@@ -140,6 +143,11 @@ public:
     [[nodiscard]] QString availableQuantityText() const;
     [[nodiscard]] QString minimumSellingRateText() const;
     [[nodiscard]] QString returnedLineId() const { return m_line->values().returnedLineId.value_or(QString()); }
+    [[nodiscard]] QString returnedLineKey() const
+    {
+        return m_settings.transactionType == TransactionType::Returns ? QStringLiteral("returned_line_id")
+                                                                        : QStringLiteral("quotation_line_id");
+    }
     [[nodiscard]] bool canReplace() const { return isSale(); }
 
     [[nodiscard]] QString quantityText() const { return m_quantityText; }
@@ -165,14 +173,14 @@ public:
     void setExpiryText(const QString &text);
     [[nodiscard]] QStringList batchOptions() const { return m_batchOptions; }
     [[nodiscard]] QStringList expiryOptions() const { return m_expiryOptions; }
-    /// Wherever the save checks the batch (every editor with a cart service), its field shows.
-    [[nodiscard]] bool batchEditable() const { return m_settings.cartService && m_line->item().isBatchRequired; }
+    /// Wherever the save checks the batch (a sale's or a return's editor with a cart service), its field shows.
+    [[nodiscard]] bool batchEditable() const { return tracksBatchAndSerial() && m_line->item().isBatchRequired; }
     [[nodiscard]] QString serialText() const { return m_serialText; }
     void setSerialText(const QString &text);
     /// Like the batch: the field shows wherever the save checks the serial.
-    [[nodiscard]] bool serialEditable() const { return m_settings.cartService && m_line->item().isSerialRequired; }
+    [[nodiscard]] bool serialEditable() const { return tracksBatchAndSerial() && m_line->item().isSerialRequired; }
     [[nodiscard]] QString pickingLocation() const;
-    [[nodiscard]] bool batchMissing() const { return m_line->item().isBatchRequired && m_batchText.isEmpty(); }
+    [[nodiscard]] bool batchMissing() const { return batchEditable() && m_batchText.isEmpty(); }
 
     [[nodiscard]] bool isEdited() const { return m_isEdited; }
     [[nodiscard]] bool saving() const { return m_saving; }
@@ -237,6 +245,13 @@ private:
     enum class PriceSource { Discount, Rate };
 
     [[nodiscard]] bool isSale() const { return m_settings.transactionType == TransactionType::Sales; }
+    /// Quotations and material requests name the item alone: only a sale or a return takes a batch and a
+    /// serial, which the sale asks for when such a document is loaded into it.
+    [[nodiscard]] bool tracksBatchAndSerial() const
+    {
+        return m_settings.cartService
+            && (isSale() || m_settings.transactionType == TransactionType::Returns);
+    }
     [[nodiscard]] double basePrice() const;
     void markEdited();
     void setSaving(bool saving);
