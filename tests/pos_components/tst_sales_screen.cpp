@@ -889,6 +889,40 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    /// The road on which the tiles once read a method of a list reloaded under them: a short payment
+    /// refused for the customer's credit, then the card tile, 9 typed on it, and the cash tile.
+    void theTilesAfterACreditRefusalKeepWhatWasTyped()
+    {
+        auto sales =
+            makeSales({true, true}, [](POSProfileData &profile) { profile.allowPartialPayment = true; }, false);
+        sales->controller->currentTransaction().loadedState()->customerBalance->setValue(POSCustomerBalance{});
+        sales->add(item(u"C"_s, 12.5));
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        QTRY_VERIFY(screen->canCheckout());
+        screen->checkout();
+        QTRY_VERIFY(harness.find(u"paidAmountField"_s) && harness.find(u"paidAmountField"_s)->hasActiveFocus());
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"1"_s));
+        QTRY_VERIFY(harness.find(u"payButton"_s)->isEnabled());
+        QVERIFY(harness.click(u"payButton"_s));
+        const QString unpaid = QString::number(sales->cart().grandTotal() - 1);
+        QTRY_COMPARE(sales->dialogs.errors.value(0),
+                     u"The unpaid amount %1 exceeds the customer's credit limit of 0."_s.arg(unpaid));
+        QCOMPARE(screen->stateName(), u"checkout"_s);
+
+        QVERIFY(harness.click(u"paymentMethod_1"_s));
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"9"_s));
+        QVERIFY(harness.click(u"paymentMethod_0"_s));
+        QTRY_COMPARE(harness.find(u"paidAmountField"_s)->property("text").toString(), u"1.00"_s);
+        const PaymentMethodList &payments = sales->controller->payments();
+        QCOMPARE(payments.at(0)->amount, 1.0);
+        QCOMPARE(payments.at(1)->amount, 9.0);
+        QVERIFY(harness.find(u"paymentMethod_1"_s)->property("text").toString().endsWith(u"9.00 SAR"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void helpListsTheWholeMap_data()
     {
         QTest::addColumn<QString>("language");
