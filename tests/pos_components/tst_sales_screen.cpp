@@ -923,6 +923,64 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    /// The amount proposed on a tile is replaced by what is typed next, whether the field took the keys by
+    /// the tile, by Tab or by a tap: "100" over "57.50" is 100, never "57.50100".
+    void aTypedAmountReplacesTheProposedOne()
+    {
+        auto sales = makeTill();
+        sales->add(item(u"C"_s, 57.5));
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        QTRY_VERIFY(screen->canCheckout());
+        screen->checkout();
+        QTRY_VERIFY(harness.find(u"paymentMethod_0"_s));
+        QQuickItem *field = harness.find(u"paidAmountField"_s);
+        const auto typeKeys = [&harness](const QString &text) {
+            for (const QChar c : text) {
+                QTest::sendKeyEvent(QTest::Click, &harness.window(), Qt::Key_unknown, c, Qt::NoModifier);
+            }
+        };
+        const auto paidInCash = [&sales] { return sales->controller->payments().constFirst()->amount; };
+
+        // The cash tile proposes the amount due and gives the field the keys.
+        QVERIFY(harness.click(u"paymentMethod_0"_s));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("text").toString(), u"57.50"_s);
+        QTRY_COMPARE(field->property("selectedText").toString(), u"57.50"_s);
+        typeKeys(u"100"_s);
+        QCOMPARE(field->property("text").toString(), u"100"_s);
+        QCOMPARE(paidInCash(), 100.0);
+        QCOMPARE(screen->paymentAmount()->remainingText(), u"42.50"_s);
+
+        // By Tab from the tiles.
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"57.50"_s));
+        harness.find(u"paymentMethod_0"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("selectedText").toString(), u"57.50"_s);
+        typeKeys(u"100"_s);
+        QCOMPARE(field->property("text").toString(), u"100"_s);
+        QCOMPARE(paidInCash(), 100.0);
+
+        // By a tap, from elsewhere and in the field itself: the tap's caret gives way to the whole amount.
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"57.50"_s));
+        harness.find(u"paymentMethod_0"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(harness.click(field));
+        QTRY_COMPARE(field->property("selectedText").toString(), u"57.50"_s);
+        typeKeys(u"100"_s);
+        QCOMPARE(field->property("text").toString(), u"100"_s);
+        QVERIFY(harness.click(field));
+        QTRY_COMPARE(field->property("selectedText").toString(), u"100"_s);
+        typeKeys(u"60"_s);
+        QCOMPARE(field->property("text").toString(), u"60"_s);
+        QCOMPARE(paidInCash(), 60.0);
+        QCOMPARE(screen->paymentAmount()->remainingText(), u"2.50"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void helpListsTheWholeMap_data()
     {
         QTest::addColumn<QString>("language");

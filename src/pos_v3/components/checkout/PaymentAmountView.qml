@@ -51,6 +51,20 @@ ColumnLayout {
         onTextEdited: root.panel.edit(text)
         Keys.onReturnPressed: root.submitted()
         Keys.onEnterPressed: root.submitted()
+        // Whatever brings the focus (Tab, a tap, a method's tile), the next key replaces the amount.
+        onActiveFocusChanged: {
+            if (activeFocus)
+                selectAll();
+        }
+        // A tap puts the caret where it lands: the whole amount is taken again once the tap is over.
+        onReleased: reselection.restart()
+
+        Timer {
+            id: reselection
+
+            interval: 200
+            onTriggered: paidField.selectAll()
+        }
     }
     Label {
         objectName: "paidAmountMessage"
