@@ -981,6 +981,57 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    /// A card never gives change and no paid amount goes beyond the ceiling: each refused in words under
+    /// the paid field, with Create off, and nothing of a refused amount paid or shown.
+    void theCheckoutRefusesChangeFromACardAndAmountsBeyondTheCeiling()
+    {
+        auto sales = makeTill();
+        sales->add(item(u"C"_s, 39.42));
+        ViewHarness harness;
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        QTRY_VERIFY(screen->canCheckout());
+        screen->checkout();
+        QTRY_VERIFY(harness.find(u"paymentMethod_0"_s));
+        const auto message = [&harness] {
+            QQuickItem *label = harness.find(u"paidAmountMessage"_s);
+            return label->isVisible() ? label->property("text").toString() : QString();
+        };
+        const auto remaining = [&harness] {
+            QAccessibleInterface *figure = QAccessible::queryAccessibleInterface(harness.find(u"remainingAmount"_s));
+            return figure->text(QAccessible::Name);
+        };
+        const PaymentMethodList &payments = sales->controller->payments();
+
+        // 30.00 in cash, then 100.00 on the card for 39.42: the card may take 9.42 at most.
+        QVERIFY(harness.click(u"paymentMethod_0"_s));
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"30"_s));
+        QVERIFY(harness.click(u"paymentMethod_1"_s));
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"100"_s));
+        QTRY_COMPARE(message(), u"Card can take at most 9.42 SAR: change is given in cash only."_s);
+        QVERIFY(!harness.find(u"payButton"_s)->isEnabled());
+        QVERIFY(!screen->canPay());
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"9.42"_s));
+        QTRY_COMPARE(message(), QString());
+        QVERIFY2(remaining().contains(u" 0.00"_s), qPrintable(remaining()));
+        QTRY_VERIFY(harness.find(u"payButton"_s)->isEnabled());
+
+        // Twenty nines in cash: refused in words, kept as typed (Enter too), and nothing paid in cash.
+        QVERIFY(harness.click(u"paymentMethod_0"_s));
+        const QString nines(20, u'9');
+        QVERIFY(harness.typeText(u"paidAmountField"_s, nines));
+        QTRY_COMPARE(message(), u"The most this field takes is 999999999.99."_s);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(harness.find(u"paidAmountField"_s)->property("text").toString(), nines);
+        QCOMPARE(payments.at(0)->amount, 0.0);
+        QCOMPARE(payments.at(1)->amount, 9.42);
+        QVERIFY2(remaining().contains(u" -30.00"_s), qPrintable(remaining()));
+        QVERIFY(!harness.find(u"payButton"_s)->isEnabled());
+        QCOMPARE(screen->stateName(), u"checkout"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void helpListsTheWholeMap_data()
     {
         QTest::addColumn<QString>("language");

@@ -68,8 +68,8 @@ ColumnLayout {
     }
     Label {
         objectName: "paidAmountMessage"
-        visible: root.panel.messageKey !== ""
-        text: root.panel.messageKey === "" ? "" : qsTr(root.panel.messageKey)
+        visible: text !== ""
+        text: root.panel.message
         color: AppStyle.errorColor
         Layout.fillWidth: true
         wrapMode: Text.Wrap
