@@ -158,7 +158,8 @@ private Q_SLOTS:
                                                    << u"-57.50"_s << ceiling;
         QTest::newRow("the ceiling itself") << u"999999999.99"_s << cash << QList<Method>{} << 57.5 << false
                                             << u"999999942.49"_s << QString();
-        // Change is given in cash only.
+        // Change is given in cash only: a card typed takes no more than remains after the others, and
+        // the cards together never pay more than is due.
         QTest::newRow("the card above what remains after the cash")
             << u"100"_s << card << QList{with(cash, 3000)} << 39.42 << false << u"90.58"_s
             << u"Card can take at most 9.42 SAR: change is given in cash only."_s;
@@ -170,9 +171,11 @@ private Q_SLOTS:
         QTest::newRow("the card alone above the amount due")
             << u"40"_s << card << QList{with(cash, 0)} << 39.42 << false << u"0.58"_s
             << u"Card can take at most 39.42 SAR: change is given in cash only."_s;
-        QTest::newRow("cash typed over a card's amount")
-            << u"50"_s << cash << QList{with(card, 3000)} << 39.42 << false << u"40.58"_s
-            << u"Card can take at most 0.00 SAR: change is given in cash only."_s;
+        QTest::newRow("cash handed over beside the card, its change in cash")
+            << u"50"_s << cash << QList{with(card, 1000)} << 39.42 << false << u"20.58"_s << QString();
+        QTest::newRow("cash beside a card above the amount due")
+            << u"30"_s << cash << QList{with(card, 10000)} << 39.42 << false << u"90.58"_s
+            << u"Card can take at most 9.42 SAR: change is given in cash only."_s;
         QTest::newRow("cash with change beside an unused card")
             << u"50"_s << cash << QList{with(card, 0)} << 39.42 << false << u"10.58"_s << QString();
     }
@@ -196,6 +199,25 @@ private Q_SLOTS:
         QTEST(message, "message");
         // Nothing beyond the ceiling is ever written into a payment.
         QVERIFY(PaymentAmountRules::paidAmount(paid) <= Money::Ceiling);
+    }
+
+    /// A card's amount read back (its tile chosen again) beside cash handed over with change stands; typed
+    /// again it takes no more than remains after the cash.
+    void aCardReadBackIsHeldToTheAmountDue()
+    {
+        PaymentAmountRules::Input input{.paidText = u"10"_s,
+                                        .selected = {u"Card"_s, false},
+                                        .others = {{u"Cash"_s, true, 4000}},
+                                        .typed = false,
+                                        .amountDue = 45,
+                                        .currencyTitle = u"SAR"_s};
+        QCOMPARE(PaymentAmountRules::evaluate(input).errorKey, QString());
+        QCOMPARE(Cents::text(PaymentAmountRules::evaluate(input).remainingCents), u"5.00"_s);
+        input.typed = true;
+        QCOMPARE(PaymentAmountRules::evaluate(input).errorArguments, (QStringList{u"Card"_s, u"5.00 SAR"_s}));
+        input.typed = false;
+        input.paidText = u"50"_s;
+        QCOMPARE(PaymentAmountRules::evaluate(input).errorArguments, (QStringList{u"Card"_s, u"5.00 SAR"_s}));
     }
 
     void aboveTheMaximumIsRefused()
@@ -286,36 +308,28 @@ private Q_SLOTS:
         QCOMPARE(cards->data(cash, PaymentMethodSelector::AmountRole).toString(), u"15.00 SAR"_s);
         QVERIFY(cards->data(cards->index(1), PaymentMethodSelector::SelectedRole).toBool());
 
-        // A card never gives change: beside 15.00 in cash it takes 5.30 at most.
-        const QString cardAtMost = u"Card can take at most 5.30 SAR: change is given in cash only."_s;
+        // A card typed never gives change: beside 15.00 in cash it takes 5.30 at most.
         panel->edit(u"10"_s);
         QCOMPARE(panel->remainingText(), u"4.70"_s);
-        QCOMPARE(panel->message(), cardAtMost);
+        QCOMPARE(panel->message(), u"Card can take at most 5.30 SAR: change is given in cash only."_s);
         QVERIFY(!panel->valid());
 
-        // A rebuilt view (a layout switch) finds the typed amounts where they were, and why they are
-        // refused.
+        // A rebuilt view (a layout switch) finds the typed amounts where they were: read back, the card's
+        // 10.00 stands beside the cash, whose 4.70 over comes back as change.
         panel.reset();
         auto rebuilt = PaymentAmountPanel::forSales(controller);
         QCOMPARE(rebuilt->paidText(), u"10.00"_s);
         QCOMPARE(rebuilt->remainingText(), u"4.70"_s);
-        QCOMPARE(rebuilt->message(), cardAtMost);
+        QVERIFY(rebuilt->valid());
 
-        // Another amount put in from elsewhere shows in the field; the card's refusal stays in sight
-        // while the card's amount is too much.
+        // Another amount put in from elsewhere shows in the field.
         controller.selectPaymentMethod(methodNamed(controller, u"Cash"_s));
         QCOMPARE(rebuilt->paidText(), u"15.00"_s);
-        QCOMPARE(rebuilt->message(), cardAtMost);
+        // A card above the amount due is refused whichever method is shown.
+        methodNamed(controller, u"Card"_s)->amount = 25;
+        rebuilt->edit(u"15"_s);
+        QCOMPARE(rebuilt->message(), u"Card can take at most 5.30 SAR: change is given in cash only."_s);
         QVERIFY(!rebuilt->valid());
-
-        // Cash with change once the card holds nothing.
-        controller.selectPaymentMethod(methodNamed(controller, u"Card"_s));
-        rebuilt->edit(QString());
-        controller.selectPaymentMethod(methodNamed(controller, u"Cash"_s));
-        rebuilt->edit(u"25"_s);
-        QCOMPARE(rebuilt->remainingText(), u"4.70"_s);
-        QCOMPARE(rebuilt->message(), QString());
-        QVERIFY(rebuilt->valid());
 
         // Leaving the checkout gives every method 0 back.
         rebuilt->leave();

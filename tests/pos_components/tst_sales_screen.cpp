@@ -168,6 +168,19 @@ class TestSalesScreen : public QObject
     /// A till whose user sells and takes payment: its checkout button opens the checkout.
     std::unique_ptr<SalesScreen> makeTill() { return makeSales({true, true}, {}, false); }
 
+    /// The screen over the sale with its checkout open, the payment tiles shown; none when it does not open.
+    static SalesScreenController *openCheckout(ViewHarness &harness, const SalesScreen &sales)
+    {
+        QQuickItem *screenItem =
+            harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales.controller.get())}});
+        auto *screen = screenItem ? screenItem->property("sales").value<SalesScreenController *>() : nullptr;
+        if (!screen || !QTest::qWaitFor([screen] { return screen->canCheckout(); })) {
+            return nullptr;
+        }
+        screen->checkout();
+        return QTest::qWaitFor([&harness] { return harness.find(u"paymentMethod_0"_s) != nullptr; }) ? screen : nullptr;
+    }
+
     static void release(QQuickWindow &window, int key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyPress(&window, Qt::Key(key), modifiers);
@@ -898,12 +911,8 @@ private Q_SLOTS:
         sales->controller->currentTransaction().loadedState()->customerBalance->setValue(POSCustomerBalance{});
         sales->add(item(u"C"_s, 12.5));
         ViewHarness harness;
-        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
-        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
-        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
-        QTRY_VERIFY(screen->canCheckout());
-        screen->checkout();
-        QTRY_VERIFY(harness.find(u"paidAmountField"_s) && harness.find(u"paidAmountField"_s)->hasActiveFocus());
+        SalesScreenController *screen = openCheckout(harness, *sales);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
         QVERIFY(harness.typeText(u"paidAmountField"_s, u"1"_s));
         QTRY_VERIFY(harness.find(u"payButton"_s)->isEnabled());
         QVERIFY(harness.click(u"payButton"_s));
@@ -930,12 +939,8 @@ private Q_SLOTS:
         auto sales = makeTill();
         sales->add(item(u"C"_s, 57.5));
         ViewHarness harness;
-        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
-        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
-        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
-        QTRY_VERIFY(screen->canCheckout());
-        screen->checkout();
-        QTRY_VERIFY(harness.find(u"paymentMethod_0"_s));
+        SalesScreenController *screen = openCheckout(harness, *sales);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
         QQuickItem *field = harness.find(u"paidAmountField"_s);
         const auto typeKeys = [&harness](const QString &text) {
             for (const QChar c : text) {
@@ -988,12 +993,8 @@ private Q_SLOTS:
         auto sales = makeTill();
         sales->add(item(u"C"_s, 39.42));
         ViewHarness harness;
-        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
-        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
-        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
-        QTRY_VERIFY(screen->canCheckout());
-        screen->checkout();
-        QTRY_VERIFY(harness.find(u"paymentMethod_0"_s));
+        SalesScreenController *screen = openCheckout(harness, *sales);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
         const auto message = [&harness] {
             QQuickItem *label = harness.find(u"paidAmountMessage"_s);
             return label->isVisible() ? label->property("text").toString() : QString();

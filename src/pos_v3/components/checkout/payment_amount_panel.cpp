@@ -44,8 +44,9 @@ Outcome evaluate(const Input &input)
     for (const Method &other : input.others) {
         othersCents += other.cents;
     }
+    const qint64 dueCents = Cents::of(std::abs(input.amountDue));
     Outcome outcome;
-    outcome.remainingCents = othersCents + paidCents - Cents::of(std::abs(input.amountDue));
+    outcome.remainingCents = othersCents + paidCents - dueCents;
     const auto refuse = [&outcome](QString key, QStringList arguments = {}) {
         outcome.errorKey = std::move(key);
         outcome.errorArguments = std::move(arguments);
@@ -61,23 +62,27 @@ Outcome evaluate(const Input &input)
     if (input.maxAllowedAmount && paidCents > Cents::of(*input.maxAllowedAmount)) {
         return refuse(QStringLiteral(QT_TR_NOOP("invalid_amount")));
     }
-    // Change comes out of the cash drawer: while more is paid than is due, a method other than cash
-    // that holds an amount pays out part of it. The one being typed in is named first.
-    if (outcome.remainingCents > 0) {
-        std::optional<Method> nonCash;
-        if (!input.selected.cash) {
-            nonCash = input.selected;
-            nonCash->cents = paidCents;
-        } else if (const auto other = std::ranges::find_if(
-                       input.others, [](const Method &method) { return !method.cash && method.cents > 0; });
-                   other != input.others.end()) {
-            nonCash = *other;
-        }
-        if (nonCash) {
-            const qint64 most = std::max<qint64>(0, nonCash->cents - outcome.remainingCents);
-            const QString mostText = CurrencyAmount::text(Cents::toAmount(most), input.currencyTitle).trimmed();
-            return refuse(NonCashAboveRemaining, {nonCash->title, mostText});
-        }
+    // Change is given in cash only: a method other than cash takes no more, as it is typed, than remains
+    // after the others, and whatever was typed where, such methods together never pay more than is due,
+    // so any change comes out of the cash handed over. The most named is what remains after the others.
+    qint64 nonCashCents = input.selected.cash ? 0 : paidCents;
+    for (const Method &other : input.others) {
+        nonCashCents += other.cash ? 0 : other.cents;
+    }
+    const bool overPaid = nonCashCents > dueCents;
+    std::optional<Method> over;
+    if (!input.selected.cash && (input.typed ? outcome.remainingCents > 0 : overPaid)) {
+        over = input.selected;
+        over->cents = paidCents;
+    } else if (overPaid) {
+        // The selected method is cash: one of the others holds what is over.
+        const auto holdsNonCash = [](const Method &method) { return !method.cash && method.cents > 0; };
+        over = *std::ranges::find_if(input.others, holdsNonCash);
+    }
+    if (over) {
+        const qint64 most = std::max<qint64>(0, over->cents - outcome.remainingCents);
+        const QString mostText = CurrencyAmount::text(Cents::toAmount(most), input.currencyTitle).trimmed();
+        return refuse(NonCashAboveRemaining, {over->title, mostText});
     }
     if (!input.allowShortAmount && outcome.remainingCents < 0) {
         return refuse(QStringLiteral(QT_TR_NOOP("short_amount")));
@@ -230,6 +235,7 @@ void PaymentAmountPanel::evaluate()
                                               .selected = selected ? ruleMethod(*selected)
                                                                    : PaymentAmountRules::Method{.cash = true},
                                               .others = otherMethods(selected),
+                                              .typed = m_edited,
                                               .amountDue = m_source.amountDue(),
                                               .allowShortAmount = m_options.allowShortAmount,
                                               .maxAllowedAmount = m_options.maxAllowedAmount,

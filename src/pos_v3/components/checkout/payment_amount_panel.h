@@ -19,7 +19,8 @@ class SalesTransactionController;
  * The paid amount of a checkout's payment panel: what remains once every payment method's amount is
  * counted, and why a paid text is refused. Everything is counted in cents, so an exact payment of an
  * amount due such as 0.1 + 0.2 leaves "0.00", never "-0.00", and is not short. Change is given in cash
- * only: a method other than cash never takes more than remains after the others.
+ * only: a method other than cash takes no more, as it is typed, than remains after the others, and such
+ * methods together never pay more than is due.
  */
 namespace PaymentAmountRules
 {
@@ -48,6 +49,8 @@ struct Input {
     Method selected{.cash = true};
     /// The other methods with their amounts.
     QList<Method> others;
+    /// The paid text is the cashier's own, not the selected method's stored amount read back.
+    bool typed = true;
     /// The amount due; its sign is ignored.
     double amountDue = 0;
     /// Paying less than the amount due is accepted.
