@@ -496,6 +496,11 @@ private Q_SLOTS:
         chooseCustomer(u"CUST-0001"_s);
         waitForTask(m_cubit->submitPaymentEntry());
         QCOMPARE(m_dialogs.toasts, QStringList{text(u"short_paid_amount"_s)});
+        // Beyond the ceiling the refusal says so, and nothing is sent.
+        m_cubit->enterAmount(u"1"_s + QString(23, u'0'));
+        waitForTask(m_cubit->submitPaymentEntry());
+        QCOMPARE(m_dialogs.toasts.last(), u"The most this field takes is 999999999.99."_s);
+        QVERIFY(requestsTo(u"create_payment_entry"_s).isEmpty());
         m_cubit->enterAmount(u"20"_s);
         waitForTask(m_cubit->submitPaymentEntry());
         QCOMPARE(m_dialogs.toasts.last(), text(u"invoices_allocation_is_required"_s));

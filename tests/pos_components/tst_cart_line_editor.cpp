@@ -615,9 +615,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("negative") << u"-3"_s << u"invalid_entered_qty"_s;
-        QTest::newRow("letters") << u"two"_s << u"invalid_entered_qty"_s;
-        QTest::newRow("empty") << u" "_s << u"qty_required"_s;
+        QTest::newRow("negative") << u"-3"_s << localized(u"invalid_entered_qty"_s);
+        QTest::newRow("letters") << u"two"_s << localized(u"invalid_entered_qty"_s);
+        QTest::newRow("empty") << u" "_s << localized(u"qty_required"_s);
+        QTest::newRow("beyond the ceiling") << u"1000000000"_s << u"The most this field takes is 999999999.99."_s;
     }
 
     void aBadQuantityIsRefusedAndTheEditorStays()
@@ -631,7 +632,7 @@ private Q_SLOTS:
         QSignalSpy closed(&editor, &CartLineDetailsController::closed);
         editor.setQuantityText(typed);
         waitForTask(editor.onSave());
-        QCOMPARE(editor.quantityError(), localized(message));
+        QCOMPARE(editor.quantityError(), message);
         QVERIFY(closed.isEmpty());
         QCOMPARE(sales.cartService().selectedCartLine.value(), line);
         QCOMPARE(line->enteredQuantity(), 1.0);
@@ -717,6 +718,32 @@ private Q_SLOTS:
         QCOMPARE(line->baseRate(), line->enteredRate());
         // What the line charges is the rate typed.
         QCOMPARE(sales.cart().total(), rate.isEmpty() ? 0.0 : rate.toDouble());
+    }
+
+    /// A rate beyond the ceiling is refused in words and kept as typed; nothing is saved until it is put
+    /// right, and the line never charges it.
+    void aRateBeyondTheCeilingIsRefused()
+    {
+        SalesScreen &sales = screen();
+        POSItem free = limitedItem();
+        free.maxAllowedDiscountPercent = 0;
+        const CartLinePtr line = sales.add(free);
+        line->markNotNew();
+        CartLineDetailsController &editor = open(line);
+        QSignalSpy closed(&editor, &CartLineDetailsController::closed);
+        const QString huge = u"1"_s + QString(23, u'0');
+        editor.setRateText(huge);
+        QCOMPARE(editor.rateText(), huge);
+        QCOMPARE(editor.rateError(), u"The most this field takes is 999999999.99."_s);
+        waitForTask(editor.onSave());
+        QVERIFY(closed.isEmpty());
+        QCOMPARE(line->enteredRate(), 10.0);
+        QCOMPARE(sales.cart().total(), 10.0);
+        editor.setRateText(u"12"_s);
+        QCOMPARE(editor.rateError(), QString());
+        waitForTask(editor.onSave());
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(line->enteredRate(), 12.0);
     }
 
     void aUnitKeepsThePercentAndResetsTheQuantity()

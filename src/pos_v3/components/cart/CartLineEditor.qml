@@ -342,6 +342,17 @@ Pane {
                     Accessible.name: qsTr("rate")
                     onTextEdited: root.editor.rateText = text
                 }
+                Label {
+                    objectName: "editorRateError"
+                    Layout.fillWidth: true
+                    visible: rateField.visible && text.length > 0
+                    text: root.editor.rateError
+                    textFormat: Text.PlainText
+                    color: AppStyle.errorColor
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.Notification
+                    Accessible.name: text
+                }
             }
             RowLayout {
                 Layout.fillWidth: true

@@ -98,6 +98,8 @@ class CartLineDetailsController : public QObject
     Q_PROPERTY(QString quantityError READ quantityError NOTIFY quantityErrorChanged)
     /// @brief The rate after discount.
     Q_PROPERTY(QString rateText READ rateText WRITE setRateText NOTIFY rateTextChanged)
+    /// @brief Why the typed rate is not taken (one beyond the ceiling); empty otherwise.
+    Q_PROPERTY(QString rateError READ rateError NOTIFY rateTextChanged)
     Q_PROPERTY(bool rateEditable READ rateEditable CONSTANT)
     /// @brief The read-only rate: the rate after discount, two decimals, a blank and the currency.
     Q_PROPERTY(QString priceText READ priceText NOTIFY rateTextChanged)
@@ -155,6 +157,7 @@ public:
     [[nodiscard]] bool quantityEditable() const { return !m_line->item().isSerialRequired; }
     [[nodiscard]] QString quantityError() const { return m_quantityError; }
     [[nodiscard]] QString rateText() const { return m_rateText; }
+    [[nodiscard]] QString rateError() const { return m_rateError; }
     /// The user changed the rate field.
     void setRateText(const QString &text);
     [[nodiscard]] bool rateEditable() const { return m_settings.allowRateEdit; }
@@ -279,6 +282,7 @@ private:
     QString m_quantityText;
     QString m_quantityError;
     QString m_rateText;
+    QString m_rateError;
     QString m_unitText;
     QString m_batchText;
     QString m_expiryText;
