@@ -5,7 +5,8 @@
 // handed to the cashier as an order, which comes back to be paid, the customer's credit figures staying
 // the server's; a credit invoice and a prepaid order
 // that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said; the
-// portrait column pulled by mouse, key and touch, a cashier's orders read again. Each road in a landscape
+// portrait column pulled by mouse, key and touch, a cashier's orders read again; a scan typed while the
+// screen is busy after "new" or a hold, kept until it is ready. Each road in a landscape
 // window in English and in a portrait window in Arabic.
 
 #include "api/api_calls.h"
@@ -737,16 +738,31 @@ private Q_SLOTS:
 
     void aSaleIsHeldAndResumed_data() { layouts_data(); }
 
+    /// One box of demo item 4 (twelve at 9.00: 108.00) held and resumed is validated, paid and stored at
+    /// 108.00, a box still.
     void aSaleIsHeldAndResumed()
     {
         auto run = start();
         QVERIFY(run);
         RootWindow &window = run->window();
-        QVERIFY(scanCode(window, u"629000000003"_s));
+        QVERIFY(scanCode(window, u"629000000004"_s));
         QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
         QVERIFY(salesScreenIdle(window));
         QVERIFY(chooseDemoCustomer(window, 3));
         QVERIFY(salesScreenIdle(window));
+        // The box chosen in the line's editor by the arrow keys.
+        QVERIFY(press(window, u"cartLine0"_s));
+        QTRY_VERIFY(window.find(u"editorSave"_s));
+        QVERIFY(window.tabTo(u"editorUnit"_s));
+        QQuickItem *units = window.find(u"editorUnit"_s);
+        QTRY_VERIFY(units->property("model").toStringList().contains(u"Box"_s));
+        const int box = units->property("model").toStringList().indexOf(u"Box"_s);
+        QTest::keyClick(window.window, box < units->property("currentIndex").toInt() ? Qt::Key_Up : Qt::Key_Down);
+        QTRY_COMPARE(units->property("displayText").toString(), u"Box"_s);
+        QVERIFY(window.activateByKeyboard(u"editorSave"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"editorSave"_s));
+        QVERIFY(salesScreenIdle(window));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().grandTotal(), 108.0, 10000);
 
         // Held by its button, after the question.
         QVERIFY(activate(window, u"holdButton"_s));
@@ -768,9 +784,80 @@ private Q_SLOTS:
         QVERIFY(window.find(u"heldRow_0"_s)->property("visualFocus").toBool());
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
-        QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(3));
+        QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(4));
+        QCOMPARE(run->cart().lines().constFirst()->selectedUOM(), u"Box"_s);
         QTRY_VERIFY(!popupOpen(window, u"heldTransactionsDialog"_s));
         QCOMPARE(run->sales->currentTransaction().selectedCustomer.value()->title, u"Demo customer 3"_s);
+
+        // The server is sent the box at its rate, and the sale is paid and stored at 108.00.
+        QVERIFY(salesScreenIdle(window));
+        if (!run->sales->validated.value()) {
+            QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), 10000);
+        QVERIFY(salesScreenIdle(window));
+        QCOMPARE(run->cart().grandTotal(), 108.0);
+        QVERIFY(checkoutAndPayInCash(*run, u"108.00"_s));
+        QVERIFY(activate(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
+        const POSTransaction sold = *submittedSale(*run->sales);
+        QCOMPARE(sold.grandTotal, 108.0);
+        QCOMPARE(sold.items.constFirst().selectedUOM, std::optional(u"Box"_s));
+        QCOMPARE(sold.items.constFirst().rate, 108.0);
+        QCOMPARE(m_sites.back()->drafts.submitted().constLast().grandTotal, 108.0);
+        QVERIFY(noWarnings(window));
+    }
+
+    void aScanWhileTheScreenIsBusyLands_data() { layouts_data(); }
+
+    /// A scanner's code and Enter, typed while the screen is busy reading the next sale's balance from a
+    /// slow server, after "new" (Alt+N) and after a hold, land in the cart; a code nobody has is refused in
+    /// words.
+    void aScanWhileTheScreenIsBusyLands()
+    {
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(scanCode(window, u"629000000001"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QVERIFY(salesScreenIdle(window));
+        const QString balancePath = posEndpointPath(u"get_customer_balance"_s);
+        const FakeSite::Handler balance = site().endpoint("GET", balancePath);
+        site().addEndpoint("GET", balancePath, [balance](const RecordedRequest &request) {
+            return balance(request).delayedBy(std::chrono::milliseconds(1500));
+        });
+        // The question answered, the scanner types while the screen reads the balance.
+        const auto scanOnceBusy = [&](const QString &code) {
+            if (!window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space)
+                || !QTest::qWaitFor([&] { return !window.find(u"questionDialogAccept"_s) && run->screen->busy(); }, 10000)) {
+                return false;
+            }
+            typeAsScanner(window.window, code);
+            return true;
+        };
+        const auto onlyLineIs = [&run](int item) {
+            return run->cart().lines().size() == 1 && run->cart().lines().constFirst()->item().id == demoItemCode(item);
+        };
+
+        QVERIFY(salesChord(window, Qt::Key_N, Qt::AltModifier));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(scanOnceBusy(u"629000000002"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(2), 10000);
+        QVERIFY(salesScreenIdle(window));
+
+        QVERIFY(activate(window, u"holdButton"_s));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(scanOnceBusy(u"629000000004"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(4), 10000);
+        QVERIFY(salesScreenIdle(window));
+
+        Notices notices;
+        QVERIFY(salesChord(window, Qt::Key_N, Qt::AltModifier));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(scanOnceBusy(u"629999999999"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(notices.messages.contains(localizedFormat(u"barcode_not_found_format"_s, {u"629999999999"_s})),
+                                 10000);
+        QVERIFY(run->cart().lines().isEmpty());
         QVERIFY(noWarnings(window));
     }
 
