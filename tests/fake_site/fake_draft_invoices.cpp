@@ -1,5 +1,8 @@
 #include "fake_draft_invoices.h"
 
+#include "fake_site_state.h"
+#include "fake_state_json.h"
+
 #include "api/json/json_model.h"
 #include "api/json/json_reader.h"
 
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -60,10 +64,15 @@ struct FakeDraftInvoices::State {
         int nextRow = 1;
         /// The offer on request was applied to it.
         bool offerApplied = false;
+        /// The request it was last priced for.
+        ValidateTransactionIn request;
+        /// "yyyy-MM-dd HH:mm" of its submission (of its last pricing while a draft).
+        QString date;
     };
 
-    std::mutex mutex;
+    mutable std::mutex mutex;
     FakeSite *site = nullptr;
+    FakeDocumentNames names;
     DraftInvoicePricing pricing;
     std::optional<GivenItemOffer> givenItem;
     std::optional<QString> approvalWarning;
@@ -87,16 +96,112 @@ struct FakeDraftInvoices::State {
         return found == invoices.end() ? nullptr : &*found;
     }
 
-    Invoice &create()
+    Invoice &create(const std::shared_ptr<State> &self)
     {
         const QString id = u"SINV-%1"_s.arg(invoices.size() + 1, 4, 10, QChar(u'0'));
         invoices.append(Invoice{.id = id});
-        site->addEndpoint("GET", pdfPath(id), [id](const RecordedRequest &) { return FakeResponse::pdf(id); });
-        site->addEndpoint("GET", deliveryNotePath(id),
-                          [id](const RecordedRequest &) { return FakeResponse::pdf(u"Delivery note "_s + id); });
-        site->addEndpoint("GET", pickSlipPath(id),
-                          [id](const RecordedRequest &) { return FakeResponse::pdf(u"Pick slip "_s + id); });
+        serveDocuments(self, id);
         return invoices.last();
+    }
+
+    /// The invoice's PDF, delivery note and pick slip, each made from the invoice as it is when asked for.
+    void serveDocuments(const std::shared_ptr<State> &self, const QString &id)
+    {
+        const auto serve = [&](const QString &path, const QString &title, FakeDocument (State::*make)(const Invoice &) const) {
+            site->addEndpoint("GET", path, [self, id, title, make](const RecordedRequest &request) {
+                return self->site->document(title, [&] {
+                    const std::scoped_lock lock(self->mutex);
+                    return (self.get()->*make)(*self->invoice(id));
+                }, request);
+            });
+        };
+        serve(pdfPath(id), id, &State::invoiceDocument);
+        serve(deliveryNotePath(id), u"Delivery note "_s + id, &State::deliveryNote);
+        serve(pickSlipPath(id), u"Pick slip "_s + id, &State::pickSlip);
+    }
+
+    QList<std::pair<QString, QString>> documentFacts(const Invoice &invoice) const
+    {
+        return {{u"Date"_s, invoice.date}, {u"Customer"_s, names.customerText(invoice.request.customer)}};
+    }
+
+    FakeDocument invoiceDocument(const Invoice &invoice) const
+    {
+        const DraftInvoiceOut &answer = invoice.answer;
+        FakeDocument document{.kind = invoice.request.isReturn ? u"Return invoice"_s : u"Sales invoice"_s,
+                              .number = invoice.id,
+                              .facts = documentFacts(invoice),
+                              .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s, u"Rate"_s, u"Discount"_s, u"Amount"_s}};
+        for (const DraftInvoiceItemOut &line : answer.items) {
+            document.rows.append({names.itemText(line.id), QString::number(line.quantity), line.unitOfMeasurement,
+                                  FakeDocument::amount(line.priceListRate),
+                                  FakeDocument::amount(line.discountAmount * std::abs(line.quantity)),
+                                  FakeDocument::amount(money(line.quantity * line.rate))});
+        }
+        document.figures = {{u"Items total"_s, FakeDocument::amount(answer.itemsTotal)}};
+        if (answer.discountAmount != 0) {
+            document.figures.append({u"Invoice discount"_s, FakeDocument::amount(answer.discountAmount)});
+        }
+        document.figures.append({u"Net"_s, FakeDocument::amount(answer.netTotal)});
+        for (const DraftInvoiceTaxOut &tax : answer.taxes) {
+            document.figures.append({tax.id, FakeDocument::amount(tax.amount)});
+        }
+        document.figures.append({u"Grand total"_s, FakeDocument::amount(answer.grandTotal)});
+        for (const ValidateTransactionPaymentIn &payment : invoice.request.payments) {
+            document.figures.append({payment.paymentMethod, FakeDocument::amount(payment.paidAmount)});
+        }
+        document.figures.append({u"Change"_s, FakeDocument::amount(invoice.request.changeAmount)});
+        return document;
+    }
+
+    FakeDocument deliveryNote(const Invoice &invoice) const
+    {
+        FakeDocument note{.kind = u"Delivery note"_s,
+                          .number = invoice.id,
+                          .facts = documentFacts(invoice),
+                          .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s}};
+        for (const DraftInvoiceItemOut &line : invoice.answer.items) {
+            note.rows.append({names.itemText(line.id), QString::number(std::abs(line.quantity)), line.unitOfMeasurement});
+        }
+        return note;
+    }
+
+    FakeDocument pickSlip(const Invoice &invoice) const
+    {
+        FakeDocument slip{.kind = u"Pick slip"_s,
+                          .number = invoice.id,
+                          .facts = documentFacts(invoice),
+                          .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s, u"Location"_s}};
+        for (const DraftInvoiceItemOut &line : invoice.answer.items) {
+            slip.rows.append({names.itemText(line.id), QString::number(std::abs(line.quantity)), line.unitOfMeasurement,
+                              line.pickingLocation ? line.pickingLocation->title : QString()});
+        }
+        return slip;
+    }
+
+    /// The submitted sales and returns with their last requests.
+    QList<const Invoice *> booked() const
+    {
+        QList<const Invoice *> booked;
+        for (const Invoice &invoice : invoices) {
+            if (invoice.submitted) {
+                booked.append(&invoice);
+            }
+        }
+        return booked;
+    }
+
+    static SubmittedDraftInvoice submission(const Invoice &invoice, bool sentForApproval)
+    {
+        return {.invoiceId = invoice.id,
+                .localId = invoice.localId.value_or(QString()),
+                .customer = invoice.request.customer,
+                .isReturn = invoice.request.isReturn,
+                .salesOrder = invoice.request.salesOrder,
+                .sentForApproval = sentForApproval,
+                .grandTotal = invoice.answer.grandTotal,
+                .payments = invoice.request.payments,
+                .lines = invoice.request.items};
     }
 
     DraftInvoiceItemOut pricedLine(const ValidateTransactionItemIn &sent, Invoice &invoice, double sign) const
@@ -265,7 +370,9 @@ struct FakeDraftInvoices::State {
         return FakeResponse::envelope(QJsonValue(true));
     }
 
-    FakeResponse handle(const RecordedRequest &http)
+    static QString now() { return QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm"_s); }
+
+    FakeResponse handle(const std::shared_ptr<State> &self, const RecordedRequest &http)
     {
         ValidateTransactionIn request;
         try {
@@ -276,8 +383,10 @@ struct FakeDraftInvoices::State {
         const std::scoped_lock lock(mutex);
         // A sale handed to the cashier (submitted ready to pay, with no local id) becomes a sales order.
         if (request.isSubmit && request.isReadyToPay && !request.localId && !request.isReturn && desk) {
-            Invoice &draft = create();
+            Invoice &draft = create(self);
             draft.answer = price(request, draft);
+            draft.request = request;
+            draft.date = now();
             if (const auto order = desk->takeOrder(deskInvoice(request, draft.answer))) {
                 draft.answer.invoiceId = *order;
                 return answerOf(draft.answer);
@@ -303,7 +412,7 @@ struct FakeDraftInvoices::State {
         }
         // The first validation of a loaded sales order names the order as its invoice.
         const bool fromOrder = request.invoice && request.invoice == request.salesOrder;
-        Invoice *invoice = request.invoice && !fromOrder ? this->invoice(*request.invoice) : &create();
+        Invoice *invoice = request.invoice && !fromOrder ? this->invoice(*request.invoice) : &create(self);
         if (!invoice) {
             return validationError(u"Sales Invoice "_s + *request.invoice + u" does not exist"_s);
         }
@@ -311,6 +420,8 @@ struct FakeDraftInvoices::State {
             return validationError(u"Sales Invoice "_s + invoice->id + u" is already submitted"_s);
         }
         invoice->answer = price(request, *invoice);
+        invoice->request = request;
+        invoice->date = now();
         if (approvalWarning) {
             invoice->answer.approval = ApprovalOut{!request.requestApproval, approvalWarning};
         }
@@ -328,15 +439,7 @@ struct FakeDraftInvoices::State {
         if (desk && !request.isReturn) {
             desk->recordSale(deskInvoice(request, invoice->answer));
         }
-        submitted.append(SubmittedDraftInvoice{.invoiceId = invoice->id,
-                                               .localId = *request.localId,
-                                               .customer = request.customer,
-                                               .isReturn = request.isReturn,
-                                               .salesOrder = request.salesOrder,
-                                               .sentForApproval = approvalWarning.has_value(),
-                                               .grandTotal = invoice->answer.grandTotal,
-                                               .payments = request.payments,
-                                               .lines = request.items});
+        submitted.append(submission(*invoice, approvalWarning.has_value()));
         const FakeResponse answer = answerOf(invoice->answer);
         return std::exchange(dropNextSubmissionAnswer, false) ? answer.dropped() : answer;
     }
@@ -354,7 +457,7 @@ void FakeDraftInvoices::install(FakeSite &site)
         m_state->site = &site;
     }
     site.addEndpoint("POST", DraftInvoicePath,
-                     [state = m_state](const RecordedRequest &request) { return state->handle(request); });
+                     [state = m_state](const RecordedRequest &request) { return state->handle(state, request); });
     for (const bool apply : {true, false}) {
         site.addEndpoint("POST", apply ? ApplyOfferPath : UnapplyOfferPath,
                          [state = m_state, apply](const RecordedRequest &request) { return state->switchOffer(request, apply); });
@@ -383,6 +486,12 @@ void FakeDraftInvoices::setInvoiceDesk(const FakeInvoiceDesk &desk)
 {
     const std::scoped_lock lock(m_state->mutex);
     m_state->desk = desk;
+}
+
+void FakeDraftInvoices::setNames(const FakeDocumentNames &names)
+{
+    const std::scoped_lock lock(m_state->mutex);
+    m_state->names = names;
 }
 
 void FakeDraftInvoices::failNextSubmission()
@@ -417,6 +526,96 @@ QMap<QString, int> FakeDraftInvoices::submissionCounts() const
 {
     const std::scoped_lock lock(m_state->mutex);
     return m_state->submissionCounts;
+}
+
+QMap<QString, double> FakeDraftInvoices::takings(const QString &shiftId) const
+{
+    const std::scoped_lock lock(m_state->mutex);
+    QMap<QString, double> taken;
+    for (const State::Invoice *invoice : m_state->booked()) {
+        if (invoice->request.openShift != shiftId) {
+            continue;
+        }
+        // A return's refunds leave the till.
+        const double sign = invoice->request.isReturn ? -1 : 1;
+        for (const ValidateTransactionPaymentIn &payment : invoice->request.payments) {
+            taken[payment.paymentMethod] += sign * std::abs(payment.paidAmount);
+        }
+        if (invoice->request.changeAmount != 0) {
+            taken[u"Cash"_s] -= std::abs(invoice->request.changeAmount);
+        }
+    }
+    return taken;
+}
+
+double FakeDraftInvoices::unpaid(const QString &customerId) const
+{
+    const std::scoped_lock lock(m_state->mutex);
+    double unpaid = 0;
+    for (const State::Invoice *invoice : m_state->booked()) {
+        if (invoice->request.customer != customerId) {
+            continue;
+        }
+        double paid = -std::abs(invoice->request.changeAmount);
+        for (const ValidateTransactionPaymentIn &payment : invoice->request.payments) {
+            paid += std::abs(payment.paidAmount);
+        }
+        const double left = std::max(0.0, std::abs(invoice->answer.grandTotal) - paid);
+        unpaid += invoice->request.isReturn ? -left : left;
+    }
+    return std::max(0.0, money(unpaid));
+}
+
+void FakeDraftInvoices::keepIn(FakeSiteState &state)
+{
+    const std::shared_ptr<State> desk = m_state;
+    state.keep(
+        u"invoices"_s,
+        [desk] {
+            using namespace FakeStateJson;
+            const std::scoped_lock lock(desk->mutex);
+            QJsonArray invoices;
+            for (const State::Invoice &invoice : std::as_const(desk->invoices)) {
+                invoices.append(QJsonObject{{u"id"_s, invoice.id},
+                                            {u"answer"_s, object(invoice.answer)},
+                                            {u"submitted"_s, invoice.submitted},
+                                            {u"local_id"_s, invoice.localId ? QJsonValue(*invoice.localId) : QJsonValue()},
+                                            {u"next_row"_s, invoice.nextRow},
+                                            {u"offer_applied"_s, invoice.offerApplied},
+                                            {u"request"_s, object(invoice.request)},
+                                            {u"date"_s, invoice.date}});
+            }
+            return QJsonValue(invoices);
+        },
+        [desk](const QJsonValue &saved) {
+            using namespace FakeStateJson;
+            QList<State::Invoice> invoices;
+            for (const QJsonValue &value : saved.toArray()) {
+                const QJsonObject json = value.toObject();
+                if (!json.value(u"id"_s).isString()) {
+                    throw std::invalid_argument("an invoice without its id");
+                }
+                const QJsonValue localId = json.value(u"local_id"_s);
+                invoices.append({.id = json.value(u"id"_s).toString(),
+                                 .answer = model<DraftInvoiceOut>(json.value(u"answer"_s)),
+                                 .submitted = json.value(u"submitted"_s).toBool(),
+                                 .localId = localId.isString() ? std::optional(localId.toString()) : std::nullopt,
+                                 .nextRow = json.value(u"next_row"_s).toInt(1),
+                                 .offerApplied = json.value(u"offer_applied"_s).toBool(),
+                                 .request = model<ValidateTransactionIn>(json.value(u"request"_s)),
+                                 .date = json.value(u"date"_s).toString()});
+            }
+            const std::scoped_lock lock(desk->mutex);
+            desk->invoices = invoices;
+            desk->submitted.clear();
+            for (const State::Invoice &invoice : std::as_const(desk->invoices)) {
+                desk->serveDocuments(desk, invoice.id);
+                if (invoice.submitted) {
+                    desk->submitted.append(State::submission(invoice, false));
+                    ++desk->submissionCounts[invoice.localId.value_or(QString())];
+                }
+            }
+        });
 }
 
 QString FakeDraftInvoices::pdfPath(const QString &invoiceId)
