@@ -99,25 +99,28 @@ QByteArray FakeDocument::pdf(const QString &language) const
         for (const auto &[name, value] : entries) {
             table += u"<tr><td><b>%1</b></td><td>%2</td></tr>"_s.arg(label(name), escaped(value));
         }
-        return table + u"</table>"_s;
+        table += u"</table>"_s;
+        return table;
     };
     html += pairs(facts);
     if (!columns.isEmpty()) {
         html += u"<p></p><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>"_s;
         for (const QString &column : columns) {
-            html += u"<th>"_s + label(column) + u"</th>"_s;
+            html += u"<th>%1</th>"_s.arg(label(column));
         }
         html += u"</tr>"_s;
         for (const QStringList &row : rows) {
             html += u"<tr>"_s;
             for (const QString &cell : row) {
-                html += u"<td>"_s + escaped(cell) + u"</td>"_s;
+                html += u"<td>%1</td>"_s.arg(escaped(cell));
             }
             html += u"</tr>"_s;
         }
         html += u"</table>"_s;
     }
-    html += u"<p></p>"_s + pairs(figures) + u"</body></html>"_s;
+    html += u"<p></p>"_s;
+    html += pairs(figures);
+    html += u"</body></html>"_s;
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
