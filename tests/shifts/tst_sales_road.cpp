@@ -2,7 +2,8 @@
 // sign in, open the sales module behind a new shift, find items by search and by a scanned code, change
 // a quantity and a discount, choose a customer, validate, pay by card and in cash with change, print the
 // receipt, start the next sale, hold one and resume it; then a sale with the network cut is stored,
-// printed as a real PDF and reaches the server once when the network is back; the shift closes. The same
+// printed as a real PDF and reaches the server once when the network is back; the shift closes. The site's
+// invoice PDF, read back as text, carries the lines, tax and totals the screen showed. The same
 // road again in a portrait window in Arabic, by keyboard; and a sale made and paid with keys alone.
 
 #include "shift_site.h"
@@ -25,7 +26,9 @@
 #include "test_environment.h"
 #include "typed_numbers.h"
 
+#include <QBuffer>
 #include <QLocale>
+#include <QPdfDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,6 +43,17 @@ std::optional<POSTransaction> submittedSale(SalesTransactionController &sales)
 {
     auto state = std::dynamic_pointer_cast<TransactionSubmittedState>(sales.currentTransaction().state.value());
     return state ? std::optional(state->transaction) : std::nullopt;
+}
+
+/// The text of a PDF's first page.
+QString pdfText(const QByteArray &pdf)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    return document.getAllText(0).text();
 }
 }
 
@@ -184,6 +198,7 @@ private Q_SLOTS:
         QVERIFY2(!PrinterService::findSystemBrowser().isEmpty(), "chromium is missing: run scripts/setup");
         setDatabasesPath(m_environment.tempPath());
         addPosEndpoints(m_site);
+        m_site.setDocumentsRendered(true);
         m_ledger.install(m_site);
         QVERIFY(m_site.start());
     }
@@ -266,6 +281,12 @@ private Q_SLOTS:
             QCOMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
             QCOMPARE(cart().lines().size(), 2);
         }
+        // What the screen shows of the sale: each line's amount, the tax, the grand total.
+        QStringList shown;
+        for (const CartLinePtr &line : cart().lines()) {
+            shown.append(QString::number(line->lineTotal(), 'f', 2));
+        }
+        shown << QString::number(cart().totalTaxes(), 'f', 2) << QString::number(due, 'f', 2);
         QVERIFY(press(window, u"payButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
         const auto submitted = submittedSale(*sales);
@@ -276,6 +297,11 @@ private Q_SLOTS:
         QVERIFY(documents.constLast().startsWith("%PDF"));
         const QString number = submitted->serverId.value_or(QString());
         QTRY_COMPARE(titles, (QStringList{u"Print — Receipt "_s + number, u"Print — Delivery note "_s + number}));
+        const QString invoice = pdfText(documents.constFirst());
+        QVERIFY2(invoice.contains(u"Sales invoice "_s + number) && invoice.contains(u"Demo customer 2"_s), qPrintable(invoice));
+        for (const QString &figure : std::as_const(shown)) {
+            QVERIFY2(invoice.contains(figure), qPrintable(figure + u" is missing from:\n"_s + invoice));
+        }
 
         // The next sale, then a sale held and resumed from the held list.
         QVERIFY(idle());
