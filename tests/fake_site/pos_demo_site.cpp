@@ -215,11 +215,12 @@ int plainDemoItem(const PosDemoData &data, int seed)
 }
 
 /// Four stored quotations of demo customers and items (the last with a line discount and the free gift),
-/// drafts priced like the draft invoices, and a free gift offered (and applied) on every draft. The
-/// customers of new drafts are looked up where the caller says.
+/// drafts priced like the draft invoices, and a free gift offered (and applied) on every draft. New
+/// drafts know every demo customer (the cash customer too); the caller looks up the others.
 FakeQuotations demoQuotations(const PosDemoData &data)
 {
     FakeQuotations quotations;
+    quotations.setCustomers(demoCustomers(data));
     QuotationPricing pricing{.maxGrandTotalDiscountPercent = 10,
                              .maxGrandTotalDiscountAmount = 50,
                              .maxItemDiscountPercent = 10,
@@ -540,7 +541,7 @@ PosDesks installPosEndpoints(FakeSite &site, const PosDemoData &data, FakeSiteSt
     site.addEndpoint("GET", posEndpointPath(u"get_loss_of_sale_reasons"_s), object({{u"reasons"_s, QJsonArray()}}));
 
     // Quotations, after the plain acknowledgements: their offers are switched on the quotation drafts. A
-    // quotation's customer is the whole customer the desk knows, the ones made here too.
+    // quotation's customer is the whole customer, the ones made here too.
     FakeQuotations quotations = demoQuotations(data);
     quotations.setCustomerLookup([customers](const QString &id) { return customers.customerOut(id); });
     quotations.install(site);
