@@ -138,7 +138,7 @@ class TestDemoSite : public QObject
     QByteArray call(const QByteArray &method, const QString &path, const QJsonObject &body = {}, const QByteArray &language = {})
     {
         QNetworkRequest request(m_url.resolved(QUrl(path)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        request.setRawHeader("Content-Type", "application/json");
         if (!language.isEmpty()) {
             request.setRawHeader("Accept-Language", language);
         }
