@@ -45,15 +45,21 @@ std::optional<POSTransaction> submittedSale(SalesTransactionController &sales)
     return state ? std::optional(state->transaction) : std::nullopt;
 }
 
-/// The text of a PDF's first page.
-QString pdfText(const QByteArray &pdf)
+/// A PDF read back: its title and the text of its first page (right-to-left lines come out in display
+/// order, so only whole words of them compare).
+struct PdfRead {
+    QString title;
+    QString text;
+};
+
+PdfRead readPdf(const QByteArray &pdf)
 {
     QBuffer buffer;
     buffer.setData(pdf);
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
     document.load(&buffer);
-    return document.getAllText(0).text();
+    return {document.metaData(QPdfDocument::MetaDataField::Title).toString(), document.getAllText(0).text()};
 }
 }
 
@@ -297,7 +303,7 @@ private Q_SLOTS:
         QVERIFY(documents.constLast().startsWith("%PDF"));
         const QString number = submitted->serverId.value_or(QString());
         QTRY_COMPARE(titles, (QStringList{u"Print — Receipt "_s + number, u"Print — Delivery note "_s + number}));
-        const QString invoice = pdfText(documents.constFirst());
+        const QString invoice = readPdf(documents.constFirst()).text;
         QVERIFY2(invoice.contains(u"Sales invoice "_s + number) && invoice.contains(u"Demo customer 2"_s), qPrintable(invoice));
         for (const QString &figure : std::as_const(shown)) {
             QVERIFY2(invoice.contains(figure), qPrintable(figure + u" is missing from:\n"_s + invoice));
@@ -454,8 +460,11 @@ private Q_SLOTS:
         // The server's invoice printed as its PDF.
         QTRY_VERIFY(!documents.isEmpty());
         QVERIFY(documents.constFirst().startsWith("%PDF"));
-        QVERIFY(documents.constFirst().contains("(SINV-"));
         const QString number = submitted->serverId.value_or(QString());
+        QVERIFY(number.startsWith(u"SINV-"_s));
+        const PdfRead invoice = readPdf(documents.constFirst());
+        QCOMPARE(invoice.title, u"Sales invoice "_s + number);
+        QVERIFY2(invoice.text.contains(u"فاتورة مبيعات"_s), qPrintable(invoice.text));
         QTRY_COMPARE(titles, (QStringList{u"طباعة — إيصال "_s + number, u"طباعة — إذن التسليم "_s + number}));
 
         // The next sale.
