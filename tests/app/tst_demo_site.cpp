@@ -1,6 +1,6 @@
 // The demo site program as scripts/run starts it: what it books lasts in its state file across a kill, its
-// documents are the documents, its credit figures agree and its quotations carry the whole customer; a
-// damaged state file is refused by name and --fresh starts empty.
+// documents are the documents, offline sales uploaded are booked once, its credit figures agree and its
+// quotations carry the whole customer; a damaged state file is refused by name and --fresh starts empty.
 
 #include "fake_state_json.h"
 #include "test_folder.h"
@@ -202,11 +202,35 @@ private Q_SLOTS:
         QCOMPARE(printed.size(), 2);
         QVERIFY2(printed.at(1).startsWith(u"It continues from "_s), qPrintable(printed.at(1)));
 
-        // The same shift closes, and its report counts the sale: 100 opening + 30 − 3.10 change expected.
+        // The stock is less what the sale took: 3 of the 137.5 of demo item 2.
+        const QJsonArray stock = post(u"get_item_stock"_s, {{u"items"_s, QJsonArray{u"ITEM-000002"_s}}})
+                                     .value(u"data"_s)[u"items"_s].toArray();
+        QCOMPARE(stock.at(0)[u"qty"_s].toDouble(), 134.5);
+
+        // An offline sale of 8.00 paid in cash, uploaded twice (its answer lost the first time), is booked once.
+        const QJsonObject offline{{u"local_id"_s, u"L-OFF"_s}, {u"open_shift"_s, shift}, {u"user"_s, u"demo"_s},
+                                  {u"device_id"_s, u"test"_s}, {u"timestamp"_s, utcNow()}, {u"change_amount"_s, 0},
+                                  {u"currency"_s, u"SAR"_s}, {u"customer"_s, u"CUST-00003"_s}, {u"is_return"_s, false},
+                                  {u"payments"_s, QJsonArray{QJsonObject{{u"payment_method"_s, u"Cash"_s}, {u"paid_amount"_s, 8}}}},
+                                  {u"items"_s, QJsonArray{QJsonObject{{u"id"_s, u"ITEM-000003"_s}, {u"line_number"_s, 1},
+                                                                      {u"quantity"_s, 1}, {u"rate"_s, 8},
+                                                                      {u"total_applied_discount_value"_s, 0}, {u"uom"_s, u"Unit"_s}}}},
+                                  {u"grand_total_discount_percentage"_s, 0}, {u"grand_total_discount_value"_s, 0},
+                                  {u"sales_persons"_s, QJsonArray()}};
+        for (int upload = 0; upload < 2; ++upload) {
+            const QJsonObject answer = QJsonDocument::fromJson(call("POST", Pos + u"sync_transactions?api_version=2"_s,
+                                                                    {{u"await_validation"_s, false},
+                                                                     {u"transactions"_s, QJsonArray{offline}}}))
+                                           .object();
+            QCOMPARE(answer.value(u"message"_s)[u"error_code"_s].toString(), QString());
+        }
+        QVERIFY(pdfText(call("GET", u"/files/SINV-0002.pdf"_s)).contains(u"Demo customer 3 (CUST-00003)"_s));
+
+        // The same shift closes, and its report counts both sales: 100 opening + 30 − 3.10 change + 8 expected.
         const QJsonObject closed = post(u"close_shift"_s, closingBody(shift, 120));
         QCOMPARE(closed.value(u"data"_s)[u"close_shift_id"_s].toString(), u"CLOSE-SHIFT-0001"_s);
         const QString report = pdfText(call("GET", closed.value(u"data"_s)[u"pdf"_s].toString()));
-        for (const QString &expected : {u"Closing report SHIFT-0001"_s, u"126.90"_s, u"120.00"_s, u"-6.90"_s}) {
+        for (const QString &expected : {u"Closing report SHIFT-0001"_s, u"134.90"_s, u"120.00"_s, u"-14.90"_s}) {
             QVERIFY2(report.contains(expected), qPrintable(expected + u" is missing from:\n"_s + report));
         }
         // The numbers go on, and the customer made before is still known.
@@ -218,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(next, u"SHIFT-0002"_s);
         QCOMPARE(post(u"create_update_validate_draft_invoice"_s, saleBody(next, u"L-2"_s, u"CUST-00002"_s, 30, 3.10))
                      .value(u"data"_s)[u"invoice_id"_s].toString(),
-                 u"SINV-0002"_s);
+                 u"SINV-0003"_s);
         // The sale answered before the kill is the same sale when it comes again.
         QCOMPARE(post(u"create_update_validate_draft_invoice"_s, saleBody(shift, u"L-1"_s, u"CUST-00002"_s, 30, 3.10))
                      .value(u"data"_s)[u"invoice_id"_s].toString(),

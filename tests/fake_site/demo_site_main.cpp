@@ -87,21 +87,15 @@ int main(int argc, char *argv[])
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    std::optional<FakeSiteState> state;
-    try {
-        state.emplace(settings.statePath, settings.fresh);
-    } catch (const FakeSiteStateError &error) {
-        std::fprintf(stderr, "vexa-demo-site: %s; move it away, or start with --fresh to start empty (it is then replaced)\n",
-                     error.what());
-        return StateUnusable;
-    }
     FakeSite site;
     const FakeUser user = FakeUser::demo(settings.userId, settings.password);
     site.addUser(user);
     FakeAccountDesk({.token = user.token,
                      .reasons = {u"I no longer work here"_s, u"I have another account"_s, u"Other"_s}})
         .install(site);
+    std::optional<FakeSiteState> state;
     try {
+        state.emplace(settings.statePath, settings.fresh);
         addDemoSite(site, &*state);
     } catch (const FakeSiteStateError &error) {
         std::fprintf(stderr, "vexa-demo-site: %s; move it away, or start with --fresh to start empty (it is then replaced)\n",

@@ -1,5 +1,6 @@
 #include "fake_customer_desk.h"
 
+#include "fake_site_query.h"
 #include "fake_site_state.h"
 #include "fake_state_json.h"
 
@@ -63,24 +64,14 @@ QJsonObject titled(const QString &id, const QString &title)
     return {{u"id"_s, id}, {u"title"_s, title}};
 }
 
-std::optional<QString> optionalText(const QJsonValue &value)
-{
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
-
-QJsonValue optionalJson(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue();
-}
-
 QJsonObject customerJson(const FakeCustomerDesk::Customer &customer)
 {
     using namespace FakeStateJson;
     return {{u"id"_s, customer.id},
             {u"name"_s, customer.name},
-            {u"group"_s, optionalJson(customer.group)},
+            {u"group"_s, FakeQuery::optionalText(customer.group)},
             {u"type"_s, customer.type},
-            {u"territory"_s, optionalJson(customer.territory)},
+            {u"territory"_s, FakeQuery::optionalText(customer.territory)},
             {u"credit_limit"_s, customer.creditLimit},
             {u"phone"_s, customer.phone},
             {u"phones"_s, QJsonArray::fromStringList(customer.phones)},
@@ -109,9 +100,9 @@ FakeCustomerDesk::Customer customerFrom(const QJsonObject &json)
     const QJsonValue created = json.value(u"created"_s);
     return {.id = json.value(u"id"_s).toString(),
             .name = json.value(u"name"_s).toString(),
-            .group = optionalText(json.value(u"group"_s)),
+            .group = FakeQuery::textOf(json.value(u"group"_s)),
             .type = json.value(u"type"_s).toString(),
-            .territory = optionalText(json.value(u"territory"_s)),
+            .territory = FakeQuery::textOf(json.value(u"territory"_s)),
             .creditLimit = json.value(u"credit_limit"_s).toDouble(),
             .phone = json.value(u"phone"_s).toString(),
             .phones = texts(json.value(u"phones"_s)),

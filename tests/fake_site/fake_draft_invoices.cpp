@@ -1,5 +1,6 @@
 #include "fake_draft_invoices.h"
 
+#include "fake_site_query.h"
 #include "fake_site_state.h"
 #include "fake_state_json.h"
 
@@ -36,6 +37,39 @@ FakeResponse validationError(const QString &message)
 FakeResponse answerOf(const DraftInvoiceOut &invoice)
 {
     return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(invoice).toJson()).object());
+}
+
+/// An offline sale or return of "sync_transactions" as the submission it stands for.
+ValidateTransactionIn uploadedSale(const QJsonObject &json)
+{
+    ValidateTransactionIn sale{.localId = FakeQuery::textOf(json.value(u"local_id"_s)),
+                               .openShift = json.value(u"open_shift"_s).toString(),
+                               .deviceId = json.value(u"device_id"_s).toString(),
+                               .timestamp = json.value(u"timestamp"_s).toString(),
+                               .changeAmount = json.value(u"change_amount"_s).toDouble(),
+                               .currency = json.value(u"currency"_s).toString(),
+                               .customer = json.value(u"customer"_s).toString(),
+                               .grandTotalDiscountPercentage = json.value(u"grand_total_discount_percentage"_s).toDouble(),
+                               .grandTotalDiscountValue = json.value(u"grand_total_discount_value"_s).toDouble(),
+                               .returnedInvoiceId = FakeQuery::textOf(json.value(u"returned_invoice"_s)),
+                               .isReturn = json.value(u"is_return"_s).toBool(),
+                               .isSubmit = true,
+                               .dueDate = FakeQuery::textOf(json.value(u"due_date"_s))};
+    for (const QJsonValue &value : json.value(u"items"_s).toArray()) {
+        const QJsonObject item = value.toObject();
+        sale.items.append({.id = item.value(u"id"_s).toString(),
+                           .quantity = item.value(u"quantity"_s).toDouble(),
+                           .lineNumber = item.value(u"line_number"_s).toInteger(),
+                           .rate = item.value(u"rate"_s).toDouble(),
+                           .totalAppliedDiscountValue = item.value(u"total_applied_discount_value"_s).toDouble(),
+                           .serialNumber = FakeQuery::textOf(item.value(u"serial_number"_s)),
+                           .batchNumber = FakeQuery::textOf(item.value(u"batch_number"_s)),
+                           .uom = item.value(u"uom"_s).toString()});
+    }
+    for (const QJsonValue &value : json.value(u"payments"_s).toArray()) {
+        sale.payments.append({value[u"payment_method"_s].toString(), value[u"paid_amount"_s].toDouble()});
+    }
+    return sale;
 }
 
 OfferOut givenOffer(const GivenItemOffer &given, bool applied)
@@ -150,8 +184,28 @@ struct FakeDraftInvoices::State {
         for (const ValidateTransactionPaymentIn &payment : invoice.request.payments) {
             document.figures.append({payment.paymentMethod, FakeDocument::amount(payment.paidAmount)});
         }
-        document.figures.append({u"Change"_s, FakeDocument::amount(invoice.request.changeAmount)});
+        document.figures.append({u"Change"_s, FakeDocument::amount(changeGiven(invoice.request))});
+        if (const double left = leftToPay(invoice); left > 0) {
+            document.figures.append({u"Outstanding"_s, FakeDocument::amount(left)});
+        }
         return document;
+    }
+
+    /// The cash a sale gave back. The client sends what was paid less the grand total, below zero when part
+    /// of the sale is left on credit.
+    static double changeGiven(const ValidateTransactionIn &request)
+    {
+        return request.isReturn ? 0 : std::max(0.0, request.changeAmount);
+    }
+
+    /// What the payments left of the grand total (of the refund, for a return).
+    static double leftToPay(const Invoice &invoice)
+    {
+        double paid = -changeGiven(invoice.request);
+        for (const ValidateTransactionPaymentIn &payment : invoice.request.payments) {
+            paid += std::abs(payment.paidAmount);
+        }
+        return std::max(0.0, money(std::abs(invoice.answer.grandTotal) - paid));
     }
 
     FakeDocument deliveryNote(const Invoice &invoice) const
@@ -381,6 +435,29 @@ struct FakeDraftInvoices::State {
             return validationError(QString::fromUtf8(error.what()));
         }
         const std::scoped_lock lock(mutex);
+        return book(self, request);
+    }
+
+    /// "sync_transactions": each offline sale or return booked as its submission would be, once by its
+    /// local id; the upload is refused naming those that were not (the others stay booked).
+    FakeResponse upload(const std::shared_ptr<State> &self, const RecordedRequest &http)
+    {
+        const QJsonArray transactions = QJsonDocument::fromJson(http.body).object().value(u"transactions"_s).toArray();
+        QStringList refused;
+        const std::scoped_lock lock(mutex);
+        for (const QJsonValue &transaction : transactions) {
+            const ValidateTransactionIn sale = uploadedSale(transaction.toObject());
+            if (book(self, sale).status != 200) {
+                refused.append(sale.localId.value_or(QString()));
+            }
+        }
+        return refused.isEmpty() ? FakeResponse::envelope(QJsonValue(true))
+                                 : validationError(u"Not booked: "_s + refused.join(u", "_s));
+    }
+
+    /// A validation or submission, the mutex held.
+    FakeResponse book(const std::shared_ptr<State> &self, const ValidateTransactionIn &request)
+    {
         // A sale handed to the cashier (submitted ready to pay, with no local id) becomes a sales order.
         if (request.isSubmit && request.isReadyToPay && !request.localId && !request.isReturn && desk) {
             Invoice &draft = create(self);
@@ -464,6 +541,12 @@ void FakeDraftInvoices::install(FakeSite &site)
     }
 }
 
+void FakeDraftInvoices::installUploads(FakeSite &site)
+{
+    site.addEndpoint("POST", posEndpointPath(u"sync_transactions"_s),
+                     [state = m_state](const RecordedRequest &request) { return state->upload(state, request); });
+}
+
 void FakeDraftInvoices::setPricing(const DraftInvoicePricing &pricing)
 {
     const std::scoped_lock lock(m_state->mutex);
@@ -541,11 +624,23 @@ QMap<QString, double> FakeDraftInvoices::takings(const QString &shiftId) const
         for (const ValidateTransactionPaymentIn &payment : invoice->request.payments) {
             taken[payment.paymentMethod] += sign * std::abs(payment.paidAmount);
         }
-        if (invoice->request.changeAmount != 0) {
-            taken[u"Cash"_s] -= std::abs(invoice->request.changeAmount);
-        }
+        taken[u"Cash"_s] -= State::changeGiven(invoice->request);
     }
     return taken;
+}
+
+double FakeDraftInvoices::sold(const QString &itemCode) const
+{
+    const std::scoped_lock lock(m_state->mutex);
+    double sold = 0;
+    for (const State::Invoice *invoice : m_state->booked()) {
+        for (const DraftInvoiceItemOut &line : invoice->answer.items) {
+            if (line.id == itemCode) {
+                sold += line.quantity;
+            }
+        }
+    }
+    return sold;
 }
 
 double FakeDraftInvoices::unpaid(const QString &customerId) const
@@ -556,11 +651,7 @@ double FakeDraftInvoices::unpaid(const QString &customerId) const
         if (invoice->request.customer != customerId) {
             continue;
         }
-        double paid = -std::abs(invoice->request.changeAmount);
-        for (const ValidateTransactionPaymentIn &payment : invoice->request.payments) {
-            paid += std::abs(payment.paidAmount);
-        }
-        const double left = std::max(0.0, std::abs(invoice->answer.grandTotal) - paid);
+        const double left = State::leftToPay(*invoice);
         unpaid += invoice->request.isReturn ? -left : left;
     }
     return std::max(0.0, money(unpaid));

@@ -79,6 +79,9 @@ public:
 
     /// Answers the draft-invoice endpoint on the site; the invoices' PDFs are added as they are made.
     void install(FakeSite &site);
+    /// Answers "sync_transactions" too: each offline sale or return uploaded is booked as its submission
+    /// would be, once by its local id.
+    void installUploads(FakeSite &site);
 
     void setPricing(const DraftInvoicePricing &pricing);
     /// Appended to every priced answer (or offered, see GivenItemOffer::offeredFor); none stops it.
@@ -104,6 +107,8 @@ public:
     [[nodiscard]] QMap<QString, int> submissionCounts() const;
     /// What the submitted sales and returns of the shift took per payment method (cash less the change).
     [[nodiscard]] QMap<QString, double> takings(const QString &shiftId) const;
+    /// How much of the item the submitted sales took, less what the returns brought back.
+    [[nodiscard]] double sold(const QString &itemCode) const;
     /// What the customer's submitted sales left unpaid, less what the returns did not refund.
     [[nodiscard]] double unpaid(const QString &customerId) const;
     /// Keeps the invoices, drafts and submitted ones, in the state file (after install).

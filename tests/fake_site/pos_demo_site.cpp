@@ -568,7 +568,10 @@ FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
 void addDemoSite(FakeSite &site, FakeSiteState *state)
 {
     PosDesks desks = installPosEndpoints(site, PosDemoData{.locationBasedPicking = true}, state);
-    addPeripheryEndpoints(site);
+    // Offline sales count as the online ones do: in the closing report, the balances and the invoices.
+    desks.invoices.installUploads(site);
+    // The stock falls by what the sales booked here took.
+    addPeripheryEndpoints(site, [invoices = desks.invoices](const QString &itemCode) { return invoices.sold(itemCode); });
     // The invoices answer the invoice search and take the returns of the draft invoices.
     desks.invoices.setInvoiceDesk(addOrderEndpoints(site, state));
     addListingEndpoints(site);

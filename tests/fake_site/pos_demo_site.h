@@ -60,7 +60,7 @@ FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data = {});
 /**
  * The demo site program's endpoints: the POS endpoints (with location-based picking), stock and picking
  * locations, orders and invoices, listings and payment entries, joined so that the closing report counts the
- * sales and payment entries of its shift, and serving every document as itself. With a state file every
+ * sales (the offline ones uploaded too) and payment entries of its shift, and serving every document as itself. With a state file every
  * desk's bookings are kept in it and restored from it.
  */
 void addDemoSite(FakeSite &site, FakeSiteState *state);
