@@ -3,12 +3,12 @@
 // quotations carry the whole customer; a damaged state file is refused by name and --fresh starts empty.
 
 #include "fake_state_json.h"
+#include "pdf_text.h"
 #include "test_folder.h"
 
 #include "pos_v3/models/draft_invoice_models.h"
 #include "pos_v3/quotation/models/quotation_models.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +17,6 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPdfDocument>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -77,21 +76,6 @@ QJsonObject saleBody(const QString &shiftId, const QString &localId, const QStri
                   ValidateTransactionItemIn{.id = u"ITEM-000003"_s, .quantity = 1, .lineNumber = 2, .rate = 8, .uom = u"Unit"_s}};
     sale.payments = {ValidateTransactionPaymentIn{u"Cash"_s, cash}};
     return FakeStateJson::object(sale);
-}
-
-/// The text of every page of a PDF.
-QString pdfText(const QByteArray &pdf)
-{
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    QString text;
-    for (int page = 0; page < document.pageCount(); ++page) {
-        text += document.getAllText(page).text() + u'\n';
-    }
-    return text;
 }
 } // namespace
 
@@ -187,14 +171,14 @@ private Q_SLOTS:
         QCOMPARE(sale.value(u"grand_total"_s).toDouble(), 26.90);
 
         // The invoice's PDF carries its lines, the tax and the totals, payment and change; in Arabic for Arabic.
-        const QString invoice = pdfText(call("GET", u"/files/SINV-0001.pdf"_s));
+        const QString invoice = readPdf(call("GET", u"/files/SINV-0001.pdf"_s)).text;
         for (const QString &expected : {u"Sales invoice SINV-0001"_s, u"Demo customer 2 (CUST-00002)"_s,
                                         u"ITEM-000002 Demo item 2"_s, u"7.00"_s, u"2.10"_s, u"18.90"_s,
                                         u"ITEM-000003 Demo item 3"_s, u"8.00"_s, u"VAT 15%"_s, u"3.51"_s, u"23.39"_s,
                                         u"26.90"_s, u"30.00"_s, u"3.10"_s}) {
             QVERIFY2(invoice.contains(expected), qPrintable(expected + u" is missing from:\n"_s + invoice));
         }
-        QVERIFY(pdfText(call("GET", u"/files/SINV-0001.pdf"_s, {}, "ar")).contains(u"الإجمالي الكلي"_s));
+        QVERIFY(readPdf(call("GET", u"/files/SINV-0001.pdf"_s, {}, "ar")).text.contains(u"الإجمالي الكلي"_s));
 
         // Killed: it has written what it answered.
         kill();
@@ -224,12 +208,12 @@ private Q_SLOTS:
                                            .object();
             QCOMPARE(answer.value(u"message"_s)[u"error_code"_s].toString(), QString());
         }
-        QVERIFY(pdfText(call("GET", u"/files/SINV-0002.pdf"_s)).contains(u"Demo customer 3 (CUST-00003)"_s));
+        QVERIFY(readPdf(call("GET", u"/files/SINV-0002.pdf"_s)).text.contains(u"Demo customer 3 (CUST-00003)"_s));
 
         // The same shift closes, and its report counts both sales: 100 opening + 30 − 3.10 change + 8 expected.
         const QJsonObject closed = post(u"close_shift"_s, closingBody(shift, 120));
         QCOMPARE(closed.value(u"data"_s)[u"close_shift_id"_s].toString(), u"CLOSE-SHIFT-0001"_s);
-        const QString report = pdfText(call("GET", closed.value(u"data"_s)[u"pdf"_s].toString()));
+        const QString report = readPdf(call("GET", closed.value(u"data"_s)[u"pdf"_s].toString())).text;
         for (const QString &expected : {u"Closing report SHIFT-0001"_s, u"134.90"_s, u"120.00"_s, u"-14.90"_s}) {
             QVERIFY2(report.contains(expected), qPrintable(expected + u" is missing from:\n"_s + report));
         }

@@ -239,6 +239,16 @@ struct FakeQuotations::State {
         });
     }
 
+    /// A draft's documents, its lines as priced.
+    void serveDocuments(const Draft &draft)
+    {
+        QList<QuotationItemOut> lines;
+        for (const auto &line : draft.answer.items) {
+            lines.append(QuotationItemOut{.id = line.itemCode, .rate = line.rate, .quantity = line.quantity});
+        }
+        serveDocuments(draft.id, lines);
+    }
+
     CustomerOut customerOf(const QString &id) const
     {
         const auto found = std::ranges::find(customers, id, &CustomerOut::id);
@@ -388,11 +398,7 @@ struct FakeQuotations::State {
         }
         revised->customer = customerOf(request.customer);
         revised->answer = price(request, csvLines, *revised);
-        QList<QuotationItemOut> documentLines;
-        for (const auto &line : std::as_const(revised->answer.items)) {
-            documentLines.append(QuotationItemOut{.id = line.itemCode, .rate = line.rate, .quantity = line.quantity});
-        }
-        serveDocuments(revised->id, documentLines);
+        serveDocuments(*revised);
         const FakeResponse answer = answerOf(revised->answer);
         return answer.delayedBy(std::exchange(nextDelay, std::chrono::milliseconds{0}));
     }
@@ -648,11 +654,7 @@ void FakeQuotations::keepIn(FakeSiteState &state)
             desk->drafts = drafts;
             desk->stored = stored;
             for (const State::Draft &draft : std::as_const(desk->drafts)) {
-                QList<QuotationItemOut> lines;
-                for (const auto &line : draft.answer.items) {
-                    lines.append(QuotationItemOut{.id = line.itemCode, .rate = line.rate, .quantity = line.quantity});
-                }
-                desk->serveDocuments(draft.id, lines);
+                desk->serveDocuments(draft);
             }
             for (const FakeStoredQuotation &quotation : std::as_const(desk->stored)) {
                 desk->serveDocuments(quotation.id, quotation.lines);

@@ -18,7 +18,9 @@
 #include "app/pos_modules.h"
 #include "client_under_test.h"
 #include "fake_sync_ledger.h"
+#include "memory_secure_store.h"
 #include "pdf/headless_browser.h"
+#include "pdf_text.h"
 #include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_demo_site.h"
 #include "pos_v3/domain_models/pos_cart.h"
@@ -27,17 +29,15 @@
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "pos_v3/transactions/sales_transaction_states.h"
 #include "root_window.h"
+#include "sales_screen_steps.h"
 #include "test_environment.h"
-#include "memory_secure_store.h"
 #include "typed_numbers.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QPdfDocument>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -54,23 +54,6 @@ std::optional<POSTransaction> submittedSale(SalesTransactionController &sales)
 {
     auto state = std::dynamic_pointer_cast<TransactionSubmittedState>(sales.currentTransaction().state.value());
     return state ? std::optional(state->transaction) : std::nullopt;
-}
-
-/// A PDF read back: its title and the text of its first page (right-to-left lines come out in display
-/// order, so only whole words of them compare).
-struct PdfRead {
-    QString title;
-    QString text;
-};
-
-PdfRead readPdf(const QByteArray &pdf)
-{
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    return {document.metaData(QPdfDocument::MetaDataField::Title).toString(), document.getAllText(0).text()};
 }
 
 /// The demo site program started as scripts/run starts it, keeping what it books in a file of its own; killed
@@ -561,7 +544,7 @@ private Q_SLOTS:
         QVERIFY(documents.constFirst().startsWith("%PDF"));
         const QString number = submitted->serverId.value_or(QString());
         QVERIFY(number.startsWith(u"SINV-"_s));
-        const PdfRead invoice = readPdf(documents.constFirst());
+        const PdfText invoice = readPdf(documents.constFirst());
         QCOMPARE(invoice.title, u"Sales invoice "_s + number);
         QVERIFY2(invoice.text.contains(u"فاتورة مبيعات"_s), qPrintable(invoice.text));
         QTRY_COMPARE(titles, (QStringList{u"طباعة — إيصال "_s + number, u"طباعة — إذن التسليم "_s + number}));
@@ -683,9 +666,7 @@ private Q_SLOTS:
             auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
             QVERIFY(sales);
             const auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
-            auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
-            QVERIFY(screen);
-            const auto idle = [screen] { return QTest::qWaitFor([screen] { return !screen->busy(); }, 10000); };
+            const auto idle = [&window] { return salesScreenIdle(window); };
             const auto card = [&window](int index) {
                 QQuickItem *item = window.find(u"customerCard_%1"_s.arg(index));
                 return item ? item->property("value").toString() : QString();
@@ -756,9 +737,7 @@ private Q_SLOTS:
         QTRY_COMPARE(controllers.size(), 1);
         auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
         QVERIFY(sales);
-        auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
-        QVERIFY(screen);
-        QVERIFY(QTest::qWaitFor([screen] { return !screen->busy(); }, 10000));
+        QVERIFY(salesScreenIdle(window));
 
         // The next customer made takes the next number: the site still has the first.
         const auto second = createCustomer(window, *sales, u"Badr Saleh"_s, u"0507777772"_s);
@@ -769,11 +748,11 @@ private Q_SLOTS:
 
         // The shift opened before the restart closes, its report counting the sale: 100 to open with and
         // 800 taken in cash.
-        QVERIFY(QTest::qWaitFor([screen] { return !screen->busy(); }, 10000));
+        QVERIFY(salesScreenIdle(window));
         QVERIFY(closeTheShift(window));
         QTRY_VERIFY2(!titles.isEmpty() && titles.constLast().startsWith(u"Print — Shift report "_s),
                      qPrintable(titles.join(u'\n')));
-        const PdfRead report = readPdf(documents.constLast());
+        const PdfText report = readPdf(documents.constLast());
         QCOMPARE(report.title, u"Closing report SHIFT-0001"_s);
         QVERIFY2(report.text.contains(u"900.00"_s), qPrintable(report.text));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
