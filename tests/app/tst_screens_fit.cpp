@@ -50,7 +50,7 @@ class TestScreensFit : public QObject
         for (const auto &[sizeName, size] : ScreenFit::windowSizes()) {
             window.window->resize(size);
             QTRY_COMPARE(window.window->size(), size);
-            QTest::qWait(150);
+            QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
             const QString where = screen + u" at "_s + sizeName;
             const QStringList unreachable = ScreenFit::unreachable(*window.window, actions);
             const QStringList elided = ScreenFit::elidedTexts(window.window->contentItem());
@@ -58,7 +58,7 @@ class TestScreensFit : public QObject
             QVERIFY2(!wholeTexts || elided.isEmpty(), qPrintable(where + u", cut: "_s + elided.join(u"; "_s)));
         }
         window.window->resize(ScreenFit::windowSizes().constFirst().second);
-        QTest::qWait(100);
+        QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
     }
 
     static bool open(RootWindow &window, const QString &control, const QString &screen)
@@ -164,7 +164,7 @@ private Q_SLOTS:
         for (const auto &[sizeName, size] : ScreenFit::windowSizes()) {
             window.window->resize(size);
             QTRY_COMPARE(window.window->size(), size);
-            QTest::qWait(150);
+            QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
             const QQuickItem *warehouse = window.find(u"warehouseField"_s);
             QVERIFY(warehouse);
             QVERIFY2(warehouse->width() >= 100, qPrintable(sizeName + u": "_s + QString::number(warehouse->width())));
@@ -179,7 +179,7 @@ private Q_SLOTS:
         for (const QSize &wide : {QSize(1366, 768), QSize(1900, 1000)}) {
             window.window->resize(wide);
             QTRY_COMPARE(window.window->size(), wide);
-            QTest::qWait(150);
+            QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
             const QStringList unreachable = ScreenFit::unreachable(*window.window, {u"createMaterialRequestPane"_s,
                                                                                      u"createMaterialRequest"_s});
             QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u"; "_s)));
@@ -192,7 +192,7 @@ private Q_SLOTS:
         // A tall window gives the catalogue what the form leaves: "create" ends near the bottom, not halfway.
         window.window->resize(720, 1280);
         QTRY_COMPARE(window.window->size(), QSize(720, 1280));
-        QTest::qWait(150);
+        QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
         const QQuickItem *create = window.find(u"createMaterialRequest"_s);
         QVERIFY(create);
         const qreal createBottom = create->mapToScene(QPointF(0, create->height())).y();

@@ -448,7 +448,7 @@ private Q_SLOTS:
         typeInField(u"99"_s);
         QVERIFY(text(u"returnMethod_Cash"_s).contains(u"99.00"_s));
         QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
-        QTest::qWait(100);
+        QTest::qWait(100); // time for a step, were one wrongly taken
         QCOMPARE(m_controller->state().step, ReturnInvoiceState::Step::Loaded);
 
         // Enter writes the amount with two decimals; the return is refunded so.

@@ -290,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(!state().invoices);
         m_cubit->chooseCustomer(customer(u"CUST-0002"_s));
         QTRY_COMPARE(invoiceIds().size(), 6);
-        QTest::qWait(600);
+        QTest::qWait(600); // the stale answer, 400 ms late, has come by then: it may not show
         QCOMPARE(invoiceIds().size(), 6);
         QCOMPARE(state().selectedCustomer->idText(), u"CUST-0002"_s);
         QVERIFY(!state().isLoadingInvoices);
@@ -560,7 +560,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_desk->entries().size(), 1);
         QTRY_COMPARE(waitingEntries(), 0);
         waitForTask(other.syncNow());
-        QTest::qWait(300);
+        QTest::qWait(300); // time for a second sending, were one made
         QCOMPARE(m_desk->entries().size(), 1);
         QCOMPARE(requestsTo(u"create_payment_entry"_s).size(), 1);
         const QJsonObject sent = m_desk->entries().first().body;

@@ -501,7 +501,7 @@ private Q_SLOTS:
         screen.pay();
         QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier, true, false, false));
         QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier, true, false, false));
-        QTest::qWait(50);
+        QTest::qWait(50); // time for the creation, were it wrongly started
         QCOMPARE(screen.stateName(), u"checkout"_s);
         QCOMPARE(sales->dialogs.errors.size(), errors);
         // The server's answer (Alt+V's) lets it be created again.
@@ -897,7 +897,7 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->stateName(), u"submitted"_s);
         // Stored offline, once.
         QTRY_COMPARE(screen->unsyncedCount(), 1);
-        harness.settle(300);
+        harness.settle(300); // time for a second storing, were one made
         QCOMPARE(screen->unsyncedCount(), 1);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }

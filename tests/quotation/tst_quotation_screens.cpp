@@ -244,7 +244,7 @@ class TestQuotationScreens : public QObject
             static QPointingDevice *const finger = QTest::createTouchDevice();
             QTest::touchEvent(window.window, finger).press(0, from);
             for (int step = 1; step <= Steps; ++step) {
-                QTest::qWait(10);
+                QTest::qWait(10); // a finger's pace
                 QTest::touchEvent(window.window, finger).move(0, from + QPoint(0, step * Step));
             }
             QTest::touchEvent(window.window, finger).release(0, from + QPoint(0, Steps * Step));
@@ -448,7 +448,7 @@ private Q_SLOTS:
         QVERIFY(press(window, u"quotationSubmit"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, u"quotationSubmit"_s), 10000);
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTest::qWait(200);
+        QTest::qWait(200); // time for a second submission, were one sent
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
 
         // Leaving with lines asks first; "cancel" stays with the quotation: by Escape and by the back arrow.
@@ -603,7 +603,7 @@ private Q_SLOTS:
         QVERIFY(window.find(u"quotationCard_QTN-0001"_s));
         QVERIFY(press(window, u"quotationCard_QTN-0002"_s));
         QVERIFY(answerQuestion(window, false));
-        QTest::qWait(200);
+        QTest::qWait(200); // time for the quotation to load, were it wrongly loaded
         QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 1);
 
         // "proceed": the sale becomes the quotation's two lines.

@@ -183,7 +183,7 @@ class TestSalesScreenClient : public QObject
             QWheelEvent wheel(over, window.window->mapToGlobal(over), QPoint(), QPoint(0, at.top() < view.top() ? 120 : -120),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(window.window, &wheel);
-            QTest::qWait(50);
+            QTest::qWait(50); // a hand's pace between notches; the loop reads where the row is now
         }
         return false;
     }
@@ -391,7 +391,7 @@ private Q_SLOTS:
             QVERIFY(floatingAction(window, u"fabShowOffers"_s));
             QTRY_VERIFY(popupOpen(window, u"offersSheet"_s));
             // The sheet keeps the keyboard once the fan has folded.
-            QTest::qWait(300);
+            QTRY_COMPARE(window.window->findChild<QQuickItem *>(u"expandableFab"_s)->property("progress").toReal(), 0.0);
             QVERIFY(focusInside(window, u"offersSheet"_s));
         } else {
             QVERIFY(activate(window, u"showOffersButton"_s));
@@ -697,7 +697,7 @@ private Q_SLOTS:
         static QPointingDevice *const finger = QTest::createTouchDevice();
         QTest::touchEvent(window.window, finger).press(0, from);
         for (int step = 1; step <= 12; ++step) {
-            QTest::qWait(16);
+            QTest::qWait(16); // a finger's pace
             QTest::touchEvent(window.window, finger).move(0, from + QPoint(0, step * 20));
         }
         QTest::touchEvent(window.window, finger).release(0, from + QPoint(0, 240));
@@ -918,7 +918,7 @@ private Q_SLOTS:
         QVERIFY(!run->screen->showDiscount());
         QVERIFY(!window.find(u"discountLink"_s) || !window.find(u"discountLink"_s)->isVisible());
         QVERIFY(salesChord(window, Qt::Key_D, Qt::AltModifier));
-        QTest::qWait(300);
+        QTest::qWait(300); // time for the dialog to open, were it wrongly opened
         QVERIFY(!popupOpen(window, u"transactionDiscountDialog"_s));
         QCOMPARE(run->cart().discountPercent(), 0.0);
         // Nor are the variants offered in portrait, whose floating button holds them.
@@ -1070,9 +1070,11 @@ private Q_SLOTS:
 
         // Part of the titles: Down goes into the results (Up back to the search), Enter adds the first one.
         type(u"item 3"_s);
-        QTest::qWait(700);
+        // The results of this search: the item itself first among others.
         QTRY_VERIFY_WITH_TIMEOUT(run->screen->items()->status() != PagedListModel::LoadingFirstPage
-                                     && run->screen->items()->rowCount() > 1, 10000);
+                                     && run->screen->items()->rowCount() > 1 && window.find(u"itemCard0"_s)
+                                     && window.find(u"itemCard0"_s)->property("itemId").toString() == demoItemCode(3),
+                                 10000);
         QTest::keyClick(window.window, Qt::Key_Down);
         QTRY_VERIFY(focusIn(window, u"itemCard0"_s));
         QTest::keyClick(window.window, Qt::Key_Up);

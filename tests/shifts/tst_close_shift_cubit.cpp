@@ -503,7 +503,7 @@ private Q_SLOTS:
         cubit.updateClosingAmount(u"Cash"_s, 235);
         QVERIFY(waitForTask(cubit.closeShift()));
         m_cubit.reset();
-        QTest::qWait(int(CloseShiftCubit::LeaveDelay.count()) + 300);
+        QTest::qWait(int(CloseShiftCubit::LeaveDelay.count()) + 300); // longer than the delay: no leave may come
         QCOMPARE(leave.size(), 0);
     }
 };

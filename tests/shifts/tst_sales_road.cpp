@@ -446,7 +446,7 @@ private Q_SLOTS:
         client.modules.reachability->reachable = true;
         client.modules.reachability->report(true);
         QTRY_VERIFY_WITH_TIMEOUT(m_ledger.stored().contains(offlineId), 15000);
-        QTest::qWait(500);
+        QTest::qWait(500); // time for a second upload, were one made
         QCOMPARE(m_ledger.uploadCounts().value(offlineId), 1);
 
         // The shift closes from the sales screen.
