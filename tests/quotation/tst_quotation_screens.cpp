@@ -384,10 +384,9 @@ private Q_SLOTS:
         QVERIFY(press(window, u"cartLine2"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorBatch"_s) && window.find(u"editorBatch"_s)->isVisible(), 10000);
         QVERIFY(window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s));
-        QTRY_VERIFY(window.find(u"editorBatch"_s)->property("model").toStringList().contains(u"B-10-1"_s));
+        QTRY_COMPARE(window.find(u"editorExpiryDate"_s)->property("text").toString(), u"2030-12-31"_s);
+        // Enter takes the batch and saves the line.
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_COMPARE(window.find(u"editorExpiryDate"_s)->property("editText").toString(), u"2030-12-31"_s);
-        QVERIFY(press(window, u"editorSave"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QTRY_VERIFY(enabled(window, u"quotationValidate"_s));
         QVERIFY(!enabled(window, u"quotationSubmit"_s));

@@ -2,6 +2,7 @@
 #include "controls/scroll_keys.h"
 #include "pos/shortcut_help.h"
 #include "test_environment.h"
+#include "typed_keys.h"
 #include "view_harness.h"
 
 #include <QTest>
@@ -173,24 +174,10 @@ private Q_SLOTS:
         QCOMPARE(root->property("pluses").toInt(), 0);
         QCOMPARE(field->property("text").toString(), u"+"_s);
 
-        // "+" typed as Shift and "=", let go in either order (Shift first, the key's release says "="), and
-        // the keypad's: each acts once, on its press.
+        // "+" typed as Shift and "=", let go in either order, and the keypad's: each acts once, on its press.
         harness.find(u"row"_s)->forceActiveFocus();
-        const auto send = [&window](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString &text = {}) {
-            QKeyEvent event(type, key, modifiers, text);
-            QCoreApplication::sendEvent(&window, &event);
-        };
-        for (const bool shiftFirst : {true, false}) {
-            send(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
-            send(QEvent::KeyPress, Qt::Key_Plus, Qt::ShiftModifier, u"+"_s);
-            if (shiftFirst) {
-                send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-                send(QEvent::KeyRelease, Qt::Key_Equal, Qt::NoModifier, u"="_s);
-            } else {
-                send(QEvent::KeyRelease, Qt::Key_Plus, Qt::ShiftModifier, u"+"_s);
-                send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-            }
-        }
+        typeShiftedPlus(window, true);
+        typeShiftedPlus(window, false);
         QCOMPARE(root->property("pluses").toInt(), 2);
         QTest::keyClick(&window, Qt::Key_Plus, Qt::KeypadModifier);
         QCOMPARE(root->property("pluses").toInt(), 3);
