@@ -279,8 +279,8 @@ private Q_SLOTS:
         QTest::newRow("Arabic") << u"ar"_s;
     }
 
-    // Right after a scan the cart's new row is not drawn yet: Ctrl and the arrow towards the cart (right in
-    // English, left in Arabic) put the keys on it all the same, and Enter opens its line.
+    // Right after a scan, before its line is in the cart: Ctrl and the arrow towards the cart (right in
+    // English, left in Arabic) put the keys on the line's row once it is there, and Enter opens the line.
     void ctrlArrowAfterAScanPutsTheKeysOnTheCartRow()
     {
         QFETCH(QString, language);

@@ -959,8 +959,8 @@ private Q_SLOTS:
         };
 
         // Straight after the master data's "ok", without a click, the keys are the screen's: a scan lands in
-        // the item search. Ctrl+Right (Ctrl+Left right to left) at once puts them on its cart row, drawn or
-        // made anew by the server's validation after the key, and Enter opens its line.
+        // the item search. Ctrl+Right (Ctrl+Left right to left) at once, while the item goes to the cart and
+        // the server validates, puts them on its cart row, and Enter opens its line.
         QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
         typeAsScanner(window.window, u"629000000002"_s);
         QTest::keyClick(window.window, language == "ar"_L1 ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);

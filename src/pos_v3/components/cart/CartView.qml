@@ -137,12 +137,6 @@ ColumnLayout {
             if (activeFocus && currentItem)
                 currentItem.forceActiveFocus();
         }
-        // A row drawn after the list took the keys (Ctrl+Right right after a scan, rows made anew by a
-        // validation) takes them, so that they never rest on the list itself, where nothing shows them.
-        onCurrentItemChanged: {
-            if (activeFocus && currentItem)
-                currentItem.forceActiveFocus();
-        }
         // A list whose lines came after it was made has no current row, and so none the keys go to.
         onCountChanged: {
             if (count > 0 && currentIndex < 0)

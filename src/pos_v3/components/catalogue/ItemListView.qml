@@ -164,11 +164,6 @@ ColumnLayout {
             if (activeFocus && currentItem)
                 currentItem.forceActiveFocus();
         }
-        // A card drawn after the grid took the keys (Ctrl+Left before the page came) takes them.
-        onCurrentItemChanged: {
-            if (activeFocus && currentItem)
-                currentItem.forceActiveFocus();
-        }
         // A list handed over while empty (the portrait screen's limited one) leaves the grid without a
         // current card when its rows come, and so without a stop in the Tab order.
         onCountChanged: {
