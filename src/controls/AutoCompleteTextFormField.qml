@@ -5,8 +5,9 @@ import VexaSell.Widgets
 
 /// A field that picks one value of a fixed list while the user types (type-ahead), over AutoCompleteModel:
 /// the options whose text contains the typed text (case ignored; all of them while the field is empty) open
-/// under the field; Up and Down move the highlight, Enter takes the highlighted option, a tap takes its row.
-/// Leaving the field settles on the one matching option (or the one equal to the text), or on none.
+/// under the field, and again on Down, F4 or a click into it; Up and Down move the highlight, Enter takes the
+/// highlighted option, a tap takes its row. New options never change the typed text. Leaving the field
+/// settles on the one matching option (or the one equal to the text), or on none.
 ///
 ///     AutoCompleteTextFormField {
 ///         hint: qsTr("country")
@@ -34,6 +35,7 @@ PrimaryTextFormField {
         optionsPopup.close();
     }
     onTextEdited: optionsPopup.open()
+    onPressed: optionsPopup.open()
     onActiveFocusChanged: {
         if (activeFocus) {
             optionsPopup.open();
@@ -49,6 +51,12 @@ PrimaryTextFormField {
             optionsPopup.open();
     }
     Keys.onUpPressed: rules.highlightPrevious()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F4) {
+            optionsPopup.open();
+            event.accepted = true;
+        }
+    }
     Keys.onEscapePressed: event => {
         event.accepted = optionsPopup.visible;
         optionsPopup.close();

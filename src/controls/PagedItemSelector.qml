@@ -6,8 +6,10 @@ import VexaSell.Widgets
 /// last change; clearing runs it at once), a filter button when the opener offers filters, and the list,
 /// which loads its first page when shown and the next one three rows before the end, with indicators for
 /// the first load, nothing found, a failed page (with "try_again") and a page on its way. The search box
-/// takes the focus when the dialog opens; Enter there goes on to the first row, marked, and Up and Down
-/// move between rows. A tap (or Enter, Space, the press action) on a row chooses it and closes the dialog.
+/// takes the focus when the dialog opens. One row is current, and the only one marked: the selection's
+/// row (else the first) whenever a first page comes. Down or Enter in the search box goes on to it, and Up
+/// and Down move it with the keys; rows made anew while one has the keys give them to the new current row.
+/// A tap (or Enter, Space, the press action) on a row chooses it and closes the dialog.
 /// In landscape Alt+S puts the focus into the search box and Alt+Shift+S onto the first row. Mirrored
 /// right to left. Opened by `Popups.showPagedItemSelector`, or hosted by a dialog of the opener's that
 /// calls `focusSearch()` when it opens.
@@ -97,7 +99,8 @@ FocusScope {
                     root.forceActiveFocus();
                 }
                 // The user sees which row it is before a second Enter takes it.
-                onAccepted: _private.focusRow(0)
+                onAccepted: _private.focusRow(list.currentIndex)
+                Keys.onDownPressed: _private.focusRow(list.currentIndex)
             }
             PagedSelectorFilterButton {
                 id: filterButton
@@ -123,6 +126,18 @@ FocusScope {
                 Accessible.role: Accessible.List
                 Accessible.name: root.title
                 ScrollBar.vertical: ScrollBar {}
+                onCountChanged: {
+                    if (count === 0) {
+                        _private.firstPageShown = false;
+                    } else if (!_private.firstPageShown) {
+                        _private.firstPageShown = true;
+                        currentIndex = Math.max(0, root.model.selectedRow());
+                    }
+                }
+                onCurrentItemChanged: {
+                    if (activeFocus && currentItem)
+                        currentItem.forceActiveFocus(Qt.TabFocusReason);
+                }
 
                 delegate: SelectorRow {
                     id: row
@@ -136,6 +151,11 @@ FocusScope {
                     objectName: root.rowName(index, item)
                     width: ListView.view.width
                     subtitleIsPhone: root.subtitleIsPhone
+                    marked: ListView.isCurrentItem
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            list.currentIndex = index;
+                    }
                     Keys.onUpPressed: _private.focusRow(index - 1)
                     Keys.onDownPressed: _private.focusRow(index + 1)
                     leading: root.leading ? root.leading.createObject(row, { modelItem: row.item }) : null
@@ -182,11 +202,16 @@ FocusScope {
     QtObject {
         id: _private
 
+        /// The current row was placed for the rows shown (it is again once they are gone).
+        property bool firstPageShown: false
+
         function focusRow(index: int) {
             if (index < 0 || index >= list.count)
                 return;
+            list.currentIndex = index;
             list.positionViewAtIndex(index, ListView.Contain);
-            list.itemAtIndex(index).forceActiveFocus(Qt.TabFocusReason);
+            // A row not drawn yet takes the keys from the list once it is.
+            (list.currentItem ?? list).forceActiveFocus(Qt.TabFocusReason);
         }
 
         function onKey(event: var) {

@@ -52,6 +52,10 @@ QList<int> AutoCompleteModel::matchingOptions(const QString &text) const
 
 std::optional<int> AutoCompleteModel::settledOption(const QString &text) const
 {
+    // Nothing typed chooses nothing, even where one option is all there is.
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
     const QList<int> matching = matchingOptions(text);
     if (matching.size() == 1) {
         return matching.front();

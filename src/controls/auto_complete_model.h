@@ -16,7 +16,8 @@
  *
  * Options match when their text contains the typed text, case ignored; an empty text shows them all.
  * Leaving the field settles on the one matching option; where several match, an option whose text equals
- * the typed text (case ignored) still settles ("Pan" beside "Panadol"), otherwise none.
+ * the typed text (case ignored) still settles ("Pan" beside "Panadol"), otherwise none. An empty field
+ * settles on none.
  */
 class AutoCompleteModel : public QObject
 {

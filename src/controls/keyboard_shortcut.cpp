@@ -38,7 +38,7 @@ RawKeyEvent RawKeyEvent::from(const QKeyEvent &event)
 
 bool match(const RawKeyEvent &event, const KeyboardShortcut &shortcut)
 {
-    if (!event.release || event.autoRepeat || event.key != shortcut.key) {
+    if (event.release || event.autoRepeat || event.key != shortcut.key) {
         return false;
     }
     if (event.modifiers.testFlag(Qt::KeypadModifier) != shortcut.keypad) {

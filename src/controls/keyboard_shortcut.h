@@ -15,7 +15,7 @@
 
 /**
  * @class KeyboardShortcut
- * A logical key with the exact states of Shift, Alt and Control that must be held when it is released.
+ * A logical key with the exact states of Shift, Alt and Control that must be held when it is pressed.
  * Keys of the numeric keypad are keys of their own (`keypad`): the keypad "+" is not the main keyboard's.
  * A symbol that is typed with Shift on some layouts ("+" is Shift and "=" on many) matches whether Shift is
  * held or not, since the key itself already says which character was typed.
@@ -57,8 +57,9 @@ enum class KeyEventResult { Handled, Ignored };
 /// An ordered table of shortcuts; the first entry that matches wins.
 using ShortcutMap = std::vector<std::pair<KeyboardShortcut, std::function<void()>>>;
 
-/// Only the release of a key that is not an auto-repeat matches; key, keypad and the three modifier
-/// states must be the shortcut's (the meta key plays no part).
+/// Only the press of a key that is not an auto-repeat matches, so that a shortcut acts however its keys
+/// are let go (a symbol's key released after Shift names another symbol); key, keypad and the three
+/// modifier states must be the shortcut's (the meta key plays no part).
 [[nodiscard]] bool match(const RawKeyEvent &event, const KeyboardShortcut &shortcut);
 
 /// Runs the action of the first entry that matches the event: Handled; Ignored when none does.
@@ -66,7 +67,7 @@ KeyEventResult matchShortcuts(const ShortcutMap &table, const RawKeyEvent &event
 
 /**
  * @class ShortcutEntry
- * One row of a `KeyboardShortcuts` table in QML; `activated` runs when its key is released.
+ * One row of a `KeyboardShortcuts` table in QML; `activated` runs when its key is pressed.
  */
 class ShortcutEntry : public QObject
 {
@@ -107,7 +108,7 @@ private:
  * @class KeyboardShortcuts
  * A screen's shortcut table in QML. It watches the key events that reach its target item (by default its
  * parent): those of the target and those that an item inside it left unhandled. The first matching entry
- * runs and the release is accepted; anything else goes on as before.
+ * runs and the press is accepted; anything else goes on as before.
  *
  *     KeyboardShortcuts {
  *         ShortcutEntry { key: Qt.Key_S; control: true; onActivated: cubit.save() }

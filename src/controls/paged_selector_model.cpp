@@ -75,6 +75,16 @@ void PagedSelectorModel::choose(int row)
     Q_EMIT chosen();
 }
 
+int PagedSelectorModel::selectedRow() const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        if (data(index(row, 0), SelectedRole).toBool()) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 SelectorKeyAction::Action PagedSelectorModel::keyAction(int key, int modifiers, bool autoRepeat) const
 {
     return m_options.landscape ? SelectorKeyAction::of(key, Qt::KeyboardModifiers(modifiers), autoRepeat)

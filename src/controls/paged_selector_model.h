@@ -87,6 +87,8 @@ public:
     Q_INVOKABLE void applyFilters(const QVariantMap &filters);
     /// The selection becomes the row's item alone; `chosen` follows.
     Q_INVOKABLE void choose(int row);
+    /// The first row that shows a selected item; −1 when none does.
+    Q_INVOKABLE int selectedRow() const;
     Q_INVOKABLE SelectorKeyAction::Action keyAction(int key, int modifiers, bool autoRepeat) const;
     /// The fixed height of the list area.
     Q_INVOKABLE qreal listHeight(qreal screenHeight, qreal statusBarHeight, qreal bottomBarHeight, qreal keyboardHeight) const;

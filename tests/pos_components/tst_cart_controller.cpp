@@ -297,21 +297,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("taken");
         QTest::addColumn<Outcome>("expected");
         const int none = Qt::NoModifier;
-        QTest::newRow("Alt+T") << int(Qt::Key_T) << int(Qt::AltModifier) << true << true << Outcome::Selected;
-        QTest::newRow("T") << int(Qt::Key_T) << none << true << false << Outcome::Nothing;
-        QTest::newRow("main +") << int(Qt::Key_Plus) << none << true << true << Outcome::Increased;
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << int(Qt::AltModifier) << false << true << Outcome::Selected;
+        QTest::newRow("T") << int(Qt::Key_T) << none << false << false << Outcome::Nothing;
+        QTest::newRow("main +") << int(Qt::Key_Plus) << none << false << true << Outcome::Increased;
         // "+" is Shift and "=" on many layouts.
-        QTest::newRow("main + with Shift") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << true << true
+        QTest::newRow("main + with Shift") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << false << true
                                             << Outcome::Increased;
-        QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << true << true << Outcome::Increased;
-        QTest::newRow("keypad -") << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << true << true << Outcome::Decreased;
+        QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << false << true << Outcome::Increased;
+        QTest::newRow("keypad -") << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << false << true << Outcome::Decreased;
         // Laptops have no keypad.
-        QTest::newRow("main -") << int(Qt::Key_Minus) << none << true << true << Outcome::Decreased;
-        QTest::newRow("Ctrl+plus") << int(Qt::Key_Plus) << int(Qt::ControlModifier) << true << false << Outcome::Nothing;
-        QTest::newRow("Delete") << int(Qt::Key_Delete) << none << true << true << Outcome::Removed;
-        QTest::newRow("keypad Delete") << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << true << true
+        QTest::newRow("main -") << int(Qt::Key_Minus) << none << false << true << Outcome::Decreased;
+        QTest::newRow("Ctrl+plus") << int(Qt::Key_Plus) << int(Qt::ControlModifier) << false << false << Outcome::Nothing;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << none << false << true << Outcome::Removed;
+        QTest::newRow("keypad Delete") << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << false << true
                                        << Outcome::Removed;
-        QTest::newRow("a press") << int(Qt::Key_Delete) << none << false << false << Outcome::Nothing;
+        QTest::newRow("a release") << int(Qt::Key_Delete) << none << true << false << Outcome::Nothing;
     }
 
     void rowKeys()
@@ -401,7 +401,7 @@ private Q_SLOTS:
             Qt::KeyboardModifiers modifiers;
             modifiers.setFlag(Qt::AltModifier, shortcut.alt);
             modifiers.setFlag(Qt::KeypadModifier, shortcut.keypad);
-            QVERIFY(cart.handleRowKey(row, shortcut.key, modifiers.toInt(), true, false));
+            QVERIFY(cart.handleRowKey(row, shortcut.key, modifiers.toInt(), false, false));
         }
         QTest::qWait(0);
         QVERIFY(sales->cart().lines().contains(line));

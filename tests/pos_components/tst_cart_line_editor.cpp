@@ -578,6 +578,35 @@ private Q_SLOTS:
         QCOMPARE(line->enteredDiscountValue(), 1.0);
     }
 
+    // The batch given last leads: chosen after another batch's date was shown, or typed whole, its expiry
+    // date and price follow; typing raises no notice of an earlier date. A save asked at once waits for
+    // them.
+    void theBatchGivenLastBringsItsExpiryDateAndPrice()
+    {
+        SalesScreen &sales = screen();
+        const CartLinePtr line = sales.add(batchedItem());
+        CartLineDetailsController &editor = *m_cart->editor();
+        QSignalSpy notices(&editor, &CartLineDetailsController::noticeRequested);
+        editor.searchBatches(QString());
+        QTRY_COMPARE(editor.batchOptions().size(), 2);
+        editor.chooseBatch(static_cast<int>(editor.batchOptions().indexOf(u"B-LATE"_s)));
+        QTRY_COMPARE(editor.expiryText(), u"2999-01-31"_s);
+        QTRY_COMPARE(editor.unitRate(), 11.0);
+        editor.chooseBatch(static_cast<int>(editor.batchOptions().indexOf(u"B-EARLY"_s)));
+        QTRY_COMPARE(editor.expiryText(), u"2998-06-30"_s);
+        QTRY_COMPARE(editor.unitRate(), 10.0);
+        QCOMPARE(editor.batchText(), u"B-EARLY"_s);
+        QCOMPARE(notices.size(), 1); // B-LATE's
+
+        editor.setBatchText(u"B-LATE"_s);
+        editor.save();
+        QTRY_VERIFY(!m_cart->editor());
+        QCOMPARE(line->values().batchCode, std::optional(u"B-LATE"_s));
+        QCOMPARE(line->values().expiryDate, std::optional(u"2999-01-31"_s));
+        QCOMPARE(line->enteredRate(), 11.0);
+        QCOMPARE(notices.size(), 1);
+    }
+
     void aBatchWithoutItsOwnPriceKeepsTheLinesRate()
     {
         SalesScreen &sales = screen();

@@ -272,6 +272,35 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    void ctrlArrowAfterAScanPutsTheKeysOnTheCartRow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << u"en"_s;
+        QTest::newRow("Arabic") << u"ar"_s;
+    }
+
+    // Right after a scan, before its line is in the cart: Ctrl and the arrow towards the cart (right in
+    // English, left in Arabic) put the keys on the line's row once it is there, and Enter opens the line.
+    void ctrlArrowAfterAScanPutsTheKeysOnTheCartRow()
+    {
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        ViewHarness harness;
+        QQuickItem *screen = loadScreen(harness, {1366, 768});
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"itemCard0"_s));
+        QVERIFY(harness.typeText(u"itemSearchField"_s, u"B-ITEM-1"_s));
+        pressAndRelease(harness.window(), Qt::Key_Return);
+        const Qt::Key towardsCart = language == u"ar"_s ? Qt::Key_Left : Qt::Key_Right;
+        QTest::keyClick(&harness.window(), towardsCart, Qt::ControlModifier);
+        QTRY_COMPARE(m_screen->lineIds(), QStringList{u"ITEM-1 x1"_s});
+        QTRY_COMPARE(focusedName(harness.window()), u"cartLine0"_s);
+        pressAndRelease(harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.find(u"cartLineEditor"_s));
+        QCOMPARE(m_screen->controller->cartService().selectedCartLine.value(), m_screen->lines().constFirst());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void anItemCodeTypedFastIsSearchedNotTakenForAnUnknownBarcode()
     {
         ViewHarness harness;

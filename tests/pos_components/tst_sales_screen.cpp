@@ -16,6 +16,7 @@
 #include "fake_reachability.h"
 #include "fake_site.h"
 #include "test_environment.h"
+#include "typed_keys.h"
 #include "view_harness.h"
 
 #include <QAccessible>
@@ -41,7 +42,7 @@ POSItem item(const QString &code, double price = 10)
     return value;
 }
 
-std::optional<SalesShortcutAction> matched(int key, Qt::KeyboardModifiers modifiers, bool release = true,
+std::optional<SalesShortcutAction> matched(int key, Qt::KeyboardModifiers modifiers, bool release = false,
                                            bool autoRepeat = false)
 {
     const RawKeyEvent event{key, modifiers, release, autoRepeat};
@@ -181,7 +182,31 @@ class TestSalesScreen : public QObject
         return QTest::qWaitFor([&harness] { return harness.find(u"paymentMethod_0"_s) != nullptr; }) ? screen : nullptr;
     }
 
-    static void release(QQuickWindow &window, int key, Qt::KeyboardModifiers modifiers)
+    /// The till's sizes, each in English and Arabic.
+    static void addSizesAndLanguages()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        for (const QSize size : {QSize(1366, 768), QSize(720, 1280), QSize(400, 800)}) {
+            for (const QString &language : {u"en"_s, u"ar"_s}) {
+                const QString name = u"%1x%2 %3"_s.arg(size.width()).arg(size.height()).arg(language);
+                QTest::newRow(qPrintable(name)) << size << language;
+            }
+        }
+    }
+
+    /// The sale's screen in a window of that size.
+    static QQuickItem *loadScreen(ViewHarness &harness, const SalesScreen &sales, QSize size)
+    {
+        harness.window().resize(size);
+        QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales.controller.get())}});
+        if (screenItem) {
+            screenItem->setSize(size);
+        }
+        return screenItem;
+    }
+
+    static void pressAndRelease(QQuickWindow &window, int key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyPress(&window, Qt::Key(key), modifiers);
         QTest::keyRelease(&window, Qt::Key(key), modifiers);
@@ -213,23 +238,23 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<SalesShortcutAction>>("action");
         using A = SalesShortcutAction;
         const std::optional<A> none;
-        QTest::newRow("Alt+S") << int(Qt::Key_S) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::SelectCustomer);
-        QTest::newRow("Shift+Alt+S needs Shift up") << int(Qt::Key_S) << (Qt::AltModifier | Qt::ShiftModifier) << true << false << none;
-        QTest::newRow("Alt+C") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::Checkout);
-        QTest::newRow("Shift+Alt+C") << int(Qt::Key_C) << (Qt::AltModifier | Qt::ShiftModifier) << true << false << std::optional(A::CreateTransaction);
-        QTest::newRow("Alt+C press") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier) << false << false << none;
-        QTest::newRow("Alt+C repeat") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier) << true << true << none;
-        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << false << std::optional(A::CreateCustomer);
-        QTest::newRow("Alt+M") << int(Qt::Key_M) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::CreateCustomer);
-        QTest::newRow("Alt+N") << int(Qt::Key_N) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::NewTransaction);
-        QTest::newRow("Ctrl+Alt+N") << int(Qt::Key_N) << (Qt::AltModifier | Qt::ControlModifier) << true << false << none;
-        QTest::newRow("Shift+Alt+L") << int(Qt::Key_L) << (Qt::AltModifier | Qt::ShiftModifier) << true << false << std::optional(A::LogHistory);
-        QTest::newRow("Alt+/") << int(Qt::Key_Slash) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::ShortcutHelp);
-        QTest::newRow("Ctrl+Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << false << std::optional(A::CancelOperation);
-        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << false << std::optional(A::ScrollForward);
-        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << false << std::optional(A::ToggleListView);
-        QTest::newRow("Alt+V") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << std::optional(A::Validate);
-        QTest::newRow("plain V") << int(Qt::Key_V) << Qt::KeyboardModifiers() << true << false << none;
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << Qt::KeyboardModifiers(Qt::AltModifier) << false << false << std::optional(A::SelectCustomer);
+        QTest::newRow("Shift+Alt+S needs Shift up") << int(Qt::Key_S) << (Qt::AltModifier | Qt::ShiftModifier) << false << false << none;
+        QTest::newRow("Alt+C") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier) << false << false << std::optional(A::Checkout);
+        QTest::newRow("Shift+Alt+C") << int(Qt::Key_C) << (Qt::AltModifier | Qt::ShiftModifier) << false << false << std::optional(A::CreateTransaction);
+        QTest::newRow("Alt+C release") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier) << true << false << none;
+        QTest::newRow("Alt+C repeat") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::AltModifier) << false << true << none;
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << false << std::optional(A::CreateCustomer);
+        QTest::newRow("Alt+M") << int(Qt::Key_M) << Qt::KeyboardModifiers(Qt::AltModifier) << false << false << std::optional(A::CreateCustomer);
+        QTest::newRow("Alt+N") << int(Qt::Key_N) << Qt::KeyboardModifiers(Qt::AltModifier) << false << false << std::optional(A::NewTransaction);
+        QTest::newRow("Ctrl+Alt+N") << int(Qt::Key_N) << (Qt::AltModifier | Qt::ControlModifier) << false << false << none;
+        QTest::newRow("Shift+Alt+L") << int(Qt::Key_L) << (Qt::AltModifier | Qt::ShiftModifier) << false << false << std::optional(A::LogHistory);
+        QTest::newRow("Alt+/") << int(Qt::Key_Slash) << Qt::KeyboardModifiers(Qt::AltModifier) << false << false << std::optional(A::ShortcutHelp);
+        QTest::newRow("Ctrl+Escape") << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << false << std::optional(A::CancelOperation);
+        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << false << std::optional(A::ScrollForward);
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << false << std::optional(A::ToggleListView);
+        QTest::newRow("Alt+V") << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::AltModifier) << false << false << std::optional(A::Validate);
+        QTest::newRow("plain V") << int(Qt::Key_V) << Qt::KeyboardModifiers() << false << false << none;
     }
 
     void keyboardMap()
@@ -271,7 +296,7 @@ private Q_SLOTS:
         screen.setController(sales->controller.get());
         QCOMPARE(screen.stateName(), u"loaded"_s);
         const auto key = [&](int k, Qt::KeyboardModifiers m, bool editing = false, bool scanField = false) {
-            return screen.handleKey(k, int(m), true, false, editing, scanField);
+            return screen.handleKey(k, int(m), false, false, editing, scanField);
         };
 
         // Alt+C with an empty cart does not check out: the checkout button would not either.
@@ -326,9 +351,9 @@ private Q_SLOTS:
         QCOMPARE(discount.size(), 0);
     }
 
-    // The press of a shortcut's key is taken from the focused field, so its release runs the shortcut even
-    // when the modifier was let go first; a later press of the same key alone starts afresh.
-    void aShortcutRunsWhenItsModifierIsLetGoFirst()
+    // A shortcut acts on its press, taken from the focused field; its repeats are taken without acting and
+    // its release passes, whatever was let go first.
+    void aShortcutActsOnItsPressHoweverItsKeysAreLetGo()
     {
         auto sales = makeTill();
         SalesScreenController screen;
@@ -337,20 +362,14 @@ private Q_SLOTS:
         const int alt = int(Qt::AltModifier);
 
         QVERIFY(screen.handleKey(Qt::Key_Slash, alt, false, false, true));
-        QVERIFY(screen.handleKey(Qt::Key_Slash, alt, false, true, true)); // held down
-        QVERIFY(screen.handleKey(Qt::Key_Slash, Qt::NoModifier, true, false, true));
         QCOMPARE(help.size(), 1);
-
-        // Held down all the way, once as well.
-        QVERIFY(screen.handleKey(Qt::Key_Slash, alt, false, false, false));
-        QVERIFY(screen.handleKey(Qt::Key_Slash, alt, true, false, false));
-        QCOMPARE(help.size(), 2);
-
-        // A taken press whose release never came does not turn the key alone into the shortcut.
-        QVERIFY(screen.handleKey(Qt::Key_Slash, alt, false, false, true));
+        QVERIFY(screen.handleKey(Qt::Key_Slash, alt, false, true, true)); // held down
+        QVERIFY(!screen.handleKey(Qt::Key_Slash, Qt::NoModifier, true, false, true)); // Alt let go first
+        QVERIFY(!screen.handleKey(Qt::Key_Slash, alt, true, false, true));
+        QCOMPARE(help.size(), 1);
+        // The key alone is no shortcut.
         QVERIFY(!screen.handleKey(Qt::Key_Slash, Qt::NoModifier, false, false, true));
-        QVERIFY(!screen.handleKey(Qt::Key_Slash, Qt::NoModifier, true, false, true));
-        QCOMPARE(help.size(), 2);
+        QCOMPARE(help.size(), 1);
     }
 
     void holdAndResumeGoThroughTheButtonsRules()
@@ -365,7 +384,7 @@ private Q_SLOTS:
 
         // Ctrl+S on an empty cart holds nothing, as the button cannot.
         QVERIFY(!screen.canHold());
-        QVERIFY(screen.handleKey(Qt::Key_S, Qt::ControlModifier, true, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_S, Qt::ControlModifier, false, false, false));
         QTest::qWait(0);
         sales->add(item(u"A"_s));
         QVERIFY(screen.canHold());
@@ -379,7 +398,7 @@ private Q_SLOTS:
 
         // Ctrl+H opens one list, as the button does; its row resumes the sale, which it marks next time.
         QSignalSpy listed(&screen, &SalesScreenController::heldTransactionsRequested);
-        QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, true, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, false, false, false));
         QTest::qWait(0);
         screen.openHeldTransactions();
         QCOMPARE(listed.size(), 1);
@@ -404,7 +423,7 @@ private Q_SLOTS:
         screen.setController(sales->controller.get());
         sales->add(item(u"A"_s));
         QSignalSpy listed(&screen, &SalesScreenController::heldTransactionsRequested);
-        QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, true, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_H, Qt::ControlModifier, false, false, false));
         screen.openHeldTransactions();
         QTest::qWait(0);
         QCOMPARE(listed.size(), 0);
@@ -444,7 +463,7 @@ private Q_SLOTS:
         QVERIFY(!screen.showDiscount());
         QVERIFY(!screen.canDiscount());
         QSignalSpy discount(&screen, &SalesScreenController::discountDialogRequested);
-        QVERIFY(screen.handleKey(Qt::Key_D, Qt::AltModifier, true, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_D, Qt::AltModifier, false, false, false));
         QTest::qWait(0);
         QCOMPARE(discount.size(), 0);
         QVERIFY(sales->dialogs.offlineOrErrors.isEmpty());
@@ -473,7 +492,7 @@ private Q_SLOTS:
         SalesTransactionController &controller = *sales->controller;
         sales->add(item(u"C"_s, 12.5));
         QVERIFY(screen.canCheckout());
-        QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier, true, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier, false, false, false));
         QTRY_COMPARE(screen.stateName(), u"checkout"_s);
         controller.selectPaymentMethod(controller.payments().constFirst());
         controller.updatePaymentAmount(100);
@@ -499,8 +518,8 @@ private Q_SLOTS:
         // Neither the button nor Alt+C nor Shift+Alt+C creates it meanwhile.
         const qsizetype errors = sales->dialogs.errors.size();
         screen.pay();
-        QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier, true, false, false));
-        QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier, true, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier, false, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier, false, false, false));
         QTest::qWait(50); // time for the creation, were it wrongly started
         QCOMPARE(screen.stateName(), u"checkout"_s);
         QCOMPARE(sales->dialogs.errors.size(), errors);
@@ -517,8 +536,8 @@ private Q_SLOTS:
         QCOMPARE(screen.titleKey(), u"cashier"_s);
         QCOMPARE(screen.clearTextKey(), u"clear"_s);
         QSignalSpy create(&screen, &SalesScreenController::createCustomerRequested);
-        QVERIFY(screen.handleKey(Qt::Key_N, Qt::ControlModifier, true, false, false));
-        QVERIFY(screen.handleKey(Qt::Key_M, Qt::AltModifier, true, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_N, Qt::ControlModifier, false, false, false));
+        QVERIFY(screen.handleKey(Qt::Key_M, Qt::AltModifier, false, false, false));
         QTest::qWait(0);
         QCOMPARE(create.size(), 0);
     }
@@ -577,7 +596,7 @@ private Q_SLOTS:
         harness.settle();
         QTRY_VERIFY(harness.find(u"cartLine0"_s));
         screenItem->forceActiveFocus();
-        release(harness.window(), Qt::Key_Slash, Qt::AltModifier);
+        pressAndRelease(harness.window(), Qt::Key_Slash, Qt::AltModifier);
         QTRY_VERIFY(harness.findObject(u"shortcutHelpDialog"_s)->property("opened").toBool());
         QVERIFY(harness.click(u"shortcutHelpClose"_s));
 
@@ -594,17 +613,7 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
-    void everySizeShowsTheSaleAndItsActions_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QString>("language");
-        for (const QSize size : {QSize(1366, 768), QSize(720, 1280), QSize(400, 800)}) {
-            for (const QString &language : {u"en"_s, u"ar"_s}) {
-                const QString name = u"%1x%2 %3"_s.arg(size.width()).arg(size.height()).arg(language);
-                QTest::newRow(qPrintable(name)) << size << language;
-            }
-        }
-    }
+    void everySizeShowsTheSaleAndItsActions_data() { addSizesAndLanguages(); }
 
     void everySizeShowsTheSaleAndItsActions()
     {
@@ -1049,7 +1058,7 @@ private Q_SLOTS:
         QQuickItem *screenItem = harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales->controller.get())}});
         QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
         screenItem->forceActiveFocus();
-        release(harness.window(), Qt::Key_Slash, Qt::AltModifier);
+        pressAndRelease(harness.window(), Qt::Key_Slash, Qt::AltModifier);
         QTRY_VERIFY(harness.findObject(u"shortcutHelpDialog"_s)->property("opened").toBool());
         QQuickItem *table = harness.find(u"shortcutHelpTable"_s);
         QVERIFY(table);
@@ -1102,18 +1111,119 @@ private Q_SLOTS:
         QTRY_VERIFY(harness.find(u"editorBatch"_s) && harness.find(u"editorBatch"_s)->isVisible());
         QVERIFY(!harness.find(u"editorSave"_s)->isEnabled());
 
-        // The batch typed and taken with Enter, and saved: the line is complete.
-        QQuickItem *batch = harness.find(u"editorBatch"_s);
-        batch->forceActiveFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(batch->property("count").toInt(), 1);
+        // The batch typed where the keys are, and Enter: the line is complete.
+        QTRY_VERIFY(harness.find(u"editorBatch"_s)->hasActiveFocus());
         for (const QChar c : u"B-1"_s) {
             QTest::sendKeyEvent(QTest::Click, &harness.window(), Qt::Key_unknown, c, Qt::NoModifier);
         }
         QTest::keyClick(&harness.window(), Qt::Key_Return);
-        QTRY_COMPARE(batch->property("editText").toString(), u"B-1"_s);
-        QTRY_VERIFY(harness.find(u"editorSave"_s)->isEnabled());
-        QVERIFY(harness.click(u"editorSave"_s));
         QTRY_COMPARE(sales->cart().lines().constLast()->values().batchCode, std::optional<QString>(u"B-1"_s));
+        QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aRowTakesPlusHoweverItsKeysAreReleased_data() { addSizesAndLanguages(); }
+
+    // "+" is Shift and "=": a quick hand lets Shift go before "=", whose release then says "=". Each way
+    // raises the quantity once. Opened by Enter, the line's editor has its quantity selected, so a number
+    // typed replaces it.
+    void aRowTakesPlusHoweverItsKeysAreReleased()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        auto sales = makeSales();
+        const CartLinePtr line = sales->add(item(u"C"_s, 12.5));
+        ViewHarness harness;
+        QVERIFY2(loadScreen(harness, *sales, size), qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"cartLine0"_s) && harness.find(u"cartLine0"_s)->isVisible());
+        QQuickWindow &window = harness.window();
+        harness.find(u"cartLine0"_s)->forceActiveFocus(Qt::TabFocusReason);
+        for (const bool shiftFirst : {true, false}) {
+            const double before = line->enteredQuantity();
+            typeShiftedPlus(window, shiftFirst);
+            QTRY_COMPARE(line->enteredQuantity(), before + 1);
+            harness.settle(100);
+            QCOMPARE(line->enteredQuantity(), before + 1);
+            QTRY_VERIFY(harness.find(u"cartLine0"_s)->hasActiveFocus());
+        }
+        QCOMPARE(line->enteredQuantity(), 3.0);
+
+        line->setEnteredQuantity(4);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_VERIFY(harness.find(u"editorQuantity"_s) && harness.find(u"editorQuantity"_s)->hasActiveFocus());
+        QTest::keyClick(&window, '7');
+        QCOMPARE(harness.find(u"editorQuantity"_s)->property("text").toString(), u"7"_s);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(line->enteredQuantity(), 7.0);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void theBatchFieldKeepsEveryKey_data() { addSizesAndLanguages(); }
+
+    // Clicked into, the batch field keeps every key typed at once while its suggestions are looked up; its
+    // list opens by F4, Down or a click, also after an unknown batch was typed and cleared; a batch typed
+    // whole fills its expiry date, and Enter takes it and saves the line.
+    void theBatchFieldKeepsEveryKey()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        auto sales = makeSales();
+        POSItem tracked = item(u"D"_s);
+        tracked.isBatchRequired = true;
+        tracked.batches = QList<POSBatch>{{u"ZZZ"_s, std::nullopt, u"2030-12-31"_s, 50}, {u"ZZB"_s, std::nullopt, u"2031-06-30"_s, 50}};
+        waitForTask(sales->itemRepository().saveItems({tracked}));
+        ViewHarness harness;
+        QVERIFY2(loadScreen(harness, *sales, size), qPrintable(harness.warnings().join(u"\n"_s)));
+        const CartLinePtr line = sales->add(tracked);
+        QQuickItem *batch = nullptr;
+        QTRY_VERIFY((batch = harness.find(u"editorBatch"_s)) && batch->hasActiveFocus());
+        // The portrait sheet has come up: the field is in sight.
+        QTRY_VERIFY(QRectF(QPointF(), QSizeF(size)).contains(sceneRect(batch)));
+        QQuickWindow &window = harness.window();
+        const auto type = [&window](const QString &text) {
+            for (const QChar c : text) {
+                QTest::keyClick(&window, c.toLatin1());
+            }
+        };
+        const auto text = [batch] { return batch->property("text").toString(); };
+        const auto listShown = [&harness] {
+            QQuickItem *option = harness.find(u"autoCompleteOption_0"_s);
+            return option && option->isVisible();
+        };
+
+        QVERIFY(harness.click(batch));
+        type(u"XYZ"_s);
+        QCOMPARE(text(), u"XYZ"_s);
+        harness.settle(300);
+        QCOMPARE(text(), u"XYZ"_s);
+        QVERIFY(!listShown());
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(&window, Qt::Key_Backspace);
+        }
+        QTRY_VERIFY(listShown());
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier},
+                                             std::pair{Qt::Key_Down, Qt::NoModifier}}) {
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QTRY_VERIFY(!listShown());
+            QTest::keyClick(&window, key, modifiers);
+            QTRY_VERIFY(listShown());
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!listShown());
+        QVERIFY(harness.click(batch));
+        QTRY_VERIFY(listShown());
+        QVERIFY(harness.find(u"cartLineEditor"_s));
+
+        type(u"ZZB"_s);
+        QCOMPARE(text(), u"ZZB"_s);
+        QTRY_COMPARE(harness.find(u"editorExpiryDate"_s)->property("text").toString(), u"2031-06-30"_s);
+        QCOMPARE(text(), u"ZZB"_s);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        QCOMPARE(line->values().batchCode, std::optional<QString>(u"ZZB"_s));
+        QCOMPARE(line->values().expiryDate, std::optional<QString>(u"2031-06-30"_s));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -176,14 +176,14 @@ private Q_SLOTS:
         QSignalSpy closed(&dialog, &POSDiscountDetailsController::closeRequested);
 
         const int ctrlS = Qt::ControlModifier;
-        QVERIFY(dialog.handleKey(Qt::Key_S, ctrlS, true, false));
-        QVERIFY(!dialog.handleKey(Qt::Key_S, ctrlS | Qt::ShiftModifier, true, false));
-        QVERIFY(!dialog.handleKey(Qt::Key_S, Qt::NoModifier, true, false));
+        QVERIFY(dialog.handleKey(Qt::Key_S, ctrlS, false, false));
+        QVERIFY(!dialog.handleKey(Qt::Key_S, ctrlS | Qt::ShiftModifier, false, false));
+        QVERIFY(!dialog.handleKey(Qt::Key_S, Qt::NoModifier, false, false));
         QCOMPARE(closed.size(), 0);
 
         dialog.input()->editAmount(u"20"_s);
         QVERIFY(dialog.changed());
-        QVERIFY(dialog.handleKey(Qt::Key_S, ctrlS, true, false));
+        QVERIFY(dialog.handleKey(Qt::Key_S, ctrlS, false, false));
         QTRY_COMPARE(closed.size(), 1);
         QCOMPARE(sales->cart().discountPercent(), 10.0);
         // The new percent wins over the old percent's amount.

@@ -1046,12 +1046,22 @@ private Q_SLOTS:
         };
 
         // Straight after the master data's "ok", without a click, the keys are the screen's: a scan lands in
-        // the item search, and Alt+T (a cart row's key) types nothing there.
+        // the item search. Ctrl+Right (Ctrl+Left right to left) at once, while the item goes to the cart and
+        // the server validates, puts them on its cart row, and Enter opens its line.
         QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
         typeAsScanner(window.window, u"629000000002"_s);
+        QTest::keyClick(window.window, language == "ar"_L1 ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
         QVERIFY(salesScreenIdle(window));
-        QVERIFY(focusIn(window, u"itemSearchField"_s));
+        QTRY_VERIFY2(focusIn(window, u"cartLine0"_s), qPrintable(focusPath(window)));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(focusIn(window, u"editorQuantity"_s));
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QCOMPARE(run->cart().lines().size(), 1);
+        // Back in the search, Alt+T (a cart row's key) types nothing there.
+        QVERIFY(salesChord(window, Qt::Key_F, Qt::AltModifier));
+        QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
         QTest::keyClick(window.window, Qt::Key_T, Qt::AltModifier);
         QCOMPARE(window.find(u"itemSearchField"_s)->property("text").toString(), QString());
 
@@ -1135,10 +1145,8 @@ private Q_SLOTS:
         QTest::keyClick(window.window, Qt::Key_Backspace);
         typeAsScanner(window.window, u"629000000010"_s);
         QTRY_VERIFY_WITH_TIMEOUT(focusIn(window, u"editorBatch"_s), 10000);
-        // The batch typed and taken with Enter makes an edit "save" takes.
+        // The batch typed makes an edit "save" takes.
         type(u"B-10-1"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorBatch"_s)->property("count").toInt() > 0, 10000);
-        QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(window.find(u"editorSave"_s)->isEnabled());
         for (const QString &button : {u"editorCancel"_s, u"editorSave"_s}) {
             QVERIFY2(window.tabTo(button, 40), qPrintable(button));

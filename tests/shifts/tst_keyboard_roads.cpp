@@ -152,11 +152,14 @@ private Q_SLOTS:
         QTRY_VERIFY(focusIn(u"editorBatch"_s));
         QTest::keyClick(window.window, Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(focusIn(u"editorExpiryDate"_s));
-        QObject *expiryList = window.find(u"editorExpiryDate"_s)->property("popup").value<QObject *>();
-        QTest::keyClick(window.window, Qt::Key_Down, Qt::AltModifier);
-        QTRY_VERIFY(expiryList->property("visible").toBool());
+        const auto expiryListShown = [&window] { return window.find(u"autoCompleteOption_0"_s) != nullptr; };
+        QTRY_VERIFY(expiryListShown());
         QTest::keyClick(window.window, Qt::Key_Escape);
-        QTRY_VERIFY(!expiryList->property("visible").toBool());
+        QTRY_VERIFY(!expiryListShown());
+        QTest::keyClick(window.window, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(expiryListShown());
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(!expiryListShown());
         QVERIFY(salesChord(window, Qt::Key_Escape, Qt::ControlModifier));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QVERIFY(salesScreenIdle(window));

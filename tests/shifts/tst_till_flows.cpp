@@ -169,9 +169,9 @@ private Q_SLOTS:
         QTRY_COMPARE(cart().lines().size(), 2);
         QTRY_VERIFY(window.find(u"editorBatch"_s));
         QVERIFY(window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s));
+        QTRY_COMPARE(window.find(u"editorExpiryDate"_s)->property("text").toString(), u"2030-12-31"_s);
+        // Enter takes the batch and saves the line.
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_COMPARE(window.find(u"editorExpiryDate"_s)->property("editText").toString(), u"2030-12-31"_s);
-        QVERIFY(window.activateByKeyboard(u"editorSave"_s));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QVERIFY(idle());
         QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
@@ -180,10 +180,10 @@ private Q_SLOTS:
         window.find(u"cartLine1"_s)->forceActiveFocus();
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(window.find(u"cartLineEditor"_s));
-        QCOMPARE(window.find(u"editorBatch"_s)->property("editText").toString(), u"B-10-1"_s);
-        QCOMPARE(window.find(u"editorExpiryDate"_s)->property("editText").toString(), u"2030-12-31"_s);
+        QCOMPARE(window.find(u"editorBatch"_s)->property("text").toString(), u"B-10-1"_s);
+        QCOMPARE(window.find(u"editorExpiryDate"_s)->property("text").toString(), u"2030-12-31"_s);
+        // Typed again, the batch is taken again as the keys leave it (the save waits for its price).
         QVERIFY(window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s));
-        QTest::keyClick(window.window, Qt::Key_Return);
         // This profile lets nobody edit the rate: the editor shows it as the price.
         QTRY_VERIFY2(text(window, u"editorPrice"_s).contains(u"15.00"_s), qPrintable(text(window, u"editorPrice"_s)));
         // A minus sign cannot be typed; a lone point is no quantity, refused in words, and the editor stays.

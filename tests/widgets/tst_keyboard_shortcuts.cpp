@@ -2,6 +2,7 @@
 #include "controls/scroll_keys.h"
 #include "pos/shortcut_help.h"
 #include "test_environment.h"
+#include "typed_keys.h"
 #include "view_harness.h"
 
 #include <QTest>
@@ -10,9 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-RawKeyEvent release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+RawKeyEvent press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    return {key, modifiers, true, false};
+    return {key, modifiers, false, false};
 }
 
 KeyboardShortcut shortcut(int key, bool shift = false, bool alt = false, bool control = false, bool keypad = false)
@@ -47,28 +48,29 @@ private Q_SLOTS:
         const KeyboardShortcut keypadPlus = shortcut(Qt::Key_Plus, false, false, false, true);
         const KeyboardShortcut keypadMinus = shortcut(Qt::Key_Minus, false, false, false, true);
 
-        QTest::newRow("Alt+N released") << altN << int(Qt::Key_N) << alt << true << false << true;
-        QTest::newRow("Alt+N pressed") << altN << int(Qt::Key_N) << alt << false << false << false;
-        QTest::newRow("Alt+N auto-repeated release") << altN << int(Qt::Key_N) << alt << true << true << false;
-        QTest::newRow("Shift+Alt+N against Alt+N") << altN << int(Qt::Key_N) << (alt | shift) << true << false << false;
-        QTest::newRow("N alone against Alt+N") << altN << int(Qt::Key_N) << 0 << true << false << false;
-        QTest::newRow("Ctrl+Alt+N against Alt+N") << altN << int(Qt::Key_N) << (alt | control) << true << false << false;
-        QTest::newRow("meta plays no part") << altN << int(Qt::Key_N) << (alt | int(Qt::MetaModifier)) << true << false << true;
-        QTest::newRow("another key") << altN << int(Qt::Key_M) << alt << true << false << false;
-        QTest::newRow("Ctrl+S") << ctrlS << int(Qt::Key_S) << control << true << false << true;
-        QTest::newRow("Ctrl+Shift+S against Ctrl+S") << ctrlS << int(Qt::Key_S) << (control | shift) << true << false << false;
-        QTest::newRow("+ typed without Shift") << plus << int(Qt::Key_Plus) << 0 << true << false << true;
-        QTest::newRow("+ typed as Shift and =") << plus << int(Qt::Key_Plus) << shift << true << false << true;
-        QTest::newRow("= alone is not +") << plus << int(Qt::Key_Equal) << 0 << true << false << false;
-        QTest::newRow("Ctrl and + against +") << plus << int(Qt::Key_Plus) << control << true << false << false;
-        QTest::newRow("keypad + against main +") << plus << int(Qt::Key_Plus) << keypad << true << false << false;
-        QTest::newRow("keypad + against keypad +") << keypadPlus << int(Qt::Key_Plus) << keypad << true << false << true;
-        QTest::newRow("main + against keypad +") << keypadPlus << int(Qt::Key_Plus) << shift << true << false << false;
-        QTest::newRow("main - against keypad -") << keypadMinus << int(Qt::Key_Minus) << 0 << true << false << false;
+        QTest::newRow("Alt+N pressed") << altN << int(Qt::Key_N) << alt << false << false << true;
+        // Released, whatever is held then: the press acted already.
+        QTest::newRow("Alt+N released") << altN << int(Qt::Key_N) << alt << true << false << false;
+        QTest::newRow("Alt+N auto-repeated press") << altN << int(Qt::Key_N) << alt << false << true << false;
+        QTest::newRow("Shift+Alt+N against Alt+N") << altN << int(Qt::Key_N) << (alt | shift) << false << false << false;
+        QTest::newRow("N alone against Alt+N") << altN << int(Qt::Key_N) << 0 << false << false << false;
+        QTest::newRow("Ctrl+Alt+N against Alt+N") << altN << int(Qt::Key_N) << (alt | control) << false << false << false;
+        QTest::newRow("meta plays no part") << altN << int(Qt::Key_N) << (alt | int(Qt::MetaModifier)) << false << false << true;
+        QTest::newRow("another key") << altN << int(Qt::Key_M) << alt << false << false << false;
+        QTest::newRow("Ctrl+S") << ctrlS << int(Qt::Key_S) << control << false << false << true;
+        QTest::newRow("Ctrl+Shift+S against Ctrl+S") << ctrlS << int(Qt::Key_S) << (control | shift) << false << false << false;
+        QTest::newRow("+ typed without Shift") << plus << int(Qt::Key_Plus) << 0 << false << false << true;
+        QTest::newRow("+ typed as Shift and =") << plus << int(Qt::Key_Plus) << shift << false << false << true;
+        QTest::newRow("= alone is not +") << plus << int(Qt::Key_Equal) << 0 << false << false << false;
+        QTest::newRow("Ctrl and + against +") << plus << int(Qt::Key_Plus) << control << false << false << false;
+        QTest::newRow("keypad + against main +") << plus << int(Qt::Key_Plus) << keypad << false << false << false;
+        QTest::newRow("keypad + against keypad +") << keypadPlus << int(Qt::Key_Plus) << keypad << false << false << true;
+        QTest::newRow("main + against keypad +") << keypadPlus << int(Qt::Key_Plus) << shift << false << false << false;
+        QTest::newRow("main - against keypad -") << keypadMinus << int(Qt::Key_Minus) << 0 << false << false << false;
         QTest::newRow("Alt+? typed with Shift") << shortcut(Qt::Key_Question, false, true) << int(Qt::Key_Question)
-                                              << (alt | shift) << true << false << true;
-        QTest::newRow("Delete") << shortcut(Qt::Key_Delete) << int(Qt::Key_Delete) << 0 << true << false << true;
-        QTest::newRow("Shift+Delete against Delete") << shortcut(Qt::Key_Delete) << int(Qt::Key_Delete) << shift << true
+                                              << (alt | shift) << false << false << true;
+        QTest::newRow("Delete") << shortcut(Qt::Key_Delete) << int(Qt::Key_Delete) << 0 << false << false << true;
+        QTest::newRow("Shift+Delete against Delete") << shortcut(Qt::Key_Delete) << int(Qt::Key_Delete) << shift << false
                                                      << false << false;
     }
 
@@ -91,14 +93,14 @@ private Q_SLOTS:
             {shortcut(Qt::Key_S, false, false, true), [&] { ran.append(u"second"_s); }},
             {shortcut(Qt::Key_H, false, false, true), [&] { ran.append(u"hold list"_s); }},
         };
-        QCOMPARE(matchShortcuts(table, release(Qt::Key_S, Qt::ControlModifier)), KeyEventResult::Handled);
+        QCOMPARE(matchShortcuts(table, press(Qt::Key_S, Qt::ControlModifier)), KeyEventResult::Handled);
         QCOMPARE(ran, QStringList{u"first"_s});
-        QCOMPARE(matchShortcuts(table, release(Qt::Key_X, Qt::ControlModifier)), KeyEventResult::Ignored);
-        QCOMPARE(matchShortcuts({}, release(Qt::Key_S, Qt::ControlModifier)), KeyEventResult::Ignored);
+        QCOMPARE(matchShortcuts(table, press(Qt::Key_X, Qt::ControlModifier)), KeyEventResult::Ignored);
+        QCOMPARE(matchShortcuts({}, press(Qt::Key_S, Qt::ControlModifier)), KeyEventResult::Ignored);
         QCOMPARE(ran.size(), 1);
     }
 
-    void heldKeyMatchesOnceOnItsLastRelease()
+    void heldKeyMatchesOnceOnItsFirstPress()
     {
         int runs = 0;
         const ShortcutMap table{{shortcut(Qt::Key_N, false, true), [&] { ++runs; }}};
@@ -151,8 +153,10 @@ private Q_SLOTS:
                 KeyboardShortcuts {
                     ShortcutEntry { key: Qt.Key_S; control: true; onActivated: saves++ }
                     ShortcutEntry { key: Qt.Key_Plus; onActivated: pluses++ }
+                    ShortcutEntry { key: Qt.Key_Plus; keypad: true; onActivated: pluses++ }
                 }
                 TextField { objectName: "field"; focus: true }
+                Rectangle { objectName: "row"; y: 100; width: 100; height: 40; activeFocusOnTab: true }
             }
         )");
         QVERIFY(root);
@@ -160,14 +164,23 @@ private Q_SLOTS:
         QVERIFY(field);
         field->forceActiveFocus();
         harness.settle();
+        QQuickWindow &window = harness.window();
 
-        QTest::keyClick(&harness.window(), Qt::Key_S, Qt::ControlModifier);
-        QTest::keyClick(&harness.window(), Qt::Key_Plus, Qt::ShiftModifier);
-        QTest::keyClick(&harness.window(), Qt::Key_Plus, Qt::KeypadModifier);
-        QTest::keyClick(&harness.window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        harness.settle();
+        // A chord the field leaves; a "+" the field types is its own.
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(&window, Qt::Key_Plus, Qt::ShiftModifier);
         QCOMPARE(root->property("saves").toInt(), 1);
-        QCOMPARE(root->property("pluses").toInt(), 1);
+        QCOMPARE(root->property("pluses").toInt(), 0);
+        QCOMPARE(field->property("text").toString(), u"+"_s);
+
+        // "+" typed as Shift and "=", let go in either order, and the keypad's: each acts once, on its press.
+        harness.find(u"row"_s)->forceActiveFocus();
+        typeShiftedPlus(window, true);
+        typeShiftedPlus(window, false);
+        QCOMPARE(root->property("pluses").toInt(), 2);
+        QTest::keyClick(&window, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(root->property("pluses").toInt(), 3);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

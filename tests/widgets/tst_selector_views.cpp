@@ -380,6 +380,68 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    // One current row, always: it starts at the selection (again when a first page comes), is the one
+    // marked row wherever the keys are, takes the keys from the search by Down or Enter and moves with
+    // them; rows made anew while a row has the keys (the page of a search) give them to the new current row.
+    void pagedSelectorKeepsOneCurrentRow()
+    {
+        OpenedPagedSelector opened(Customers{.total = 25}, false, {QVariantMap{{u"id"_s, 2}}});
+        QVERIFY(opened.loaded);
+        auto &[customers, list, queries, model, harness, loaded] = opened;
+        QTRY_COMPARE(model.rowCount(), 20);
+        QTRY_COMPARE(harness.window().activeFocusItem(), harness.find(u"pagedSelectorSearch"_s));
+        const auto marked = [&harness] {
+            QList<int> rows;
+            for (int index = 0; index < 20; ++index) {
+                QQuickItem *item = row(harness, u"customer_selector_list"_s, index);
+                if (item && item->property("marked").toBool()) {
+                    rows.append(index);
+                }
+            }
+            return rows;
+        };
+        const auto focused = [&harness] {
+            for (int index = 0; index < 20; ++index) {
+                if (harness.window().activeFocusItem() == row(harness, u"customer_selector_list"_s, index)) {
+                    return index;
+                }
+            }
+            return -1;
+        };
+        QTRY_COMPARE(marked(), QList<int>{2});
+
+        key(harness, Qt::Key_Down);
+        QCOMPARE(focused(), 2);
+        QCOMPARE(marked(), QList<int>{2});
+        key(harness, Qt::Key_Down);
+        QCOMPARE(focused(), 3);
+        QCOMPARE(marked(), QList<int>{3});
+        key(harness, Qt::Key_Up);
+        key(harness, Qt::Key_Up);
+        QCOMPARE(focused(), 1);
+        QCOMPARE(marked(), QList<int>{1});
+
+        list.refresh();
+        QTRY_COMPARE(model.rowCount(), 20);
+        QTRY_COMPARE(focused(), 2);
+        QCOMPARE(marked(), QList<int>{2});
+        key(harness, Qt::Key_Down);
+        QCOMPARE(focused(), 3);
+        key(harness, Qt::Key_Return);
+        QTRY_COMPARE(harness.root()->property("finishedCount").toInt(), 1);
+        QCOMPARE(model.selection().front().toMap().value(u"id"_s).toInt(), 3);
+
+        // From the search, Enter goes on to the current row as Down does.
+        OpenedPagedSelector again(Customers{.total = 5}, false);
+        QVERIFY(again.loaded);
+        QTRY_COMPARE(again.model.rowCount(), 5);
+        QTRY_COMPARE(again.harness.window().activeFocusItem(), again.harness.find(u"pagedSelectorSearch"_s));
+        key(again.harness, Qt::Key_Return);
+        QCOMPARE(again.harness.window().activeFocusItem(), row(again.harness, u"customer_selector_list"_s, 0));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+        VIEW_HARNESS_VERIFY_CLEAN(again.harness);
+    }
+
     void pagedSelectorShowsItsIndicators()
     {
         OpenedPagedSelector opened(Customers{.total = 0, .fail = true}, false);

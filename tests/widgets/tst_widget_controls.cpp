@@ -169,26 +169,30 @@ private Q_SLOTS:
 
     void typeAheadOptions_data()
     {
+        QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<int>("settled");
         const QStringList all{u"Pan"_s, u"Panadol"_s, u"Brufen"_s, u"Panadol Extra"_s};
-        QTest::newRow("empty shows all") << QString() << all << -1;
-        QTest::newRow("case ignored, inside a word") << u"FEN"_s << QStringList{u"Brufen"_s} << 2;
-        QTest::newRow("exact text that is part of others") << u"pan"_s << QStringList{u"Pan"_s, u"Panadol"_s, u"Panadol Extra"_s}
+        QTest::newRow("empty shows all") << all << QString() << all << -1;
+        // Left empty, a field takes no option, even the only one (a batch, a sales person).
+        QTest::newRow("empty with one option") << QStringList{u"B-1"_s} << QString() << QStringList{u"B-1"_s} << -1;
+        QTest::newRow("case ignored, inside a word") << all << u"FEN"_s << QStringList{u"Brufen"_s} << 2;
+        QTest::newRow("exact text that is part of others") << all << u"pan"_s << QStringList{u"Pan"_s, u"Panadol"_s, u"Panadol Extra"_s}
                                                            << 0;
-        QTest::newRow("exact text of one of two") << u"Panadol"_s << QStringList{u"Panadol"_s, u"Panadol Extra"_s} << 1;
-        QTest::newRow("several, none exact") << u"ana"_s << QStringList{u"Panadol"_s, u"Panadol Extra"_s} << -1;
-        QTest::newRow("none") << u"Aspirin"_s << QStringList{} << -1;
+        QTest::newRow("exact text of one of two") << all << u"Panadol"_s << QStringList{u"Panadol"_s, u"Panadol Extra"_s} << 1;
+        QTest::newRow("several, none exact") << all << u"ana"_s << QStringList{u"Panadol"_s, u"Panadol Extra"_s} << -1;
+        QTest::newRow("none") << all << u"Aspirin"_s << QStringList{} << -1;
     }
 
     void typeAheadOptions()
     {
+        QFETCH(QStringList, options);
         QFETCH(QString, text);
         QFETCH(QStringList, shown);
         QFETCH(int, settled);
         AutoCompleteModel model;
-        model.setOptions({u"Pan"_s, u"Panadol"_s, u"Brufen"_s, u"Panadol Extra"_s});
+        model.setOptions(options);
         QSignalSpy chosen(&model, &AutoCompleteModel::optionChosen);
         model.setText(text);
         QCOMPARE(model.shownOptions(), shown);

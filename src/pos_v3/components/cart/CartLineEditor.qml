@@ -39,24 +39,29 @@ Pane {
     }
 
     /// The keys go on in the editor: a line that came without its batch (a scan of a batch-tracked item)
-    /// is opened for it, any other at its first field that takes input. The batch box's text field itself
-    /// takes the focus, as the box takes no typing.
+    /// is opened for it, any other at its first field that takes input. Its text is selected whole, so
+    /// that what is typed replaces it, however the editor was opened.
     function focusFirstField(): void {
-        const first = root.editor.batchEditable && root.editor.batchMissing ? batchBox.contentItem
+        const first = root.editor.batchEditable && root.editor.batchMissing ? batchField
                     : [quantityField, rateField, discountAmountField].find(field => field.visible && field.enabled);
-        if (first)
+        if (first) {
             first.forceActiveFocus(Qt.TabFocusReason);
+            first.selectAll();
+        }
     }
 
-    // An editable box takes Space as text: Alt+Down or F4 opens its list, as on a desktop.
-    component ListBox: ComboBox {
-        id: box
+    // A type-ahead field of the editor: its text is the cashier's typing or choice alone (a new list of
+    // suggestions never writes it), and the editor's `value` shows as soon as the editor changes it.
+    component SuggestionField: AutoCompleteTextFormField {
+        id: suggestions
 
-        Keys.onPressed: event => {
-            if (event.key === Qt.Key_F4 || (event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier))) {
-                box.popup.open();
-                event.accepted = true;
-            }
+        property string value
+
+        Layout.fillWidth: true
+        text: value
+        onValueChanged: {
+            if (suggestions.text !== suggestions.value)
+                suggestions.text = suggestions.value;
         }
     }
 
@@ -400,66 +405,42 @@ Pane {
                 Layout.fillWidth: true
                 visible: root.editor.batchEditable
 
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 0
-
-                    Caption {
-                        text: qsTr("expiry_date")
+                SuggestionField {
+                    objectName: "editorExpiryDate"
+                    hint: qsTr("expiry_date")
+                    value: root.editor.expiryText
+                    options: root.editor.expiryOptions
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            root.editor.loadExpiryDates();
                     }
-                    ListBox {
-                        objectName: "editorExpiryDate"
-                        Layout.fillWidth: true
-                        editable: true
-                        model: root.editor.expiryOptions
-                        editText: root.editor.expiryText
-                        Accessible.name: qsTr("expiry_date")
-                        // The box writes its own current text (none at first) over the edit on completion
-                        // and on each new list; the line's expiry date comes back.
-                        Component.onCompleted: editText = Qt.binding(() => root.editor.expiryText)
-                        onModelChanged: editText = Qt.binding(() => root.editor.expiryText)
-                        onActiveFocusChanged: {
-                            if (activeFocus)
-                                root.editor.loadExpiryDates();
-                        }
-                        onActivated: index => root.editor.chooseExpiryDate(index)
-                        onAccepted: root.editor.expiryText = editText
+                    onTextEdited: root.editor.expiryText = text
+                    onOptionChosen: index => {
+                        if (index >= 0)
+                            root.editor.chooseExpiryDate(index);
                     }
                 }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 0
+                SuggestionField {
+                    id: batchField
 
-                    Caption {
-                        text: qsTr("batch")
+                    objectName: "editorBatch"
+                    hint: qsTr("batch")
+                    value: root.editor.batchText
+                    options: root.editor.batchOptions
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            root.editor.searchBatches(text);
                     }
-                    ListBox {
-                        id: batchBox
-
-                        objectName: "editorBatch"
-                        Layout.fillWidth: true
-                        editable: true
-                        model: root.editor.batchOptions
-                        editText: root.editor.batchText
-                        Accessible.name: qsTr("batch")
-                        Component.onCompleted: editText = Qt.binding(() => root.editor.batchText)
-                        onModelChanged: editText = Qt.binding(() => root.editor.batchText)
-                        onActiveFocusChanged: {
-                            if (activeFocus)
-                                root.editor.searchBatches(editText);
-                        }
-                        onActivated: index => root.editor.chooseBatch(index)
-                        onAccepted: root.editor.chooseBatch(find(editText))
-
-                        // Only the cashier's typing searches: a new list of batches changes the edit text too.
-                        Connections {
-                            target: batchBox.contentItem
-                            function onTextEdited() {
-                                root.editor.batchText = batchBox.editText;
-                                root.editor.searchBatches(batchBox.editText);
-                            }
-                        }
+                    onTextEdited: {
+                        root.editor.batchText = text;
+                        root.editor.searchBatches(text);
                     }
+                    onOptionChosen: index => {
+                        if (index >= 0)
+                            root.editor.chooseBatch(index);
+                    }
+                    // Enter takes the batch, then saves the line, as Enter in the quantity does.
+                    onSubmitted: root.editor.save()
                 }
             }
             Label {

@@ -49,7 +49,6 @@ ItemDelegate {
     Keys.onReturnPressed: tap()
     Keys.onEnterPressed: tap()
     Keys.onPressed: event => event.accepted = root.cart.handleRowKey(root.index, event.key, event.modifiers, false, event.isAutoRepeat)
-    Keys.onReleased: event => event.accepted = root.cart.handleRowKey(root.index, event.key, event.modifiers, true, event.isAutoRepeat)
 
     /// A tap or Enter opens the line; the portrait sheet needs a connection where online work is forced.
     function tap(): void {

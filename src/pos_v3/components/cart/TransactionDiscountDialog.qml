@@ -59,7 +59,7 @@ Popup {
             Accessible.name: qsTr("discount")
             LayoutMirroring.enabled: AppDirectionality.isRightToLeft
             LayoutMirroring.childrenInherit: true
-            Keys.onReleased: event => event.accepted = root.details.handleKey(event.key, event.modifiers, true, event.isAutoRepeat)
+            Keys.onPressed: event => event.accepted = root.details.handleKey(event.key, event.modifiers, false, event.isAutoRepeat)
 
             Label {
                 text: qsTr("discount")

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -237,6 +238,8 @@ void CartLineDetailsController::setBatchText(const QString &text)
     markEdited();
     m_batchText = text;
     Q_EMIT batchTextChanged();
+    // A batch typed whole fills its expiry date and price as one chosen from the list does.
+    runDetached(updateRate(Given::TypedBatch));
 }
 
 void CartLineDetailsController::setExpiryText(const QString &text)
@@ -295,7 +298,7 @@ void CartLineDetailsController::chooseBatch(int index)
         m_batchText = batch;
         Q_EMIT batchTextChanged();
     }
-    runDetached(updateRate());
+    runDetached(updateRate(Given::ChosenBatch));
 }
 
 void CartLineDetailsController::loadExpiryDates()
@@ -328,7 +331,7 @@ void CartLineDetailsController::chooseExpiryDate(int index)
         m_expiryText = date;
         Q_EMIT expiryTextChanged();
     }
-    runDetached(updateRate());
+    runDetached(updateRate(Given::ExpiryDate));
 }
 
 double CartLineDetailsController::basePrice() const
@@ -336,15 +339,21 @@ double CartLineDetailsController::basePrice() const
     return m_line->values().originPrice.value_or(m_line->priceListRate());
 }
 
-QCoro::Task<> CartLineDetailsController::updateRate()
+QCoro::Task<> CartLineDetailsController::updateRate(Given given)
 {
     const QPointer<CartLineDetailsController> self(this);
     const int generation = ++m_rateGeneration;
     const auto current = [&] { return self && self->m_rateGeneration == generation; };
+    ++m_ratesRunning;
+    const auto settled = qScopeGuard([self] {
+        if (self && --self->m_ratesRunning == 0 && std::exchange(self->m_saveWhenRated, false)) {
+            self->save();
+        }
+    });
     CartService *cartService = m_settings.cartService;
     const QString code = itemCode();
-    if (cartService && !m_expiryText.isEmpty()) {
-        // While an expiry date is shown, the batch follows it.
+    if (cartService && given == Given::ExpiryDate && !m_expiryText.isEmpty()) {
+        // The batch follows the expiry date given (or shown, when a unit was).
         const QString expiry = m_expiryText;
         const QString anyBatch;
         const QList<POSBatch> batches = co_await cartService->getBatchListByItemCode(code, anyBatch);
@@ -379,7 +388,7 @@ QCoro::Task<> CartLineDetailsController::updateRate()
                     earliest = dateText(*batch.expiryDate);
                 }
             }
-            if (earliest && *earliest != chosenDate) {
+            if (given != Given::TypedBatch && earliest && *earliest != chosenDate) {
                 Q_EMIT noticeRequested(localizedFormat(QStringLiteral("expiry_date_notifier"), {title(), *earliest}));
             }
         }
@@ -436,6 +445,10 @@ CartLinePtr CartLineDetailsController::editedCopy(std::optional<double> quantity
 
 void CartLineDetailsController::save()
 {
+    if (m_ratesRunning > 0) {
+        m_saveWhenRated = true;
+        return;
+    }
     runDetached(onSave());
 }
 
@@ -538,6 +551,8 @@ QCoro::Task<> CartLineDetailsController::onSave()
 
 void CartLineDetailsController::close()
 {
+    // A save still waiting for the rate look-ups goes with the editor: a cancelled edit is never saved.
+    m_saveWhenRated = false;
     if (m_settings.selectedLine && m_settings.selectedLine->value() == m_line) {
         m_settings.selectedLine->setValue(nullptr);
     }
@@ -555,6 +570,7 @@ void CartLineDetailsController::cancel()
 
 void CartLineDetailsController::dismiss()
 {
+    m_saveWhenRated = false;
     if (m_line->values().isNew && m_settings.cartService) {
         m_settings.cartService->removeLine(m_line);
     }

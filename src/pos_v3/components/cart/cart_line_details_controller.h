@@ -204,10 +204,12 @@ public:
     Q_INVOKABLE bool saveUnitCounts();
     /// Batch suggestions for the typed text (the entered serial's batch when it has one).
     Q_INVOKABLE void searchBatches(const QString &text);
+    /// A chosen batch: the expiry date and the price follow it.
     Q_INVOKABLE void chooseBatch(int index);
     Q_INVOKABLE void loadExpiryDates();
     Q_INVOKABLE void chooseExpiryDate(int index);
-    /// The save button; nothing before an edit or while a save runs.
+    /// The save button; nothing before an edit or while a save runs. Right after a batch, expiry date or
+    /// unit was given, the save waits for its price and dates, so that it keeps what the fields show.
     Q_INVOKABLE void save();
     /// The landscape cancel and close: a new line leaves the cart; the editor closes.
     Q_INVOKABLE void cancel();
@@ -216,8 +218,12 @@ public:
 
     /// The save's steps, awaited by tests.
     QCoro::Task<> onSave();
-    /// Unit rate, batch and expiry date after a unit, batch or expiry date was chosen.
-    QCoro::Task<> updateRate();
+    /// What was given last, which the other of the batch and the expiry date follows: a batch typed (no
+    /// notice of an earlier expiry date while typing), a batch chosen, or an expiry date (also the one
+    /// shown when a unit was chosen).
+    enum class Given { TypedBatch, ChosenBatch, ExpiryDate };
+    /// Unit rate, batch and expiry date after a unit, batch or expiry date was given.
+    QCoro::Task<> updateRate(Given given = Given::ExpiryDate);
 
 Q_SIGNALS:
     void quantityTextChanged();
@@ -293,4 +299,7 @@ private:
     bool m_saving = false;
     /// Rate look-ups started earlier than the last one are dropped.
     int m_rateGeneration = 0;
+    /// Rate look-ups still running, and a save asked for meanwhile, which runs once they are done.
+    int m_ratesRunning = 0;
+    bool m_saveWhenRated = false;
 };

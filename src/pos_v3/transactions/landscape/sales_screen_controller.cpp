@@ -995,42 +995,29 @@ bool SalesScreenController::isRightToLeft() const
 bool SalesScreenController::handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText,
                                      bool inScanField)
 {
-    if (!m_controller) {
+    // The map acts on the press: a release says nothing more, however quick hands let the keys go (and a
+    // symbol's key let go after Shift even names another symbol).
+    if (!m_controller || release) {
         return false;
     }
-    // A shortcut whose press was taken runs on that key's release even when a modifier was let go
-    // first, as quick hands do: the press never reached the field, so the key must not be lost.
-    if (release && !autoRepeat && m_takenPress && m_takenPress->first == key) {
-        const SalesShortcutAction action = m_takenPress->second;
-        m_takenPress.reset();
-        runDetached(run(action));
-        return true;
-    }
-    if (!release && !autoRepeat) {
-        m_takenPress.reset();
-    }
-    // The press is matched as the release it will end in, so that it is taken as well.
-    const RawKeyEvent asReleased{key, Qt::KeyboardModifiers(modifiers), true, false};
+    // A held key's repeats are matched as its first press, so that they are taken as well.
+    const RawKeyEvent pressed{key, Qt::KeyboardModifiers(modifiers), false, false};
     for (const auto &[shortcut, action] : salesShortcuts()) {
-        if (match(asReleased, shortcut)) {
+        if (match(pressed, shortcut)) {
             // Text fields keep these keys: their own word moves, paste and deletion must not also move
             // the focus, scroll, switch the catalogue or leave the screen.
             if (editingText && editsText(action, inScanField)) {
                 return false;
             }
             if (!autoRepeat) {
-                if (release) {
-                    runDetached(run(action));
-                } else {
-                    m_takenPress.emplace(key, action);
-                }
+                runDetached(run(action));
             }
             return true;
         }
     }
     // A cart row's chord (Alt+T) is no text: in a field it would type its letter.
-    return editingText && std::ranges::any_of(cartRowShortcuts(), [&asReleased](const auto &entry) {
-               return (entry.first.alt || entry.first.control) && match(asReleased, entry.first);
+    return editingText && std::ranges::any_of(cartRowShortcuts(), [&pressed](const auto &entry) {
+               return (entry.first.alt || entry.first.control) && match(pressed, entry.first);
            });
 }
 

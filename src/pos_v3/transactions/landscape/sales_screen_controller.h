@@ -29,7 +29,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -62,7 +61,7 @@ enum class SalesShortcutAction {
     Hold,
 };
 
-/// The landscape keyboard map, in matching order (the first match wins). Keys match on release with
+/// The landscape keyboard map, in matching order (the first match wins). Keys match on their press with
 /// exactly their modifiers.
 [[nodiscard]] const std::vector<std::pair<KeyboardShortcut, SalesShortcutAction>> &salesShortcuts();
 
@@ -341,8 +340,8 @@ public:
     [[nodiscard]] static QCoro::Task<bool> mayLeave(QPointer<SalesTransactionController> controller);
     /// A key event of the screen; `editingText` while a text field has the focus (keys that edit text are
     /// then left to it, but for the word moves of the scan field, `inScanField`). True when the map takes
-    /// it: the press and the repeats of a shortcut's key are taken without acting, its release runs it,
-    /// held modifiers or not. A text field never gets a cart row's chord (Alt+T), which is no text.
+    /// it: a shortcut's press runs it, its repeats are taken without acting, and releases pass, whatever
+    /// was let go first. A text field never gets a cart row's chord (Alt+T), which is no text.
     Q_INVOKABLE bool handleKey(int key, int modifiers, bool release, bool autoRepeat, bool editingText,
                                bool inScanField = false);
 
@@ -413,8 +412,6 @@ private:
     QPointer<QQuickItem> m_keyScope;
     QPointer<QQuickItem> m_scanField;
     bool m_quotationLoading = false;
-    /// The key whose press a shortcut took, and that shortcut: its release runs it.
-    std::optional<std::pair<int, SalesShortcutAction>> m_takenPress;
     QPointer<QQuickWindow> m_keyWindow;
     QMetaObject::Connection m_keyScopeWindowConnection;
     QMetaObject::Connection m_keyWindowFocusConnection;
