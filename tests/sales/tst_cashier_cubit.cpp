@@ -280,7 +280,7 @@ private Q_SLOTS:
     /// hand-over reopens load unasked.
     void anOrderStartsFromItsOwnDiscount()
     {
-        for (const QString code : {u"ITEM-000001"_s, u"ITEM-000002"_s}) {
+        for (const QString &code : {u"ITEM-000001"_s, u"ITEM-000002"_s}) {
             m_sale->catalogue.append(POSItem{.id = code, .title = code});
         }
         POSCart &cart = m_sale->cart();
