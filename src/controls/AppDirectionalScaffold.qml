@@ -10,7 +10,8 @@ import VexaSell.Widgets
 /// control takes the key: the page takes the focus when it is shown with none of its own controls holding
 /// it, and when the body is tapped, so that the key reaches it. A screen whose leaving may lose work sets
 /// `asksBeforeLeaving`: the ways back out of it (its bar's back and home buttons, Escape) then emit
-/// `leaveRequested()`, and the screen leaves once the user agreed.
+/// `leaveRequested()`, and the screen leaves once the user agreed; the window's close emits
+/// `closeRequested()`, and the screen closes the window (`Navigation.closeWindow()`) once the user agreed.
 ///
 ///     AppDirectionalScaffold {
 ///         title: qsTr("logs")
@@ -30,6 +31,7 @@ Page {
     property bool asksBeforeLeaving: false
 
     signal leaveRequested()
+    signal closeRequested()
 
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true

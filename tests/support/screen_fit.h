@@ -3,6 +3,8 @@
 // Whether a screen fits its window: its primary actions where the user can reach them, its texts whole.
 
 #include <QList>
+#include <functional>
+#include <QLocale>
 #include <QPair>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -13,6 +15,17 @@
 
 namespace ScreenFit
 {
+/// Saves the window as "<name>-<language>.png" in the folder VEXA_SCREENSHOT_DIR names, when it names one.
+/// Numbered in the order they are taken, so that a screen shown twice keeps both.
+inline void saveScreenshot(QQuickWindow &window, const QString &name)
+{
+    static int taken = 0;
+    const QString folder = qEnvironmentVariable("VEXA_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        window.grabWindow().save(QStringLiteral("%1/%2-%3-%4.png").arg(folder).arg(++taken, 3, 10, QChar(u'0')).arg(name, QLocale().name()));
+    }
+}
+
 /// The windows every screen must fit: a full-screen 1366 × 768 display, a portrait one and the narrowest window.
 inline const QList<QPair<QString, QSize>> &windowSizes()
 {
@@ -84,6 +97,79 @@ inline QStringList unreachable(QQuickWindow &window, const QStringList &actions)
         }
     }
     return problems;
+}
+
+/// A problem with each control that must be in sight without scrolling: missing, or not wholly inside the
+/// window and every clipping area round it.
+inline QStringList outOfSight(QQuickWindow &window, const QStringList &controls)
+{
+    QStringList problems;
+    for (const QString &name : controls) {
+        QQuickItem *item = findShown(window.contentItem(), name);
+        if (!item) {
+            problems << name + QStringLiteral(": not shown");
+            continue;
+        }
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        bool inSight = QRectF(QPointF(0, 0), window.size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect);
+        for (QQuickItem *area = item->parentItem(); inSight && area; area = area->parentItem()) {
+            inSight = !area->clip()
+                || area->mapRectToScene(QRectF(0, 0, area->width(), area->height())).adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect);
+        }
+        if (!inSight) {
+            problems << QStringLiteral("%1: at %2,%3 %4x%5").arg(name).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        }
+    }
+    return problems;
+}
+
+/// The shown texts, fields and signs (a suffix, a list's arrow) that a scroll bar with something to scroll
+/// lies over, as "objectName: text" (the class when it has no name).
+inline QStringList coveredByScrollBars(QQuickItem *root)
+{
+    QStringList covered;
+    QList<QQuickItem *> bars;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (!shown(item)) {
+            return;
+        }
+        if (item->inherits("QQuickScrollBar") && item->property("size").toReal() < 1.0) {
+            bars << item;
+        }
+        for (QQuickItem *child : item->childItems()) {
+            collect(child);
+        }
+    };
+    collect(root);
+    for (QQuickItem *bar : std::as_const(bars)) {
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        // The bar's Flickable, or the ScrollView that holds it.
+        QQuickItem *area = bar->parentItem();
+        const std::function<void(QQuickItem *)> check = [&](QQuickItem *item) {
+            if (!shown(item) || item == bar) {
+                return;
+            }
+            const bool sign = item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickImage");
+            const bool blank = (item->inherits("QQuickText") || item->inherits("QQuickTextInput"))
+                && item->property("text").toString().isEmpty();
+            if (sign && !blank) {
+                const QRectF drawn = item->mapRectToScene(item->boundingRect());
+                if (drawn.intersects(barRect) && !drawn.intersected(barRect).isEmpty()) {
+                    const QString text = item->property("text").toString();
+                    covered << (item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                                             : item->objectName())
+                            + (text.isEmpty() ? QString() : QStringLiteral(": ") + text);
+                }
+            }
+            for (QQuickItem *child : item->childItems()) {
+                check(child);
+            }
+        };
+        for (QQuickItem *child : area ? area->childItems() : QList<QQuickItem *>()) {
+            check(child);
+        }
+    }
+    return covered;
 }
 
 /// The shown texts cut with an ellipsis, as "objectName: text" (the text alone when it has no name). The

@@ -8,7 +8,7 @@ import VexaSell.Pos
 /// dialog, landscape), rate, discount, batch, expiry date and serial on a working copy that only "save"
 /// hands to the line. The picking location is the line's own and changes at once. Landscape shows the
 /// editor beside the cart, portrait in a sheet.
-Pane {
+Page {
     id: root
 
     required property CartLineDetailsController editor
@@ -70,7 +70,7 @@ Pane {
         Accessible.ignored: true
     }
 
-    // Tab brings every field, and "save" and "cancel" at the end, into sight.
+    // Tab brings every field into sight.
     FocusInSight {
         window: root.Window.window
         view: scroller.contentItem
@@ -158,8 +158,13 @@ Pane {
     contentItem: ScrollView {
         id: scroller
 
+        readonly property real barWidth: ScrollBar.vertical.width
+
         clip: true
         contentWidth: availableWidth
+        // The scroll bar has a lane of its own, so it never covers a field's end (a "%", a list's arrow).
+        leftPadding: mirrored ? barWidth : 0
+        rightPadding: mirrored ? 0 : barWidth
 
         ColumnLayout {
             id: rows
@@ -487,22 +492,30 @@ Pane {
                     onClicked: root.cart.openEditorPickingLocations()
                 }
             }
-            RowLayout {
-                Layout.fillWidth: true
+        }
+    }
 
-                AppFlatButton {
-                    objectName: "editorCancel"
-                    Layout.fillWidth: true
-                    text: qsTr("cancel")
-                    onClicked: root.editor.cancel()
-                }
-                AppFlatButton {
-                    objectName: "editorSave"
-                    Layout.fillWidth: true
-                    text: qsTr("save")
-                    enabled: root.editor.isEdited && !root.editor.saving
-                    onClicked: root.editor.save()
-                }
+    // Under the fields, in sight however short the pane.
+    footer: Pane {
+        padding: 12
+        topPadding: 0
+        background: null
+
+        RowLayout {
+            anchors.fill: parent
+
+            AppFlatButton {
+                objectName: "editorCancel"
+                Layout.fillWidth: true
+                text: qsTr("cancel")
+                onClicked: root.editor.cancel()
+            }
+            AppFlatButton {
+                objectName: "editorSave"
+                Layout.fillWidth: true
+                text: qsTr("save")
+                enabled: root.editor.isEdited && !root.editor.saving
+                onClicked: root.editor.save()
             }
         }
     }

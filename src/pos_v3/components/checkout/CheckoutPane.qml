@@ -1,16 +1,17 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The checkout of a sale: its totals, the payment methods, the amount paid on the chosen one, and pay;
-/// once the sale is stored, send it again (a failed submission) or print its receipt again.
+/// The checkout of a sale: its totals, the payment methods, the amount paid on the chosen one, the notes
+/// and due date, and its actions (`CheckoutActions`).
 ColumnLayout {
     id: root
 
     required property SalesScreenController sales
     property QtObject controller
+    /// False where the screen shows the actions itself (`CheckoutActions`, pinned in portrait).
+    property bool showsActions: true
 
     objectName: "checkoutPane"
     spacing: 8
@@ -47,44 +48,9 @@ ColumnLayout {
         sales: root.sales
         enabled: root.sales.takingPayment
     }
-    AppFlatButton {
-        objectName: "payButton"
+    CheckoutActions {
         Layout.fillWidth: true
-        visible: root.sales.showPay
-        enabled: root.sales.canPay
-        text: qsTr(root.sales.payTextKey)
-        onClicked: root.sales.pay()
-    }
-    AppFlatButton {
-        id: reprintButton
-
-        objectName: "reprintButton"
-        Layout.fillWidth: true
-        visible: root.sales.showPrint
-        enabled: !root.sales.busy
-        text: root.sales.printCount > 0 ? qsTr("reprint") : qsTr("print")
-        Accessible.description: root.sales.printCount > 0 ? String(root.sales.printCount) : ""
-        onClicked: root.sales.printAgain()
-
-        // The counter badge: how often the receipt was printed.
-        Rectangle {
-            objectName: "printCountBadge"
-            visible: root.sales.printCount > 0
-            width: 22
-            height: 22
-            radius: 11
-            color: AppStyle.primaryColor
-            anchors.top: parent.top
-            anchors.topMargin: -10
-            x: AppDirectionality.isRightToLeft ? 8 : parent.width - width - 8
-
-            Label {
-                anchors.centerIn: parent
-                text: root.sales.printCount
-                color: "white"
-                font.bold: true
-                font.pixelSize: 11
-            }
-        }
+        visible: root.showsActions
+        sales: root.sales
     }
 }

@@ -38,6 +38,7 @@ AppDirectionalScaffold {
     // The sale being built is dropped only once the cashier agreed.
     asksBeforeLeaving: true
     onLeaveRequested: screen.leave()
+    onCloseRequested: screen.closeWindow()
     Component.onCompleted: {
         screen.load();
         root.forceActiveFocus();
@@ -110,6 +111,7 @@ AppDirectionalScaffold {
         onHeldTransactionsRequested: dialog => heldDialog.createObject(root, { dialog: dialog })
         onLogHistoryRequested: Navigation.normalNavigate(Qt.url("qrc:/qt/qml/VexaSell/App/LogHistoryScreen.qml"), {}, null)
         onBackRequested: Navigation.goBack(undefined)
+        onWindowCloseAgreed: Navigation.closeWindow()
         onFocusSearchRequested: _private.catalogue()?.searchField.forceActiveFocus()
         onFocusListRequested: items => {
             const list = items ? _private.catalogue()?.list : _private.cartList();
@@ -213,6 +215,8 @@ AppDirectionalScaffold {
         Loader {
             objectName: "quotationListSlot"
             anchors.verticalCenter: parent.verticalCenter
+            // A hidden entry takes no room from the title.
+            width: item && item.visible ? item.implicitWidth : 0
             active: root.quotationListEntry.toString().length > 0
             source: root.quotationListEntry
             onLoaded: item.sales = screen
