@@ -55,15 +55,16 @@ class TestScreensFit : public QObject
             QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(size));
             const QString where = screen + u" at "_s + sizeName;
             // The layout and the sheets that move with it settle first.
+            QTRY_VERIFY(ScreenFit::popupsSettled(*window.window));
             QTRY_VERIFY2(ScreenFit::unreachable(*window.window, actions).isEmpty(),
                          qPrintable(where + u": "_s + ScreenFit::unreachable(*window.window, actions).join(u"; "_s)));
             QTRY_VERIFY2(ScreenFit::outOfSight(*window.window, inSight).isEmpty(),
                          qPrintable(where + u": "_s + ScreenFit::outOfSight(*window.window, inSight).join(u"; "_s)));
+            ScreenFit::saveScreenshot(*window.window, screen + u'-' + sizeName);
             const QStringList elided = ScreenFit::elidedTexts(window.window->contentItem());
             QVERIFY2(elided.isEmpty(), qPrintable(where + u", cut: "_s + elided.join(u"; "_s)));
             const QStringList covered = ScreenFit::coveredByScrollBars(window.window->contentItem());
             QVERIFY2(covered.isEmpty(), qPrintable(where + u", under a scroll bar: "_s + covered.join(u"; "_s)));
-            ScreenFit::saveScreenshot(*window.window, screen + u'-' + sizeName);
         }
         window.window->resize(ScreenFit::windowSizes().constFirst().second);
         QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(ScreenFit::windowSizes().constFirst().second));
@@ -256,6 +257,16 @@ private Q_SLOTS:
         VERIFY_FITS(window, u"salesTransactionScreen"_s,
                     {u"appBarBack"_s, u"reloadMasterData"_s, u"onlineToggle"_s, u"closeShift"_s, u"posDrawerMenu"_s,
                      u"itemSearchField"_s});
+
+        // The new customer's form, and its actions in sight.
+        QVERIFY(window.activateByKeyboard(u"addCustomerButton"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"customerNameField"_s), 10000);
+        VERIFY_FITS(window, u"salesTransactionScreen"_s,
+                    {u"customerChoice_customerGroup"_s, u"customerChoice_territory"_s, u"customerNameField"_s,
+                     u"customerPhone_0"_s, u"customerNationalIdField"_s, u"customerNotesField"_s},
+                    {u"customerFormClose"_s, u"customerFormSave"_s});
+        QVERIFY(clickInPlace(window, u"customerFormClose"_s));
+        QTRY_VERIFY(!window.find(u"customerFormDialog"_s));
 
         // A batch-tracked item's editor, the tallest, opens at its batch.
         QVERIFY(scanCode(window, u"629000000010"_s));

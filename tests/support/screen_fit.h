@@ -3,6 +3,7 @@
 // Whether a screen fits its window: its primary actions where the user can reach them, its texts whole.
 
 #include <QList>
+#include <algorithm>
 #include <functional>
 #include <QLocale>
 #include <QPair>
@@ -97,6 +98,16 @@ inline QStringList unreachable(QQuickWindow &window, const QStringList &actions)
         }
     }
     return problems;
+}
+
+/// No popup of the window (dialog, sheet, menu) is still opening or closing.
+inline bool popupsSettled(const QQuickWindow &window)
+{
+    const QList<QObject *> objects = window.findChildren<QObject *>();
+    return std::ranges::none_of(objects, [](const QObject *object) {
+        return object->inherits("QQuickPopup") && object->property("visible").toBool()
+            && !object->property("opened").toBool();
+    });
 }
 
 /// A problem with each control that must be in sight without scrolling: missing, or not wholly inside the
