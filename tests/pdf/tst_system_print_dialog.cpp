@@ -1,9 +1,12 @@
-// The system print dialog a receipt opens, in Arabic on each screen the client is used on: over the
-// client's window, titled by its document, inside that screen, every button and text whole and without
-// shortcut marks inside its words, folded and with its options shown.
+// The system print dialog a receipt opens, and the save dialog of a PDF page, in Arabic on each screen the
+// client is used on: over the client's window, titled by its document, inside that screen, every button
+// and text whole and without shortcut marks inside its words, the buttons in the client's own words and
+// without the icons a desktop's theme gives them (beside an Arabic label they push it past the button's
+// edge); the print dialog folded and with its options shown.
 
 #include "app/core/app_fonts.h"
 #include "app/core/app_localizations.h"
+#include "file/file_dialogs.h"
 #include "pdf/print_dialog.h"
 #include "screen_fit.h"
 #include "test_environment.h"
@@ -11,10 +14,12 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QProxyStyle>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
@@ -23,10 +28,11 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QPrintDialog *shownPrintDialog()
+template<typename Dialog>
+Dialog *shown()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<QPrintDialog *>(widget); dialog && dialog->isVisible()) {
+        if (auto *dialog = qobject_cast<Dialog *>(widget); dialog && dialog->isVisible()) {
             return dialog;
         }
     }
@@ -65,6 +71,29 @@ QStringList cutOrOutside(const QDialog &dialog, const QRect &available)
     return problems;
 }
 
+/// The buttons of the box that show an icon.
+QStringList iconButtons(const QDialogButtonBox &box)
+{
+    QStringList shown;
+    for (const QAbstractButton *button : box.buttons()) {
+        if (!button->icon().isNull()) {
+            shown << button->text();
+        }
+    }
+    return shown;
+}
+
+/// The dialogs' buttons with icons, as a desktop's theme gives them.
+class DesktopStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        return hint == SH_DialogButtonBox_ButtonsHaveIcons ? 1 : QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 /// The texts of the dialog that still mark a shortcut letter ("&&" writes an ampersand).
 QStringList markedTexts(const QDialog &dialog)
 {
@@ -93,6 +122,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(AppFonts::load());
+        QApplication::setStyle(new DesktopStyle);
         m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
     }
 
@@ -121,7 +151,7 @@ private Q_SLOTS:
         QCoro::Task<bool> printed =
             printDialog.print(m_environment.tempPath() + u"/receipt.pdf"_s, u"إيصال SINV-26-000001"_s);
         QPrintDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = shownPrintDialog()));
+        QTRY_VERIFY((dialog = shown<QPrintDialog>()));
         QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(dialog->windowTitle(), u"طباعة — إيصال SINV-26-000001"_s);
         // The client's own words on the buttons: Qt's Arabic "Cancel" reads as a word cut short.
@@ -129,6 +159,7 @@ private Q_SLOTS:
         QVERIFY(box);
         QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), u"إلغاء"_s);
         QCOMPARE(box->button(QDialogButtonBox::Ok)->text(), u"طباعة"_s);
+        QVERIFY2(iconButtons(*box).isEmpty(), qPrintable(iconButtons(*box).join(u"; "_s)));
         QVERIFY2(markedTexts(*dialog).isEmpty(), qPrintable(markedTexts(*dialog).join(u"; "_s)));
         const QList<QAbstractButton *> buttons = dialog->findChildren<QAbstractButton *>();
         const auto options =
@@ -146,6 +177,39 @@ private Q_SLOTS:
 
         dialog->reject();
         QVERIFY(!waitForTask(std::move(printed)));
+    }
+
+    void theSaveDialogFitsEachScreenInArabic_data() { fitsEachScreenInArabic_data(); }
+
+    void theSaveDialogFitsEachScreenInArabic()
+    {
+        QFETCH(QString, screenName);
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        const auto found = std::ranges::find(screens, screenName, &QScreen::name);
+        QVERIFY(found != screens.end());
+        const QRect available = (*found)->availableGeometry();
+        QQuickWindow client;
+        client.setScreen(*found);
+        client.setGeometry(available);
+        client.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&client));
+
+        SystemFileDialogs dialogs;
+        QCoro::Task<std::optional<QString>> chosen = dialogs.saveFilePath(u"receipt.pdf"_s);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = shown<QFileDialog>()));
+        QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+        const auto *box = dialog->findChild<QDialogButtonBox *>();
+        QVERIFY(box);
+        QCOMPARE(box->button(QDialogButtonBox::Save)->text(), u"حفظ"_s);
+        QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), u"إلغاء"_s);
+        QVERIFY2(iconButtons(*box).isEmpty(), qPrintable(iconButtons(*box).join(u"; "_s)));
+        QVERIFY2(markedTexts(*dialog).isEmpty(), qPrintable(markedTexts(*dialog).join(u"; "_s)));
+        QTRY_VERIFY2(cutOrOutside(*dialog, available).isEmpty(),
+                     qPrintable(cutOrOutside(*dialog, available).join(u"; "_s)));
+
+        dialog->reject();
+        QVERIFY(!waitForTask(std::move(chosen)));
     }
 };
 
