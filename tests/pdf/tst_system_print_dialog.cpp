@@ -71,16 +71,48 @@ QStringList cutOrOutside(const QDialog &dialog, const QRect &available)
     return problems;
 }
 
-/// The buttons of the box that show an icon.
-QStringList iconButtons(const QDialogButtonBox &box)
+/// The client's window over the free area of the named screen.
+struct ClientOnScreen {
+    QQuickWindow window;
+    QRect available;
+    bool exposed = false;
+
+    explicit ClientOnScreen(const QString &screenName)
+    {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        const auto found = std::ranges::find(screens, screenName, &QScreen::name);
+        if (found == screens.end()) {
+            return;
+        }
+        available = (*found)->availableGeometry();
+        window.setScreen(*found);
+        window.setGeometry(available);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+};
+
+/// What keeps the dialog's buttons from reading as the client's: other words than its "cancel" and the
+/// accepting button's (Qt's Arabic "Cancel" reads as a word cut short), an icon beside a label.
+QStringList buttonProblems(const QDialog &dialog, QDialogButtonBox::StandardButton accept, const QString &acceptText)
 {
-    QStringList shown;
-    for (const QAbstractButton *button : box.buttons()) {
-        if (!button->icon().isNull()) {
-            shown << button->text();
+    const auto *box = dialog.findChild<QDialogButtonBox *>();
+    if (!box) {
+        return {u"no buttons"_s};
+    }
+    QStringList problems;
+    for (const auto &[kind, text] : {std::pair{QDialogButtonBox::Cancel, u"إلغاء"_s}, std::pair{accept, acceptText}}) {
+        const QAbstractButton *button = box->button(kind);
+        if (!button || button->text() != text) {
+            problems << (button ? button->text() : u"none"_s) + u" in place of "_s + text;
         }
     }
-    return shown;
+    for (const QAbstractButton *button : box->buttons()) {
+        if (!button->icon().isNull()) {
+            problems << button->text() + u" with an icon"_s;
+        }
+    }
+    return problems;
 }
 
 /// The dialogs' buttons with icons, as a desktop's theme gives them.
@@ -137,15 +169,9 @@ private Q_SLOTS:
     void fitsEachScreenInArabic()
     {
         QFETCH(QString, screenName);
-        const QList<QScreen *> screens = QGuiApplication::screens();
-        const auto found = std::ranges::find(screens, screenName, &QScreen::name);
-        QVERIFY2(found != screens.end(), "the test runs on three offscreen screens, one of each size");
-        const QRect available = (*found)->availableGeometry();
-        QQuickWindow client;
-        client.setScreen(*found);
-        client.setGeometry(available);
-        client.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&client));
+        ClientOnScreen client(screenName);
+        QVERIFY2(client.exposed, "the test runs on three offscreen screens, one of each size");
+        const QRect available = client.available;
 
         SystemPrintDialog printDialog;
         QCoro::Task<bool> printed =
@@ -154,12 +180,8 @@ private Q_SLOTS:
         QTRY_VERIFY((dialog = shown<QPrintDialog>()));
         QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(dialog->windowTitle(), u"طباعة — إيصال SINV-26-000001"_s);
-        // The client's own words on the buttons: Qt's Arabic "Cancel" reads as a word cut short.
-        const auto *box = dialog->findChild<QDialogButtonBox *>();
-        QVERIFY(box);
-        QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), u"إلغاء"_s);
-        QCOMPARE(box->button(QDialogButtonBox::Ok)->text(), u"طباعة"_s);
-        QVERIFY2(iconButtons(*box).isEmpty(), qPrintable(iconButtons(*box).join(u"; "_s)));
+        const QStringList buttonsOff = buttonProblems(*dialog, QDialogButtonBox::Ok, u"طباعة"_s);
+        QVERIFY2(buttonsOff.isEmpty(), qPrintable(buttonsOff.join(u"; "_s)));
         QVERIFY2(markedTexts(*dialog).isEmpty(), qPrintable(markedTexts(*dialog).join(u"; "_s)));
         const QList<QAbstractButton *> buttons = dialog->findChildren<QAbstractButton *>();
         const auto options =
@@ -184,26 +206,17 @@ private Q_SLOTS:
     void theSaveDialogFitsEachScreenInArabic()
     {
         QFETCH(QString, screenName);
-        const QList<QScreen *> screens = QGuiApplication::screens();
-        const auto found = std::ranges::find(screens, screenName, &QScreen::name);
-        QVERIFY(found != screens.end());
-        const QRect available = (*found)->availableGeometry();
-        QQuickWindow client;
-        client.setScreen(*found);
-        client.setGeometry(available);
-        client.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&client));
+        ClientOnScreen client(screenName);
+        QVERIFY2(client.exposed, "the test runs on three offscreen screens, one of each size");
+        const QRect available = client.available;
 
         SystemFileDialogs dialogs;
         QCoro::Task<std::optional<QString>> chosen = dialogs.saveFilePath(u"receipt.pdf"_s);
         QFileDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = shown<QFileDialog>()));
         QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
-        const auto *box = dialog->findChild<QDialogButtonBox *>();
-        QVERIFY(box);
-        QCOMPARE(box->button(QDialogButtonBox::Save)->text(), u"حفظ"_s);
-        QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), u"إلغاء"_s);
-        QVERIFY2(iconButtons(*box).isEmpty(), qPrintable(iconButtons(*box).join(u"; "_s)));
+        const QStringList buttonsOff = buttonProblems(*dialog, QDialogButtonBox::Save, u"حفظ"_s);
+        QVERIFY2(buttonsOff.isEmpty(), qPrintable(buttonsOff.join(u"; "_s)));
         QVERIFY2(markedTexts(*dialog).isEmpty(), qPrintable(markedTexts(*dialog).join(u"; "_s)));
         QTRY_VERIFY2(cutOrOutside(*dialog, available).isEmpty(),
                      qPrintable(cutOrOutside(*dialog, available).join(u"; "_s)));

@@ -5,8 +5,9 @@
 // handed to the cashier as an order, which comes back to be paid, the customer's credit figures staying
 // the server's; a credit invoice and a prepaid order
 // that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said; the
-// portrait column pulled by mouse, key and touch, a cashier's orders read again. Each road in a landscape
-// window in English and in a portrait window in Arabic.
+// portrait column pulled by mouse, key and touch, a cashier's orders read again; every way out, the
+// window's close too, asks before it drops a sale. Each road in a landscape window in English and in a
+// portrait window in Arabic.
 
 #include "api/api_calls.h"
 #include "app/core/app_localizations.h"
@@ -825,6 +826,10 @@ private Q_SLOTS:
         QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(1));
         QVERIFY(run->screen->cashierSide()->readOnlyCart());
         QTRY_COMPARE(window.find(u"checkoutButton"_s)->property("text").toString(), localized(u"pos_checkout_landscape"_s));
+        // A tap on the resting catalogue says what holds it: an order to be paid, which is not a prepaid one.
+        QVERIFY(window.click(u"readOnlyCatalogue"_s));
+        QTRY_COMPARE(errorMessage(window), localized(u"order_read_only"_s));
+        QVERIFY(closeError(window));
 
         // Priced already, the order is never repriced: no discount link, and Alt+D opens no discount.
         QVERIFY(salesScreenIdle(window));
@@ -1085,6 +1090,10 @@ private Q_SLOTS:
         QVERIFY(window.tabTo(u"drawerHome"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QVERIFY(stayed(*run, lines));
+        // The window's close (a window manager's close button) asks the same; staying keeps it open.
+        window.window->close();
+        QVERIFY(stayed(*run, lines));
+        QVERIFY(window.window->isVisible());
         QVERIFY(salesChord(window, Qt::Key_Backspace, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
