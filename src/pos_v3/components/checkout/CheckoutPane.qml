@@ -3,15 +3,13 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The checkout of a sale: its totals, the payment methods, the amount paid on the chosen one, the notes
-/// and due date, and its actions (`CheckoutActions`).
+/// The checkout's form: the sale's totals, the payment methods, the amount paid on the chosen one, the
+/// notes and due date. The screen shows the checkout's action (`CheckoutActions`) under it, in sight.
 ColumnLayout {
     id: root
 
     required property SalesScreenController sales
     property QtObject controller
-    /// False where the screen shows the actions itself (`CheckoutActions`, pinned in portrait).
-    property bool showsActions: true
 
     objectName: "checkoutPane"
     spacing: 8
@@ -47,10 +45,5 @@ ColumnLayout {
         Layout.fillWidth: true
         sales: root.sales
         enabled: root.sales.takingPayment
-    }
-    CheckoutActions {
-        Layout.fillWidth: true
-        visible: root.showsActions
-        sales: root.sales
     }
 }

@@ -13,8 +13,8 @@ import VexaSell.Pos
 /// bind the same holders, so turning the window keeps the sale, the editor and what was typed.
 ///
 /// Slots for the views of other areas: `customerView` (the customer chip and selector, above the cart)
-/// and `checkoutView` (the checkout pane), each a Component given `sales` (the screen's
-/// SalesScreenController) and `controller`.
+/// and `checkoutView` (the checkout's form; the screen keeps its action in sight under it), each a
+/// Component given `sales` (the screen's SalesScreenController) and `controller`.
 AppDirectionalScaffold {
     id: root
 

@@ -260,13 +260,12 @@ Pane {
                 currencyId: root.sales.currencyId
                 currencyTitle: root.sales.currencyTitle
             }
-            // A checkout of another area's shows its own.
             CheckoutActions {
                 id: pinnedActions
 
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignBottom
-                visible: root.sales.sidePane === "checkout" && root.checkoutView === null
+                visible: root.sales.sidePane === "checkout"
                 sales: root.sales
             }
             Item {
@@ -318,7 +317,6 @@ Pane {
         CheckoutPane {
             sales: root.sales
             controller: root.controller
-            showsActions: false
         }
     }
 
