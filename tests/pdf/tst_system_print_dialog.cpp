@@ -101,7 +101,9 @@ QStringList buttonProblems(const QDialog &dialog, QDialogButtonBox::StandardButt
         return {u"no buttons"_s};
     }
     QStringList problems;
-    for (const auto &[kind, text] : {std::pair{QDialogButtonBox::Cancel, u"إلغاء"_s}, std::pair{accept, acceptText}}) {
+    const std::pair<QDialogButtonBox::StandardButton, QString> expected[] = {{QDialogButtonBox::Cancel, u"إلغاء"_s},
+                                                                              {accept, acceptText}};
+    for (const auto &[kind, text] : expected) {
         const QAbstractButton *button = box->button(kind);
         if (!button || button->text() != text) {
             problems << (button ? button->text() : u"none"_s) + u" in place of "_s + text;

@@ -1,10 +1,9 @@
 #pragma once
 
-// Whether a screen fits its window: its primary actions where the user can reach them, its texts whole.
+// Whether a screen fits its window: its primary actions where the user can reach them, its texts whole and
+// clear of scroll bars.
 
 #include <QList>
-#include <algorithm>
-#include <functional>
 #include <QLocale>
 #include <QPair>
 #include <QQuickItem>
@@ -13,6 +12,9 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
+#include <functional>
 
 namespace ScreenFit
 {
@@ -23,7 +25,10 @@ inline void saveScreenshot(QQuickWindow &window, const QString &name)
     static int taken = 0;
     const QString folder = qEnvironmentVariable("VEXA_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
-        window.grabWindow().save(QStringLiteral("%1/%2-%3-%4.png").arg(folder).arg(++taken, 3, 10, QChar(u'0')).arg(name, QLocale().name()));
+        window.grabWindow().save(QStringLiteral("%1/%2-%3-%4.png")
+                                     .arg(folder)
+                                     .arg(++taken, 3, 10, QChar(u'0'))
+                                     .arg(name, QLocale().name()));
     }
 }
 
@@ -121,14 +126,21 @@ inline QStringList outOfSight(QQuickWindow &window, const QStringList &controls)
             problems << name + QStringLiteral(": not shown");
             continue;
         }
+        const auto holds = [](const QRectF &outer, const QRectF &inner) {
+            return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner);
+        };
         const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        bool inSight = QRectF(QPointF(0, 0), window.size()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect);
+        bool inSight = holds(QRectF(QPointF(0, 0), window.size()), rect);
         for (QQuickItem *area = item->parentItem(); inSight && area; area = area->parentItem()) {
-            inSight = !area->clip()
-                || area->mapRectToScene(QRectF(0, 0, area->width(), area->height())).adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect);
+            inSight = !area->clip() || holds(area->mapRectToScene(QRectF(0, 0, area->width(), area->height())), rect);
         }
         if (!inSight) {
-            problems << QStringLiteral("%1: at %2,%3 %4x%5").arg(name).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+            problems << QStringLiteral("%1: at %2,%3 %4x%5")
+                            .arg(name)
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height());
         }
     }
     return problems;
@@ -160,16 +172,16 @@ inline QStringList coveredByScrollBars(QQuickItem *root)
             if (!shown(item) || item == bar) {
                 return;
             }
-            const bool sign = item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickImage");
-            const bool blank = (item->inherits("QQuickText") || item->inherits("QQuickTextInput"))
-                && item->property("text").toString().isEmpty();
+            const bool text = item->inherits("QQuickText") || item->inherits("QQuickTextInput");
+            const bool sign = text || item->inherits("QQuickImage");
+            const bool blank = text && item->property("text").toString().isEmpty();
             if (sign && !blank) {
                 const QRectF drawn = item->mapRectToScene(item->boundingRect());
-                if (drawn.intersects(barRect) && !drawn.intersected(barRect).isEmpty()) {
-                    const QString text = item->property("text").toString();
+                if (drawn.intersects(barRect)) {
+                    const QString shownText = item->property("text").toString();
                     covered << (item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
                                                              : item->objectName())
-                            + (text.isEmpty() ? QString() : QStringLiteral(": ") + text);
+                            + (shownText.isEmpty() ? QString() : QStringLiteral(": ") + shownText);
                 }
             }
             for (QQuickItem *child : item->childItems()) {
