@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 QCoro::Task<bool> pushReturnScreen(ReturnScreenServices services, std::shared_ptr<POSSession> session,
                                    UserSessionData user, InvoiceCardData card, bool validated)
 {
-    const auto dialogs = PageNavigator::keptFromView(std::make_unique<ReturnInvoiceScreenDialogs>());
+    const auto dialogs = std::make_unique<ReturnInvoiceScreenDialogs>();
     std::unique_ptr<POSReturnInvoiceController> controller;
     const std::shared_ptr<POSSession> linesSession = session;
     const UserSessionData linesUser = user;
@@ -39,7 +39,6 @@ QCoro::Task<bool> pushReturnScreen(ReturnScreenServices services, std::shared_pt
     controller->start();
     const QVariantMap properties{{u"controller"_s, QVariant::fromValue(controller.get())},
                                  {u"lines"_s, QVariant::fromValue(lines.get())},
-                                 {u"dialogs"_s, QVariant::fromValue(dialogs.get())},
                                  {u"card"_s, QVariant::fromValue(card)}};
     const QVariant closedWith =
         co_await services.pages.push(QUrl(u"qrc:/qt/qml/VexaSell/App/ReturnInvoiceScreen.qml"_s), properties);

@@ -115,7 +115,9 @@ ToolBar {
 
                     objectName: "appBarSecondTitle"
                     visible: text.length > 0
-                    width: visible ? Math.min(implicitWidth, titleRow.width - firstTitle.width - titleRow.spacing) : 0
+                    // Not cut to 0 while hidden: a hidden label with a width of 0 never measures the
+                    // text it is given later.
+                    width: Math.max(0, Math.min(implicitWidth, titleRow.width - firstTitle.width - titleRow.spacing))
                     text: root.secondTitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

@@ -16,17 +16,26 @@ AppDirectionalScaffold {
         id: cubit
 
         objectName: "loginCubit"
-        onLoggedIn: Routes.replaceWith("/home")
-        onSubmitFinished: loginButtonController.stop()
+        onLoggedIn: {
+            _private.signedIn = true;
+            Routes.replaceWith("/home");
+        }
+        onSubmitFinished: {
+            loginButtonController.stop();
+            _private.focusFieldToFix();
+        }
     }
 
     RoundedLoadingButtonController {
         id: loginButtonController
     }
 
-    Component.onCompleted: cubit.load()
-    // The screen opens ready to type, as a desktop form does.
-    StackView.onActivated: siteField.forceActiveFocus(Qt.OtherFocusReason)
+    Component.onCompleted: {
+        cubit.load();
+        // The screen opens ready to type, as a desktop form does. The first field takes the keys as the screen
+        // is made, not when its transition ends: a focus moved meanwhile (a key, a screen reader) stays.
+        siteField.forceActiveFocus(Qt.OtherFocusReason);
+    }
     // On this screen a back action closes the application.
     Keys.onBackPressed: Qt.quit()
 
@@ -278,6 +287,34 @@ AppDirectionalScaffold {
                     }
                 }
             }
+        }
+    }
+
+    QtObject {
+        id: _private
+
+        property bool signedIn: false
+
+        // After a refused sign-in the keys go to the first marked field, else to the first field: the sign-in left
+        // them on its button or on the screen, where typing goes nowhere. A field the user went to meanwhile, or a
+        // dialog over the screen, keeps them.
+        function focusFieldToFix() {
+            if (signedIn || siteField.activeFocus || userIdField.activeFocus || passwordField.activeFocus
+                    || !keysOnScreenOrNowhere())
+                return;
+            const state = cubit.state;
+            const field = state.siteHasError ? siteField
+                        : state.userIdHasError ? userIdField
+                        : state.passwordHasError ? passwordField
+                        : siteField;
+            field.forceActiveFocus(Qt.OtherFocusReason);
+        }
+
+        function keysOnScreenOrNowhere(): bool {
+            let item = root.Window.activeFocusItem;
+            while (item && item !== root)
+                item = item.parent;
+            return item === root || !root.Window.activeFocusItem;
         }
     }
 

@@ -6,7 +6,8 @@ import VexaSell.Widgets
 /// The titled amount field of the POS screens: its title above, the amount with its currency, a line,
 /// and the message under it. It takes digits and one point (after a minus sign with `allowNegative`),
 /// Arabic ones too; once typed in it says why a text is refused, each edit reports the amount read
-/// (`nullValue` for a text that is none), and Enter (the keyboard's Done) writes it with two decimals.
+/// (`nullValue` for a text that is none), and Enter (the keyboard's Done) writes it with two decimals
+/// (`radixCount`; none in a field of counts).
 ///
 ///     POSAmountWidget {
 ///         title: qsTr("amount")
@@ -24,6 +25,8 @@ ColumnLayout {
     /// Shown, not typed in: the amount reads as a value, not as a greyed-out control.
     property bool readOnly: false
     property bool allowNegative: false
+    /// The decimals Enter writes: 2 for money, 0 for a count, whose Enter keeps it a whole number.
+    property int radixCount: 2
     /// What an edit reports for a text that is no amount.
     property real nullValue: 0
     /// The message for a text that is no amount ("invalid_amount" when empty).
@@ -91,7 +94,7 @@ ColumnLayout {
                 root.edited(PosControls.reportedAmount(text, root.nullValue), text);
             }
             onAccepted: {
-                const written = PosControls.submittedAmountText(text, root.nullValue);
+                const written = PosControls.submittedAmountText(text, root.nullValue, root.radixCount);
                 if (written === text)
                     return;
                 // The owner that binds the text takes the written amount through its binding, which an

@@ -2,6 +2,7 @@
 
 #include "decimal_text.h"
 
+#include "api/models/money.h"
 #include "app/core/app_localizations.h"
 
 #include <cmath>
@@ -26,6 +27,9 @@ QString PosControls::amountError(const QString &text, bool allowNegative, const 
                                  const QString &emptyMessage)
 {
     const auto value = readAmount(text);
+    if (value && Money::aboveCeiling(*value)) {
+        return Money::ceilingMessage();
+    }
     if (value && (allowNegative || *value >= 0)) {
         return {};
     }
@@ -40,10 +44,16 @@ double PosControls::reportedAmount(const QString &text, double nullValue)
     return readAmount(text).value_or(nullValue);
 }
 
-QString PosControls::submittedAmountText(const QString &text, double nullValue)
+QString PosControls::submittedAmountText(const QString &text, double nullValue, int decimals)
 {
     const double amount = reportedAmount(text, nullValue);
-    return std::isfinite(amount) ? DecimalText::fixed(amount) : text;
+    if (!std::isfinite(amount) || Money::aboveCeiling(amount) || (decimals == 0 && std::trunc(amount) != amount)) {
+        return text;
+    }
+    if (decimals == 0) {
+        return amount == 0 ? QStringLiteral("0") : QString::number(amount, 'f', 0);
+    }
+    return DecimalText::fixed(amount);
 }
 
 QString PosControls::fieldError(const QString &text)

@@ -38,15 +38,18 @@ public:
     [[nodiscard]] static std::optional<double> readAmount(const QString &text);
     /// The amount field's message: `validationMessage` (or "invalid_amount") for a text that is not a
     /// number, or a negative one where negatives are not allowed; `emptyMessage`, when given, for a blank
-    /// one; empty when valid.
+    /// one; the ceiling's message for a number beyond it (Money::Ceiling); empty when valid.
     Q_INVOKABLE [[nodiscard]] static QString amountError(const QString &text, bool allowNegative,
                                                          const QString &validationMessage = {},
                                                          const QString &emptyMessage = {});
     /// What the amount field reports for its text: the amount read, or `nullValue`.
     Q_INVOKABLE [[nodiscard]] static double reportedAmount(const QString &text, double nullValue = 0);
-    /// The text a submitted amount field is rewritten to: the reported amount with two decimals; the
-    /// text as it is when that amount is no number to write (a `nullValue` of minus infinity).
-    Q_INVOKABLE [[nodiscard]] static QString submittedAmountText(const QString &text, double nullValue = 0);
+    /// The text a submitted amount field is rewritten to: the reported amount with `decimals` decimals (2,
+    /// or 0 for a field of whole numbers). The text stays as it is, with its message, when that amount is
+    /// no number to write (a `nullValue` of minus infinity), lies beyond the ceiling, or is not whole in a
+    /// field of whole numbers.
+    Q_INVOKABLE [[nodiscard]] static QString submittedAmountText(const QString &text, double nullValue = 0,
+                                                                 int decimals = 2);
     /// The titled text field's message: "empty_field" when blank, "max_length_is" and 500 when longer.
     Q_INVOKABLE [[nodiscard]] static QString fieldError(const QString &text);
     /// A quantity in plain number form: 4 shows as "4.0", 2.5 as "2.5".

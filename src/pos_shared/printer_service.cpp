@@ -81,7 +81,9 @@ QCoro::Task<bool> PrinterService::printTransactionReceipt(const POSCart &cart, c
                                  localizations.valueOfLang(enumName(transaction.transactionType).toLower()), isOffline,
                                  isDuplicate};
     const QString text = renderTemplate(templateText, receiptData(transaction, cart, customer, context));
-    return printRendered(text, PrintedDocument::receiptOf(transaction));
+    PrintedDocument document = PrintedDocument::receiptOf(transaction);
+    const QString pageTitle = document.number.isEmpty() ? localizations.translate(u"invoice"_s) : document.number;
+    return printRendered(text, std::move(document), pageTitle);
 }
 
 QCoro::Task<bool> PrinterService::printPickingSlipReceipt(const POSCart &cart, const QString &customerName,
@@ -89,7 +91,8 @@ QCoro::Task<bool> PrinterService::printPickingSlipReceipt(const POSCart &cart, c
                                                           const QString &posProfileName, const QString &templateText)
 {
     const TemplateMap data = pickSlipData(cart, customerName, draftInvoice, posProfileName, QDateTime::currentDateTime());
-    return printRendered(renderTemplate(templateText, data), {PrintedDocument::PickSlip, draftInvoice.invoiceId});
+    return printRendered(renderTemplate(templateText, data), {PrintedDocument::PickSlip, draftInvoice.invoiceId},
+                         draftInvoice.invoiceId);
 }
 
 QString PrinterService::renderTemplate(const QString &templateText, const TemplateMap &data) const
@@ -102,13 +105,12 @@ QString PrinterService::renderTemplate(const QString &templateText, const Templa
     }
 }
 
-QCoro::Task<bool> PrinterService::printRendered(QString text, PrintedDocument document)
+QCoro::Task<bool> PrinterService::printRendered(QString text, PrintedDocument document, QString pageTitle)
 {
     const PrintFormatType type = inferPrintFormatType(text);
     m_logger.info("Printing "_L1 + document.number + " as "_L1 + printFormatTypeText(type));
     if (type == PrintFormatType::Html) {
-        const QString title = document.number.isEmpty() ? document.title() : document.number;
-        text = getFullHtml(title, text, m_services.localizations.selectedLanguageCode());
+        text = getFullHtml(pageTitle, text, m_services.localizations.selectedLanguageCode());
     }
     co_return co_await printInHeadlessBrowser(text, std::move(document));
 }

@@ -94,9 +94,8 @@ private:
     /// The template rendered over the data; a TemplateError says in the user's language that the
     /// template cannot be used, followed by what is wrong with it.
     [[nodiscard]] QString renderTemplate(const QString &templateText, const TemplateMap &data) const;
-    /// A rendered template: an HTML text goes into the receipt page under the document's number, an Xml
-    /// text as it is.
-    QCoro::Task<bool> printRendered(QString text, PrintedDocument document);
+    /// A rendered template: an HTML text goes into the receipt page titled `pageTitle`, an Xml text as it is.
+    QCoro::Task<bool> printRendered(QString text, PrintedDocument document, QString pageTitle);
 
     Logger m_logger;
     Services m_services;

@@ -9,7 +9,7 @@ from atspi_robot import RETURN, check, run, step
 
 def walk_the_menu(robot):
     step('signing in')
-    robot.screen('Login')
+    robot.sign_in_screen()
     robot.type_text(robot.control('text', 'Site'), robot.site_url)
     robot.type_text(robot.control('text', 'User ID'), 'demo')
     robot.type_text(robot.control('password text', 'Password'), 'demo')

@@ -120,6 +120,8 @@ class Robot:
         self.processes.append(self.client)
         pyatspi.Registry.registerEventListener(self._record, 'object:state-changed:showing')
         self.app = self.wait_for(self._find_app, 'the client on the accessibility bus', timeout=60)
+        self.wait_for(lambda: any(window is not None and self.showing(window) for window in self.app),
+                      'the client\'s window', timeout=60)
 
     def _start_site(self, site):
         process = subprocess.Popen([site, '--port', '0'], stdout=subprocess.PIPE, text=True,
@@ -216,6 +218,13 @@ class Robot:
     def screen(self, name, timeout=15):
         """The screen (page) of that name, once it shows."""
         return self.control('page tab', name, timeout)
+
+    def sign_in_screen(self, timeout=15):
+        """The sign-in screen, once it shows and its first field has the first focus that the screen gives: a
+        focus moved or a key sent before then could land where the screen puts the focus afterwards."""
+        screen = self.screen('Login', timeout)
+        self.wait_for(lambda: self.focused() == ('text', 'Site'), 'the first focus on the site field', timeout)
+        return screen
 
     def focused(self):
         """(role, name) of the innermost focused control."""

@@ -14,7 +14,7 @@ TAB_ORDER = [
 
 def sign_in_and_out(robot):
     step('the sign-in screen, in Tab order')
-    robot.screen('Login')
+    robot.sign_in_screen()
     # From the last control, Tab goes round to the first and through every one in order.
     robot.focus(robot.control(*TAB_ORDER[-1]))
     reached = []

@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -25,6 +27,17 @@ const QUrl LoginScreenUrl(u"qrc:/qt/qml/VexaSell/App/LoginScreen.qml"_s);
 QAccessibleInterface *accessibleOf(QQuickItem *item)
 {
     return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+}
+
+/// No picture in or under the item is still loading: the window then draws every icon.
+bool picturesLoaded(QQuickItem *item)
+{
+    constexpr int Loading = 2; // Image.Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == Loading) {
+        return false;
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    return std::ranges::all_of(children, picturesLoaded);
 }
 
 void pressKey(QQuickWindow &window, Qt::Key key)
@@ -111,7 +124,7 @@ RoundedLoadingButton {
         QTRY_COMPARE(root->property("runs").toInt(), 1);
         accessibleOf(root)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(root->property("runs").toInt(), 2);
-        harness.settle(600);
+        harness.settle(600); // longer than the squeeze: no third run may come
         QCOMPARE(root->property("runs").toInt(), 2);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
@@ -213,7 +226,7 @@ RoundedLoadingButton {
         QVERIFY(shown);
         QCOMPARE(shown->property("text").toString(), text);
         QCOMPARE(shown->property("textFormat").toInt(), 0); // plain text
-        harness.settle(300);
+        harness.settle(300); // time for a picture's request, were one made
         QVERIFY2(site.requests().isEmpty(), "a server text fetched a picture");
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
@@ -244,7 +257,7 @@ RoundedLoadingButton {
         TestEnvironment environment;
         ViewHarness harness;
         QVERIFY(harness.load(LogScreenUrl));
-        harness.settle(300);
+        QTRY_VERIFY(picturesLoaded(harness.window().contentItem()));
         const QImage screen = harness.window().grabWindow();
         for (const auto &[objectName, name] : {std::pair{u"appBarBack"_s, u"Back"_s}, std::pair{u"refreshLogs"_s, u"Refresh"_s}}) {
             QQuickItem *button = harness.find(objectName);

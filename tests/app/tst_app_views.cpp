@@ -101,14 +101,14 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(!list->property("moving").toBool());
         QVERIFY(!newestInView());
-        harness.settle(300);
+        harness.settle(300); // rows that finish their layout late must not bring the newest one back
         QVERIFY(!newestInView());
 
         // The refreshed screen opens at its newest record again, the new one included.
         logger.info(u"after the screen opened "_s.repeated(10));
         QVERIFY(harness.click(u"refreshLogs"_s));
         QTRY_VERIFY(newestInView());
-        harness.settle(300);
+        harness.settle(300); // nor push it out after a refresh
         QVERIFY(newestInView());
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }

@@ -53,6 +53,7 @@ class TestScreensFit : public QObject
         for (const auto &[sizeName, size] : ScreenFit::windowSizes()) {
             window.window->resize(size);
             QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(size));
+            QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
             const QString where = screen + u" at "_s + sizeName;
             // The layout and the sheets that move with it settle first.
             QTRY_VERIFY(ScreenFit::popupsSettled(*window.window));
@@ -66,15 +67,15 @@ class TestScreensFit : public QObject
             const QStringList covered = ScreenFit::coveredByScrollBars(window.window->contentItem());
             QVERIFY2(covered.isEmpty(), qPrintable(where + u", under a scroll bar: "_s + covered.join(u"; "_s)));
         }
-        window.window->resize(ScreenFit::windowSizes().constFirst().second);
-        QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(ScreenFit::windowSizes().constFirst().second));
+        resize(window, ScreenFit::windowSizes().constFirst().second);
     }
 
-    /// The window at this size, laid out for it.
+    /// The window at this size, laid out and drawn for it.
     static void resize(RootWindow &window, const QSize &size)
     {
         window.window->resize(size);
         QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(size));
+        QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
     }
 
     /// Presses the control with the mouse where it stands, without scrolling to it.
@@ -192,7 +193,7 @@ private Q_SLOTS:
         for (const auto &[sizeName, size] : ScreenFit::windowSizes()) {
             window.window->resize(size);
             QTRY_COMPARE(window.window->size(), size);
-            QTest::qWait(150);
+            QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
             const QQuickItem *warehouse = window.find(u"warehouseField"_s);
             QVERIFY(warehouse);
             QVERIFY2(warehouse->width() >= 100, qPrintable(sizeName + u": "_s + QString::number(warehouse->width())));
@@ -207,7 +208,7 @@ private Q_SLOTS:
         for (const QSize &wide : {QSize(1366, 768), QSize(1900, 1000)}) {
             window.window->resize(wide);
             QTRY_COMPARE(window.window->size(), wide);
-            QTest::qWait(150);
+            QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
             const QStringList unreachable = ScreenFit::unreachable(*window.window, {u"createMaterialRequestPane"_s,
                                                                                      u"createMaterialRequest"_s});
             QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u"; "_s)));
@@ -220,7 +221,7 @@ private Q_SLOTS:
         // A tall window gives the catalogue what the form leaves: "create" ends near the bottom, not halfway.
         window.window->resize(720, 1280);
         QTRY_COMPARE(window.window->size(), QSize(720, 1280));
-        QTest::qWait(150);
+        QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
         const QQuickItem *create = window.find(u"createMaterialRequest"_s);
         QVERIFY(create);
         const qreal createBottom = create->mapToScene(QPointF(0, create->height())).y();

@@ -221,12 +221,12 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u".+"_s));
         std::unique_ptr<QObject> object(component.create());
         QVERIFY(object);
-        QTest::qWait(50);
         if (error.isEmpty()) {
+            QTest::qWait(50); // time for a report, were one made
             QCOMPARE(requested.size(), 0);
             return;
         }
-        QCOMPARE(requested.size(), 1);
+        QTRY_COMPARE(requested.size(), 1);
         QCOMPARE(requested.at(0).at(1).toString(), environment.localizations().translate(u"need_technical_support"_s));
         // The error, then where it happened.
         const QStringList details = requested.at(0).at(2).toString().split(u'\n');

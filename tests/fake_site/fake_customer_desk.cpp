@@ -1,11 +1,16 @@
 #include "fake_customer_desk.h"
 
+#include "fake_site_query.h"
+#include "fake_site_state.h"
+#include "fake_state_json.h"
+
 #include "api/json/json_reader.h"
 
 #include <QJsonObject>
 
 #include <algorithm>
 #include <mutex>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +63,60 @@ QJsonObject titled(const QString &id, const QString &title)
 {
     return {{u"id"_s, id}, {u"title"_s, title}};
 }
+
+QJsonObject customerJson(const FakeCustomerDesk::Customer &customer)
+{
+    using namespace FakeStateJson;
+    return {{u"id"_s, customer.id},
+            {u"name"_s, customer.name},
+            {u"group"_s, FakeQuery::optionalText(customer.group)},
+            {u"type"_s, customer.type},
+            {u"territory"_s, FakeQuery::optionalText(customer.territory)},
+            {u"credit_limit"_s, customer.creditLimit},
+            {u"phone"_s, customer.phone},
+            {u"phones"_s, QJsonArray::fromStringList(customer.phones)},
+            {u"emails"_s, QJsonArray::fromStringList(customer.emails)},
+            {u"vat"_s, customer.vat},
+            {u"buyer_ids"_s, array(customer.buyerIds)},
+            {u"addresses"_s, array(customer.addresses)},
+            {u"created"_s, customer.created ? QJsonValue(object(*customer.created)) : QJsonValue()}};
+}
+
+QStringList texts(const QJsonValue &value)
+{
+    QStringList texts;
+    for (const QJsonValue &text : value.toArray()) {
+        texts.append(text.toString());
+    }
+    return texts;
+}
+
+FakeCustomerDesk::Customer customerFrom(const QJsonObject &json)
+{
+    using namespace FakeStateJson;
+    if (!json.value(u"id"_s).isString()) {
+        throw std::invalid_argument("a customer without an id");
+    }
+    const QJsonValue created = json.value(u"created"_s);
+    return {.id = json.value(u"id"_s).toString(),
+            .name = json.value(u"name"_s).toString(),
+            .group = FakeQuery::textOf(json.value(u"group"_s)),
+            .type = json.value(u"type"_s).toString(),
+            .territory = FakeQuery::textOf(json.value(u"territory"_s)),
+            .creditLimit = json.value(u"credit_limit"_s).toDouble(),
+            .phone = json.value(u"phone"_s).toString(),
+            .phones = texts(json.value(u"phones"_s)),
+            .emails = texts(json.value(u"emails"_s)),
+            .vat = json.value(u"vat"_s).toString(),
+            .buyerIds = list<ZatcaBuyerIdsIn>(json.value(u"buyer_ids"_s)),
+            .addresses = list<UpdateCustomerAddressIn>(json.value(u"addresses"_s)),
+            .created = created.isObject() ? std::optional(model<CreateCustomerIn>(created)) : std::nullopt};
+}
+
+TitledItem titledItem(const QString &id)
+{
+    return TitledItem{id, id};
+}
 } // namespace
 
 struct FakeCustomerDesk::State {
@@ -101,6 +160,9 @@ struct FakeCustomerDesk::State {
         Customer customer;
         customer.id = u"CUST-NEW-%1"_s.arg(nextCustomer++, 4, 10, QChar(u'0'));
         customer.name = body->name;
+        customer.group = body->group;
+        customer.type = body->type;
+        customer.territory = body->territory;
         customer.phone = body->phone;
         customer.phones = body->phones;
         customer.emails = body->emails;
@@ -248,6 +310,10 @@ FakeCustomerDesk::FakeCustomerDesk(const QList<CustomerOut> &known)
         Customer customer;
         customer.id = out.id;
         customer.name = out.title;
+        customer.group = out.customerGroup ? std::optional(out.customerGroup->id) : std::nullopt;
+        customer.type = out.customerType.id;
+        customer.territory = out.territory ? std::optional(out.territory->id) : std::nullopt;
+        customer.creditLimit = out.creditLimit;
         customer.phone = out.phone.value_or(QString());
         customer.phones = out.customerPhones;
         customer.emails = out.customerEmails;
@@ -280,6 +346,78 @@ std::optional<FakeCustomerDesk::Customer> FakeCustomerDesk::customer(const QStri
     const std::scoped_lock lock(m_state->mutex);
     const auto found = std::ranges::find(m_state->customers, id, &Customer::id);
     return found == m_state->customers.end() ? std::nullopt : std::optional(*found);
+}
+
+std::optional<CustomerOut> FakeCustomerDesk::customerOut(const QString &id) const
+{
+    const auto known = customer(id);
+    if (!known) {
+        return std::nullopt;
+    }
+    CustomerOut out;
+    out.id = known->id;
+    out.title = known->name;
+    out.customerGroup = known->group.transform(titledItem);
+    out.customerType = titledItem(known->type);
+    out.territory = known->territory.transform(titledItem);
+    out.creditLimit = known->creditLimit;
+    if (!known->phone.isEmpty()) {
+        out.phone = known->phone;
+    }
+    out.customerPhones = known->phones;
+    if (!known->emails.isEmpty()) {
+        out.email = known->emails.first();
+        out.customerEmails = known->emails.mid(1);
+    }
+    for (const UpdateCustomerAddressIn &address : known->addresses) {
+        out.customerAddresses.append(AddressOutputModel{.addressId = address.address,
+                                                        .country = address.country,
+                                                        .city = address.city.value_or(QString()),
+                                                        .area = address.area,
+                                                        .addressType = address.addressType.value_or(QString()),
+                                                        .addressTitle = address.addressTitle,
+                                                        .addressLine1 = address.addressLine1.value_or(QString()),
+                                                        .addressLine2 = address.addressLine2,
+                                                        .buildingNumber = address.buildingNumber,
+                                                        .postalCode = address.postalCode});
+    }
+    if (!known->vat.isEmpty() || !known->buyerIds.isEmpty()) {
+        CustomerZatcaConfigOut zatca;
+        zatca.vat = known->vat.isEmpty() ? std::nullopt : std::optional(known->vat);
+        for (const ZatcaBuyerIdsIn &buyerId : known->buyerIds) {
+            zatca.buyerIds.append(ZatcaConfigBuyerIdsOut{buyerId.code, buyerId.code, buyerId.value});
+        }
+        out.zatcaConfig = zatca;
+    }
+    return out;
+}
+
+void FakeCustomerDesk::keepIn(FakeSiteState &state)
+{
+    const std::shared_ptr<State> desk = m_state;
+    state.keep(
+        u"customers"_s,
+        [desk] {
+            const std::scoped_lock lock(desk->mutex);
+            QJsonArray customers;
+            for (const Customer &customer : std::as_const(desk->customers)) {
+                customers.append(customerJson(customer));
+            }
+            return QJsonValue(QJsonObject{{u"customers"_s, customers},
+                                          {u"next_customer"_s, desk->nextCustomer},
+                                          {u"next_address"_s, desk->nextAddress}});
+        },
+        [desk](const QJsonValue &saved) {
+            const QJsonObject json = saved.toObject();
+            QList<Customer> customers;
+            for (const QJsonValue &customer : json.value(u"customers"_s).toArray()) {
+                customers.append(customerFrom(customer.toObject()));
+            }
+            const std::scoped_lock lock(desk->mutex);
+            desk->customers = customers;
+            desk->nextCustomer = json.value(u"next_customer"_s).toInt(1);
+            desk->nextAddress = json.value(u"next_address"_s).toInt(1);
+        });
 }
 
 void FakeCustomerDesk::install(FakeSite &site)

@@ -30,4 +30,10 @@ QJsonObject json(const FakeCustomer &customer)
             {u"notes"_s, QJsonValue()},
             {u"credit_limit"_s, customer.creditLimit}};
 }
+
+FakeCustomer fromJson(const QJsonObject &json)
+{
+    return {json.value(u"id"_s).toString(), json.value(u"title"_s).toString(), json.value(u"phone"_s).toString(),
+            json.value(u"credit_limit"_s).toDouble(), json.value(u"total_unpaid"_s).toDouble()};
+}
 } // namespace FakeCustomers

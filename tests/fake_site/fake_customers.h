@@ -20,6 +20,8 @@ extern const FakeCustomer Hala;
 
 /// The customer as an order or invoice names it ("customer" of the details).
 [[nodiscard]] QJsonObject json(const FakeCustomer &customer);
+/// The customer of json().
+[[nodiscard]] FakeCustomer fromJson(const QJsonObject &json);
 /// {"id": id, "title": id}.
 [[nodiscard]] QJsonObject titled(const QString &id);
 } // namespace FakeCustomers

@@ -1,5 +1,9 @@
 #include "fake_draft_invoices.h"
 
+#include "fake_site_query.h"
+#include "fake_site_state.h"
+#include "fake_state_json.h"
+
 #include "api/json/json_model.h"
 #include "api/json/json_reader.h"
 
@@ -9,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +37,39 @@ FakeResponse validationError(const QString &message)
 FakeResponse answerOf(const DraftInvoiceOut &invoice)
 {
     return FakeResponse::envelope(QJsonDocument::fromJson(writeJsonModel(invoice).toJson()).object());
+}
+
+/// An offline sale or return of "sync_transactions" as the submission it stands for.
+ValidateTransactionIn uploadedSale(const QJsonObject &json)
+{
+    ValidateTransactionIn sale{.localId = FakeQuery::textOf(json.value(u"local_id"_s)),
+                               .openShift = json.value(u"open_shift"_s).toString(),
+                               .deviceId = json.value(u"device_id"_s).toString(),
+                               .timestamp = json.value(u"timestamp"_s).toString(),
+                               .changeAmount = json.value(u"change_amount"_s).toDouble(),
+                               .currency = json.value(u"currency"_s).toString(),
+                               .customer = json.value(u"customer"_s).toString(),
+                               .grandTotalDiscountPercentage = json.value(u"grand_total_discount_percentage"_s).toDouble(),
+                               .grandTotalDiscountValue = json.value(u"grand_total_discount_value"_s).toDouble(),
+                               .returnedInvoiceId = FakeQuery::textOf(json.value(u"returned_invoice"_s)),
+                               .isReturn = json.value(u"is_return"_s).toBool(),
+                               .isSubmit = true,
+                               .dueDate = FakeQuery::textOf(json.value(u"due_date"_s))};
+    for (const QJsonValue &value : json.value(u"items"_s).toArray()) {
+        const QJsonObject item = value.toObject();
+        sale.items.append({.id = item.value(u"id"_s).toString(),
+                           .quantity = item.value(u"quantity"_s).toDouble(),
+                           .lineNumber = item.value(u"line_number"_s).toInteger(),
+                           .rate = item.value(u"rate"_s).toDouble(),
+                           .totalAppliedDiscountValue = item.value(u"total_applied_discount_value"_s).toDouble(),
+                           .serialNumber = FakeQuery::textOf(item.value(u"serial_number"_s)),
+                           .batchNumber = FakeQuery::textOf(item.value(u"batch_number"_s)),
+                           .uom = item.value(u"uom"_s).toString()});
+    }
+    for (const QJsonValue &value : json.value(u"payments"_s).toArray()) {
+        sale.payments.append({value[u"payment_method"_s].toString(), value[u"paid_amount"_s].toDouble()});
+    }
+    return sale;
 }
 
 OfferOut givenOffer(const GivenItemOffer &given, bool applied)
@@ -60,10 +98,15 @@ struct FakeDraftInvoices::State {
         int nextRow = 1;
         /// The offer on request was applied to it.
         bool offerApplied = false;
+        /// The request it was last priced for.
+        ValidateTransactionIn request;
+        /// "yyyy-MM-dd HH:mm" of its submission (of its last pricing while a draft).
+        QString date;
     };
 
-    std::mutex mutex;
+    mutable std::mutex mutex;
     FakeSite *site = nullptr;
+    FakeDocumentNames names;
     DraftInvoicePricing pricing;
     std::optional<GivenItemOffer> givenItem;
     std::optional<QString> approvalWarning;
@@ -87,16 +130,132 @@ struct FakeDraftInvoices::State {
         return found == invoices.end() ? nullptr : &*found;
     }
 
-    Invoice &create()
+    Invoice &create(const std::shared_ptr<State> &self)
     {
         const QString id = u"SINV-%1"_s.arg(invoices.size() + 1, 4, 10, QChar(u'0'));
         invoices.append(Invoice{.id = id});
-        site->addEndpoint("GET", pdfPath(id), [id](const RecordedRequest &) { return FakeResponse::pdf(id); });
-        site->addEndpoint("GET", deliveryNotePath(id),
-                          [id](const RecordedRequest &) { return FakeResponse::pdf(u"Delivery note "_s + id); });
-        site->addEndpoint("GET", pickSlipPath(id),
-                          [id](const RecordedRequest &) { return FakeResponse::pdf(u"Pick slip "_s + id); });
+        serveDocuments(self, id);
         return invoices.last();
+    }
+
+    /// The invoice's PDF, delivery note and pick slip, each made from the invoice as it is when asked for.
+    void serveDocuments(const std::shared_ptr<State> &self, const QString &id)
+    {
+        const auto serve = [&](const QString &path, const QString &title, FakeDocument (State::*make)(const Invoice &) const) {
+            site->addEndpoint("GET", path, [self, id, title, make](const RecordedRequest &request) {
+                return self->site->document(title, [&] {
+                    const std::scoped_lock lock(self->mutex);
+                    return (self.get()->*make)(*self->invoice(id));
+                }, request);
+            });
+        };
+        serve(pdfPath(id), id, &State::invoiceDocument);
+        serve(deliveryNotePath(id), u"Delivery note "_s + id, &State::deliveryNote);
+        serve(pickSlipPath(id), u"Pick slip "_s + id, &State::pickSlip);
+    }
+
+    QList<std::pair<QString, QString>> documentFacts(const Invoice &invoice) const
+    {
+        return {{u"Date"_s, invoice.date}, {u"Customer"_s, names.customerText(invoice.request.customer)}};
+    }
+
+    FakeDocument invoiceDocument(const Invoice &invoice) const
+    {
+        const DraftInvoiceOut &answer = invoice.answer;
+        FakeDocument document{.kind = invoice.request.isReturn ? u"Return invoice"_s : u"Sales invoice"_s,
+                              .number = invoice.id,
+                              .facts = documentFacts(invoice),
+                              .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s, u"Rate"_s, u"Discount"_s, u"Amount"_s}};
+        for (const DraftInvoiceItemOut &line : answer.items) {
+            document.rows.append({names.itemText(line.id), QString::number(line.quantity), line.unitOfMeasurement,
+                                  FakeDocument::amount(line.priceListRate),
+                                  FakeDocument::amount(line.discountAmount * std::abs(line.quantity)),
+                                  FakeDocument::amount(money(line.quantity * line.rate))});
+        }
+        document.figures = {{u"Items total"_s, FakeDocument::amount(answer.itemsTotal)}};
+        if (answer.discountAmount != 0) {
+            document.figures.append({u"Invoice discount"_s, FakeDocument::amount(answer.discountAmount)});
+        }
+        document.figures.append({u"Net"_s, FakeDocument::amount(answer.netTotal)});
+        for (const DraftInvoiceTaxOut &tax : answer.taxes) {
+            document.figures.append({tax.id, FakeDocument::amount(tax.amount)});
+        }
+        document.figures.append({u"Grand total"_s, FakeDocument::amount(answer.grandTotal)});
+        for (const ValidateTransactionPaymentIn &payment : invoice.request.payments) {
+            document.figures.append({payment.paymentMethod, FakeDocument::amount(payment.paidAmount)});
+        }
+        document.figures.append({u"Change"_s, FakeDocument::amount(changeGiven(invoice.request))});
+        if (const double left = leftToPay(invoice); left > 0) {
+            document.figures.append({u"Outstanding"_s, FakeDocument::amount(left)});
+        }
+        return document;
+    }
+
+    /// The cash a sale gave back. The client sends what was paid less the grand total, below zero when part
+    /// of the sale is left on credit.
+    static double changeGiven(const ValidateTransactionIn &request)
+    {
+        return request.isReturn ? 0 : std::max(0.0, request.changeAmount);
+    }
+
+    /// What the payments left of the grand total (of the refund, for a return).
+    static double leftToPay(const Invoice &invoice)
+    {
+        double paid = -changeGiven(invoice.request);
+        for (const ValidateTransactionPaymentIn &payment : invoice.request.payments) {
+            paid += std::abs(payment.paidAmount);
+        }
+        return std::max(0.0, money(std::abs(invoice.answer.grandTotal) - paid));
+    }
+
+    FakeDocument deliveryNote(const Invoice &invoice) const
+    {
+        FakeDocument note{.kind = u"Delivery note"_s,
+                          .number = invoice.id,
+                          .facts = documentFacts(invoice),
+                          .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s}};
+        for (const DraftInvoiceItemOut &line : invoice.answer.items) {
+            note.rows.append({names.itemText(line.id), QString::number(std::abs(line.quantity)), line.unitOfMeasurement});
+        }
+        return note;
+    }
+
+    FakeDocument pickSlip(const Invoice &invoice) const
+    {
+        FakeDocument slip{.kind = u"Pick slip"_s,
+                          .number = invoice.id,
+                          .facts = documentFacts(invoice),
+                          .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s, u"Location"_s}};
+        for (const DraftInvoiceItemOut &line : invoice.answer.items) {
+            slip.rows.append({names.itemText(line.id), QString::number(std::abs(line.quantity)), line.unitOfMeasurement,
+                              line.pickingLocation ? line.pickingLocation->title : QString()});
+        }
+        return slip;
+    }
+
+    /// The submitted sales and returns with their last requests.
+    QList<const Invoice *> booked() const
+    {
+        QList<const Invoice *> booked;
+        for (const Invoice &invoice : invoices) {
+            if (invoice.submitted) {
+                booked.append(&invoice);
+            }
+        }
+        return booked;
+    }
+
+    static SubmittedDraftInvoice submission(const Invoice &invoice, bool sentForApproval)
+    {
+        return {.invoiceId = invoice.id,
+                .localId = invoice.localId.value_or(QString()),
+                .customer = invoice.request.customer,
+                .isReturn = invoice.request.isReturn,
+                .salesOrder = invoice.request.salesOrder,
+                .sentForApproval = sentForApproval,
+                .grandTotal = invoice.answer.grandTotal,
+                .payments = invoice.request.payments,
+                .lines = invoice.request.items};
     }
 
     DraftInvoiceItemOut pricedLine(const ValidateTransactionItemIn &sent, Invoice &invoice, double sign) const
@@ -265,7 +424,9 @@ struct FakeDraftInvoices::State {
         return FakeResponse::envelope(QJsonValue(true));
     }
 
-    FakeResponse handle(const RecordedRequest &http)
+    static QString now() { return QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm"_s); }
+
+    FakeResponse handle(const std::shared_ptr<State> &self, const RecordedRequest &http)
     {
         ValidateTransactionIn request;
         try {
@@ -274,10 +435,35 @@ struct FakeDraftInvoices::State {
             return validationError(QString::fromUtf8(error.what()));
         }
         const std::scoped_lock lock(mutex);
+        return book(self, request);
+    }
+
+    /// "sync_transactions": each offline sale or return booked as its submission would be, once by its
+    /// local id; the upload is refused naming those that were not (the others stay booked).
+    FakeResponse upload(const std::shared_ptr<State> &self, const RecordedRequest &http)
+    {
+        const QJsonArray transactions = QJsonDocument::fromJson(http.body).object().value(u"transactions"_s).toArray();
+        QStringList refused;
+        const std::scoped_lock lock(mutex);
+        for (const QJsonValue &transaction : transactions) {
+            const ValidateTransactionIn sale = uploadedSale(transaction.toObject());
+            if (book(self, sale).status != 200) {
+                refused.append(sale.localId.value_or(QString()));
+            }
+        }
+        return refused.isEmpty() ? FakeResponse::envelope(QJsonValue(true))
+                                 : validationError(u"Not booked: "_s + refused.join(u", "_s));
+    }
+
+    /// A validation or submission, the mutex held.
+    FakeResponse book(const std::shared_ptr<State> &self, const ValidateTransactionIn &request)
+    {
         // A sale handed to the cashier (submitted ready to pay, with no local id) becomes a sales order.
         if (request.isSubmit && request.isReadyToPay && !request.localId && !request.isReturn && desk) {
-            Invoice &draft = create();
+            Invoice &draft = create(self);
             draft.answer = price(request, draft);
+            draft.request = request;
+            draft.date = now();
             if (const auto order = desk->takeOrder(deskInvoice(request, draft.answer))) {
                 draft.answer.invoiceId = *order;
                 return answerOf(draft.answer);
@@ -303,7 +489,7 @@ struct FakeDraftInvoices::State {
         }
         // The first validation of a loaded sales order names the order as its invoice.
         const bool fromOrder = request.invoice && request.invoice == request.salesOrder;
-        Invoice *invoice = request.invoice && !fromOrder ? this->invoice(*request.invoice) : &create();
+        Invoice *invoice = request.invoice && !fromOrder ? this->invoice(*request.invoice) : &create(self);
         if (!invoice) {
             return validationError(u"Sales Invoice "_s + *request.invoice + u" does not exist"_s);
         }
@@ -311,6 +497,8 @@ struct FakeDraftInvoices::State {
             return validationError(u"Sales Invoice "_s + invoice->id + u" is already submitted"_s);
         }
         invoice->answer = price(request, *invoice);
+        invoice->request = request;
+        invoice->date = now();
         if (approvalWarning) {
             invoice->answer.approval = ApprovalOut{!request.requestApproval, approvalWarning};
         }
@@ -328,15 +516,7 @@ struct FakeDraftInvoices::State {
         if (desk && !request.isReturn) {
             desk->recordSale(deskInvoice(request, invoice->answer));
         }
-        submitted.append(SubmittedDraftInvoice{.invoiceId = invoice->id,
-                                               .localId = *request.localId,
-                                               .customer = request.customer,
-                                               .isReturn = request.isReturn,
-                                               .salesOrder = request.salesOrder,
-                                               .sentForApproval = approvalWarning.has_value(),
-                                               .grandTotal = invoice->answer.grandTotal,
-                                               .payments = request.payments,
-                                               .lines = request.items});
+        submitted.append(submission(*invoice, approvalWarning.has_value()));
         const FakeResponse answer = answerOf(invoice->answer);
         return std::exchange(dropNextSubmissionAnswer, false) ? answer.dropped() : answer;
     }
@@ -354,11 +534,17 @@ void FakeDraftInvoices::install(FakeSite &site)
         m_state->site = &site;
     }
     site.addEndpoint("POST", DraftInvoicePath,
-                     [state = m_state](const RecordedRequest &request) { return state->handle(request); });
+                     [state = m_state](const RecordedRequest &request) { return state->handle(state, request); });
     for (const bool apply : {true, false}) {
         site.addEndpoint("POST", apply ? ApplyOfferPath : UnapplyOfferPath,
                          [state = m_state, apply](const RecordedRequest &request) { return state->switchOffer(request, apply); });
     }
+}
+
+void FakeDraftInvoices::installUploads(FakeSite &site)
+{
+    site.addEndpoint("POST", posEndpointPath(u"sync_transactions"_s),
+                     [state = m_state](const RecordedRequest &request) { return state->upload(state, request); });
 }
 
 void FakeDraftInvoices::setPricing(const DraftInvoicePricing &pricing)
@@ -383,6 +569,12 @@ void FakeDraftInvoices::setInvoiceDesk(const FakeInvoiceDesk &desk)
 {
     const std::scoped_lock lock(m_state->mutex);
     m_state->desk = desk;
+}
+
+void FakeDraftInvoices::setNames(const FakeDocumentNames &names)
+{
+    const std::scoped_lock lock(m_state->mutex);
+    m_state->names = names;
 }
 
 void FakeDraftInvoices::failNextSubmission()
@@ -417,6 +609,104 @@ QMap<QString, int> FakeDraftInvoices::submissionCounts() const
 {
     const std::scoped_lock lock(m_state->mutex);
     return m_state->submissionCounts;
+}
+
+QMap<QString, double> FakeDraftInvoices::takings(const QString &shiftId) const
+{
+    const std::scoped_lock lock(m_state->mutex);
+    QMap<QString, double> taken;
+    for (const State::Invoice *invoice : m_state->booked()) {
+        if (invoice->request.openShift != shiftId) {
+            continue;
+        }
+        // A return's refunds leave the till.
+        const double sign = invoice->request.isReturn ? -1 : 1;
+        for (const ValidateTransactionPaymentIn &payment : invoice->request.payments) {
+            taken[payment.paymentMethod] += sign * std::abs(payment.paidAmount);
+        }
+        taken[u"Cash"_s] -= State::changeGiven(invoice->request);
+    }
+    return taken;
+}
+
+double FakeDraftInvoices::sold(const QString &itemCode) const
+{
+    const std::scoped_lock lock(m_state->mutex);
+    double sold = 0;
+    for (const State::Invoice *invoice : m_state->booked()) {
+        for (const DraftInvoiceItemOut &line : invoice->answer.items) {
+            if (line.id == itemCode) {
+                sold += line.quantity;
+            }
+        }
+    }
+    return sold;
+}
+
+double FakeDraftInvoices::unpaid(const QString &customerId) const
+{
+    const std::scoped_lock lock(m_state->mutex);
+    double unpaid = 0;
+    for (const State::Invoice *invoice : m_state->booked()) {
+        if (invoice->request.customer != customerId) {
+            continue;
+        }
+        const double left = State::leftToPay(*invoice);
+        unpaid += invoice->request.isReturn ? -left : left;
+    }
+    return std::max(0.0, money(unpaid));
+}
+
+void FakeDraftInvoices::keepIn(FakeSiteState &state)
+{
+    const std::shared_ptr<State> desk = m_state;
+    state.keep(
+        u"invoices"_s,
+        [desk] {
+            using namespace FakeStateJson;
+            const std::scoped_lock lock(desk->mutex);
+            QJsonArray invoices;
+            for (const State::Invoice &invoice : std::as_const(desk->invoices)) {
+                invoices.append(QJsonObject{{u"id"_s, invoice.id},
+                                            {u"answer"_s, object(invoice.answer)},
+                                            {u"submitted"_s, invoice.submitted},
+                                            {u"local_id"_s, invoice.localId ? QJsonValue(*invoice.localId) : QJsonValue()},
+                                            {u"next_row"_s, invoice.nextRow},
+                                            {u"offer_applied"_s, invoice.offerApplied},
+                                            {u"request"_s, object(invoice.request)},
+                                            {u"date"_s, invoice.date}});
+            }
+            return QJsonValue(invoices);
+        },
+        [desk](const QJsonValue &saved) {
+            using namespace FakeStateJson;
+            QList<State::Invoice> invoices;
+            for (const QJsonValue &value : saved.toArray()) {
+                const QJsonObject json = value.toObject();
+                if (!json.value(u"id"_s).isString()) {
+                    throw std::invalid_argument("an invoice without its id");
+                }
+                const QJsonValue localId = json.value(u"local_id"_s);
+                invoices.append({.id = json.value(u"id"_s).toString(),
+                                 .answer = model<DraftInvoiceOut>(json.value(u"answer"_s)),
+                                 .submitted = json.value(u"submitted"_s).toBool(),
+                                 .localId = localId.isString() ? std::optional(localId.toString()) : std::nullopt,
+                                 .nextRow = json.value(u"next_row"_s).toInt(1),
+                                 .offerApplied = json.value(u"offer_applied"_s).toBool(),
+                                 .request = model<ValidateTransactionIn>(json.value(u"request"_s)),
+                                 .date = json.value(u"date"_s).toString()});
+            }
+            const std::scoped_lock lock(desk->mutex);
+            desk->invoices = invoices;
+            desk->submitted.clear();
+            for (const State::Invoice &invoice : std::as_const(desk->invoices)) {
+                desk->serveDocuments(desk, invoice.id);
+                if (invoice.submitted) {
+                    desk->submitted.append(State::submission(invoice, false));
+                    ++desk->submissionCounts[invoice.localId.value_or(QString())];
+                }
+            }
+        });
 }
 
 QString FakeDraftInvoices::pdfPath(const QString &invoiceId)

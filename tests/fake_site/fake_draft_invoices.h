@@ -9,8 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class FakeSiteState;
 
 /// How the fake server prices a draft invoice beyond the lines themselves.
 struct DraftInvoicePricing {
@@ -60,8 +63,8 @@ struct SubmittedDraftInvoice {
  * a sale's given line naming the line of another document (the gift of a quotation loaded into the sale)
  * is priced as sent.
  * "is_submit" submits the draft; a local id submitted again answers the invoice it already made (the
- * server's idempotency). Each invoice's PDF and delivery-note PDF are served
- * under "/files/" once the invoice exists.
+ * server's idempotency). Each invoice's PDF (its lines, taxes, totals, payments and change), delivery-note
+ * PDF and pick slip are served under "/files/" once the invoice exists.
  *
  * Faults: the next submission fails with 500 (nothing stored), or is stored and its answer's connection
  * drops; with an approval warning set a submission is held back until it comes with "request_approval".
@@ -76,6 +79,9 @@ public:
 
     /// Answers the draft-invoice endpoint on the site; the invoices' PDFs are added as they are made.
     void install(FakeSite &site);
+    /// Answers "sync_transactions" too: each offline sale or return uploaded is booked as its submission
+    /// would be, once by its local id.
+    void installUploads(FakeSite &site);
 
     void setPricing(const DraftInvoicePricing &pricing);
     /// Appended to every priced answer (or offered, see GivenItemOffer::offeredFor); none stops it.
@@ -86,6 +92,8 @@ public:
     /// Returns of the desk's invoices are checked against what is left of each line (a refusal is a
     /// validation error), and recorded there once submitted.
     void setInvoiceDesk(const FakeInvoiceDesk &desk);
+    /// What the invoices' documents name beside item codes and customer ids.
+    void setNames(const FakeDocumentNames &names);
     /// The next submission fails with 500 and stores nothing.
     void failNextSubmission();
     /// The next submission is stored, then its answer's connection drops halfway.
@@ -97,6 +105,14 @@ public:
     [[nodiscard]] QList<SubmittedDraftInvoice> submitted() const;
     /// How many submissions carried each local id, the refused and repeated ones too.
     [[nodiscard]] QMap<QString, int> submissionCounts() const;
+    /// What the submitted sales and returns of the shift took per payment method (cash less the change).
+    [[nodiscard]] QMap<QString, double> takings(const QString &shiftId) const;
+    /// How much of the item the submitted sales took, less what the returns brought back.
+    [[nodiscard]] double sold(const QString &itemCode) const;
+    /// What the customer's submitted sales left unpaid, less what the returns did not refund.
+    [[nodiscard]] double unpaid(const QString &customerId) const;
+    /// Keeps the invoices, drafts and submitted ones, in the state file (after install).
+    void keepIn(FakeSiteState &state);
 
     /// The served path of an invoice's PDF, of its delivery note's and of its pick slip's.
     [[nodiscard]] static QString pdfPath(const QString &invoiceId);

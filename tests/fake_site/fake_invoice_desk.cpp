@@ -2,6 +2,7 @@
 
 #include "fake_site.h"
 #include "fake_site_query.h"
+#include "fake_site_state.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -141,6 +143,84 @@ void sortRows(const QString &sort, QList<const FakeInvoice *> &rows)
         return descending ? std::tie(b->posted, b->id) < std::tie(a->posted, a->id)
                           : std::tie(a->posted, a->id) < std::tie(b->posted, b->id);
     });
+}
+
+FakeDocument invoiceDocument(const FakeInvoice &invoice)
+{
+    FakeDocument document{.kind = isReturnInvoice(invoice) ? u"Return invoice"_s : u"Sales invoice"_s,
+                          .number = invoice.id,
+                          .facts = {{u"Date"_s, invoice.posted},
+                                    {u"Customer"_s, invoice.customer.title + u" ("_s + invoice.customer.id + u')'},
+                                    {u"Status"_s, invoice.status}},
+                          .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s, u"Rate"_s, u"Amount"_s}};
+    double itemsTotal = 0;
+    for (const FakeInvoiceLine &line : invoice.lines) {
+        const double amount = money(line.quantity * line.rate);
+        itemsTotal += amount;
+        document.rows.append({line.itemCode + u' ' + line.title, QString::number(line.quantity), line.unit,
+                              FakeDocument::amount(line.rate), FakeDocument::amount(amount)});
+    }
+    document.figures = {{u"Items total"_s, FakeDocument::amount(itemsTotal)}};
+    if (invoice.discountPercent > 0) {
+        document.figures.append({u"Invoice discount"_s, FakeDocument::amount(itemsTotal - std::abs(invoice.grandTotal()))});
+    }
+    document.figures.append({u"Grand total"_s, FakeDocument::amount(invoice.grandTotal())});
+    for (const auto &[method, amount] : invoice.payments) {
+        document.figures.append({method, FakeDocument::amount(amount)});
+    }
+    return document;
+}
+
+QJsonObject invoiceJson(const FakeInvoice &invoice)
+{
+    QJsonArray lines;
+    for (const FakeInvoiceLine &line : invoice.lines) {
+        lines.append(QJsonObject{{u"item_code"_s, line.itemCode}, {u"title"_s, line.title}, {u"quantity"_s, line.quantity},
+                                 {u"rate"_s, line.rate}, {u"returned"_s, line.returned}, {u"unit"_s, line.unit}});
+    }
+    QJsonArray payments;
+    for (const auto &[method, amount] : invoice.payments) {
+        payments.append(QJsonObject{{u"method"_s, method}, {u"amount"_s, amount}});
+    }
+    return {{u"id"_s, invoice.id},
+            {u"customer"_s, FakeCustomers::json(invoice.customer)},
+            {u"lines"_s, lines},
+            {u"status"_s, invoice.status},
+            {u"ready_to_pay"_s, invoice.readyToPay},
+            {u"block_reason"_s, FakeQuery::optionalText(invoice.blockReason)},
+            {u"approval_status"_s, FakeQuery::optionalText(invoice.approvalStatus)},
+            {u"discount_percent"_s, invoice.discountPercent},
+            {u"posted"_s, invoice.posted},
+            {u"payments"_s, payments},
+            {u"allow_partial_return"_s, invoice.allowPartialReturn},
+            {u"return_against"_s, FakeQuery::optionalText(invoice.returnAgainst)}};
+}
+
+FakeInvoice invoiceFrom(const QJsonObject &json)
+{
+    if (!json.value(u"id"_s).isString() || !json.value(u"customer"_s).isObject()) {
+        throw std::invalid_argument("an invoice without its id or customer");
+    }
+    FakeInvoice invoice{.id = json.value(u"id"_s).toString(),
+                        .customer = FakeCustomers::fromJson(json.value(u"customer"_s).toObject()),
+                        .status = json.value(u"status"_s).toString(),
+                        .readyToPay = json.value(u"ready_to_pay"_s).toBool(),
+                        .blockReason = FakeQuery::textOf(json.value(u"block_reason"_s)),
+                        .approvalStatus = FakeQuery::textOf(json.value(u"approval_status"_s)),
+                        .discountPercent = json.value(u"discount_percent"_s).toDouble(),
+                        .posted = json.value(u"posted"_s).toString(),
+                        .allowPartialReturn = json.value(u"allow_partial_return"_s).toBool(),
+                        .returnAgainst = FakeQuery::textOf(json.value(u"return_against"_s))};
+    for (const QJsonValue &value : json.value(u"lines"_s).toArray()) {
+        const QJsonObject line = value.toObject();
+        invoice.lines.append({line.value(u"item_code"_s).toString(), line.value(u"title"_s).toString(),
+                              line.value(u"quantity"_s).toDouble(), line.value(u"rate"_s).toDouble(),
+                              line.value(u"returned"_s).toDouble(), line.value(u"unit"_s).toString()});
+    }
+    for (const QJsonValue &value : json.value(u"payments"_s).toArray()) {
+        invoice.payments.append({value.toObject().value(u"method"_s).toString(), value.toObject().value(u"amount"_s).toDouble()});
+    }
+    return invoice;
 }
 
 FakeInvoiceLine demoLine(int index, double quantity, double returned = 0)
@@ -307,8 +387,36 @@ void FakeInvoiceDesk::install(FakeSite &site) const
     });
     const std::lock_guard lock(m_state->mutex);
     for (const FakeInvoice &invoice : std::as_const(m_state->invoices)) {
-        site.addEndpoint("GET", pdfPath(invoice.id), [id = invoice.id](const RecordedRequest &) { return FakeResponse::pdf(id); });
+        site.addEndpoint("GET", pdfPath(invoice.id), [state = m_state, site = &site, id = invoice.id](const RecordedRequest &request) {
+            return site->document(id, [&] {
+                const std::lock_guard lock(state->mutex);
+                return invoiceDocument(*state->invoice(id));
+            }, request);
+        });
     }
+}
+
+void FakeInvoiceDesk::keepIn(FakeSiteState &state) const
+{
+    const std::shared_ptr<State> desk = m_state;
+    state.keep(
+        u"invoice_desk"_s,
+        [desk] {
+            const std::lock_guard lock(desk->mutex);
+            QJsonArray invoices;
+            for (const FakeInvoice &invoice : std::as_const(desk->invoices)) {
+                invoices.append(invoiceJson(invoice));
+            }
+            return QJsonValue(invoices);
+        },
+        [desk](const QJsonValue &saved) {
+            QList<FakeInvoice> invoices;
+            for (const QJsonValue &invoice : saved.toArray()) {
+                invoices.append(invoiceFrom(invoice.toObject()));
+            }
+            const std::lock_guard lock(desk->mutex);
+            desk->invoices = invoices;
+        });
 }
 
 std::optional<QString> FakeInvoiceDesk::checkReturn(const QString &invoiceId, const QList<FakeReturnedLine> &lines) const

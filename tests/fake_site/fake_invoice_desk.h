@@ -11,6 +11,7 @@
 #include <utility>
 
 class FakeSite;
+class FakeSiteState;
 
 /// One line of a fake invoice: what was sold, in which unit, and how much of it came back already.
 struct FakeInvoiceLine {
@@ -57,7 +58,8 @@ struct FakeReturnedLine {
  * The invoices of the fake site: "search_invoices" (search text, customer name and mobile, invoice number,
  * posting dates, the four sorts, the cashier's "Ready To Pay" list and the approval filters, paged by
  * offset and count), "get_invoice_details" (each line with what is left to return; fully returned lines
- * are left out) and every invoice's PDF under "/files/". Returns are checked against the invoice: every
+ * are left out) and the PDF of every invoice it starts with under "/files/" (the recorded sales' are their
+ * FakeDraftInvoices'). Returns are checked against the invoice: every
  * returned line names a line of it and no more than what is left of it; a submitted return is recorded.
  * The lines' line ids are "row-1", "row-2", … in invoice order. Sales against a sales order bill it.
  *
@@ -75,6 +77,8 @@ public:
     [[nodiscard]] static QString pdfPath(const QString &invoiceId);
 
     void install(FakeSite &site) const;
+    /// Keeps the invoices, the sales recorded and what came back, in the state file (after install).
+    void keepIn(FakeSiteState &state) const;
 
     /// Why the server refuses this return of the invoice, or none (also for an invoice the desk does not
     /// keep: the sales screen's returns name none of its invoices).

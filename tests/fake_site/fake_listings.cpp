@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -236,33 +237,85 @@ QJsonObject invoiceMetadata()
                         QJsonObject{{u"type"_s, u"Equality"_s}, {u"id"_s, u"customer_id"_s}, {u"title"_s, u"Customer"_s}}}}};
 }
 
+/// An unpaid invoice of a listed customer.
+struct ListedInvoice {
+    QString id;
+    QString customerId;
+    QString status;
+    QDateTime posted;
+    double total = 0;
+    double outstanding = 0;
+};
+
 /// Two unpaid invoices for each of the first 15 customers.
-QJsonArray invoiceRows(const RecordedRequest &request)
+QList<ListedInvoice> listedInvoices()
 {
     static const QStringList invoiceStatuses{u"Overdue"_s, u"Unpaid"_s, u"Partly Paid"_s};
+    QList<ListedInvoice> invoices;
+    for (int n = 1; n <= 30; ++n) {
+        const QString status = invoiceStatuses.at((n - 1) % invoiceStatuses.size());
+        invoices.append({u"ACC-SINV-2024-%1"_s.arg(n, 5, 10, QLatin1Char('0')),
+                         u"CUST-%1"_s.arg((n + 1) / 2, 4, 10, QLatin1Char('0')), status,
+                         QDateTime(QDate(2024, 2, 1).addDays(3 * n), QTime(11, 0), Qt::UTC), 100.0 * n,
+                         status == "Partly Paid"_L1 ? 50.0 * n : 100.0 * n});
+    }
+    return invoices;
+}
+
+QJsonArray invoiceRows(const RecordedRequest &request)
+{
     const QStringList statuses = queryTexts(request, u"status"_s);
     const QString customer = request.queryValue(u"customer_id"_s);
     QJsonArray rows;
-    for (int n = 1; n <= 30; ++n) {
-        const QString customerId = u"CUST-%1"_s.arg((n + 1) / 2, 4, 10, QLatin1Char('0'));
-        const QString status = invoiceStatuses.at((n - 1) % invoiceStatuses.size());
-        if ((!customer.isEmpty() && customer != customerId) || (!statuses.isEmpty() && !statuses.contains(status))) {
+    for (const ListedInvoice &invoice : listedInvoices()) {
+        if ((!customer.isEmpty() && customer != invoice.customerId)
+            || (!statuses.isEmpty() && !statuses.contains(invoice.status))) {
             continue;
         }
-        const QString id = u"ACC-SINV-2024-%1"_s.arg(n, 5, 10, QLatin1Char('0'));
-        const QDateTime posted(QDate(2024, 2, 1).addDays(3 * n), QTime(11, 0), Qt::UTC);
-        const QString total = QString::number(100.0 * n, 'f', 2);
-        const QString outstanding = QString::number(status == "Partly Paid"_L1 ? 50.0 * n : 100.0 * n, 'f', 2);
+        const QString total = QString::number(invoice.total, 'f', 2);
+        const QString outstanding = QString::number(invoice.outstanding, 'f', 2);
         rows.append(QJsonObject{
-            {u"id"_s, id},
-            {u"data"_s, QJsonArray{field(u"posting_date"_s, u"Posting date"_s, isoText(posted), posted.date().toString(Qt::ISODate)),
-                                   field(u"status"_s, u"Status"_s, status, status),
-                                   field(u"customer"_s, u"Customer"_s, customerId, customerId),
+            {u"id"_s, invoice.id},
+            {u"data"_s, QJsonArray{field(u"posting_date"_s, u"Posting date"_s, isoText(invoice.posted),
+                                         invoice.posted.date().toString(Qt::ISODate)),
+                                   field(u"status"_s, u"Status"_s, invoice.status, invoice.status),
+                                   field(u"customer"_s, u"Customer"_s, invoice.customerId, invoice.customerId),
                                    field(u"grand_total"_s, u"Total"_s, total, u"SAR "_s + total),
                                    field(u"outstanding_amount"_s, u"Outstanding"_s, outstanding, u"SAR "_s + outstanding)}},
-            {u"links"_s, QJsonArray{link(u"PDF"_s, u"Invoice"_s, u"/files/"_s + id + u".pdf"_s)}}});
+            {u"links"_s, QJsonArray{link(u"PDF"_s, u"Invoice"_s, u"/files/"_s + invoice.id + u".pdf"_s)}}});
     }
     return rows;
+}
+
+/// A customer's statement (the unpaid invoices and the balance), card, last invoice or receipt.
+FakeDocument customerDocument(const QString &kind, const ListedCustomer &customer)
+{
+    FakeDocument document{.kind = kind,
+                          .number = customer.id,
+                          .facts = {{u"Customer"_s, customer.name}, {u"Mobile"_s, customer.mobile},
+                                    {u"Group"_s, customer.group}},
+                          .figures = {{u"Balance"_s, FakeDocument::amount(customer.balance)}}};
+    if (kind == "Statement of account"_L1) {
+        document.columns = {u"Document"_s, u"Date"_s, u"Status"_s, u"Total"_s, u"Outstanding"_s};
+        for (const ListedInvoice &invoice : listedInvoices()) {
+            if (invoice.customerId == customer.id) {
+                document.rows.append({invoice.id, invoice.posted.date().toString(Qt::ISODate), invoice.status,
+                                      FakeDocument::amount(invoice.total), FakeDocument::amount(invoice.outstanding)});
+            }
+        }
+    }
+    return document;
+}
+
+FakeDocument listedInvoiceDocument(const ListedInvoice &invoice)
+{
+    return {.kind = u"Sales invoice"_s,
+            .number = invoice.id,
+            .facts = {{u"Date"_s, invoice.posted.date().toString(Qt::ISODate)},
+                      {u"Customer"_s, invoice.customerId},
+                      {u"Status"_s, invoice.status}},
+            .figures = {{u"Grand total"_s, FakeDocument::amount(invoice.total)},
+                        {u"Outstanding"_s, FakeDocument::amount(invoice.outstanding)}}};
 }
 
 FakeResponse unknownBusinessObject(const QString &businessObject)
@@ -324,17 +377,20 @@ void addListingEndpoints(FakeSite &site)
         return unknownBusinessObject(businessObject);
     });
     site.addEndpoint("POST", posEndpointPath(u"submit_listing_action"_s), submitAction);
-    QStringList documents;
-    for (const ListedCustomer &customer : customers()) {
-        documents << u"statement-"_s + customer.id << u"customer-"_s + customer.id << u"invoice-"_s + customer.id
-                  << u"receipt-"_s + customer.id;
-    }
-    for (int n = 1; n <= 30; ++n) {
-        documents << u"ACC-SINV-2024-%1"_s.arg(n, 5, 10, QLatin1Char('0'));
-    }
-    for (const QString &document : documents) {
-        site.addEndpoint("GET", u"/files/"_s + document + u".pdf"_s, [document](const RecordedRequest &) {
-            return FakeResponse::pdf(document);
+    const auto serve = [&site](const QString &document, const std::function<FakeDocument()> &make) {
+        site.addEndpoint("GET", u"/files/"_s + document + u".pdf"_s, [&site, document, make](const RecordedRequest &request) {
+            return site.document(document, make, request);
         });
+    };
+    for (const ListedCustomer &customer : customers()) {
+        for (const auto &[prefix, kind] : {std::pair{u"statement-"_s, u"Statement of account"_s},
+                                           std::pair{u"customer-"_s, u"Customer card"_s},
+                                           std::pair{u"invoice-"_s, u"Sales invoice"_s},
+                                           std::pair{u"receipt-"_s, u"Payment receipt"_s}}) {
+            serve(prefix + customer.id, [kind, customer] { return customerDocument(kind, customer); });
+        }
+    }
+    for (const ListedInvoice &invoice : listedInvoices()) {
+        serve(invoice.id, [invoice] { return listedInvoiceDocument(invoice); });
     }
 }

@@ -1,5 +1,8 @@
 #include "fake_material_requests.h"
 
+#include "fake_site_state.h"
+#include "fake_state_json.h"
+
 #include "api/json/json_model.h"
 #include "api/json/json_reader.h"
 
@@ -8,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -83,6 +87,67 @@ MaterialRequestDetailsOut detailsOf(const FakeMaterialRequest &request)
     return details;
 }
 
+FakeDocument stockEntryDocument(const FakeMaterialRequest &request, const QString &stockEntry)
+{
+    FakeDocument pdf{.kind = u"Stock entry"_s,
+                     .number = stockEntry,
+                     .facts = {{u"Material request"_s, request.id},
+                               {u"Date"_s, request.scheduleDate},
+                               {u"Source warehouse"_s, request.sourceWarehouse},
+                               {u"Target warehouse"_s, request.targetWarehouse},
+                               {u"Status"_s, request.status}},
+                     .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s}};
+    for (const FakeMaterialRequestLine &line : request.lines) {
+        pdf.rows.append({line.itemCode + u' ' + line.itemName, QString::number(line.qty), line.uom});
+    }
+    return pdf;
+}
+
+QJsonObject requestJson(const FakeMaterialRequest &request)
+{
+    QJsonArray lines;
+    for (const FakeMaterialRequestLine &line : request.lines) {
+        lines.append(QJsonObject{{u"item_code"_s, line.itemCode},
+                                 {u"item_name"_s, line.itemName},
+                                 {u"rate"_s, line.rate},
+                                 {u"qty"_s, line.qty},
+                                 {u"uom"_s, line.uom},
+                                 {u"picking_location"_s, line.pickingLocation ? QJsonValue(FakeStateJson::object(*line.pickingLocation))
+                                                                              : QJsonValue()}});
+    }
+    return {{u"id"_s, request.id},
+            {u"status"_s, request.status},
+            {u"transfer_status"_s, request.transferStatus},
+            {u"transfer_type"_s, request.transferType},
+            {u"source_warehouse"_s, request.sourceWarehouse},
+            {u"target_warehouse"_s, request.targetWarehouse},
+            {u"schedule_date"_s, request.scheduleDate},
+            {u"lines"_s, lines}};
+}
+
+FakeMaterialRequest requestFrom(const QJsonObject &json)
+{
+    if (!json.value(u"id"_s).isString()) {
+        throw std::invalid_argument("a material request without its id");
+    }
+    FakeMaterialRequest request{.id = json.value(u"id"_s).toString(),
+                                .status = json.value(u"status"_s).toString(),
+                                .transferStatus = json.value(u"transfer_status"_s).toString(),
+                                .transferType = json.value(u"transfer_type"_s).toString(),
+                                .sourceWarehouse = json.value(u"source_warehouse"_s).toString(),
+                                .targetWarehouse = json.value(u"target_warehouse"_s).toString(),
+                                .scheduleDate = json.value(u"schedule_date"_s).toString()};
+    for (const QJsonValue &value : json.value(u"lines"_s).toArray()) {
+        const QJsonObject line = value.toObject();
+        const QJsonValue location = line.value(u"picking_location"_s);
+        request.lines.append({line.value(u"item_code"_s).toString(), line.value(u"item_name"_s).toString(),
+                              line.value(u"rate"_s).toDouble(), line.value(u"qty"_s).toDouble(),
+                              line.value(u"uom"_s).toString(),
+                              location.isObject() ? std::optional(FakeStateJson::model<TitledItem>(location)) : std::nullopt});
+    }
+    return request;
+}
+
 /// The body read with the client's own model; none when it breaks the model's rules.
 template<typename Model>
 std::optional<Model> readBody(const RecordedRequest &request)
@@ -97,6 +162,7 @@ std::optional<Model> readBody(const RecordedRequest &request)
 
 struct FakeMaterialRequests::State {
     std::mutex mutex;
+    std::weak_ptr<State> self;
     FakeSite *site = nullptr;
     QStringList warehouses;
     QList<FakeMaterialRequest> requests;
@@ -183,10 +249,19 @@ struct FakeMaterialRequests::State {
             stored->status = u"Received"_s;
             stored->transferStatus = u"Completed"_s;
         }
-        const QString document = documentPath(body.stockEntry);
-        const QString title = u"Stock Entry "_s + body.stockEntry;
-        site->addEndpoint("GET", document, [title](const RecordedRequest &) { return FakeResponse::pdf(title); });
-        return answerOf(ValidateMaterialRequestOut{stored->id, stored->transferStatus, body.stockEntry, {}, QUrl(document)});
+        serveStockEntry(stored->id, body.stockEntry);
+        return answerOf(ValidateMaterialRequestOut{stored->id, stored->transferStatus, body.stockEntry, {},
+                                                   QUrl(documentPath(body.stockEntry))});
+    }
+
+    void serveStockEntry(const QString &requestId, const QString &stockEntry)
+    {
+        site->addEndpoint("GET", documentPath(stockEntry), [self = self.lock(), requestId, stockEntry](const RecordedRequest &request) {
+            return self->site->document(u"Stock Entry "_s + stockEntry, [&] {
+                const std::lock_guard lock(self->mutex);
+                return stockEntryDocument(*self->find(requestId), stockEntry);
+            }, request);
+        });
     }
 
     FakeResponse create(const CreateMaterialRequestInputModel &body)
@@ -226,6 +301,49 @@ struct FakeMaterialRequests::State {
 FakeMaterialRequests::FakeMaterialRequests()
     : m_state(std::make_shared<State>())
 {
+    m_state->self = m_state;
+}
+
+void FakeMaterialRequests::keepIn(FakeSiteState &state)
+{
+    const std::shared_ptr<State> desk = m_state;
+    state.keep(
+        u"material_requests"_s,
+        [desk] {
+            const std::lock_guard lock(desk->mutex);
+            QJsonArray requests;
+            for (const FakeMaterialRequest &request : std::as_const(desk->requests)) {
+                requests.append(requestJson(request));
+            }
+            QJsonObject stockEntries;
+            for (const auto &[request, entry] : desk->stockEntries.asKeyValueRange()) {
+                stockEntries.insert(request, entry);
+            }
+            return QJsonValue(QJsonObject{{u"requests"_s, requests},
+                                          {u"stock_entries"_s, stockEntries},
+                                          {u"next_stock_entry"_s, desk->nextStockEntry},
+                                          {u"next_request"_s, desk->nextRequest}});
+        },
+        [desk](const QJsonValue &saved) {
+            const QJsonObject json = saved.toObject();
+            QList<FakeMaterialRequest> requests;
+            for (const QJsonValue &request : json.value(u"requests"_s).toArray()) {
+                requests.append(requestFrom(request.toObject()));
+            }
+            const std::lock_guard lock(desk->mutex);
+            desk->requests = requests;
+            desk->stockEntries.clear();
+            const QJsonObject stockEntries = json.value(u"stock_entries"_s).toObject();
+            for (auto entry = stockEntries.begin(); entry != stockEntries.end(); ++entry) {
+                desk->stockEntries.insert(entry.key(), entry.value().toString());
+                const FakeMaterialRequest *request = desk->find(entry.key());
+                if (request && (request->status == "Transferred"_L1 || request->status == "Received"_L1)) {
+                    desk->serveStockEntry(entry.key(), entry.value().toString());
+                }
+            }
+            desk->nextStockEntry = json.value(u"next_stock_entry"_s).toInt(desk->nextStockEntry);
+            desk->nextRequest = json.value(u"next_request"_s).toInt(desk->nextRequest);
+        });
 }
 
 void FakeMaterialRequests::install(FakeSite &site)

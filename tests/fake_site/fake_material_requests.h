@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class FakeSiteState;
+
 /// One line of a request the fake server holds.
 struct FakeMaterialRequestLine {
     QString itemCode;
@@ -57,6 +59,9 @@ public:
     void addRequest(const FakeMaterialRequest &request);
     /// The request as the server holds it now.
     [[nodiscard]] std::optional<FakeMaterialRequest> request(const QString &id) const;
+
+    /// Keeps the requests, their stock entries and the number series in the state file (after install).
+    void keepIn(FakeSiteState &state);
 
     /// Every validation, submission and creation body as read, in order.
     [[nodiscard]] QList<ValidateMaterialRequestIn> validations() const;

@@ -1,5 +1,7 @@
 #include "fake_payment_entries.h"
 
+#include "fake_site_state.h"
+
 #include "api/json/json_model.h"
 #include "pos_v3/models/payment_entry_models.h"
 
@@ -103,6 +105,32 @@ QJsonObject invoiceMetadata()
                                                             u"Credit Note Issued"_s})}}}}};
 }
 
+FakeDocument receipt(const BookedPaymentEntry &entry)
+{
+    const QJsonObject &body = entry.body;
+    FakeDocument pdf{.kind = u"Payment receipt"_s,
+                     .number = entry.paymentEntryId,
+                     .facts = {{u"Date"_s, body.value(u"reference_date"_s).toString()},
+                               {u"Customer"_s, body.value(u"customer"_s).toString()},
+                               {u"Mode of payment"_s, body.value(u"mode_of_payment"_s).toString()}},
+                     .columns = {u"Invoice"_s, u"Allocated"_s}};
+    for (const QJsonValue &allocation : body.value(u"sales_invoices"_s).toArray()) {
+        pdf.rows.append({allocation.toObject().value(u"id"_s).toString(),
+                         amount(allocation.toObject().value(u"allocated_amount"_s).toDouble())});
+    }
+    pdf.figures = {{u"Paid"_s, amount(body.value(u"total_amount"_s).toDouble())}};
+    return pdf;
+}
+
+FakeDocument unpaidDocument(const Document &document)
+{
+    return {.kind = document.grandTotal < 0 ? u"Return invoice"_s : u"Sales invoice"_s,
+            .number = document.id,
+            .facts = {{u"Customer"_s, document.customer}, {u"Status"_s, document.status},
+                      {u"Due date"_s, document.dueDate.toString(Qt::ISODate)}},
+            .figures = {{u"Grand total"_s, amount(document.grandTotal)}, {u"Outstanding"_s, amount(document.outstanding)}}};
+}
+
 FakeResponse refused(const QString &message)
 {
     return FakeResponse::applicationError(417, u"ValidationError"_s, message);
@@ -111,6 +139,7 @@ FakeResponse refused(const QString &message)
 
 struct FakePaymentEntries::State {
     mutable std::mutex mutex;
+    std::weak_ptr<State> self;
     FakeSite *site = nullptr;
     QList<Document> documents = demoDocuments();
     QList<BookedPaymentEntry> entries;
@@ -196,17 +225,29 @@ struct FakePaymentEntries::State {
                                                   + u": "_s + amount(entry.totalAmount) + u" SAR by "_s
                                                   + entry.modeOfPayment + u"</p></body></html>"_s)}};
         if (withPdf) {
-            const QString pdf = u"/files/"_s + id + u".pdf"_s;
-            site->addEndpoint("GET", pdf, [id](const RecordedRequest &) { return FakeResponse::pdf(u"Payment "_s + id); });
-            answer.insert(u"payment_entry_print_format_desktop"_s, pdf);
+            serveReceipt(id);
+            answer.insert(u"payment_entry_print_format_desktop"_s, receiptPath(id));
         }
         return FakeResponse::envelope(answer);
+    }
+
+    static QString receiptPath(const QString &id) { return u"/files/"_s + id + u".pdf"_s; }
+
+    void serveReceipt(const QString &id)
+    {
+        site->addEndpoint("GET", receiptPath(id), [self = self.lock(), id](const RecordedRequest &request) {
+            return self->site->document(u"Payment "_s + id, [&] {
+                const std::lock_guard lock(self->mutex);
+                return receipt(*std::ranges::find(self->entries, id, &BookedPaymentEntry::paymentEntryId));
+            }, request);
+        });
     }
 };
 
 FakePaymentEntries::FakePaymentEntries()
     : m_state(std::make_shared<State>())
 {
+    m_state->self = m_state;
 }
 
 void FakePaymentEntries::install(FakeSite &site)
@@ -239,9 +280,58 @@ void FakePaymentEntries::install(FakeSite &site)
         return forward(listing, request);
     });
     for (const Document &document : std::as_const(m_state->documents)) {
-        site.addEndpoint("GET", u"/files/"_s + document.id + u".pdf"_s,
-                         [id = document.id](const RecordedRequest &) { return FakeResponse::pdf(id); });
+        site.addEndpoint("GET", u"/files/"_s + document.id + u".pdf"_s, [state, id = document.id](const RecordedRequest &request) {
+            return state->site->document(id, [&] {
+                const std::lock_guard lock(state->mutex);
+                return unpaidDocument(*std::ranges::find(state->documents, id, &Document::id));
+            }, request);
+        });
     }
+}
+
+QMap<QString, double> FakePaymentEntries::takings(const QString &shiftId) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    QMap<QString, double> taken;
+    for (const BookedPaymentEntry &entry : std::as_const(m_state->entries)) {
+        if (entry.body.value(u"open_shift"_s).toString() == shiftId) {
+            const double sign = entry.body.value(u"mode"_s).toString() == "Pay"_L1 ? -1 : 1;
+            taken[entry.body.value(u"mode_of_payment"_s).toString()] += sign * entry.body.value(u"total_amount"_s).toDouble();
+        }
+    }
+    return taken;
+}
+
+void FakePaymentEntries::keepIn(FakeSiteState &state)
+{
+    const std::shared_ptr<State> desk = m_state;
+    state.keep(
+        u"payment_entries"_s,
+        [desk] {
+            const std::lock_guard lock(desk->mutex);
+            QJsonArray entries;
+            for (const BookedPaymentEntry &entry : std::as_const(desk->entries)) {
+                entries.append(QJsonObject{{u"id"_s, entry.paymentEntryId}, {u"body"_s, entry.body}});
+            }
+            QJsonObject outstanding;
+            for (const Document &document : std::as_const(desk->documents)) {
+                outstanding.insert(document.id, document.outstanding);
+            }
+            return QJsonValue(QJsonObject{{u"entries"_s, entries}, {u"outstanding"_s, outstanding}});
+        },
+        [desk](const QJsonValue &saved) {
+            const QJsonObject json = saved.toObject();
+            const std::lock_guard lock(desk->mutex);
+            for (const QJsonValue &value : json.value(u"entries"_s).toArray()) {
+                const QJsonObject entry = value.toObject();
+                desk->entries.append({entry.value(u"id"_s).toString(), entry.value(u"body"_s).toObject()});
+                desk->serveReceipt(desk->entries.constLast().paymentEntryId);
+            }
+            const QJsonObject outstanding = json.value(u"outstanding"_s).toObject();
+            for (Document &document : desk->documents) {
+                document.outstanding = outstanding.value(document.id).toDouble(document.outstanding);
+            }
+        });
 }
 
 void FakePaymentEntries::setReceiptPdf(bool withPdf)

@@ -4,9 +4,12 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <memory>
+
+class FakeSiteState;
 
 /// A payment entry as the fake server booked it.
 struct BookedPaymentEntry {
@@ -30,7 +33,8 @@ struct BookedPaymentEntry {
  *   the open shift, allocations within each document's outstanding amount and its sign, together within
  *   the amount), books it as "ACC-PAY-2024-00001", "ACC-PAY-2024-00002", … (outstanding amounts fall by
  *   the allocations) and answers its receipt HTML and, unless switched off, the address of its PDF under
- *   "/files/", served from then on.
+ *   "/files/", served from then on (the entry, its customer, mode and allocations); each document's PDF
+ *   shows it with its outstanding amount.
  *
  * A handle over shared state that the endpoints keep alive; thread-safe (handlers run on the site's
  * threads). Install it after the listing endpoints.
@@ -47,6 +51,10 @@ public:
     [[nodiscard]] QList<BookedPaymentEntry> entries() const;
     /// The document's outstanding amount now; 0 for an unknown one.
     [[nodiscard]] double outstanding(const QString &documentId) const;
+    /// What the shift's payment entries took (received less paid) per mode of payment.
+    [[nodiscard]] QMap<QString, double> takings(const QString &shiftId) const;
+    /// Keeps the entries and the documents' outstanding amounts in the state file (after install).
+    void keepIn(FakeSiteState &state);
 
 private:
     struct State;

@@ -1,5 +1,8 @@
 #include "fake_quotations.h"
 
+#include "fake_site_state.h"
+#include "fake_state_json.h"
+
 #include "api/json/json_model.h"
 #include "api/json/json_reader.h"
 
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <expected>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -152,9 +156,11 @@ struct FakeQuotations::State {
     };
 
     std::mutex mutex;
+    std::weak_ptr<State> self;
     FakeSite *site = nullptr;
     QList<FakeStoredQuotation> stored;
     QList<CustomerOut> customers;
+    std::function<std::optional<CustomerOut>(const QString &)> customerLookup;
     QuotationPricing pricing;
     std::optional<GivenItemOffer> givenItem;
     bool reverseLines = false;
@@ -169,13 +175,62 @@ struct FakeQuotations::State {
         return found == drafts.end() ? nullptr : &*found;
     }
 
+    /// The quotation as its PDF shows it: the stored one, else the draft.
+    FakeDocument document(const QString &id)
+    {
+        const std::scoped_lock lock(mutex);
+        FakeDocument pdf{.kind = u"Quotation"_s,
+                         .number = id,
+                         .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s, u"Rate"_s, u"Discount"_s, u"Amount"_s}};
+        const auto customerFacts = [&pdf](const CustomerOut &customer) {
+            pdf.facts.append({u"Customer"_s, customer.title + u" ("_s + customer.id + u')'});
+            pdf.facts.append({u"Mobile"_s, customer.phone.value_or(QString())});
+            if (customer.zatcaConfig && customer.zatcaConfig->vat) {
+                pdf.facts.append({u"VAT number"_s, *customer.zatcaConfig->vat});
+            }
+        };
+        if (const auto kept = std::ranges::find(stored, id, &FakeStoredQuotation::id); kept != stored.end()) {
+            pdf.facts = {{u"Date"_s, kept->date.toString(Qt::ISODate)},
+                         {u"Valid till"_s, kept->date.addDays(ValidDays).toString(Qt::ISODate)}};
+            customerFacts(kept->customer);
+            for (const QuotationItemOut &line : kept->lines) {
+                pdf.rows.append({line.id + u' ' + line.title, QString::number(line.quantity), line.uom,
+                                 FakeDocument::amount(line.priceListRate),
+                                 FakeDocument::amount(line.discountAmount * line.quantity),
+                                 FakeDocument::amount(line.quantity * line.rate)});
+            }
+            const double total = linesTotal(kept->lines);
+            pdf.figures = {{u"Items total"_s, FakeDocument::amount(total)},
+                           {u"Invoice discount"_s, FakeDocument::amount(money(total * kept->discountPercent / 100))},
+                           {u"Grand total"_s, FakeDocument::amount(money(total * (1 - kept->discountPercent / 100)))}};
+            return pdf;
+        }
+        const Draft *found = draft(id);
+        pdf.facts = {{u"Date"_s, QDate::currentDate().toString(Qt::ISODate)}};
+        customerFacts(found->customer);
+        for (const QuotationTransactionItemOut &line : found->answer.items) {
+            pdf.rows.append({line.itemCode, QString::number(line.quantity), line.unitOfMeasurement,
+                             FakeDocument::amount(line.priceListRate),
+                             FakeDocument::amount(line.discountAmount * line.quantity),
+                             FakeDocument::amount(money(line.quantity * line.rate))});
+        }
+        pdf.figures = {{u"Items total"_s, FakeDocument::amount(found->answer.itemsTotal)},
+                       {u"Invoice discount"_s, FakeDocument::amount(found->answer.discountAmount)},
+                       {u"Net"_s, FakeDocument::amount(found->answer.netTotal)}};
+        for (const DraftQuotationTaxOut &tax : found->answer.taxes) {
+            pdf.figures.append({tax.id, FakeDocument::amount(tax.amount)});
+        }
+        pdf.figures.append({u"Grand total"_s, FakeDocument::amount(found->answer.grandTotal)});
+        return pdf;
+    }
+
     void serveDocuments(const QString &id, const QList<QuotationItemOut> &lines)
     {
         if (!site) {
             return;
         }
-        site->addEndpoint("GET", pdfPath(id), [id](const RecordedRequest &) {
-            return FakeResponse::pdf(u"Quotation "_s + id);
+        site->addEndpoint("GET", pdfPath(id), [self = self.lock(), id](const RecordedRequest &request) {
+            return self->site->document(u"Quotation "_s + id, [&] { return self->document(id); }, request);
         });
         const QByteArray workbook = spreadsheet(u"Quotation "_s + id, lines);
         site->addEndpoint("GET", excelPath(id), [workbook](const RecordedRequest &) {
@@ -184,11 +239,24 @@ struct FakeQuotations::State {
         });
     }
 
+    /// A draft's documents, its lines as priced.
+    void serveDocuments(const Draft &draft)
+    {
+        QList<QuotationItemOut> lines;
+        for (const auto &line : draft.answer.items) {
+            lines.append(QuotationItemOut{.id = line.itemCode, .rate = line.rate, .quantity = line.quantity});
+        }
+        serveDocuments(draft.id, lines);
+    }
+
     CustomerOut customerOf(const QString &id) const
     {
         const auto found = std::ranges::find(customers, id, &CustomerOut::id);
         if (found != customers.end()) {
             return *found;
+        }
+        if (auto known = customerLookup ? customerLookup(id) : std::nullopt) {
+            return *std::move(known);
         }
         CustomerOut customer;
         customer.id = id;
@@ -330,11 +398,7 @@ struct FakeQuotations::State {
         }
         revised->customer = customerOf(request.customer);
         revised->answer = price(request, csvLines, *revised);
-        QList<QuotationItemOut> documentLines;
-        for (const auto &line : std::as_const(revised->answer.items)) {
-            documentLines.append(QuotationItemOut{.id = line.itemCode, .rate = line.rate, .quantity = line.quantity});
-        }
-        serveDocuments(revised->id, documentLines);
+        serveDocuments(*revised);
         const FakeResponse answer = answerOf(revised->answer);
         return answer.delayedBy(std::exchange(nextDelay, std::chrono::milliseconds{0}));
     }
@@ -473,6 +537,7 @@ struct FakeQuotations::State {
 FakeQuotations::FakeQuotations()
     : m_state(std::make_shared<State>())
 {
+    m_state->self = m_state;
 }
 
 void FakeQuotations::install(FakeSite &site)
@@ -522,6 +587,79 @@ void FakeQuotations::setCustomers(const QList<CustomerOut> &customers)
 {
     const std::scoped_lock lock(m_state->mutex);
     m_state->customers = customers;
+}
+
+void FakeQuotations::setCustomerLookup(std::function<std::optional<CustomerOut>(const QString &id)> lookup)
+{
+    const std::scoped_lock lock(m_state->mutex);
+    m_state->customerLookup = std::move(lookup);
+}
+
+void FakeQuotations::keepIn(FakeSiteState &state)
+{
+    const std::shared_ptr<State> desk = m_state;
+    state.keep(
+        u"quotations"_s,
+        [desk] {
+            using namespace FakeStateJson;
+            const std::scoped_lock lock(desk->mutex);
+            QJsonArray drafts;
+            for (const State::Draft &draft : std::as_const(desk->drafts)) {
+                drafts.append(QJsonObject{{u"id"_s, draft.id},
+                                          {u"customer"_s, object(draft.customer)},
+                                          {u"answer"_s, object(draft.answer)},
+                                          {u"offer_applied"_s, draft.offerApplied},
+                                          {u"submitted"_s, draft.submitted},
+                                          {u"next_row"_s, draft.nextRow}});
+            }
+            QJsonArray stored;
+            for (const FakeStoredQuotation &quotation : std::as_const(desk->stored)) {
+                stored.append(QJsonObject{{u"id"_s, quotation.id},
+                                          {u"status"_s, quotation.status},
+                                          {u"date"_s, quotation.date.toString(Qt::ISODate)},
+                                          {u"customer"_s, object(quotation.customer)},
+                                          {u"discount_percent"_s, quotation.discountPercent},
+                                          {u"lines"_s, array(quotation.lines)}});
+            }
+            return QJsonValue(QJsonObject{{u"drafts"_s, drafts}, {u"stored"_s, stored}});
+        },
+        [desk](const QJsonValue &saved) {
+            using namespace FakeStateJson;
+            const QJsonObject json = saved.toObject();
+            QList<State::Draft> drafts;
+            for (const QJsonValue &value : json.value(u"drafts"_s).toArray()) {
+                const QJsonObject draft = value.toObject();
+                drafts.append({.id = draft.value(u"id"_s).toString(),
+                               .customer = model<CustomerOut>(draft.value(u"customer"_s)),
+                               .answer = model<QuotationTransactionOut>(draft.value(u"answer"_s)),
+                               .offerApplied = draft.value(u"offer_applied"_s).toBool(),
+                               .submitted = draft.value(u"submitted"_s).toBool(),
+                               .nextRow = draft.value(u"next_row"_s).toInt(1)});
+            }
+            QList<FakeStoredQuotation> stored;
+            for (const QJsonValue &value : json.value(u"stored"_s).toArray()) {
+                const QJsonObject quotation = value.toObject();
+                const QDate date = QDate::fromString(quotation.value(u"date"_s).toString(), Qt::ISODate);
+                if (!date.isValid()) {
+                    throw std::invalid_argument("a quotation without its date");
+                }
+                stored.append({.id = quotation.value(u"id"_s).toString(),
+                               .status = quotation.value(u"status"_s).toString(),
+                               .date = date,
+                               .customer = model<CustomerOut>(quotation.value(u"customer"_s)),
+                               .discountPercent = quotation.value(u"discount_percent"_s).toDouble(),
+                               .lines = list<QuotationItemOut>(quotation.value(u"lines"_s))});
+            }
+            const std::scoped_lock lock(desk->mutex);
+            desk->drafts = drafts;
+            desk->stored = stored;
+            for (const State::Draft &draft : std::as_const(desk->drafts)) {
+                desk->serveDocuments(draft);
+            }
+            for (const FakeStoredQuotation &quotation : std::as_const(desk->stored)) {
+                desk->serveDocuments(quotation.id, quotation.lines);
+            }
+        });
 }
 
 void FakeQuotations::setPricing(const QuotationPricing &pricing)

@@ -11,8 +11,11 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class FakeSiteState;
 
 /// A quotation the fake server holds as stored (submitted ones join them).
 struct FakeStoredQuotation {
@@ -45,8 +48,8 @@ struct QuotationPricing {
  * or revises the draft it names, pricing the sent lines ("rate" in the answer is the sent rate less the
  * line discount, what a unit is charged, as in the sales answers), then the lines of an uploaded CSV file
  * ("item_code,qty"), then the line of the given-item offer while it is applied on that draft; "submit_quotation" submits a draft once and stores it; "apply_offer" and "unapply_offer"
- * switch the offer on a draft; the CSV template is served, and each quotation's PDF and spreadsheet
- * under "/files/". Faults: the answer lines can come in reverse order, and the next validation answer can
+ * switch the offer on a draft; the CSV template is served, and each quotation's PDF (customer, lines and
+ * totals) and spreadsheet under "/files/". Faults: the answer lines can come in reverse order, and the next validation answer can
  * wait. A handle over shared state that its endpoints keep alive; install one per site. Thread-safe.
  */
 class FakeQuotations
@@ -60,6 +63,8 @@ public:
     void addStoredQuotation(const FakeStoredQuotation &quotation);
     /// The customers a new draft's customer id is looked up in (an unknown id is a bare customer).
     void setCustomers(const QList<CustomerOut> &customers);
+    /// Where a customer id that setCustomers does not name is looked up.
+    void setCustomerLookup(std::function<std::optional<CustomerOut>(const QString &id)> lookup);
     void setPricing(const QuotationPricing &pricing);
     /// Appended, applied, to every new draft's answer; none stops it.
     void setGivenItemOffer(const std::optional<GivenItemOffer> &offer);
@@ -76,6 +81,8 @@ public:
     [[nodiscard]] QMap<QString, int> submissionCounts() const;
     /// The stored quotations (submitted drafts last) as the list shows them.
     [[nodiscard]] QList<QuotationOut> listed() const;
+    /// Keeps the drafts and the stored quotations in the state file (after install).
+    void keepIn(FakeSiteState &state);
 
     [[nodiscard]] static QString pdfPath(const QString &quotationId);
     [[nodiscard]] static QString excelPath(const QString &quotationId);

@@ -1,10 +1,13 @@
 #include "fake_shift_desk.h"
 
+#include "fake_site_state.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 
 #include <algorithm>
 #include <mutex>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +50,64 @@ std::optional<QStringList> methodsOf(const QJsonValue &entries, const QStringLis
     }
     return methods;
 }
+
+/// The amount of each entry by its payment method.
+QMap<QString, double> amountsOf(const QJsonObject &body, const QString &key)
+{
+    QMap<QString, double> amounts;
+    for (const QJsonValue &entry : body.value(key).toArray()) {
+        amounts[entry.toObject().value(u"payment_method"_s).toString()] += entry.toObject().value(u"amount"_s).toDouble();
+    }
+    return amounts;
+}
+
+FakeDocument closingReport(const FakeShiftDesk::Shift &shift, const QMap<QString, double> &takings)
+{
+    FakeDocument report{.kind = u"Closing report"_s,
+                        .number = shift.id,
+                        .facts = {{u"Profile"_s, shift.profileId},
+                                  {u"Opened"_s, shift.opening.value(u"timestamp"_s).toString()},
+                                  {u"Closed"_s, shift.closing->value(u"timestamp"_s).toString()},
+                                  {u"Sales"_s, QString::number(shift.closing->value(u"transactions_count"_s).toInteger())},
+                                  {u"Payment entries"_s,
+                                   QString::number(shift.closing->value(u"payment_entries_count"_s).toInteger())}},
+                        .columns = {u"Method"_s, u"Opening"_s, u"Expected"_s, u"Counted"_s, u"Difference"_s}};
+    const QMap<QString, double> opening = amountsOf(shift.opening, u"opening_amounts"_s);
+    const QMap<QString, double> counted = amountsOf(*shift.closing, u"closing_amounts"_s);
+    double expectedTotal = 0;
+    double countedTotal = 0;
+    for (const QJsonValue &entry : shift.closing->value(u"closing_amounts"_s).toArray()) {
+        const QString method = entry.toObject().value(u"payment_method"_s).toString();
+        const double expected = opening.value(method) + takings.value(method);
+        expectedTotal += expected;
+        countedTotal += counted.value(method);
+        report.rows.append({method, FakeDocument::amount(opening.value(method)), FakeDocument::amount(expected),
+                            FakeDocument::amount(counted.value(method)),
+                            FakeDocument::amount(counted.value(method) - expected)});
+    }
+    report.figures = {{u"Expected"_s, FakeDocument::amount(expectedTotal)},
+                      {u"Counted"_s, FakeDocument::amount(countedTotal)},
+                      {u"Difference"_s, FakeDocument::amount(countedTotal - expectedTotal)}};
+    return report;
+}
+
+QJsonObject shiftJson(const FakeShiftDesk::Shift &shift)
+{
+    return {{u"id"_s, shift.id},
+            {u"profile_id"_s, shift.profileId},
+            {u"opening"_s, shift.opening},
+            {u"closing"_s, shift.closing ? QJsonValue(*shift.closing) : QJsonValue()}};
+}
+
+FakeShiftDesk::Shift shiftFrom(const QJsonObject &json)
+{
+    if (!json.value(u"id"_s).isString() || !json.value(u"opening"_s).isObject()) {
+        throw std::invalid_argument("a shift without its id or opening");
+    }
+    const QJsonValue closing = json.value(u"closing"_s);
+    return {json.value(u"id"_s).toString(), json.value(u"profile_id"_s).toString(), json.value(u"opening"_s).toObject(),
+            closing.isObject() ? std::optional(closing.toObject()) : std::nullopt};
+}
 } // namespace
 
 struct FakeShiftDesk::State {
@@ -56,6 +117,27 @@ struct FakeShiftDesk::State {
     QString closeWarning;
     bool reportsServed = true;
     QList<Shift> shifts;
+    std::function<QMap<QString, double>(const QString &)> takings;
+
+    /// Serves the closing report of a closed shift; the state outlives the site's endpoints.
+    void serveReport(const std::shared_ptr<State> &self, const QString &id)
+    {
+        site->addEndpoint("GET", reportPath(id), [self, id](const RecordedRequest &request) {
+            return self->site->document(u"Closing report "_s + id, [&] { return self->report(id); }, request);
+        });
+    }
+
+    FakeDocument report(const QString &id)
+    {
+        std::function<QMap<QString, double>(const QString &)> takenBy;
+        Shift shift;
+        {
+            const std::lock_guard lock(mutex);
+            shift = *std::ranges::find(shifts, id, &Shift::id);
+            takenBy = takings;
+        }
+        return closingReport(shift, takenBy ? takenBy(id) : QMap<QString, double>());
+    }
 
     std::optional<QJsonObject> profileNamed(const QString &id) const
     {
@@ -94,7 +176,7 @@ struct FakeShiftDesk::State {
         return FakeResponse::envelope(QJsonObject{{u"open_shift_id"_s, id}});
     }
 
-    FakeResponse close(const QJsonObject &body)
+    FakeResponse close(const std::shared_ptr<State> &self, const QJsonObject &body)
     {
         const QString id = body.value(u"open_shift_id"_s).toString();
         const auto shift = std::ranges::find(shifts, id, &Shift::id);
@@ -116,8 +198,7 @@ struct FakeShiftDesk::State {
                            {u"with_warning"_s, !closeWarning.isEmpty()},
                            {u"warning_message"_s, closeWarning}};
         if (reportsServed) {
-            site->addEndpoint("GET", reportPath(id),
-                              [id](const RecordedRequest &) { return FakeResponse::pdf(u"Closing report "_s + id); });
+            serveReport(self, id);
             answer.insert(u"pdf"_s, reportPath(id));
         }
         return FakeResponse::envelope(answer);
@@ -185,6 +266,36 @@ void FakeShiftDesk::install(FakeSite &site)
     });
     site.addEndpoint("POST", posEndpointPath(u"close_shift"_s), [state](const RecordedRequest &request) {
         const std::lock_guard lock(state->mutex);
-        return state->close(QJsonDocument::fromJson(request.body).object());
+        return state->close(state, QJsonDocument::fromJson(request.body).object());
     });
+}
+
+void FakeShiftDesk::setTakings(std::function<QMap<QString, double>(const QString &shiftId)> takings)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->takings = std::move(takings);
+}
+
+void FakeShiftDesk::keepIn(FakeSiteState &state)
+{
+    const std::shared_ptr<State> desk = m_state;
+    state.keep(
+        u"shifts"_s,
+        [desk] {
+            const std::lock_guard lock(desk->mutex);
+            QJsonArray shifts;
+            for (const Shift &shift : std::as_const(desk->shifts)) {
+                shifts.append(shiftJson(shift));
+            }
+            return QJsonValue(shifts);
+        },
+        [desk](const QJsonValue &saved) {
+            const std::lock_guard lock(desk->mutex);
+            for (const QJsonValue &shift : saved.toArray()) {
+                desk->shifts.append(shiftFrom(shift.toObject()));
+                if (desk->shifts.constLast().closing) {
+                    desk->serveReport(desk, desk->shifts.constLast().id);
+                }
+            }
+        });
 }

@@ -5,17 +5,22 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class FakeSiteState;
 
 /**
  * @class FakeShiftDesk
  * The server side of shifts: "get_profiles" lists the profiles, "open_shift" opens "SHIFT-0001",
  * "SHIFT-0002", … for a known profile whose opening amounts name its payment methods in order, and
  * "close_shift" closes an open one, answering the address of its closing report, a PDF served under
- * "/files/" from then on. Requests that break these rules get a 417 validation error.
+ * "/files/" from then on: the shift, and per payment method its opening, expected (opening and takings) and
+ * counted amounts. Requests that break these rules get a 417 validation error.
  *
  * A handle over shared state that the installed endpoints keep alive; thread-safe, since the fake
  * site's handlers run on its own threads. Install one per site.
@@ -42,9 +47,13 @@ public:
     void setCloseWarning(QString message);
     /// The closes from now on answer without a report address.
     void setReportsServed(bool served);
+    /// What the shift took per payment method (sales and payment entries), for its closing report.
+    void setTakings(std::function<QMap<QString, double>(const QString &shiftId)> takings);
     [[nodiscard]] QList<Shift> shifts() const;
 
     void install(FakeSite &site);
+    /// Keeps the shifts in the state file (after install).
+    void keepIn(FakeSiteState &state);
 
     /// A profile as "get_profiles" writes it: currency SAR, "Cash" (type "Cash", 100 to open with) and a
     /// read-only "Card" (type "Bank", 0), the separation flag and the user's roles.

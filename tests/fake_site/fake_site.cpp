@@ -187,6 +187,8 @@ struct FakeSite::State {
     std::map<EndpointKey, Handler> endpoints;
     std::map<EndpointKey, std::deque<FakeResponse>> scripts;
     QList<RecordedRequest> requests;
+    bool documentsRendered = false;
+    std::function<bool(QString &)> keeper;
 
     static RecordedRequest record(const httplib::Request &request)
     {
@@ -212,6 +214,7 @@ struct FakeSite::State {
     FakeResponse answer(const RecordedRequest &request)
     {
         Handler handler;
+        std::function<bool(QString &)> keep;
         {
             const std::lock_guard lock(mutex);
             requests.append(request);
@@ -226,11 +229,18 @@ struct FakeSite::State {
             if (endpoint != endpoints.end()) {
                 handler = endpoint->second;
             }
+            if (request.method != "GET") {
+                keep = keeper;
+            }
         }
         if (!handler) {
             return FakeResponse::applicationError(404, u"NotFound"_s, u"No such endpoint: "_s + request.path);
         }
-        return handler(request);
+        FakeResponse response = handler(request);
+        if (QString reason; keep && !keep(reason)) {
+            return FakeResponse::serverException(500, u"IOError"_s, reason);
+        }
+        return response;
     }
 
     /// False when the site stops during the wait.
@@ -396,6 +406,33 @@ void FakeSite::addUser(const FakeUser &user)
         }
         return FakeResponse::envelope(QJsonArray::fromStringList(user.companies));
     });
+}
+
+void FakeSite::setDocumentsRendered(bool rendered)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->documentsRendered = rendered;
+}
+
+FakeResponse FakeSite::document(const QString &title, const std::function<FakeDocument()> &make,
+                                const RecordedRequest &request) const
+{
+    bool rendered = false;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        rendered = m_state->documentsRendered;
+    }
+    if (!rendered) {
+        return FakeResponse::pdf(title);
+    }
+    const QString language = QString::fromLatin1(request.header("Accept-Language"));
+    return FakeResponse{.body = make().pdf(language), .contentType = "application/pdf"};
+}
+
+void FakeSite::setKeeper(std::function<bool(QString &reason)> keeper)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->keeper = std::move(keeper);
 }
 
 void FakeSite::script(const QByteArray &method, const QString &path, QList<FakeResponse> responses)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fake_document.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -132,6 +134,20 @@ public:
      * Authorization, 401 without it).
      */
     void addUser(const FakeUser &user);
+
+    /**
+     * Whether documents are served as themselves (FakeDocument::pdf, in the request's Accept-Language) or,
+     * as by default, as a one-page PDF of their title, which is quicker and needs no QGuiApplication.
+     */
+    void setDocumentsRendered(bool rendered);
+    /// The PDF answer of a document: its title alone, or the document `make` gives once they are rendered.
+    [[nodiscard]] FakeResponse document(const QString &title, const std::function<FakeDocument()> &make,
+                                        const RecordedRequest &request) const;
+    /**
+     * Called after the handler of every request that may book something (all but GET) and before its answer
+     * goes out; when it fails (false, with the reason) the answer is a 500 naming the reason instead.
+     */
+    void setKeeper(std::function<bool(QString &reason)> keeper);
 
     /// Answers the next requests for this method and path with these answers, one each, in order.
     void script(const QByteArray &method, const QString &path, QList<FakeResponse> responses);

@@ -2,6 +2,7 @@
 
 #include "fake_site.h"
 #include "fake_site_query.h"
+#include "fake_site_state.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -119,11 +121,96 @@ QString pdfPath(const QString &name)
     return u"/files/"_s + name + u".pdf"_s;
 }
 
-FakeResponse pdf(const QString &title)
+double advancePaid(const SalesOrder &order);
+
+/// One of an order's documents: "SO-0001" itself, or its "PICK-", "DN-" or "SINV-" document.
+FakeDocument orderDocument(const SalesOrder &order, const QString &document)
 {
-    FakeResponse response = FakeResponse::pdf(title);
-    response.headers = {{"Content-Disposition", "attachment; filename=\"" + title.toUtf8() + ".pdf\""}};
-    return response;
+    const QString prefix = document.section(u'-', 0, 0);
+    const bool priced = prefix != "PICK"_L1 && prefix != "DN"_L1;
+    const QString kind = prefix == "PICK"_L1 ? u"Pick slip"_s
+        : prefix == "DN"_L1                  ? u"Delivery note"_s
+        : prefix == "SINV"_L1                ? u"Sales invoice"_s
+                                             : u"Sales order"_s;
+    FakeDocument pdf{.kind = kind,
+                     .number = document,
+                     .facts = {{u"Date"_s, order.created}, {u"Customer"_s, order.customer.title + u" ("_s + order.customer.id + u')'}},
+                     .columns = priced ? QStringList{u"Item"_s, u"Quantity"_s, u"Unit"_s, u"Rate"_s, u"Amount"_s}
+                                       : QStringList{u"Item"_s, u"Quantity"_s, u"Unit"_s}};
+    if (document != order.id) {
+        pdf.facts.append({u"Sales order"_s, order.id});
+    }
+    for (const Line &line : order.lines) {
+        QStringList row{line.itemCode + u' ' + line.title, QString::number(line.quantity), line.unit};
+        if (priced) {
+            row << FakeDocument::amount(line.rate) << FakeDocument::amount(line.quantity * line.rate);
+        }
+        pdf.rows.append(row);
+    }
+    if (priced) {
+        pdf.figures = {{u"Grand total"_s, FakeDocument::amount(total(order.lines))},
+                       {u"Advance paid"_s, FakeDocument::amount(advancePaid(order))},
+                       {u"Outstanding"_s, FakeDocument::amount(total(order.lines) - advancePaid(order))}};
+    }
+    return pdf;
+}
+
+/// Serves the order's documents, each made from the order as it is when asked for.
+void serveOrderDocuments(FakeSite &site, const std::shared_ptr<OrderBook> &book, const QString &orderId)
+{
+    for (const QString &document : QStringList{orderId, u"PICK-"_s + orderId, u"DN-"_s + orderId, u"SINV-"_s + orderId}) {
+        site.addEndpoint("GET", pdfPath(document), [&site, book, orderId, document](const RecordedRequest &request) {
+            FakeResponse response = site.document(document, [&] {
+                const std::lock_guard lock(book->mutex);
+                return orderDocument(*book->order(orderId), document);
+            }, request);
+            response.headers = {{"Content-Disposition", "attachment; filename=\"" + document.toUtf8() + ".pdf\""}};
+            return response;
+        });
+    }
+}
+
+QJsonObject orderJson(const SalesOrder &order)
+{
+    QJsonArray lines;
+    for (const Line &line : order.lines) {
+        lines.append(QJsonObject{{u"item_code"_s, line.itemCode}, {u"title"_s, line.title}, {u"quantity"_s, line.quantity},
+                                 {u"rate"_s, line.rate}, {u"unit"_s, line.unit}});
+    }
+    return {{u"id"_s, order.id},
+            {u"customer"_s, FakeCustomers::json(order.customer)},
+            {u"lines"_s, lines},
+            {u"status"_s, order.status},
+            {u"kind"_s, int(order.kind)},
+            {u"prepayment_status"_s, FakeQuery::optionalText(order.prepaymentStatus)},
+            {u"prepayment_amount"_s, order.prepaymentAmount},
+            {u"block_reason"_s, FakeQuery::optionalText(order.blockReason)},
+            {u"approval_status"_s, FakeQuery::optionalText(order.approvalStatus)},
+            {u"created"_s, order.created}};
+}
+
+SalesOrder orderFrom(const QJsonObject &json)
+{
+    const int kind = json.value(u"kind"_s).toInt(-1);
+    if (!json.value(u"id"_s).isString() || kind < int(Kind::Cash) || kind > int(Kind::CreditFacility)) {
+        throw std::invalid_argument("a sales order without its id or kind");
+    }
+    SalesOrder order{.id = json.value(u"id"_s).toString(),
+                     .customer = FakeCustomers::fromJson(json.value(u"customer"_s).toObject()),
+                     .status = json.value(u"status"_s).toString(),
+                     .kind = Kind(kind),
+                     .prepaymentStatus = FakeQuery::textOf(json.value(u"prepayment_status"_s)),
+                     .prepaymentAmount = json.value(u"prepayment_amount"_s).toDouble(),
+                     .blockReason = FakeQuery::textOf(json.value(u"block_reason"_s)),
+                     .approvalStatus = FakeQuery::textOf(json.value(u"approval_status"_s)),
+                     .created = json.value(u"created"_s).toString()};
+    for (const QJsonValue &value : json.value(u"lines"_s).toArray()) {
+        const QJsonObject line = value.toObject();
+        order.lines.append({line.value(u"item_code"_s).toString(), line.value(u"title"_s).toString(),
+                            line.value(u"quantity"_s).toDouble(), line.value(u"rate"_s).toDouble(),
+                            line.value(u"unit"_s).toString()});
+    }
+    return order;
 }
 
 QJsonObject lineJson(const Line &line, int index)
@@ -266,12 +353,8 @@ void addDetails(FakeSite &site, const std::shared_ptr<OrderBook> &book)
         return order ? FakeResponse::envelope(orderDetails(*order)) : orderNotFound(id);
     });
     const std::lock_guard lock(book->mutex);
-    QStringList documents;
     for (const SalesOrder &order : book->orders) {
-        documents << order.id << u"PICK-"_s + order.id << u"DN-"_s + order.id << u"SINV-"_s + order.id;
-    }
-    for (const QString &document : std::as_const(documents)) {
-        site.addEndpoint("GET", pdfPath(document), [document](const RecordedRequest &) { return pdf(document); });
+        serveOrderDocuments(site, book, order.id);
     }
 }
 
@@ -376,7 +459,7 @@ void addActions(FakeSite &site, const std::shared_ptr<OrderBook> &book)
 }
 } // namespace
 
-FakeInvoiceDesk addOrderEndpoints(FakeSite &site)
+FakeInvoiceDesk addOrderEndpoints(FakeSite &site, FakeSiteState *state)
 {
     const auto book = demoBook();
     addSearches(site, book);
@@ -390,7 +473,7 @@ FakeInvoiceDesk addOrderEndpoints(FakeSite &site)
             order->status = u"Completed"_s;
         }
     });
-    desk.setOrderTaking([book](const FakeInvoice &sale) {
+    desk.setOrderTaking([&site, book](const FakeInvoice &sale) {
         const std::lock_guard lock(book->mutex);
         SalesOrder order{.id = u"SO-%1"_s.arg(book->orders.size() + 1, 4, 10, QChar(u'0')),
                          .customer = sale.customer,
@@ -399,7 +482,32 @@ FakeInvoiceDesk addOrderEndpoints(FakeSite &site)
             order.lines.append({line.itemCode, line.title, line.quantity, line.rate, line.unit});
         }
         book->orders.append(order);
+        serveOrderDocuments(site, book, order.id);
         return order.id;
     });
+    if (state) {
+        state->keep(
+            u"orders"_s,
+            [book] {
+                const std::lock_guard lock(book->mutex);
+                QJsonArray orders;
+                for (const SalesOrder &order : std::as_const(book->orders)) {
+                    orders.append(orderJson(order));
+                }
+                return QJsonValue(orders);
+            },
+            [&site, book](const QJsonValue &saved) {
+                QList<SalesOrder> orders;
+                for (const QJsonValue &order : saved.toArray()) {
+                    orders.append(orderFrom(order.toObject()));
+                }
+                const std::lock_guard lock(book->mutex);
+                book->orders = orders;
+                for (const SalesOrder &order : std::as_const(book->orders)) {
+                    serveOrderDocuments(site, book, order.id);
+                }
+            });
+        desk.keepIn(*state);
+    }
     return desk;
 }

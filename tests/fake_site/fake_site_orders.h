@@ -3,6 +3,7 @@
 #include "fake_invoice_desk.h"
 
 class FakeSite;
+class FakeSiteState;
 
 /**
  * The sales orders, invoices and approvals of the fake site, for tests and the demo site: orders ready to
@@ -16,6 +17,7 @@ class FakeSite;
  * The orders' lines use the item codes "ITEM-1", "ITEM-2" and "ITEM-3", but for two orders of the demo
  * catalogue (SO-0011 to pay, SO-0012 with its prepayment paid); the profile is "Main POS". The invoices are
  * a FakeInvoiceDesk of the demo invoices, which is returned; a sale submitted against an order (through a
- * FakeDraftInvoices joined to the desk) bills it, so that it leaves the lists.
+ * FakeDraftInvoices joined to the desk) bills it, so that it leaves the lists. With a state file the orders
+ * and the invoices are kept in it.
  */
-FakeInvoiceDesk addOrderEndpoints(FakeSite &site);
+FakeInvoiceDesk addOrderEndpoints(FakeSite &site, FakeSiteState *state = nullptr);

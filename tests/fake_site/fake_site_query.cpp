@@ -30,4 +30,9 @@ QJsonArray page(const RecordedRequest &request, const QList<QJsonObject> &rows)
     }
     return json;
 }
+
+std::optional<QString> textOf(const QJsonValue &value)
+{
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
 } // namespace FakeQuery

@@ -17,6 +17,8 @@ namespace FakeQuery
 [[nodiscard]] QJsonArray page(const RecordedRequest &request, const QList<QJsonObject> &rows);
 /// A text the server may leave out: null when it is absent.
 [[nodiscard]] QJsonValue optionalText(const std::optional<QString> &text);
+/// The text of optionalText(); none for null.
+[[nodiscard]] std::optional<QString> textOf(const QJsonValue &value);
 /// An empty search, or one found in the id, the customer's name or phone.
 [[nodiscard]] bool matchesSearch(const QString &search, const QString &id, const FakeCustomer &customer);
 

@@ -48,20 +48,21 @@ FakeResponse locationPage(const RecordedRequest &request, const QString &search)
 
 } // namespace
 
-void addPeripheryEndpoints(FakeSite &site)
+void addPeripheryEndpoints(FakeSite &site, std::function<double(const QString &itemCode)> sold)
 {
-    site.addEndpoint("POST", posEndpointPath(u"get_item_stock"_s), [](const RecordedRequest &request) {
+    site.addEndpoint("POST", posEndpointPath(u"get_item_stock"_s), [sold = std::move(sold)](const RecordedRequest &request) {
         const QJsonArray codes = bodyOf(request).value(u"items"_s).toArray();
         QJsonArray items;
         for (const QJsonValue &code : codes) {
+            const double left = 120 - (sold ? sold(code.toString()) : 0);
             const QJsonArray warehouses{
-                QJsonObject{{u"warehouse"_s, u"Central Store"_s}, {u"qty"_s, 120}, {u"reserved_qty"_s, 20},
+                QJsonObject{{u"warehouse"_s, u"Central Store"_s}, {u"qty"_s, left}, {u"reserved_qty"_s, 20},
                             {u"qty_in_transit"_s, 5}, {u"ordered_qty"_s, 40}},
                 QJsonObject{{u"warehouse"_s, u"North Branch"_s}, {u"qty"_s, 14}, {u"reserved_qty"_s, 0},
                             {u"qty_in_transit"_s, 0}, {u"ordered_qty"_s, 0}},
                 QJsonObject{{u"warehouse"_s, u"Airport Branch"_s}, {u"qty"_s, 3.5}, {u"reserved_qty"_s, 1},
                             {u"qty_in_transit"_s, 2}, {u"ordered_qty"_s, 6}}};
-            items.append(QJsonObject{{u"item_code"_s, code}, {u"qty"_s, 137.5}, {u"warehouse_stock"_s, warehouses}});
+            items.append(QJsonObject{{u"item_code"_s, code}, {u"qty"_s, left + 17.5}, {u"warehouse_stock"_s, warehouses}});
         }
         return FakeResponse::envelope(QJsonObject{{u"items"_s, items}});
     });

@@ -2,9 +2,14 @@
 
 #include "fake_customer_desk.h"
 #include "fake_draft_invoices.h"
+#include "fake_listings.h"
 #include "fake_material_requests.h"
+#include "fake_payment_entries.h"
 #include "fake_quotations.h"
 #include "fake_shift_desk.h"
+#include "fake_site_orders.h"
+#include "fake_site_state.h"
+#include "periphery_endpoints.h"
 
 #include "pos_v3/models/customer_models.h"
 #include "pos_v3/models/draft_invoice_models.h"
@@ -210,15 +215,12 @@ int plainDemoItem(const PosDemoData &data, int seed)
 }
 
 /// Four stored quotations of demo customers and items (the last with a line discount and the free gift),
-/// drafts priced like the draft invoices, and a free gift offered (and applied) on every draft.
+/// drafts priced like the draft invoices, and a free gift offered (and applied) on every draft. New
+/// drafts know every demo customer (the cash customer too); the caller looks up the others.
 FakeQuotations demoQuotations(const PosDemoData &data)
 {
     FakeQuotations quotations;
-    QList<CustomerOut> customers;
-    for (int index = 1; index <= data.customerCount; ++index) {
-        customers.append(demoCustomer(index));
-    }
-    quotations.setCustomers(customers);
+    quotations.setCustomers(demoCustomers(data));
     QuotationPricing pricing{.maxGrandTotalDiscountPercent = 10,
                              .maxGrandTotalDiscountAmount = 50,
                              .maxItemDiscountPercent = 10,
@@ -410,7 +412,23 @@ QByteArray demoItemPackage(const PosDemoData &data)
     return buffer.data();
 }
 
-FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
+namespace
+{
+/// The desks of the POS endpoints that book something.
+struct PosDesks {
+    FakeDraftInvoices invoices;
+    FakeShiftDesk shifts;
+};
+
+/// The title of a demo item code ("Demo item 2" for "ITEM-000002"); empty for another code.
+QString demoItemTitle(const QString &itemCode)
+{
+    bool valid = false;
+    const int index = itemCode.startsWith("ITEM-"_L1) ? itemCode.mid(5).toInt(&valid) : 0;
+    return valid ? u"Demo item "_s + QString::number(index) : QString();
+}
+
+PosDesks installPosEndpoints(FakeSite &site, const PosDemoData &data, FakeSiteState *state)
 {
     const QByteArray package = data.packagedItemCount > 0 ? demoItemPackage(data) : QByteArray();
     site.addEndpoint("GET", posPackagePath(), [package](const RecordedRequest &) {
@@ -449,7 +467,8 @@ FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
                                                   });
     });
     // Shifts: the profiles to open one for, opening, closing and the closing reports.
-    FakeShiftDesk(data.profileId).install(site);
+    FakeShiftDesk shifts(data.profileId);
+    shifts.install(site);
 
     // Sales, stock and customers.
     // The draft invoices live as long as the site's endpoints, which share them.
@@ -482,14 +501,25 @@ FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
             return modelAnswer(PickingLocationOut{{LocationsOut{u"A-01"_s, u"Shelf A-01"_s, 12}}});
         });
     }
-    site.addEndpoint("GET", posEndpointPath(u"get_customer_balance"_s), [](const RecordedRequest &) {
+    // The server side of the demo customers, which the cashier edits.
+    FakeCustomerDesk customers(demoCustomers(data));
+    customers.install(site);
+    invoices.setNames({.item = demoItemTitle, .customer = [customers](const QString &id) {
+                           const auto customer = customers.customer(id);
+                           return customer ? customer->name : QString();
+                       }});
+    // The customer's own credit limit is the one the company gives it, and what the sales booked here left
+    // unpaid is what it owes: the credit a sale may take is the limit the customer's card shows.
+    site.addEndpoint("GET", posEndpointPath(u"get_customer_balance"_s), [customers, invoices](const RecordedRequest &request) {
+        const QString id = request.queryValue(u"customer"_s);
         POSCustomerBalanceOutputModel balance;
         balance.company = u"Demo Company"_s;
-        balance.creditLimit = 1000;
+        const auto customer = customers.customer(id);
+        balance.creditLimit = customer ? customer->creditLimit : 0;
+        balance.companyCreditLimit = balance.creditLimit;
+        balance.totalUnpaid = invoices.unpaid(id);
         return modelAnswer(balance);
     });
-    // The server side of the demo customers, which the cashier edits.
-    FakeCustomerDesk(demoCustomers(data)).install(site);
 
     // Endpoints answered with a plain acknowledgement.
     const auto acknowledge = [](const RecordedRequest &) { return FakeResponse::envelope(QJsonValue(true)); };
@@ -510,8 +540,54 @@ FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
     site.addEndpoint("POST", posEndpointPath(u"create_payment_entry"_s), object({{u"id"_s, u"PE-0001"_s}}));
     site.addEndpoint("GET", posEndpointPath(u"get_loss_of_sale_reasons"_s), object({{u"reasons"_s, QJsonArray()}}));
 
-    // Quotations, after the plain acknowledgements: their offers are switched on the quotation drafts.
-    demoQuotations(data).install(site);
-    demoMaterialRequests(data).install(site);
-    return invoices;
+    // Quotations, after the plain acknowledgements: their offers are switched on the quotation drafts. A
+    // quotation's customer is the whole customer, the ones made here too.
+    FakeQuotations quotations = demoQuotations(data);
+    quotations.setCustomerLookup([customers](const QString &id) { return customers.customerOut(id); });
+    quotations.install(site);
+    FakeMaterialRequests materialRequests = demoMaterialRequests(data);
+    materialRequests.install(site);
+    if (state) {
+        shifts.keepIn(*state);
+        invoices.keepIn(*state);
+        customers.keepIn(*state);
+        quotations.keepIn(*state);
+        materialRequests.keepIn(*state);
+    }
+    return {invoices, shifts};
+}
+} // namespace
+
+FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data)
+{
+    PosDesks desks = installPosEndpoints(site, data, nullptr);
+    desks.shifts.setTakings([invoices = desks.invoices](const QString &shiftId) { return invoices.takings(shiftId); });
+    return desks.invoices;
+}
+
+void addDemoSite(FakeSite &site, FakeSiteState *state)
+{
+    PosDesks desks = installPosEndpoints(site, PosDemoData{.locationBasedPicking = true}, state);
+    // Offline sales count as the online ones do: in the closing report, the balances and the invoices.
+    desks.invoices.installUploads(site);
+    // The stock falls by what the sales booked here took.
+    addPeripheryEndpoints(site, [invoices = desks.invoices](const QString &itemCode) { return invoices.sold(itemCode); });
+    // The invoices answer the invoice search and take the returns of the draft invoices.
+    desks.invoices.setInvoiceDesk(addOrderEndpoints(site, state));
+    addListingEndpoints(site);
+    // After the listings: the payment entries serve the unpaid-invoice listing and pass the others on.
+    FakePaymentEntries payments;
+    payments.install(site);
+    if (state) {
+        payments.keepIn(*state);
+        state->install(site);
+    }
+    desks.shifts.setTakings([invoices = desks.invoices, payments](const QString &shiftId) {
+        QMap<QString, double> taken = invoices.takings(shiftId);
+        for (const auto &[method, amount] : payments.takings(shiftId).asKeyValueRange()) {
+            taken[method] += amount;
+        }
+        return taken;
+    });
+    site.setDocumentsRendered(true);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 struct CustomerOut;
+class FakeSiteState;
 
 /// The size and shape of the demo POS data; the same settings always give the same data.
 struct PosDemoData {
@@ -55,3 +56,11 @@ struct PosDemoData {
  * returned, so that an invoice desk can be joined to them.
  */
 FakeDraftInvoices addPosEndpoints(FakeSite &site, const PosDemoData &data = {});
+
+/**
+ * The demo site program's endpoints: the POS endpoints (with location-based picking), stock and picking
+ * locations, orders and invoices, listings and payment entries, joined so that the closing report counts the
+ * sales (the offline ones uploaded too) and payment entries of its shift, and serving every document as itself. With a state file every
+ * desk's bookings are kept in it and restored from it.
+ */
+void addDemoSite(FakeSite &site, FakeSiteState *state);

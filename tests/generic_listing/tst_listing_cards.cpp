@@ -364,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(model->linkTitles().isEmpty());
         QSignalSpy requested(model.get(), &ListingCardModel::linkDetailsRequested);
         model->chooseLink(u"Location"_s);
-        QTest::qWait(20);
+        QTest::qWait(20); // time for a request, were one made
         QCOMPARE(requested.size(), 0);
     }
 

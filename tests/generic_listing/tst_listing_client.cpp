@@ -246,11 +246,11 @@ private Q_SLOTS:
 
         // A search typed in the field goes once, for the whole word, after the pause.
         QTRY_VERIFY(requestsTo(ListPath).size() >= 2);
-        QTest::qWait(300);
+        QTRY_VERIFY(!window.find(u"listingLoadingMore"_s)); // the next page has come in
         const int beforeSearch = requestsTo(ListPath).size();
         QVERIFY(window.typeByKeyboard(u"listingSearchField"_s, u"Omar"_s));
         QTRY_COMPARE_WITH_TIMEOUT(queryValue(requestsTo(ListPath).last(), u"search"_s), u"Omar"_s, 3000);
-        QTest::qWait(1000);
+        QTest::qWait(1000); // longer than the search's pause: a second request would have gone
         QCOMPARE(requestsTo(ListPath).size(), beforeSearch + 1);
 
         // An older answer never overwrites a newer one: the answer for "Oma" arrives after the one for "Omar".
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(window.typeByKeyboard(u"listingSearchField"_s, u"Omar"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE(queryValue(requestsTo(ListPath).last(), u"search"_s), u"Omar"_s);
-        QTest::qWait(1800);
+        QTest::qWait(1800); // the older answer, 1.5 s late, has come by then: it may not show
         QVERIFY(window.find(u"listingCard_CUST-0002"_s));
         QVERIFY(!window.find(u"listingCard_OLD-1"_s));
         QTRY_VERIFY(window.find(u"listingCard_CUST-0002"_s));
@@ -324,7 +324,7 @@ private Q_SLOTS:
         const int actionsBefore = requestsTo(ActionPath).size();
         QVERIFY(window.typeByKeyboard(u"listingActionNotes_box"_s, QString(1001, u'n')));
         QVERIFY(window.activateByKeyboard(u"listingActionSubmit"_s));
-        QTest::qWait(300);
+        QTest::qWait(300); // time for the refused note's request, were one sent
         QCOMPARE(requestsTo(ActionPath).size(), actionsBefore);
         QCOMPARE(window.topScreen(), u"listingActionsScreen"_s);
         QVERIFY(window.tabTo(u"listingActionNotes_box"_s));

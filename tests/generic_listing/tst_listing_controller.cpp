@@ -275,7 +275,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_fixture.requestsTo(MetadataPath).size(), 1);
         waitForTask(listing->initialize({}));
         waitForRows(*listing);
-        QTest::qWait(600);
+        QTest::qWait(600); // the older answer, 400 ms late, has come by then: it may not win
         QVERIFY(listing->state().hasSearch());
         QCOMPARE(listing->rows()->count(), 4);
         QCOMPARE(m_fixture.requestsTo(ListPath).size(), 1);
@@ -292,7 +292,7 @@ private Q_SLOTS:
         listing->getMoreListingItems();
         listing->rows()->rowShown(9);
         waitForRows(*listing);
-        QTest::qWait(400);
+        QTest::qWait(400); // the late page, 300 ms late, has come by then: it may not show
         QCOMPARE(rowIds(*listing).first(), u"NEW-1"_s);
         QCOMPARE(listing->rows()->count(), 10);
         QCOMPARE(m_fixture.requestsTo(ListPath).size(), 3);

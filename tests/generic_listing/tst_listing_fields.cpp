@@ -11,6 +11,7 @@
 #include "view_harness.h"
 #include "wait_for_task.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -61,14 +62,17 @@ private Q_SLOTS:
         field.edit(u" s"_s);
         field.edit(u" sa"_s);
         field.edit(u" sar "_s);
+        QElapsedTimer sinceLastKey;
+        sinceLastKey.start();
         QCOMPARE(field.boxText(), u" sar "_s);
         QCOMPARE(field.text(), u"sar"_s);
         QCOMPARE(field.suffixIcon(), ListingSearchField::ClearIcon);
-        QTest::qWait(60);
         QCOMPARE(reports.size(), 0);
         QTRY_COMPARE(reports.size(), 1);
+        // Not before the pause (a coarse timer may fire 5 % early).
+        QVERIFY2(sinceLastKey.elapsed() >= 90, qPrintable(QString::number(sinceLastKey.elapsed())));
         QCOMPARE(reports.first().first().toString(), u"sar"_s);
-        QTest::qWait(150);
+        QTest::qWait(150); // longer than the pause: a second report would have come
         QCOMPARE(reports.size(), 1);
     }
 

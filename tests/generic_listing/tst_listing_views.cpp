@@ -155,7 +155,7 @@ private Q_SLOTS:
         const int before = pages().size();
         QVERIFY(harness.typeText(u"listingSearchField"_s, u"Sara"_s));
         QTRY_COMPARE_WITH_TIMEOUT(pages().size(), before + 1, 3000);
-        harness.settle(900);
+        harness.settle(900); // longer than the search's pause: a second search would have gone
         QCOMPARE(pages().size(), before + 1);
         QCOMPARE(queryValue(pages().last(), u"search"_s), u"Sara"_s);
         QCOMPARE(queryValue(pages().last(), u"offset"_s), u"0"_s);
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(harness.loadData(CustomerListing));
         QTRY_VERIFY(shown(harness, u"listingCard_CUST-0001"_s));
         QTRY_COMPARE(harness.find(u"listingRows"_s)->property("count").toInt(), 20); // the second page follows on its own
-        harness.settle(200);
+        QTRY_VERIFY(!shown(harness, u"listingLoadingMore"_s)); // no page on its way
         // The answer for "Sa" comes after the one for "Sara".
         m_fixture.site.script("GET", ListPath, {listingRowsAnswer({u"OLD-1"_s}).delayedBy(1500ms), listingRowsAnswer({u"NEW-1"_s})});
         const int before = int(pages().size());
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(harness.typeText(u"listingSearchField"_s, u"Sara"_s));
         QTest::keyClick(&harness.window(), Qt::Key_Return);
         QTRY_VERIFY(shown(harness, u"listingCard_NEW-1"_s));
-        harness.settle(1800);
+        harness.settle(1800); // the older answer, 1.5 s late, has come by then: it may not show
         QVERIFY(shown(harness, u"listingCard_NEW-1"_s));
         QVERIFY(!shown(harness, u"listingCard_OLD-1"_s));
         QVERIFY(!shown(harness, u"listingPlaceholders"_s));
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(harness, u"listingCard_CUST-0001"_s));
         auto *list = harness.find(u"listingRows"_s);
         QTRY_COMPARE(list->property("count").toInt(), 20); // the second page follows on its own
-        harness.settle(200);
+        QTRY_VERIFY(!shown(harness, u"listingLoadingMore"_s)); // no page on its way
         // The third page is slow; the listing starts over while it is on its way, and its late answer is
         // not appended to the new first page.
         const int scripted = int(pages().size());
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(queryValue(pages().at(scripted), u"offset"_s), u"20"_s);
         QVERIFY(QMetaObject::invokeMethod(root, "start"));
         QTRY_VERIFY(harness.find(u"listingCard_CUST-0001"_s));
-        harness.settle(1300);
+        harness.settle(1300); // the late page, 1 s late, has come by then: it may not show
         QVERIFY(!harness.find(u"listingCard_LATE-1"_s));
         QCOMPARE(list->property("count").toInt() % 10, 0);
         QVERIFY(!shown(harness, u"listingErrorText"_s));

@@ -249,7 +249,7 @@ private Q_SLOTS:
         m_reachability->report(true);
         QVERIFY(rebuilt.wait());
         m_reachability->report(true);
-        QTest::qWait(50);
+        QTest::qWait(50); // time for a second reading, were one made
         QCOMPARE(requestsTo(u"get_user_features"_s), 1);
         QCOMPARE(rebuilt.size(), 1);
 
@@ -257,7 +257,7 @@ private Q_SLOTS:
         controller->onClose();
         m_reachability->report(false);
         m_reachability->report(true);
-        QTest::qWait(50);
+        QTest::qWait(50); // time for a reading, were one made
         QCOMPARE(requestsTo(u"get_user_features"_s), 1);
     }
 

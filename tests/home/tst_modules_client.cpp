@@ -11,6 +11,7 @@
 #include "periphery_endpoints.h"
 #include "pos_demo_site.h"
 #include "root_window.h"
+#include "screen_fit.h"
 #include "test_environment.h"
 
 #include <QTest>
@@ -35,7 +36,7 @@ class TestModulesClient : public QObject
         for (const QSize size : {QSize(400, 800), QSize(720, 1280), landscape}) {
             window.window->resize(size);
             QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(size));
-            QTest::qWait(50);
+            QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
         }
     }
 
@@ -132,7 +133,7 @@ private Q_SLOTS:
         // In a window shorter than the modules, Tab scrolls each feature it reaches into sight.
         window.window->resize(400, 800);
         QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(400, 800));
-        QTest::qWait(50);
+        QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
         for (const QString &feature : features) {
             QVERIFY2(window.tabTo(feature), qPrintable(feature));
             QQuickItem *focused = window.find(feature);

@@ -499,7 +499,7 @@ private Q_SLOTS:
         QVERIFY(!cubit.state().isLoading);
         QCOMPARE(loggedIn.size(), 0);
         site.stop(); // the late answer is dropped
-        QTest::qWait(50);
+        QTest::qWait(50); // time for the late answer to arrive, and be dropped
         QVERIFY(!environment.application().signedIn());
     }
 
@@ -516,12 +516,12 @@ private Q_SLOTS:
         QVERIFY(cubit.state().passwordHasError); // blanks only count as missing
 
         cubit.showErrorMessage(u"first"_s);
-        QTest::qWait(150);
+        cubit.setTimings(10s, 10s); // the second message's own delay is far longer than the first's
         cubit.showErrorMessage(u"second"_s);
         QVERIFY(cubit.state().showsErrorBanner());
         QCOMPARE(cubit.state().errorMessage, std::optional<QString>(u"second"_s));
         // Each message has its own delay: the first one's hides the second.
-        QTRY_VERIFY_WITH_TIMEOUT(!cubit.state().shouldShowError, 300);
+        QTRY_VERIFY_WITH_TIMEOUT(!cubit.state().shouldShowError, 5000);
         QCOMPARE(cubit.state().errorMessage, std::optional<QString>(u"second"_s));
 
         cubit.showErrorMessage(u"third"_s);

@@ -25,6 +25,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -48,6 +49,45 @@ void storeSession(MemorySecureStore &secureStore, const QString &site, const QSt
         settings.setValue(u"Email"_s, u"stored@demo.example"_s);
     }
 }
+/// Types the text as key presses to whichever control of the window has the keys.
+void typeKeys(QWindow *window, const QString &text)
+{
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, c, Qt::NoModifier);
+    }
+}
+
+/// Acts on the sign-in screen the moment the navigator shows it, before its transition has ended, as a
+/// screen reader may: notes whether the first field already has the keys and moves them to the password.
+class EarlyFocusMove : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EarlyFocusMove(QQuickItem *navigator)
+        : m_navigator(navigator)
+    {
+        QQmlProperty(navigator, u"currentItem"_s).connectNotifySignal(this, SLOT(act()));
+    }
+
+    bool siteFocusedOnArrival = false;
+    bool moved = false;
+
+public Q_SLOTS:
+    void act()
+    {
+        auto *screen = m_navigator->property("currentItem").value<QQuickItem *>();
+        if (moved || !screen || screen->objectName() != "loginScreen"_L1) {
+            return;
+        }
+        siteFocusedOnArrival = screen->findChild<QQuickItem *>(u"siteField"_s)->hasActiveFocus();
+        screen->findChild<QQuickItem *>(u"passwordField"_s)->forceActiveFocus(Qt::OtherFocusReason);
+        moved = true;
+    }
+
+private:
+    QQuickItem *m_navigator;
+};
 } // namespace
 
 class TestSignInViews : public QObject
@@ -73,20 +113,20 @@ private Q_SLOTS:
         QCOMPARE(harness.find(u"privacyPolicyLink"_s)->property("text").toString(), u"Privacy Policy"_s);
         QCOMPARE(harness.find(u"termsLink"_s)->property("text").toString(), u"Terms and Conditions"_s);
 
-        // All three fields empty: each is marked, the banner says so, nothing is sent.
+        // All three fields empty: each is marked, the banner says so, nothing is sent. The keys go back to the
+        // site field, which the focus unmarks.
         QVERIFY(harness.click(u"loginButton"_s));
         QTRY_VERIFY(loginState().showsErrorBanner());
         QCOMPARE(loginState().errorMessage, std::optional<QString>(u"Please fill in the site, the user ID and the password."_s));
-        QVERIFY(loginState().siteHasError && loginState().userIdHasError && loginState().passwordHasError);
-        QVERIFY(harness.find(u"siteField"_s)->property("hasError").toBool());
+        QVERIFY(loginState().userIdHasError && loginState().passwordHasError);
+        QVERIFY(harness.find(u"userIdField"_s)->property("hasError").toBool());
+        QTRY_VERIFY(harness.find(u"siteField"_s)->hasActiveFocus());
+        QVERIFY(!loginState().siteHasError);
         QVERIFY(harness.find(u"errorBanner"_s)->isVisible());
         QVERIFY(!harness.find(u"languageSwitch"_s)->isVisible());
         QVERIFY(site.requests().isEmpty());
 
         // Focusing a marked field clears its mark, and only its own.
-        harness.find(u"siteField"_s)->forceActiveFocus();
-        QVERIFY(!loginState().siteHasError);
-        QVERIFY(loginState().userIdHasError);
         harness.find(u"passwordField"_s)->forceActiveFocus();
         QVERIFY(!loginState().passwordHasError);
         QVERIFY(loginState().userIdHasError);
@@ -124,6 +164,64 @@ private Q_SLOTS:
         QCOMPARE(secureStore.values.value(u"UserToken"_s), FakeUser::demo(u"demo"_s, u"secret"_s).token);
         QCOMPARE(QSettings().value(u"login.lastSite"_s).toString(), site.url().toString());
         QTRY_VERIFY(!cubit->property("state").value<LoginState>().isLoading);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void signInScreenGivesTheKeysToTheFieldToFix_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("fieldToFix");
+        QTest::addColumn<bool>("byEnter"); // in the password field, else by the button
+        QTest::newRow("nothing filled in") << u"en"_s << QString() << QString() << u"siteField"_s << false;
+        QTest::newRow("user ID missing, Arabic") << u"ar"_s << QString() << u"secret"_s << u"userIdField"_s << false;
+        QTest::newRow("password missing, by Enter") << u"en"_s << u"demo"_s << QString() << u"passwordField"_s << true;
+        QTest::newRow("password refused: the first field") << u"en"_s << u"demo"_s << u"wrong"_s << u"siteField"_s << false;
+        QTest::newRow("password refused: the first field, Arabic, by Enter")
+            << u"ar"_s << u"demo"_s << u"wrong"_s << u"siteField"_s << true;
+    }
+
+    void signInScreenGivesTheKeysToTheFieldToFix()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, userId);
+        QFETCH(QString, password);
+        QFETCH(QString, fieldToFix);
+        QFETCH(bool, byEnter);
+        TestEnvironment environment;
+        AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
+        FakeSite site;
+        QVERIFY(site.start());
+        site.addUser(FakeUser::demo(u"demo"_s, u"secret"_s));
+        ViewHarness harness;
+        environment.localizations().updateLanguageAndReloadApp(language);
+        QVERIFY(harness.load(LoginScreenUrl));
+        QObject *cubit = harness.findObject(u"loginCubit"_s);
+        QQuickItem *siteField = harness.find(u"siteField"_s);
+        // The screen opens with the keys in its first field.
+        QTRY_VERIFY(siteField->hasActiveFocus());
+        const QString siteText = fieldToFix == "siteField"_L1 && password.isEmpty() ? QString() : site.url().toString();
+        typeKeys(&harness.window(), siteText);
+        QCOMPARE(siteField->property("text").toString(), siteText);
+        QVERIFY(harness.typeText(u"userIdField"_s, userId));
+        QVERIFY(harness.typeText(u"passwordField"_s, password));
+
+        if (byEnter) {
+            QTest::keyClick(&harness.window(), Qt::Key_Return);
+        } else {
+            QVERIFY(harness.click(u"loginButton"_s));
+        }
+        // Refused: the banner's text stays once it is set.
+        QTRY_VERIFY_WITH_TIMEOUT(!cubit->property("state").value<LoginState>().errorMessageText().isEmpty()
+                                     && !cubit->property("state").value<LoginState>().isLoading,
+                                 15000);
+        QQuickItem *field = harness.find(fieldToFix);
+        QTRY_VERIFY(field->hasActiveFocus());
+        const QString before = field->property("text").toString();
+        typeKeys(&harness.window(), u"typed"_s);
+        QCOMPARE(field->property("text").toString(), before + u"typed"_s);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
@@ -192,6 +290,27 @@ private Q_SLOTS:
             QCOMPARE(manager->site(), site.url());
             QCOMPARE(manager->userId(), u"Demo"_s);
         }
+        QVERIFY2(root.warnings.isEmpty(), qPrintable(root.warnings.join(u'\n')));
+    }
+
+    void signInScreenTakesTheKeysBeforeItShows()
+    {
+        TestEnvironment environment;
+        AppState appState(environment.application(), nullptr);
+        ClientModules modules(environment.application(), appState, environment.localizations());
+        RootWindow root;
+        QVERIFY(root.exposed);
+        QTRY_COMPARE(root.topScreen(), u"loginScreen"_s);
+        // As after a sign-out: a new sign-in screen replaces every route, with its transition.
+        EarlyFocusMove early(root.window->findChild<QQuickItem *>(u"navigator"_s));
+        root.evaluate(u"Routes.replaceWith(\"/login\")"_s);
+        QTRY_COMPARE(root.topScreen(), u"loginScreen"_s);
+        QVERIFY(early.moved);
+        QVERIFY(early.siteFocusedOnArrival);
+        // The screen's own first focus came before: once the transition has ended the keys are still where
+        // they were moved.
+        typeKeys(root.window, u"secret"_s);
+        QCOMPARE(root.find(u"passwordField"_s)->property("text").toString(), u"secret"_s);
         QVERIFY2(root.warnings.isEmpty(), qPrintable(root.warnings.join(u'\n')));
     }
 

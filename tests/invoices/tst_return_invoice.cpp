@@ -282,7 +282,8 @@ private Q_SLOTS:
         // Two lines of one item, 2 and 1: each keeps its own ceiling.
         QTest::newRow("second line of one item") << u"ACC-SINV-0011"_s << 1 << 2.0 << 1.0;
         QTest::newRow("first line of one item") << u"ACC-SINV-0011"_s << 0 << 3.0 << 2.0;
-        QTest::newRow("below zero leaves the cart") << u"ACC-SINV-0011"_s << 0 << -1.0 << 0.0;
+        // At 0 the line stays, and + raises it again.
+        QTest::newRow("below zero stays at 0") << u"ACC-SINV-0011"_s << 0 << -1.0 << 1.0;
     }
     void returnQuantitiesStayWithinWhatIsLeft()
     {
@@ -297,7 +298,7 @@ private Q_SLOTS:
         controller.setLineQuantity(row, asked);
         controller.incrementLineQuantity(int(controller.cart()->lines().indexOf(line)));
         QCOMPARE(line->enteredQuantity(), kept);
-        QCOMPARE(controller.cart()->lines().size(), kept > 0 ? lines : lines - 1);
+        QCOMPARE(controller.cart()->lines().size(), lines);
     }
 
     void theServerRefusesMoreThanIsLeft()
@@ -505,13 +506,20 @@ private Q_SLOTS:
         QCOMPARE(controller.cart()->grandTotal(), 2 * 6.0 + 3 * 7.0);
         QVERIFY(m_dialogs.errors.isEmpty());
 
-        // A line taken out to 0 by "-" is one change too.
+        // A line taken down to 0 by "-" is one change too: it is not sent, and keeps its place.
         controller.setLineQuantity(0, 1);
         QTRY_COMPARE(draftBodies().size(), 3);
         controller.decrementLineQuantity(0);
         QTRY_VERIFY(controller.isValidated() && !controller.state().isValidating);
         QCOMPARE(draftBodies().size(), 4);
-        QCOMPARE(controller.cart()->lines().size(), 1);
+        QCOMPARE(draftBodies().constLast().value(u"items"_s).toArray().size(), 1);
+        QCOMPARE(controller.cart()->lines().size(), 2);
+        QCOMPARE(controller.cart()->lines().constFirst()->enteredQuantity(), 0.0);
+        QCOMPARE(controller.cart()->grandTotal(), 3 * 7.0);
+        // "-" at 0 changes nothing and sends nothing.
+        controller.decrementLineQuantity(0);
+        QCOMPARE(draftBodies().size(), 4);
+        QVERIFY(controller.isValidated());
         // The next request revises the draft the server made, whichever answer named it.
         QVERIFY(controller.draftInvoiceId());
         QCOMPARE(draftBodies().constLast().value(u"invoice"_s).toString(), *controller.draftInvoiceId());

@@ -4,6 +4,7 @@
 // orientations, Arabic, and an invoice that cannot be loaded.
 
 #include "app/core/app_localizations.h"
+#include "app/core/toasts.h"
 #include "pos_v3/components/return_invoice_lines.h"
 #include "pos_v3/invoices/invoice_card.h"
 #include "pos_v3/invoices/pos_return_invoice_controller.h"
@@ -15,6 +16,7 @@
 #include "view_items.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
@@ -92,7 +94,6 @@ class TestReturnInvoiceViews : public QObject
         m_harness->window().resize(size);
         QVERIFY(m_harness->load(ScreenUrl, {{u"controller"_s, QVariant::fromValue(m_controller.get())},
                                             {u"lines"_s, QVariant::fromValue(m_lines.get())},
-                                            {u"dialogs"_s, QVariant::fromValue(m_dialogs.get())},
                                             {u"card"_s, QVariant::fromValue(card(invoiceId))}}));
         m_controller->start();
     }
@@ -295,6 +296,116 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 
+    void aLineTakenDownToZeroStaysAndComesBack_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("landscape") << QSize(1366, 768);
+        QTest::newRow("portrait") << QSize(720, 1280);
+    }
+
+    void aLineTakenDownToZeroStaysAndComesBack()
+    {
+        // Item 1: 4 sold at 6.00; item 2: 3 sold at 7.00.
+        QFETCH(QSize, size);
+        openSession(100);
+        open(u"ACC-SINV-0006"_s, size);
+        QTRY_VERIFY(item(u"returnLine_1"_s));
+        for (int step = 0; step < 4; ++step) {
+            QVERIFY(press(u"returnLineDecrease_0"_s));
+        }
+        // At 0 the row stays, with its step buttons, and says so; "−" again changes nothing.
+        QVERIFY(item(u"returnLine_0"_s));
+        QCOMPARE(text(u"returnLineQuantity_0"_s), u"0"_s);
+        QVERIFY(press(u"returnLineDecrease_0"_s));
+        QCOMPARE(text(u"returnLineQuantity_0"_s), u"0"_s);
+        QCOMPARE(m_controller->cart()->lines().size(), 2);
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+
+        // Validated, only the other line is sent; the line at 0 keeps its place among the server's lines.
+        const auto sentLines = [this] {
+            QStringList lines;
+            for (const RecordedRequest &request : m_site->requests()) {
+                if (request.path.endsWith(u"create_update_validate_draft_invoice"_s)) {
+                    lines = {};
+                    const QJsonArray items = QJsonDocument::fromJson(request.body)[u"items"_s].toArray();
+                    for (const QJsonValue &line : items) {
+                        lines << line[u"returned_line_id"_s].toString();
+                    }
+                }
+            }
+            return lines;
+        };
+        QVERIFY(press(u"returnValidate"_s));
+        QTRY_VERIFY(m_controller->isValidated());
+        QCOMPARE(sentLines(), QStringList{u"row-2"_s});
+        QTRY_VERIFY(item(u"returnLine_1"_s));
+        QCOMPARE(text(u"returnLineQuantity_0"_s), u"0"_s);
+        QCOMPARE(text(u"returnLineQuantity_1"_s), u"3"_s);
+        QCOMPARE(text(u"grandTotalRow"_s), u"21.00 "_s + m_controller->currencyTitle());
+
+        // "+" brings it back; validated again, both lines go.
+        QVERIFY(press(u"returnLineIncrease_0"_s));
+        QCOMPARE(text(u"returnLineQuantity_0"_s), u"1"_s);
+        QVERIFY(press(u"returnValidate"_s));
+        QTRY_VERIFY(m_controller->isValidated());
+        QCOMPARE(sentLines(), (QStringList{u"row-1"_s, u"row-2"_s}));
+        QTRY_COMPARE(text(u"grandTotalRow"_s), u"27.00 "_s + m_controller->currencyTitle());
+
+        // Down to 0 again and created: the return holds the other line alone, stored, sent and booked.
+        QVERIFY(press(u"returnLineDecrease_0"_s));
+        QVERIFY(press(u"returnValidate"_s));
+        QTRY_VERIFY(m_controller->isValidated());
+        QTRY_VERIFY(item(u"returnMethod_Cash"_s));
+        QVERIFY(press(u"returnMethod_Cash"_s));
+        QTRY_VERIFY(item(u"returnCreate"_s) && item(u"returnCreate"_s)->isEnabled());
+        QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
+        QTRY_VERIFY(m_controller->state().isSubmitted());
+        QCOMPARE(sentLines(), QStringList{u"row-2"_s});
+        QCOMPARE(m_controller->transaction()->items.size(), 1);
+        QCOMPARE(m_desk->returnedQuantity(u"ACC-SINV-0006"_s, u"row-1"_s), 0.0);
+        QCOMPARE(m_desk->returnedQuantity(u"ACC-SINV-0006"_s, u"row-2"_s), 3.0);
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
+    void aRefusedRefundsMessageLeaves()
+    {
+        // Paid 45 in one payment: 40 in cash and 10 by card add up to more than is due.
+        openSession(100);
+        open(u"ACC-SINV-0006"_s, QSize(1366, 768));
+        QTRY_VERIFY(item(u"returnLine_0"_s));
+        QVERIFY(press(u"returnValidate"_s));
+        QTRY_VERIFY(item(u"returnCreate"_s) && item(u"returnCreate"_s)->isEnabled());
+        const auto refund = [this](const QString &method, const QString &amount) {
+            QVERIFY(press(u"returnMethod_"_s + method));
+            QTRY_COMPARE(m_controller->selectedPaymentMethodId(), method);
+            typeOver(u"returnAmountField"_s, amount);
+            QTest::keyClick(&m_harness->window(), Qt::Key_Return);
+        };
+        const auto toasts = [] {
+            QStringList shown;
+            const Toasts *all = Toasts::instance();
+            for (int row = 0; row < all->rowCount(); ++row) {
+                if (!all->index(row).data(Toasts::LeavingRole).toBool()) {
+                    shown << all->index(row).data(Toasts::MessageRole).toString();
+                }
+            }
+            return shown;
+        };
+        refund(u"Cash"_s, u"40"_s);
+        refund(u"Card"_s, u"10"_s);
+        QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
+        const QString above = AppLocalizations::instance()->valueOfFormat(u"refunds_above_due_format"_s, {u"45.00"_s});
+        QTRY_COMPARE(toasts(), QStringList{above});
+        QCOMPARE(m_controller->state().step, ReturnInvoiceState::Step::Loaded);
+
+        // Mended and returned: the screen says so no longer.
+        refund(u"Card"_s, u"5"_s);
+        QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
+        QTRY_VERIFY(m_controller->state().isSubmitted());
+        QTRY_VERIFY_WITH_TIMEOUT(!toasts().contains(above), 10000);
+        VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
+    }
+
     void theRefundCountsAsItIsTyped()
     {
         openSession(100);
@@ -337,7 +448,7 @@ private Q_SLOTS:
         typeInField(u"99"_s);
         QVERIFY(text(u"returnMethod_Cash"_s).contains(u"99.00"_s));
         QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
-        QTest::qWait(100);
+        QTest::qWait(100); // time for a step, were one wrongly taken
         QCOMPARE(m_controller->state().step, ReturnInvoiceState::Step::Loaded);
 
         // Enter writes the amount with two decimals; the return is refunded so.

@@ -392,7 +392,7 @@ private Q_SLOTS:
         };
         const auto sentBefore = draftRequests();
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
-        QTest::qWait(200);
+        QTest::qWait(200); // time for a request, were one wrongly sent
         QCOMPARE(draftRequests(), sentBefore);
         QVERIFY(m_drafts.submitted().isEmpty());
         QVERIFY(refundInCash(window, u"12"_s, language));
@@ -582,8 +582,8 @@ private Q_SLOTS:
             QVERIFY(window.activateByKeyboard(u"returnLineDecrease_0"_s, Qt::Key_Space));
             QTRY_COMPARE(text(window, u"returnLineQuantity_0"_s), quantity);
             QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"returnCreate"_s), 10000);
-            QTest::qWait(200);
-            QCOMPARE(returnValidations(), ++sent);
+            ++sent;
+            QTRY_COMPARE(returnValidations(), sent);
         }
         figures.check(u"returnAmountDue"_s, text(window, u"returnAmountDue"_s),
                       QString(localized(u"amount_to_return"_s) + u": 14.40"_s + sar));

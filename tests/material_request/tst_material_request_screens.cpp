@@ -359,21 +359,49 @@ private Q_SLOTS:
         QVERIFY(press(window, u"editorSave"_s));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QTRY_COMPARE(text(window, u"materialRequestLineQuantity0"_s).toDouble(), 5.0);
-        // A batch-tracked item (the tenth): its line's editor asks for the batch and shows the field for it.
-        QVERIFY(typeInto(window, u"itemSearchField"_s, demoItemCode(10)));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s)
-                                     && window.find(u"itemCard0"_s)->property("itemId").toString() == demoItemCode(10),
-                                 10000);
-        QVERIFY(press(window, u"itemCard0"_s, Qt::Key_Return));
+        // A batch-tracked item (the tenth) carries no batch in a request: its line's editor shows no batch
+        // field and saves a second piece without one.
+        const auto addSearched = [&](int index) {
+            if (!typeInto(window, u"itemSearchField"_s, demoItemCode(index))
+                || !QTest::qWaitFor([&] {
+                       return window.find(u"itemCard0"_s)
+                           && window.find(u"itemCard0"_s)->property("itemId").toString() == demoItemCode(index);
+                   }, 10000)) {
+                return false;
+            }
+            return press(window, u"itemCard0"_s, Qt::Key_Return);
+        };
+        QVERIFY(addSearched(10));
         QTRY_VERIFY(window.find(u"materialRequestLine1"_s));
         QVERIFY(press(window, u"materialRequestLine1"_s, Qt::Key_Return));
-        QTRY_VERIFY(window.find(u"editorBatch"_s) && window.find(u"editorBatch"_s)->isVisible());
-        QVERIFY(window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s));
-        QTRY_VERIFY(window.find(u"editorBatch"_s)->property("model").toStringList().contains(u"B-10-1"_s));
-        QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_COMPARE(window.find(u"editorExpiryDate"_s)->property("editText").toString(), u"2030-12-31"_s);
+        QTRY_VERIFY(window.find(u"editorIncrease"_s));
+        QVERIFY(!window.find(u"editorBatch"_s) || !window.find(u"editorBatch"_s)->isVisible());
+        QVERIFY(press(window, u"editorIncrease"_s));
         QVERIFY(press(window, u"editorSave"_s));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QTRY_COMPARE(text(window, u"materialRequestLineQuantity1"_s).toDouble(), 2.0);
+        // A third line, then the first removed: the lines are numbered 1 and 2 again.
+        int plain = 11;
+        while (plain % 10 == 0 || demoItemHasSerials(plain)) {
+            ++plain;
+        }
+        QVERIFY(addSearched(plain));
+        QTRY_VERIFY(window.find(u"materialRequestLine2"_s));
+        QVERIFY(press(window, u"materialRequestLine0"_s, Qt::Key_Delete));
+        QTRY_VERIFY(!window.find(u"materialRequestLine2"_s));
+        QCOMPARE(text(window, u"materialRequestLineNumber0"_s), u"1"_s);
+        QCOMPARE(text(window, u"materialRequestLineNumber1"_s), u"2"_s);
+        // Leaving with lines asks first, by Escape and by a click on the back arrow; "cancel" keeps the request.
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(window.find(u"questionDialogReject"_s));
+        QVERIFY(press(window, u"questionDialogReject"_s));
+        QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
+        QVERIFY(window.click(u"appBarBack"_s));
+        QTRY_VERIFY(window.find(u"questionDialogReject"_s));
+        QVERIFY(window.click(u"questionDialogReject"_s));
+        QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
+        QCOMPARE(window.topScreen(), u"createMaterialRequestScreen"_s);
+        QVERIFY(window.find(u"materialRequestLine1"_s));
         // The warehouse chosen by the mouse (once the item's notice has gone from over its list): the list
         // goes, and lies over the date field no more.
         QTRY_VERIFY_WITH_TIMEOUT(Toasts::instance()->rowCount() == 0, 10000);
@@ -406,7 +434,8 @@ private Q_SLOTS:
         QCOMPARE(created.value(u"schedule_date"_s).toString(), today);
         const QJsonArray items = created.value(u"items"_s).toArray();
         QCOMPARE(items.size(), 2);
-        QCOMPARE(items.at(0).toObject().value(u"qty"_s).toDouble(), 5.0);
+        QCOMPARE(items.at(0).toObject().value(u"item_code"_s).toString(), demoItemCode(10));
+        QCOMPARE(items.at(0).toObject().value(u"qty"_s).toDouble(), 2.0);
 
         QVERIFY(backHome(window));
         QVERIFY(window.activateByKeyboard(u"openSideMenu"_s));
@@ -439,15 +468,17 @@ private Q_SLOTS:
                      qPrintable(ScreenFit::unreachable(*window.window, shown).join(u", "_s)));
         QVERIFY(text(window, u"materialRequestWarehouseText"_s).contains(localized(u"source_warehouse"_s)));
 
-        // Its line's location cell shows where the item lies and how much, and chooses nothing.
+        // Its line's location cell shows where the item lies and how much; the one chosen becomes the
+        // line's, which the cell names by its title.
         QVERIFY(press(window, u"materialRequestLineLocation0"_s));
         QTRY_VERIFY(window.find(u"pickingLocation0"_s));
         QVERIFY(text(window, u"pickingLocation0"_s).contains(u"A-01"_s));
         QVERIFY(text(window, u"pickingLocation0"_s).contains(u"12"_s));
         QVERIFY(press(window, u"pickingLocation0"_s, Qt::Key_Return));
+        QTRY_VERIFY(window.find(u"pickingLocation0"_s)->property("highlighted").toBool());
         QVERIFY(press(window, u"itemDialogClose"_s));
         QTRY_VERIFY(!window.find(u"pickingLocationsDialog"_s));
-        QCOMPARE(text(window, u"materialRequestLineLocation0"_s), localized(u"picking_location"_s));
+        QCOMPARE(text(window, u"materialRequestLineLocation0"_s), u"Shelf A-01"_s);
 
         // The pick slip is viewed, then the transfer validated, submitted and its document printed.
         QVERIFY(press(window, u"materialRequestPickSlip"_s));
@@ -463,6 +494,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(client.modules.printer.dialog.documents.size(), 1, 10000);
         QTRY_VERIFY(!window.find(u"materialRequestPrintingDialog"_s));
         QCOMPARE(sent(u"submit_material_transfer"_s).size(), 1);
+        const QJsonArray validated = body(sent(u"validate_material_transfer"_s).constLast()).value(u"items"_s).toArray();
+        QCOMPARE(validated.at(0).toObject().value(u"picking_location"_s).toString(), u"A-01"_s);
         // In transit now: nothing more to do on it.
         QTRY_VERIFY(!window.find(u"materialRequestSubmit"_s));
 

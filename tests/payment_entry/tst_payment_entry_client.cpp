@@ -253,7 +253,7 @@ private Q_SLOTS:
         client.modules.reachability->report(true);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->entries().size(), 2, 20000);
         QCOMPARE(m_desk->entries().last().body.value(u"customer"_s).toString(), u"CUST-0002"_s);
-        QTest::qWait(500);
+        QTest::qWait(500); // time for a third request, were one sent
         QCOMPARE(requestsTo(CreatePath).size(), 2);
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }

@@ -290,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(!state().invoices);
         m_cubit->chooseCustomer(customer(u"CUST-0002"_s));
         QTRY_COMPARE(invoiceIds().size(), 6);
-        QTest::qWait(600);
+        QTest::qWait(600); // the stale answer, 400 ms late, has come by then: it may not show
         QCOMPARE(invoiceIds().size(), 6);
         QCOMPARE(state().selectedCustomer->idText(), u"CUST-0002"_s);
         QVERIFY(!state().isLoadingInvoices);
@@ -496,6 +496,11 @@ private Q_SLOTS:
         chooseCustomer(u"CUST-0001"_s);
         waitForTask(m_cubit->submitPaymentEntry());
         QCOMPARE(m_dialogs.toasts, QStringList{text(u"short_paid_amount"_s)});
+        // Beyond the ceiling the refusal says so, and nothing is sent.
+        m_cubit->enterAmount(u"1"_s + QString(23, u'0'));
+        waitForTask(m_cubit->submitPaymentEntry());
+        QCOMPARE(m_dialogs.toasts.last(), u"The most this field takes is 999999999.99."_s);
+        QVERIFY(requestsTo(u"create_payment_entry"_s).isEmpty());
         m_cubit->enterAmount(u"20"_s);
         waitForTask(m_cubit->submitPaymentEntry());
         QCOMPARE(m_dialogs.toasts.last(), text(u"invoices_allocation_is_required"_s));
@@ -555,7 +560,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_desk->entries().size(), 1);
         QTRY_COMPARE(waitingEntries(), 0);
         waitForTask(other.syncNow());
-        QTest::qWait(300);
+        QTest::qWait(300); // time for a second sending, were one made
         QCOMPARE(m_desk->entries().size(), 1);
         QCOMPARE(requestsTo(u"create_payment_entry"_s).size(), 1);
         const QJsonObject sent = m_desk->entries().first().body;

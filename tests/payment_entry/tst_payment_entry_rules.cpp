@@ -187,6 +187,9 @@ private Q_SLOTS:
         QTest::newRow("infinite") << u"inf"_s << 0.0;
         QTest::newRow("spaces") << u" 7.5 "_s << 7.5;
         QTest::newRow("Arabic digits and separator") << u"١٥٠٫٥"_s << 150.5;
+        // Refused under the field beyond the ceiling, it counts as no amount, so no total shows it.
+        QTest::newRow("the ceiling") << u"999999999.99"_s << 999999999.99;
+        QTest::newRow("beyond the ceiling") << u"1"_s + QString(23, u'0') << 0.0;
     }
     void typedAmounts()
     {

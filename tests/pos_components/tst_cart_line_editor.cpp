@@ -94,6 +94,7 @@ using Edit = std::function<void(CartLineDetailsController &)>;
 
 Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(ProfileUser)
+Q_DECLARE_METATYPE(POSItem)
 
 class TestCartLineEditor : public QObject
 {
@@ -476,8 +477,6 @@ private Q_SLOTS:
         // B-LATE has a price of its own above the item's; a returned line is never worth more than sold.
         QTest::newRow("sale") << int(TransactionType::Sales) << u"B-LATE"_s;
         QTest::newRow("return") << int(TransactionType::Returns) << u"B-EARLY"_s;
-        QTest::newRow("quotation") << int(TransactionType::Quotation) << u"B-LATE"_s;
-        QTest::newRow("material request") << int(TransactionType::MaterialRequest) << u"B-LATE"_s;
     }
 
     void theBatchAskedForHasItsField()
@@ -486,13 +485,10 @@ private Q_SLOTS:
         QFETCH(int, type);
         QFETCH(QString, batch);
         SalesScreenOptions options;
-        options.type = type == int(TransactionType::MaterialRequest) ? TransactionType::Sales
-                                                                      : static_cast<TransactionType>(type);
+        options.type = static_cast<TransactionType>(type);
         SalesScreen &sales = screen(options);
         const CartLinePtr line = sales.addSeparateLine(batchedItem(), 1);
-        CartLineEditorSettings settings = m_cart->editorSettings(line);
-        settings.transactionType = static_cast<TransactionType>(type);
-        CartLineDetailsController editor(line, settings);
+        CartLineDetailsController editor(line, m_cart->editorSettings(line));
         QVERIFY(editor.batchEditable());
         QVERIFY(editor.batchMissing());
         QSignalSpy warnings(&editor, &CartLineDetailsController::warningRequested);
@@ -509,6 +505,46 @@ private Q_SLOTS:
         QCOMPARE(warnings.size(), 1);
         QCOMPARE(toasts.size(), 0);
         QCOMPARE(line->values().batchCode, std::optional(batch));
+    }
+
+    void quotationsAndRequestsNameTheItemAlone_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<POSItem>("item");
+        POSItem serialised = batchedItem();
+        serialised.isBatchRequired = false;
+        serialised.isSerialRequired = true;
+        QTest::newRow("quotation, batch") << int(TransactionType::Quotation) << batchedItem();
+        QTest::newRow("quotation, serial") << int(TransactionType::Quotation) << serialised;
+        QTest::newRow("material request, batch") << int(TransactionType::MaterialRequest) << batchedItem();
+        QTest::newRow("material request, serial") << int(TransactionType::MaterialRequest) << serialised;
+    }
+
+    void quotationsAndRequestsNameTheItemAlone()
+    {
+        // Neither carries a batch or a serial: the editor asks for none and saves without one.
+        QFETCH(int, type);
+        QFETCH(POSItem, item);
+        SalesScreenOptions options;
+        options.type = type == int(TransactionType::MaterialRequest) ? TransactionType::Sales
+                                                                      : static_cast<TransactionType>(type);
+        SalesScreen &sales = screen(options);
+        const CartLinePtr line = sales.addSeparateLine(item, 1);
+        CartLineEditorSettings settings = m_cart->editorSettings(line);
+        settings.transactionType = static_cast<TransactionType>(type);
+        CartLineDetailsController editor(line, settings);
+        QVERIFY(!editor.batchEditable());
+        QVERIFY(!editor.batchMissing());
+        QVERIFY(!editor.serialEditable());
+        QSignalSpy warnings(&editor, &CartLineDetailsController::warningRequested);
+        QSignalSpy closed(&editor, &CartLineDetailsController::closed);
+        editor.setQuantityText(u"2"_s);
+        waitForTask(editor.onSave());
+        QCOMPARE(warnings.size(), 0);
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(line->enteredQuantity(), 2.0);
+        QCOMPARE(line->values().batchCode, std::nullopt);
+        QCOMPARE(line->values().serialNumber, std::nullopt);
     }
 
     void batchPriceAndTheEarlierExpiryNotice()
@@ -579,9 +615,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("negative") << u"-3"_s << u"invalid_entered_qty"_s;
-        QTest::newRow("letters") << u"two"_s << u"invalid_entered_qty"_s;
-        QTest::newRow("empty") << u" "_s << u"qty_required"_s;
+        QTest::newRow("negative") << u"-3"_s << localized(u"invalid_entered_qty"_s);
+        QTest::newRow("letters") << u"two"_s << localized(u"invalid_entered_qty"_s);
+        QTest::newRow("empty") << u" "_s << localized(u"qty_required"_s);
+        QTest::newRow("beyond the ceiling") << u"1000000000"_s << u"The most this field takes is 999999999.99."_s;
     }
 
     void aBadQuantityIsRefusedAndTheEditorStays()
@@ -595,7 +632,7 @@ private Q_SLOTS:
         QSignalSpy closed(&editor, &CartLineDetailsController::closed);
         editor.setQuantityText(typed);
         waitForTask(editor.onSave());
-        QCOMPARE(editor.quantityError(), localized(message));
+        QCOMPARE(editor.quantityError(), message);
         QVERIFY(closed.isEmpty());
         QCOMPARE(sales.cartService().selectedCartLine.value(), line);
         QCOMPARE(line->enteredQuantity(), 1.0);
@@ -681,6 +718,32 @@ private Q_SLOTS:
         QCOMPARE(line->baseRate(), line->enteredRate());
         // What the line charges is the rate typed.
         QCOMPARE(sales.cart().total(), rate.isEmpty() ? 0.0 : rate.toDouble());
+    }
+
+    /// A rate beyond the ceiling is refused in words and kept as typed; nothing is saved until it is put
+    /// right, and the line never charges it.
+    void aRateBeyondTheCeilingIsRefused()
+    {
+        SalesScreen &sales = screen();
+        POSItem free = limitedItem();
+        free.maxAllowedDiscountPercent = 0;
+        const CartLinePtr line = sales.add(free);
+        line->markNotNew();
+        CartLineDetailsController &editor = open(line);
+        QSignalSpy closed(&editor, &CartLineDetailsController::closed);
+        const QString huge = u"1"_s + QString(23, u'0');
+        editor.setRateText(huge);
+        QCOMPARE(editor.rateText(), huge);
+        QCOMPARE(editor.rateError(), u"The most this field takes is 999999999.99."_s);
+        waitForTask(editor.onSave());
+        QVERIFY(closed.isEmpty());
+        QCOMPARE(line->enteredRate(), 10.0);
+        QCOMPARE(sales.cart().total(), 10.0);
+        editor.setRateText(u"12"_s);
+        QCOMPARE(editor.rateError(), QString());
+        waitForTask(editor.onSave());
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(line->enteredRate(), 12.0);
     }
 
     void aUnitKeepsThePercentAndResetsTheQuantity()

@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(m_scanners->log, (QStringList{u"start"_s, u"stop"_s}));
         // A code the catalogue lacks adds nothing and the sheet stays for the next scan.
         scanner->read(u"UNKNOWN"_s);
-        QTest::qWait(100);
+        QTest::qWait(100); // time for a line, were one wrongly added
         QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-2 x1"_s});
         QVERIFY(harness.findObject(u"barcodeScannerSheet"_s));
         QVERIFY2(unnamedControls(harness.find(u"barcodeScannerTile"_s)->parentItem()).isEmpty(),
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(harness.typeText(u"itemSearchField"_s, u"B-ITEM-1"_s));
         pressAndRelease(harness.window(), Qt::Key_Return);
         QTRY_COMPARE(m_screen->lineIds(), QStringList{u"ITEM-1 x1"_s});
-        QTest::qWait(1000);
+        QTest::qWait(1000); // longer than the search's pause: a second adding would have come
         QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-1 x1"_s});
         QTRY_COMPARE(harness.find(u"itemSearchField"_s)->property("text").toString(), QString());
         VIEW_HARNESS_VERIFY_CLEAN(harness);
@@ -299,7 +299,7 @@ private Q_SLOTS:
         ulong time = 1'000'000;
         for (qsizetype index = 0; index <= code.size(); ++index) {
             if (index == code.size() / 2) {
-                QTest::qWait(300);
+                QTest::qWait(300); // the till stalls
             }
             const bool enter = index == code.size();
             const Qt::Key key = enter ? Qt::Key_Return : Qt::Key_unknown;
@@ -526,7 +526,7 @@ private Q_SLOTS:
 
         QVERIFY(harness.typeText(u"editorSerial"_s, u"SN-404"_s));
         QVERIFY(harness.click(u"editorSave"_s));
-        QTest::qWait(200);
+        QTest::qWait(200); // time for the editor to close, were the unknown serial taken
         QVERIFY(harness.find(u"cartLineEditor"_s));
         QVERIFY(!line->values().serialNumber);
         QVERIFY(harness.typeText(u"editorSerial"_s, u"SN-1"_s));
@@ -703,7 +703,7 @@ private Q_SLOTS:
                               u"itemAutoAdd"_s, u"itemTableView"_s, u"itemGridView"_s, u"itemCard0"_s,
                               u"itemAlternatives0"_s, u"itemStock0"_s, u"itemDetails0"_s, u"itemOffers0"_s}));
         QVERIFY2(!harness.find(u"itemList"_s)->isAncestorOf(window.activeFocusItem()), qPrintable(stops.constLast()));
-        QTest::qWait(200);
+        QTest::qWait(200); // time for a page, were one wrongly read
         QCOMPARE(list->rowCount(), 20);
 
         // Arrows move between the cards (mirrored in Arabic); the card reached is the grid's stop.
@@ -865,7 +865,7 @@ private Q_SLOTS:
         QTRY_VERIFY(last->y() + last->height() <= grid->property("contentY").toReal() + grid->height());
         QTest::keyClick(&window, Qt::Key_Return);
         QTRY_COMPARE(m_screen->lineIds(), QStringList{u"ITEM-05 x1"_s});
-        QTest::qWait(200);
+        QTest::qWait(200); // time for a page, were one wrongly read
         QCOMPARE(grid->property("count").toInt(), 6);
 
         // "see_all", reached by Tab, opens the whole catalogue on pages of its own.
@@ -920,7 +920,7 @@ private Q_SLOTS:
         QTRY_VERIFY(harness.findObject(u"itemVariantsDialog"_s));
         QTRY_VERIFY(!harness.find(u"fabItemVariants"_s)->isVisible());
         // The fold gives the focus back to the menu button before the action runs, so the dialog keeps it.
-        harness.settle(300);
+        QTRY_COMPARE(harness.findObject(u"expandableFab"_s)->property("progress").toReal(), 0.0);
         const auto *dialogContent =
             qvariant_cast<QQuickItem *>(harness.findObject(u"itemVariantsDialog"_s)->property("contentItem"));
         QVERIFY(dialogContent);

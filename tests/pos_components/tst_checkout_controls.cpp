@@ -11,6 +11,8 @@
 #include "sales_screen_fixture.h"
 #include "test_environment.h"
 
+#include "api/models/money.h"
+#include "app/core/app_localizations.h"
 #include "pos_shared/amount_text.h"
 #include "pos_shared/receipt_data.h"
 #include "pos_shared/template_engine.h"
@@ -69,6 +71,7 @@ struct CartSpec {
     std::optional<double> discountAmount;
 };
 Q_DECLARE_METATYPE(CartSpec)
+Q_DECLARE_METATYPE(PaymentAmountRules::Method)
 
 class TestCheckoutControls : public QObject
 {
@@ -97,6 +100,9 @@ private Q_SLOTS:
         QCOMPARE(Cents::text(-5), u"-0.05"_s);
         QCOMPARE(Cents::text(123456), u"1234.56"_s);
         QCOMPARE(Cents::of(std::numeric_limits<double>::quiet_NaN()), 0);
+        // However absurd a figure, its cents stay within what a double counts exactly: never an overflow.
+        QCOMPARE(Cents::of(1e20), 9007199254740992LL);
+        QCOMPARE(Cents::of(-1e300), -9007199254740992LL);
         QCOMPARE(CurrencyAmount::amountText(-0.0001), u"0.00"_s);
         QCOMPARE(CurrencyAmount::text(5, u"USD"_s), u"5.00 USD"_s);
         QCOMPARE(CurrencyAmount::text(QVariant(), u"USD"_s), u"USD"_s);
@@ -112,33 +118,106 @@ private Q_SLOTS:
 
     void paymentRules_data()
     {
+        using Method = PaymentAmountRules::Method;
+        const Method cash{u"Cash"_s, true};
+        const Method card{u"Card"_s, false};
+        const auto with = [](Method method, qint64 cents) {
+            method.cents = cents;
+            return method;
+        };
+        const QString ceiling = u"The most this field takes is 999999999.99."_s;
         QTest::addColumn<QString>("paid");
-        QTest::addColumn<qint64>("otherCents");
+        QTest::addColumn<PaymentAmountRules::Method>("selected");
+        QTest::addColumn<QList<PaymentAmountRules::Method>>("others");
         QTest::addColumn<double>("due");
         QTest::addColumn<bool>("allowShort");
         QTest::addColumn<QString>("remaining");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("exact payment of an uneven sum") << u"0.3"_s << 0LL << 0.1 + 0.2 << false << u"0.00"_s << QString();
-        QTest::newRow("cash with change") << u"50"_s << 0LL << 43.25 << false << u"6.75"_s << QString();
-        QTest::newRow("split, the rest by card") << u"13.25"_s << 3000LL << 43.25 << false << u"0.00"_s << QString();
-        QTest::newRow("short") << u"10"_s << 0LL << 43.25 << false << u"-33.25"_s << u"short_amount"_s;
-        QTest::newRow("short allowed") << u"10"_s << 0LL << 43.25 << true << u"-33.25"_s << QString();
-        QTest::newRow("a return's negative due") << u"5"_s << 0LL << -5.0 << false << u"0.00"_s << QString();
-        QTest::newRow("zero") << u"0"_s << 0LL << 5.0 << true << u"-5.00"_s << u"invalid_amount"_s;
-        QTest::newRow("letters") << u"five"_s << 0LL << 5.0 << true << u"-5.00"_s << u"invalid_amount"_s;
-        QTest::newRow("a fraction of a cent") << u"0.004"_s << 0LL << 5.0 << true << u"-5.00"_s << u"invalid_amount"_s;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("exact payment of an uneven sum") << u"0.3"_s << cash << QList<Method>{} << 0.1 + 0.2 << false
+                                                        << u"0.00"_s << QString();
+        QTest::newRow("cash with change") << u"50"_s << cash << QList<Method>{} << 43.25 << false << u"6.75"_s
+                                          << QString();
+        QTest::newRow("split, the rest by card") << u"13.25"_s << card << QList{with(cash, 3000)} << 43.25 << false
+                                                 << u"0.00"_s << QString();
+        QTest::newRow("short") << u"10"_s << cash << QList<Method>{} << 43.25 << false << u"-33.25"_s
+                               << u"The paid amount is less than the amount due."_s;
+        QTest::newRow("short allowed") << u"10"_s << cash << QList<Method>{} << 43.25 << true << u"-33.25"_s
+                                       << QString();
+        QTest::newRow("a return's negative due") << u"5"_s << cash << QList<Method>{} << -5.0 << false << u"0.00"_s
+                                                 << QString();
+        QTest::newRow("zero") << u"0"_s << cash << QList<Method>{} << 5.0 << true << u"-5.00"_s
+                              << u"The amount is not valid."_s;
+        QTest::newRow("letters") << u"five"_s << cash << QList<Method>{} << 5.0 << true << u"-5.00"_s
+                                 << u"The amount is not valid."_s;
+        QTest::newRow("a fraction of a cent") << u"0.004"_s << cash << QList<Method>{} << 5.0 << true << u"-5.00"_s
+                                              << u"The amount is not valid."_s;
+        // Beyond the ceiling nothing is paid, so no figure is made of the text.
+        QTest::newRow("twenty nines") << u"99999999999999999999"_s << cash << QList<Method>{} << 57.5 << false
+                                      << u"-57.50"_s << ceiling;
+        QTest::newRow("a cent beyond the ceiling") << u"1000000000"_s << cash << QList<Method>{} << 57.5 << true
+                                                   << u"-57.50"_s << ceiling;
+        QTest::newRow("the ceiling itself") << u"999999999.99"_s << cash << QList<Method>{} << 57.5 << false
+                                            << u"999999942.49"_s << QString();
+        // Change is given in cash only: a card typed takes no more than remains after the others, and
+        // the cards together never pay more than is due.
+        QTest::newRow("the card above what remains after the cash")
+            << u"100"_s << card << QList{with(cash, 3000)} << 39.42 << false << u"90.58"_s
+            << u"Card can take at most 9.42 SAR: change is given in cash only."_s;
+        QTest::newRow("the card exactly what remains after the cash")
+            << u"9.42"_s << card << QList{with(cash, 3000)} << 39.42 << false << u"0.00"_s << QString();
+        QTest::newRow("the card where the cash already pays it all")
+            << u"5"_s << card << QList{with(cash, 5000)} << 39.42 << false << u"15.58"_s
+            << u"Card can take at most 0.00 SAR: change is given in cash only."_s;
+        QTest::newRow("the card alone above the amount due")
+            << u"40"_s << card << QList{with(cash, 0)} << 39.42 << false << u"0.58"_s
+            << u"Card can take at most 39.42 SAR: change is given in cash only."_s;
+        QTest::newRow("cash handed over beside the card, its change in cash")
+            << u"50"_s << cash << QList{with(card, 1000)} << 39.42 << false << u"20.58"_s << QString();
+        QTest::newRow("cash beside a card above the amount due")
+            << u"30"_s << cash << QList{with(card, 10000)} << 39.42 << false << u"90.58"_s
+            << u"Card can take at most 9.42 SAR: change is given in cash only."_s;
+        QTest::newRow("cash with change beside an unused card")
+            << u"50"_s << cash << QList{with(card, 0)} << 39.42 << false << u"10.58"_s << QString();
     }
 
     void paymentRules()
     {
         QFETCH(QString, paid);
-        QFETCH(qint64, otherCents);
+        QFETCH(PaymentAmountRules::Method, selected);
+        QFETCH(QList<PaymentAmountRules::Method>, others);
         QFETCH(double, due);
         QFETCH(bool, allowShort);
-        const auto outcome = PaymentAmountRules::evaluate(
-            {.paidText = paid, .otherMethodsCents = otherCents, .amountDue = due, .allowShortAmount = allowShort});
+        const auto outcome = PaymentAmountRules::evaluate({.paidText = paid,
+                                                           .selected = selected,
+                                                           .others = others,
+                                                           .amountDue = due,
+                                                           .allowShortAmount = allowShort,
+                                                           .currencyTitle = u"SAR"_s});
         QTEST(Cents::text(outcome.remainingCents), "remaining");
-        QTEST(outcome.errorKey, "error");
+        const QString message =
+            outcome.errorKey.isEmpty() ? QString() : localizedFormat(outcome.errorKey, outcome.errorArguments);
+        QTEST(message, "message");
+        // Nothing beyond the ceiling is ever written into a payment.
+        QVERIFY(PaymentAmountRules::paidAmount(paid) <= Money::Ceiling);
+    }
+
+    /// A card's amount read back (its tile chosen again) beside cash handed over with change stands; typed
+    /// again it takes no more than remains after the cash.
+    void aCardReadBackIsHeldToTheAmountDue()
+    {
+        PaymentAmountRules::Input input{.paidText = u"10"_s,
+                                        .selected = {u"Card"_s, false},
+                                        .others = {{u"Cash"_s, true, 4000}},
+                                        .typed = false,
+                                        .amountDue = 45,
+                                        .currencyTitle = u"SAR"_s};
+        QCOMPARE(PaymentAmountRules::evaluate(input).errorKey, QString());
+        QCOMPARE(Cents::text(PaymentAmountRules::evaluate(input).remainingCents), u"5.00"_s);
+        input.typed = true;
+        QCOMPARE(PaymentAmountRules::evaluate(input).errorArguments, (QStringList{u"Card"_s, u"5.00 SAR"_s}));
+        input.typed = false;
+        input.paidText = u"50"_s;
+        QCOMPARE(PaymentAmountRules::evaluate(input).errorArguments, (QStringList{u"Card"_s, u"5.00 SAR"_s}));
     }
 
     void aboveTheMaximumIsRefused()
@@ -215,11 +294,11 @@ private Q_SLOTS:
         controller.selectPaymentMethod(methodNamed(controller, u"Cash"_s));
         panel->edit(u"15"_s);
         QCOMPARE(panel->remainingText(), u"-5.30"_s);
-        QCOMPARE(panel->messageKey(), u"short_amount"_s);
+        QCOMPARE(panel->message(), u"The paid amount is less than the amount due."_s);
         QVERIFY(!panel->valid());
         controller.selectPaymentMethod(methodNamed(controller, u"Card"_s));
         QCOMPARE(panel->paidText(), u"0.00"_s);
-        QCOMPARE(panel->messageKey(), QString()); // nothing typed yet on the card
+        QCOMPARE(panel->message(), QString()); // nothing typed yet on the card
         panel->edit(u"5.3"_s);
         QCOMPARE(panel->remainingText(), u"0.00"_s);
         QVERIFY(panel->valid());
@@ -229,20 +308,28 @@ private Q_SLOTS:
         QCOMPARE(cards->data(cash, PaymentMethodSelector::AmountRole).toString(), u"15.00 SAR"_s);
         QVERIFY(cards->data(cards->index(1), PaymentMethodSelector::SelectedRole).toBool());
 
-        // Cash with change.
+        // A card typed never gives change: beside 15.00 in cash it takes 5.30 at most.
         panel->edit(u"10"_s);
         QCOMPARE(panel->remainingText(), u"4.70"_s);
-        QVERIFY(panel->valid());
+        QCOMPARE(panel->message(), u"Card can take at most 5.30 SAR: change is given in cash only."_s);
+        QVERIFY(!panel->valid());
 
-        // A rebuilt view (a layout switch) finds the typed amounts where they were.
+        // A rebuilt view (a layout switch) finds the typed amounts where they were: read back, the card's
+        // 10.00 stands beside the cash, whose 4.70 over comes back as change.
         panel.reset();
         auto rebuilt = PaymentAmountPanel::forSales(controller);
         QCOMPARE(rebuilt->paidText(), u"10.00"_s);
         QCOMPARE(rebuilt->remainingText(), u"4.70"_s);
+        QVERIFY(rebuilt->valid());
 
         // Another amount put in from elsewhere shows in the field.
         controller.selectPaymentMethod(methodNamed(controller, u"Cash"_s));
         QCOMPARE(rebuilt->paidText(), u"15.00"_s);
+        // A card above the amount due is refused whichever method is shown.
+        methodNamed(controller, u"Card"_s)->amount = 25;
+        rebuilt->edit(u"15"_s);
+        QCOMPARE(rebuilt->message(), u"Card can take at most 5.30 SAR: change is given in cash only."_s);
+        QVERIFY(!rebuilt->valid());
 
         // Leaving the checkout gives every method 0 back.
         rebuilt->leave();

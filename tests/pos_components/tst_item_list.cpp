@@ -115,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(m_screen->controller->itemService().filters.size(), 7);
         // Two letters leave the four-letter search in force.
         list.searchField()->edit(u"pa"_s);
-        QTest::qWait(100);
+        QTest::qWait(100); // longer than the search's pause: a search would have gone
         QCOMPARE(idsOf(list), paracetamol);
         // The barcode is one of the searched fields.
         typeAndWait(list, u"B-ITEM-2"_s, {u"ITEM-2"_s});
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(eventually([&] { return m_screen->lines().size() == 1; }));
         QCOMPARE(list.searchField()->text(), QString());
         // The change report of the typed code and the auto-add of a single hit add nothing more.
-        QTest::qWait(200);
+        QTest::qWait(200); // time for a second adding, were one made
         QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-2 x1"_s});
         QVERIFY(eventually([&] { return list.rowCount() == 20; }));
 
@@ -210,21 +210,21 @@ private Q_SLOTS:
         // A hand pauses before Enter; a burst this fast would be a scanner's.
         const auto typedPause = int(SearchFieldController::ScanKeyGap.count()) + 50;
         list.searchField()->edit(u"para"_s);
-        QTest::qWait(typedPause);
+        QTest::qWait(typedPause); // a hand's pause
         list.searchField()->submit();
         QVERIFY(eventually([&] { return idsOf(list) == QStringList{u"ITEM-1"_s, u"ITEM-3"_s}; }));
-        QTest::qWait(100);
+        QTest::qWait(100); // time for an adding, were one made
         QCOMPARE(m_screen->lineIds(), QStringList{u"ITEM-2 x1"_s});
         QCOMPARE(list.searchField()->text(), u"para"_s);
         for (const bool autoAdd : {false, true}) {
             list.setAutoAddToCart(autoAdd);
             list.searchField()->edit(u"syrup"_s);
-            QTest::qWait(typedPause);
+            QTest::qWait(typedPause); // a hand's pause
             list.searchField()->submit();
             const QString quantity = autoAdd ? u"x2"_s : u"x1"_s;
             QVERIFY(eventually([&] { return m_screen->lineIds() == QStringList{u"ITEM-2 x1"_s, u"ITEM-3 "_s + quantity}; }));
             QVERIFY(eventually([&] { return list.searchField()->text().isEmpty() && list.rowCount() == 20; }));
-            QTest::qWait(200);
+            QTest::qWait(200); // time for a second adding, were one made
             QCOMPARE(m_screen->lineIds(), (QStringList{u"ITEM-2 x1"_s, u"ITEM-3 "_s + quantity}));
         }
     }

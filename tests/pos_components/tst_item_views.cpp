@@ -202,7 +202,7 @@ private Q_SLOTS:
         attachTester(&open);
         open.load();
         QVERIFY(eventually([&] { return open.rowCount() == 1; }));
-        QTest::qWait(400);
+        QTest::qWait(400); // the late answer, 300 ms late, has come by then: it may not show
         QCOMPARE(open.data(open.index(0), ItemOffersDialog::NameRole).toString(), u"Summer"_s);
         const QVariantList fields = open.data(open.index(0), ItemOffersDialog::FieldsRole).toList();
         QCOMPARE(fields.size(), 3);
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(eventually([&] { return offersRequests() == before + 1; }));
         dialog.load();
         QVERIFY(eventually([&] { return dialog.rowCount() == 2; }));
-        QTest::qWait(400);
+        QTest::qWait(400); // the older answer, 300 ms late, has come by then: it may not win
         QCOMPARE(dialog.rowCount(), 2);
         QCOMPARE(dialog.data(dialog.index(0), ItemOffersDialog::NameRole).toString(), u"New"_s);
     }

@@ -7,7 +7,9 @@
 #include "pos_v3/components/cart/line_units_model.h"
 #include "pos/pos_controls.h"
 #include "pos_v3/components/cart/quantity_input.h"
+#include "pos_v3/components/catalogue/loss_of_sales_form.h"
 
+#include "api/models/money.h"
 #include "app/core/app_localizations.h"
 #include "test_environment.h"
 #include "view_harness.h"
@@ -304,6 +306,53 @@ private Q_SLOTS:
         QCOMPARE(PosControls::submittedAmountText(QString(), -qInf()), QString());
     }
 
+    void everyFieldRefusesBeyondTheCeiling_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the ceiling") << u"999999999.99"_s << false;
+        QTest::newRow("a cent beyond") << u"1000000000"_s << true;
+        QTest::newRow("1e23 in digits") << u"1"_s + QString(23, u'0') << true;
+        QTest::newRow("twenty nines") << QString(20, u'9') << true;
+    }
+
+    /// One ceiling and one message for every amount and quantity field, negative amounts too; a refused
+    /// number is never written back as a figure.
+    void everyFieldRefusesBeyondTheCeiling()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        const QString ceiling = refused ? u"The most this field takes is 999999999.99."_s : QString();
+        QCOMPARE(Money::ceilingMessage(), u"The most this field takes is 999999999.99."_s);
+        QCOMPARE(PosControls::amountError(text, false), ceiling);
+        QCOMPARE(PosControls::amountError(u"-"_s + text, true), ceiling);
+        QCOMPARE(PosControls::submittedAmountText(text), refused ? text : u"999999999.99"_s);
+        QCOMPARE(PosControls::submittedAmountText(text, 0, 0), text);
+        QCOMPARE(QuantityInput::quantityError(text).value_or(QString()), ceiling);
+        QCOMPARE(QuantityInput::returnedQuantityError(text, 2e9).value_or(QString()), ceiling);
+        QCOMPARE(LossOfSalesForm::quantityError(text), ceiling);
+        QCOMPARE(LossOfSalesForm::formattedQuantity(text), refused ? text : u"999999999.99"_s);
+    }
+
+    void wholeNumberFieldsStayWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("submitted");
+        QTest::newRow("a count") << u"4"_s << u"4"_s;
+        QTest::newRow("leading zeros") << u"004"_s << u"4"_s;
+        QTest::newRow("Arabic digits") << u"٤"_s << u"4"_s;
+        QTest::newRow("empty") << QString() << u"0"_s;
+        QTest::newRow("a fraction stays to be refused") << u"4.5"_s << u"4.5"_s;
+        QTest::newRow("a whole number with its point") << u"4."_s << u"4"_s;
+    }
+
+    /// Enter in a field of counts writes no decimals: "4" never becomes "4.00".
+    void wholeNumberFieldsStayWhole()
+    {
+        QFETCH(QString, text);
+        QTEST(PosControls::submittedAmountText(text, 0, 0), "submitted");
+    }
+
     void numberFieldsTakeTheArabicKeyboardsDigits_data()
     {
         QTest::addColumn<QString>("field");
@@ -445,6 +494,12 @@ private Q_SLOTS:
         QVERIFY(!model.valid());
         model.setCountText(1, u"99999999999"_s);
         QVERIFY(!model.valid());
+        // Beyond the ceiling a count is refused in its words; the largest count within it is taken.
+        model.setCountText(1, u"1000000000"_s);
+        QVERIFY(!model.valid());
+        QCOMPARE(model.data(model.index(1), LineUnitsModel::ErrorRole).toString(), Money::ceilingMessage());
+        model.setCountText(1, u"999999999"_s);
+        QVERIFY(model.valid());
 
         // The counts of the last save fill a dialog opened again; all fields empty save 0.
         LineUnitsModel reopened(units, {{u"Box"_s, 2}, {u"Piece"_s, 3}});

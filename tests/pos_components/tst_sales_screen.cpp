@@ -168,6 +168,19 @@ class TestSalesScreen : public QObject
     /// A till whose user sells and takes payment: its checkout button opens the checkout.
     std::unique_ptr<SalesScreen> makeTill() { return makeSales({true, true}, {}, false); }
 
+    /// The screen over the sale with its checkout open, the payment tiles shown; none when it does not open.
+    static SalesScreenController *openCheckout(ViewHarness &harness, const SalesScreen &sales)
+    {
+        QQuickItem *screenItem =
+            harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales.controller.get())}});
+        auto *screen = screenItem ? screenItem->property("sales").value<SalesScreenController *>() : nullptr;
+        if (!screen || !QTest::qWaitFor([screen] { return screen->canCheckout(); })) {
+            return nullptr;
+        }
+        screen->checkout();
+        return QTest::qWaitFor([&harness] { return harness.find(u"paymentMethod_0"_s) != nullptr; }) ? screen : nullptr;
+    }
+
     static void release(QQuickWindow &window, int key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyPress(&window, Qt::Key(key), modifiers);
@@ -488,7 +501,7 @@ private Q_SLOTS:
         screen.pay();
         QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier, true, false, false));
         QVERIFY(screen.handleKey(Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier, true, false, false));
-        QTest::qWait(50);
+        QTest::qWait(50); // time for the creation, were it wrongly started
         QCOMPARE(screen.stateName(), u"checkout"_s);
         QCOMPARE(sales->dialogs.errors.size(), errors);
         // The server's answer (Alt+V's) lets it be created again.
@@ -884,8 +897,139 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->stateName(), u"submitted"_s);
         // Stored offline, once.
         QTRY_COMPARE(screen->unsyncedCount(), 1);
-        harness.settle(300);
+        harness.settle(300); // time for a second storing, were one made
         QCOMPARE(screen->unsyncedCount(), 1);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    /// The road on which the tiles once read a method of a list reloaded under them: a short payment
+    /// refused for the customer's credit, then the card tile, 9 typed on it, and the cash tile.
+    void theTilesAfterACreditRefusalKeepWhatWasTyped()
+    {
+        auto sales =
+            makeSales({true, true}, [](POSProfileData &profile) { profile.allowPartialPayment = true; }, false);
+        sales->controller->currentTransaction().loadedState()->customerBalance->setValue(POSCustomerBalance{});
+        sales->add(item(u"C"_s, 12.5));
+        ViewHarness harness;
+        SalesScreenController *screen = openCheckout(harness, *sales);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"1"_s));
+        QTRY_VERIFY(harness.find(u"payButton"_s)->isEnabled());
+        QVERIFY(harness.click(u"payButton"_s));
+        const QString unpaid = QString::number(sales->cart().grandTotal() - 1);
+        QTRY_COMPARE(sales->dialogs.errors.value(0),
+                     u"The unpaid amount %1 exceeds the customer's credit limit of 0."_s.arg(unpaid));
+        QCOMPARE(screen->stateName(), u"checkout"_s);
+
+        QVERIFY(harness.click(u"paymentMethod_1"_s));
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"9"_s));
+        QVERIFY(harness.click(u"paymentMethod_0"_s));
+        QTRY_COMPARE(harness.find(u"paidAmountField"_s)->property("text").toString(), u"1.00"_s);
+        const PaymentMethodList &payments = sales->controller->payments();
+        QCOMPARE(payments.at(0)->amount, 1.0);
+        QCOMPARE(payments.at(1)->amount, 9.0);
+        QVERIFY(harness.find(u"paymentMethod_1"_s)->property("text").toString().endsWith(u"9.00 SAR"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    /// The amount proposed on a tile is replaced by what is typed next, whether the field took the keys by
+    /// the tile, by Tab or by a tap: "100" over "57.50" is 100, never "57.50100".
+    void aTypedAmountReplacesTheProposedOne()
+    {
+        auto sales = makeTill();
+        sales->add(item(u"C"_s, 57.5));
+        ViewHarness harness;
+        SalesScreenController *screen = openCheckout(harness, *sales);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        QQuickItem *field = harness.find(u"paidAmountField"_s);
+        const auto typeKeys = [&harness](const QString &text) {
+            for (const QChar c : text) {
+                QTest::sendKeyEvent(QTest::Click, &harness.window(), Qt::Key_unknown, c, Qt::NoModifier);
+            }
+        };
+        const auto paidInCash = [&sales] { return sales->controller->payments().constFirst()->amount; };
+
+        // The cash tile proposes the amount due and gives the field the keys.
+        QVERIFY(harness.click(u"paymentMethod_0"_s));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("text").toString(), u"57.50"_s);
+        QTRY_COMPARE(field->property("selectedText").toString(), u"57.50"_s);
+        typeKeys(u"100"_s);
+        QCOMPARE(field->property("text").toString(), u"100"_s);
+        QCOMPARE(paidInCash(), 100.0);
+        QCOMPARE(screen->paymentAmount()->remainingText(), u"42.50"_s);
+
+        // By Tab from the tiles.
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"57.50"_s));
+        harness.find(u"paymentMethod_0"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(field->property("selectedText").toString(), u"57.50"_s);
+        typeKeys(u"100"_s);
+        QCOMPARE(field->property("text").toString(), u"100"_s);
+        QCOMPARE(paidInCash(), 100.0);
+
+        // By a tap, from elsewhere and in the field itself: the tap's caret gives way to the whole amount.
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"57.50"_s));
+        harness.find(u"paymentMethod_0"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(harness.click(field));
+        QTRY_COMPARE(field->property("selectedText").toString(), u"57.50"_s);
+        typeKeys(u"100"_s);
+        QCOMPARE(field->property("text").toString(), u"100"_s);
+        QVERIFY(harness.click(field));
+        QTRY_COMPARE(field->property("selectedText").toString(), u"100"_s);
+        typeKeys(u"60"_s);
+        QCOMPARE(field->property("text").toString(), u"60"_s);
+        QCOMPARE(paidInCash(), 60.0);
+        QCOMPARE(screen->paymentAmount()->remainingText(), u"2.50"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    /// A card never gives change and no paid amount goes beyond the ceiling: each refused in words under
+    /// the paid field, with Create off, and nothing of a refused amount paid or shown.
+    void theCheckoutRefusesChangeFromACardAndAmountsBeyondTheCeiling()
+    {
+        auto sales = makeTill();
+        sales->add(item(u"C"_s, 39.42));
+        ViewHarness harness;
+        SalesScreenController *screen = openCheckout(harness, *sales);
+        QVERIFY2(screen, qPrintable(harness.warnings().join(u"\n"_s)));
+        const auto message = [&harness] {
+            QQuickItem *label = harness.find(u"paidAmountMessage"_s);
+            return label->isVisible() ? label->property("text").toString() : QString();
+        };
+        const auto remaining = [&harness] {
+            QAccessibleInterface *figure = QAccessible::queryAccessibleInterface(harness.find(u"remainingAmount"_s));
+            return figure->text(QAccessible::Name);
+        };
+        const PaymentMethodList &payments = sales->controller->payments();
+
+        // 30.00 in cash, then 100.00 on the card for 39.42: the card may take 9.42 at most.
+        QVERIFY(harness.click(u"paymentMethod_0"_s));
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"30"_s));
+        QVERIFY(harness.click(u"paymentMethod_1"_s));
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"100"_s));
+        QTRY_COMPARE(message(), u"Card can take at most 9.42 SAR: change is given in cash only."_s);
+        QVERIFY(!harness.find(u"payButton"_s)->isEnabled());
+        QVERIFY(!screen->canPay());
+        QVERIFY(harness.typeText(u"paidAmountField"_s, u"9.42"_s));
+        QTRY_COMPARE(message(), QString());
+        QVERIFY2(remaining().contains(u" 0.00"_s), qPrintable(remaining()));
+        QTRY_VERIFY(harness.find(u"payButton"_s)->isEnabled());
+
+        // Twenty nines in cash: refused in words, kept as typed (Enter too), and nothing paid in cash.
+        QVERIFY(harness.click(u"paymentMethod_0"_s));
+        const QString nines(20, u'9');
+        QVERIFY(harness.typeText(u"paidAmountField"_s, nines));
+        QTRY_COMPARE(message(), u"The most this field takes is 999999999.99."_s);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(harness.find(u"paidAmountField"_s)->property("text").toString(), nines);
+        QCOMPARE(payments.at(0)->amount, 0.0);
+        QCOMPARE(payments.at(1)->amount, 9.42);
+        QVERIFY2(remaining().contains(u" -30.00"_s), qPrintable(remaining()));
+        QVERIFY(!harness.find(u"payButton"_s)->isEnabled());
+        QCOMPARE(screen->stateName(), u"checkout"_s);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -1,5 +1,5 @@
 // The transaction discount dialog against the real sales controller, cart service and cart: its limits,
-// the supervisor's code, and a discount applied as typed.
+// the supervisor's code, and a discount applied as typed and as shown.
 
 #include "pos_v3/components/cart/pos_discount_details_controller.h"
 
@@ -133,6 +133,34 @@ private Q_SLOTS:
         const SalesTransactionViewModel &transaction = sales->controller->currentTransaction();
         QCOMPARE(transaction.isDiscountApproved.value(), approved);
         QCOMPARE(transaction.approvedDiscountAmount.value(), approved ? applied : 0.0);
+    }
+
+    void thePreviewIsWhatIsApplied_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("otherField");
+        // 5 % of 20.50 is 1.025: the half cent goes up, in the dialog as in the cart.
+        QTest::newRow("5 % of 20.50") << u"p:5"_s << u"1.03"_s;
+        QTest::newRow("1.03 of 20.50") << u"a:1.03"_s << u"5.02"_s;
+    }
+
+    void thePreviewIsWhatIsApplied()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, otherField);
+        auto sales = sale(20.5, 0, false);
+        QCOMPARE(sales->cart().total(), 20.5);
+        POSDiscountDetailsController dialog(*sales->controller);
+        if (edit.startsWith(u"a:"_s)) {
+            dialog.input()->editAmount(edit.mid(2));
+            QCOMPARE(dialog.input()->percentText(), otherField);
+        } else {
+            dialog.input()->editPercent(edit.mid(2));
+            QCOMPARE(dialog.input()->amountText(), otherField);
+        }
+        waitForTask(dialog.onSave());
+        QCOMPARE(sales->cart().discountValue(), 1.03);
+        QCOMPARE(sales->cart().grandTotal(), 19.47);
     }
 
     void opensOnTheCurrentDiscountAndSavesOnlyAfterAnEdit()

@@ -195,20 +195,25 @@ private Q_SLOTS:
 
     void titleFallsBack_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("serverId");
         QTest::addColumn<QString>("localId");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("document");
-        QTest::newRow("server id") << u"ACC-1"_s << u"POS-1"_s << u"ACC-1"_s << u"Receipt ACC-1"_s;
-        QTest::newRow("local id") << u""_s << u"POS-1"_s << u"POS-1"_s << u"Receipt POS-1"_s;
-        QTest::newRow("neither") << u""_s << u""_s << u"Receipt"_s << u"Receipt"_s;
+        QTest::newRow("server id") << u"en"_s << u"ACC-1"_s << u"POS-1"_s << u"ACC-1"_s << u"Receipt ACC-1"_s;
+        QTest::newRow("local id") << u"en"_s << u""_s << u"POS-1"_s << u"POS-1"_s << u"Receipt POS-1"_s;
+        QTest::newRow("neither") << u"en"_s << u""_s << u""_s << u"Invoice"_s << u"Receipt"_s;
+        QTest::newRow("neither, Arabic") << u"ar"_s << u""_s << u""_s << u"فاتورة"_s << u"إيصال"_s;
     }
 
     void titleFallsBack()
     {
+        QFETCH(QString, language);
         QFETCH(QString, serverId);
         QFETCH(QString, localId);
         QFETCH(QString, title);
+        m_environment->localizations().updateLanguageAndReloadApp(language);
+        const auto english = qScopeGuard([this] { m_environment->localizations().updateLanguageAndReloadApp(u"en"_s); });
         Fixture fixture;
         ReceiptSale input = sale();
         input.transaction.serverId = serverId.isEmpty() ? std::nullopt : std::optional(serverId);

@@ -199,7 +199,9 @@ private Q_SLOTS:
         QCOMPARE(first.item().uoms.size(), 2);
         QCOMPARE(first.values().returnedLineId, u"L1"_s);
         QCOMPARE(first.values().itemId, u"ROW-1"_s);
-        QVERIFY(!first.values().rowId && first.values().isNew && !first.values().isOfferLine);
+        QVERIFY(!first.values().rowId && !first.values().isOfferLine);
+        // Loaded into a sale, it is no new line: leaving its editor keeps it.
+        QVERIFY(!first.values().isNew);
         // The item's own rate wins over the profile's.
         QCOMPARE(first.values().lineTaxes, (QList<CartLineTax>{{u"VAT"_s, 5, true}}));
         const CartLine &given = *sale.items[1];

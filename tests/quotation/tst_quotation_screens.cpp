@@ -1,6 +1,6 @@
 // The real client against the fake site, driven by the keyboard: the quotation module's home opens the
-// quotation page behind the shift; a quotation is built from the catalogue (a batch-tracked line given its
-// batch in the line's editor) and a customer, validated (the server's lines, totals and offer on screen,
+// quotation page behind the shift; a quotation is built from the catalogue (a batch-tracked line saved in
+// the line's editor without a batch) and a customer, validated (the server's lines, totals and offer on screen,
 // the offer unticked and applied), submitted once and exported as PDF and spreadsheet through the save
 // dialog; a CSV file of lines fills it and the CSV template is saved; the sales screen lists the stored
 // quotations and loads one back, asking before the sale being built is given up, and a quotation with a
@@ -244,7 +244,7 @@ class TestQuotationScreens : public QObject
             static QPointingDevice *const finger = QTest::createTouchDevice();
             QTest::touchEvent(window.window, finger).press(0, from);
             for (int step = 1; step <= Steps; ++step) {
-                QTest::qWait(10);
+                QTest::qWait(10); // a finger's pace
                 QTest::touchEvent(window.window, finger).move(0, from + QPoint(0, step * Step));
             }
             QTest::touchEvent(window.window, finger).release(0, from + QPoint(0, Steps * Step));
@@ -379,16 +379,17 @@ private Q_SLOTS:
         const int second = plainItem(first + 1);
         QVERIFY(addItem(window, first));
         QVERIFY(addItem(window, second));
-        // A batch-tracked item: its line's editor asks for the batch and shows the field to give it in.
+        // A batch-tracked item carries no batch in a quotation (the sale asks for it): its line's editor
+        // shows no batch field and saves a second piece without one.
         QVERIFY(addItem(window, 10));
         QVERIFY(press(window, u"cartLine2"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorBatch"_s) && window.find(u"editorBatch"_s)->isVisible(), 10000);
-        QVERIFY(window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s));
-        QTRY_VERIFY(window.find(u"editorBatch"_s)->property("model").toStringList().contains(u"B-10-1"_s));
-        QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_COMPARE(window.find(u"editorExpiryDate"_s)->property("editText").toString(), u"2030-12-31"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorIncrease"_s), 10000);
+        QVERIFY(!window.find(u"editorBatch"_s) || !window.find(u"editorBatch"_s)->isVisible());
+        QVERIFY(!window.find(u"editorBatchRequired"_s) || !window.find(u"editorBatchRequired"_s)->isVisible());
+        QVERIFY(press(window, u"editorIncrease"_s, Qt::Key_Space));
         QVERIFY(press(window, u"editorSave"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QTRY_COMPARE(text(window, u"cartLineQuantity2"_s).toDouble(), 2.0);
         QTRY_VERIFY(enabled(window, u"quotationValidate"_s));
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
 
@@ -404,7 +405,7 @@ private Q_SLOTS:
         QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), 4);
         QCOMPARE(text(window, u"grandTotal"_s), DecimalText::fixed(draft.grandTotal) + u" SAR"_s);
         QCOMPARE(text(window, u"netTotal"_s), DecimalText::fixed(draft.netTotal) + u" SAR"_s);
-        QCOMPARE(text(window, u"quotationPieces"_s), localized(u"items_pieces"_s) + u" : 4 / 4.0"_s);
+        QCOMPARE(text(window, u"quotationPieces"_s), localized(u"items_pieces"_s) + u" : 4 / 5.0"_s);
 
         if (landscape) {
             // The offer is shown ticked; unticked and applied, the server drops the gift and so does the cart.
@@ -447,7 +448,7 @@ private Q_SLOTS:
         QVERIFY(press(window, u"quotationSubmit"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, u"quotationSubmit"_s), 10000);
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTest::qWait(200);
+        QTest::qWait(200); // time for a second submission, were one sent
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
 
         // Leaving with lines asks first; "cancel" stays with the quotation: by Escape and by the back arrow.
@@ -602,7 +603,7 @@ private Q_SLOTS:
         QVERIFY(window.find(u"quotationCard_QTN-0001"_s));
         QVERIFY(press(window, u"quotationCard_QTN-0002"_s));
         QVERIFY(answerQuestion(window, false));
-        QTest::qWait(200);
+        QTest::qWait(200); // time for the quotation to load, were it wrongly loaded
         QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 1);
 
         // "proceed": the sale becomes the quotation's two lines.
@@ -615,6 +616,13 @@ private Q_SLOTS:
         // The quotation's customer stays with it; the next sale chooses its own.
         QTRY_VERIFY(window.find(u"selectedCustomerTile"_s) && !enabled(window, u"selectedCustomerTile"_s));
         QVERIFY(!window.find(u"clearCustomerButton"_s));
+        // A loaded line's editor names the quotation's line it came from; left, the line stays.
+        QVERIFY(press(window, u"cartLine0"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(text(window, u"editorReturnedLine"_s).startsWith(localized(u"quotation_line_id"_s) + u": "_s),
+                                 10000);
+        QVERIFY(press(window, u"editorCancel"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 2);
 
         // A quotation with a line discount and its offer's gift: the sale charges what the quotation did
         // (3 at 6.30 after 0.70 off, 18.90, and the gift free), before and after the server prices the

@@ -508,6 +508,7 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::newRow("landscape") << Landscape;
         QTest::newRow("portrait") << Portrait;
+        QTest::newRow("portrait 720x1280") << QSize(720, 1280);
     }
 
     void aSubmittedQuotationIsClosedToChange()
@@ -516,21 +517,38 @@ private Q_SLOTS:
         const bool landscape = size == Landscape;
         QVERIFY(open(size));
         addFirstItem();
+        QVERIFY(find(u"appBarSecondTitle"_s) == nullptr || !find(u"appBarSecondTitle"_s)->isVisible());
         QVERIFY(validate());
+        // The site named the quotation: the screen says its number.
+        const QString number = m_quotations->draftIds().constLast();
+        QTRY_COMPARE(find(u"appBarSecondTitle"_s)->property("text").toString(), number);
+        QVERIFY(find(u"appBarSecondTitle"_s)->isVisible());
+        QTRY_COMPARE(find(u"appBarSecondTitle"_s)->width(), find(u"appBarSecondTitle"_s)->implicitWidth());
+        QVERIFY(find(u"appBarSecondTitle"_s)->width() > 0);
         QTRY_VERIFY(enabled(u"quotationSubmit"_s));
         QVERIFY(press(u"quotationSubmit"_s));
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->submitted(), 10000);
+        QCOMPARE(find(u"appBarSecondTitle"_s)->property("text").toString(), number);
 
         // Never sent twice, in either layout.
         QVERIFY(!enabled(u"quotationSubmit"_s));
-        QCOMPARE(m_quotations->submissionCounts().value(m_quotations->draftIds().constLast()), 1);
+        QCOMPARE(m_quotations->submissionCounts().value(number), 1);
         if (landscape) {
             // The content and the catalogue take no input until the page is cleared.
             QVERIFY(find(u"quotationContent"_s)->property("disabled").toBool());
             QVERIFY(find(u"quotationCatalogue"_s)->property("disabled").toBool());
             QVERIFY(!enabled(u"quotationDownloadTemplate"_s));
         } else {
-            QVERIFY(!find(u"quotationCatalogueArea"_s)->property("disabled").toBool());
+            // Customer, catalogue and cart alike: "+" on the line is out of the Tab order and takes no click.
+            QVERIFY(find(u"quotationPortraitContent"_s)->property("disabled").toBool());
+            QQuickItem *increase = find(u"cartLineIncrease0"_s);
+            QVERIFY(increase && !increase->isEnabled());
+            QTest::mouseClick(&m_harness->window(), Qt::LeftButton, {},
+                              increase->mapToScene(QPointF(increase->width() / 2, increase->height() / 2)).toPoint());
+            // A click raises a line at once (the cart's step is synchronous up to its checks).
+            QCOMPARE(m_controller->currentTransaction().cart.lines().constFirst()->enteredQuantity(), 1.0);
+            // The export stays: its choice still answers.
+            QVERIFY(enabled(u"downloadMethod_pdf"_s));
         }
         // "new" clears it (after the question), and the catalogue opens again.
         QVERIFY(press(landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));

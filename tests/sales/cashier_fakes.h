@@ -62,11 +62,20 @@ public:
     {
         ++clears;
         m_cart.replaceLines({});
-        m_cart.setDiscountPercent(0);
+        m_cart.resetTransactionDiscount();
         m_customer.reset();
         m_invoiceId.reset();
         eventBus().fire(TransactionClearedEvent{});
         co_return;
+    }
+    QCoro::Task<bool> clearSaleForOrder() override
+    {
+        ++clearQuestions;
+        if (!clearForOrder) {
+            co_return false;
+        }
+        co_await clearCurrentTransactionAndReload();
+        co_return true;
     }
     void resetOffers() override { ++offerResets; }
 
@@ -124,6 +133,9 @@ public:
     QList<POSPaymentEntry> paymentEntries;
     bool storePayments = true;
     int clears = 0;
+    /// The answer to the question before an order replaces a sale with lines.
+    bool clearForOrder = true;
+    int clearQuestions = 0;
     int offerResets = 0;
     FakePrinter printer;
 

@@ -275,6 +275,45 @@ private Q_SLOTS:
         QCOMPARE(m_sale->cart().lines().size(), 2);
     }
 
+    /// An order's discount is its own, and only a sale of the cashier's own asks before it goes (the flow
+    /// test asks and stays): a discount left in an empty cart, an order over an order and the order a
+    /// hand-over reopens load unasked.
+    void anOrderStartsFromItsOwnDiscount()
+    {
+        for (const QString code : {u"ITEM-000001"_s, u"ITEM-000002"_s}) {
+            m_sale->catalogue.append(POSItem{.id = code, .title = code});
+        }
+        POSCart &cart = m_sale->cart();
+        cart.setDiscountAmount(0.5);
+        waitForTask(m_cubit->loadOrder(u"SO-0011"_s));
+        QCOMPARE(m_cubit->state().getOrderDetailsStatus, Status::loaded);
+        QCOMPARE(cart.discountValue(), 0.0);
+        QCOMPARE(cart.grandTotal(), 19.0);
+
+        cart.setDiscountAmount(0.5);
+        waitForTask(m_cubit->loadOrder(u"SO-0001"_s));
+        QCOMPARE(m_sale->invoiceId(), u"SO-0001"_s);
+        QCOMPARE(cart.discountValue(), 0.0);
+
+        waitForTask(m_sale->clearCurrentTransactionAndReload());
+        cart.addLine(std::make_shared<CartLine>(m_sale->catalogue.first(), 10, CartLineValues{}));
+        m_sale->validationAnswers.push_back(ok(validated(u"SO-0011"_s)));
+        m_dialogs->choosePrint = false;
+        waitForTask(m_cubit->sendToCashier(false, false, true, true, {}));
+        QCOMPARE(m_sale->invoiceId(), u"SO-0011"_s);
+        QCOMPARE(cart.lines().size(), 2);
+        QCOMPARE(m_sale->clearQuestions, 0);
+
+        // Asked over a sale of its own, the cashier stays: nothing of the order comes.
+        waitForTask(m_sale->clearCurrentTransactionAndReload());
+        cart.addLine(std::make_shared<CartLine>(m_sale->catalogue.first(), 10, CartLineValues{}));
+        m_sale->clearForOrder = false;
+        waitForTask(m_cubit->loadOrder(u"SO-0011"_s));
+        QCOMPARE(m_sale->clearQuestions, 1);
+        QCOMPARE(cart.lines().size(), 1);
+        QCOMPARE(m_sale->invoiceId(), std::nullopt);
+    }
+
     void anOrderThatCannotLoadReportsWhy_data()
     {
         QTest::addColumn<QString>("orderId");

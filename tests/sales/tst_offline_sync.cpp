@@ -135,7 +135,7 @@ private Q_SLOTS:
         const QStringList ids = storeOfflineSales(7);
         auto sync = makeSync();
         QTRY_COMPARE(sync->unsyncedCount(), 7);
-        QTest::qWait(300);
+        QTest::qWait(300); // time for a sync to start, were one started while offline
         QVERIFY(!sync->isSyncTimerActive());
         QVERIFY(m_ledger->bodies().isEmpty());
 
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!sync->isSyncTimerActive());
         QVERIFY(!sync->isFailedSyncTimerActive());
         sync->resume();
-        QTest::qWait(200);
+        QTest::qWait(200); // time for a sync to start, were one started while offline
         QVERIFY(!sync->isSyncTimerActive());
         QCOMPARE(sync->unsyncedCount(), 1);
         QCOMPARE(dialogs.count(), 0);

@@ -3,6 +3,7 @@
 
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
+#include "cashier_fakes.h"
 #include "printer_fakes.h"
 #include "sales_fixtures.h"
 #include "sales_controller_fakes.h"
@@ -12,6 +13,7 @@
 #include "fake_draft_invoices.h"
 #include "fake_reachability.h"
 #include "fake_site.h"
+#include "fake_site_orders.h"
 #include "fake_sync_ledger.h"
 #include "pos_demo_site.h"
 #include "pos_v3/database/daos/pos_transaction_dao.h"
@@ -22,16 +24,23 @@
 #include "pos_v3/database/repositories/pos_profile_setting_repository.h"
 #include "pos_v3/database/repositories/pos_transaction_repository.h"
 #include "pos_v3/managers/pos_sync_transaction_controller.h"
+#include "pos_v3/managers/pos_transaction_manager.h"
 #include "pos_v3/models/customer_models.h"
 #include "pos_v3/models/stock_models.h"
 #include "pos_v3/managers/pos_session.h"
+#include "pos_v3/pos_client.h"
+#include "pos_v3/transactions/cashier/cashier_cubit.h"
+#include "pos_v3/transactions/held_transaction_cubit.h"
 #include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/pos_events.h"
 #include "test_environment.h"
 #include "wait_for_task.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +67,26 @@ POSItem item()
     item.quantity = 50;
     return item;
 }
+
+/// An item of the store sold by the unit at the price.
+POSItem unitItem(const QString &code, double price)
+{
+    POSItem unit = item();
+    unit.id = code;
+    unit.priceListRate = price;
+    unit.uoms = {{code, u"Unit"_s, 1}};
+    return unit;
+}
+
+/// The held sales' refusals, kept.
+struct HeldDialogs : HeldTransactionDialogs {
+    QCoro::Task<> showErrorDialog(QString message) override
+    {
+        errors << message;
+        co_return;
+    }
+    QStringList errors;
+};
 } // namespace
 
 class TestSalesFlow : public QObject
@@ -81,6 +110,9 @@ class TestSalesFlow : public QObject
     int m_siteNumber = 0;
     /// The profile's default customer in the next `open`.
     std::optional<POSCustomer> m_defaultCustomer;
+    /// The profile and the stored items of the next `open`.
+    POSProfileData m_profile = profile();
+    QList<POSItem> m_items{item()};
 
     UserSessionData user() const
     {
@@ -101,11 +133,11 @@ class TestSalesFlow : public QObject
         auto database = std::make_shared<POSDatabaseController>(u"flow-%1"_s.arg(++m_siteNumber));
         m_session = std::make_shared<POSSession>(shift, POSProfileData{}, database);
         auto profiles = waitForTask(database->getPOSProfileRepository());
-        POSProfileData profileData = profile();
+        POSProfileData profileData = m_profile;
         profileData.defaultCustomer = m_defaultCustomer;
         waitForTask(profiles.savePOSProfileSetting(profileData));
         auto items = waitForTask(database->getPOSItemRepository());
-        waitForTask(items.saveItems({item()}));
+        waitForTask(items.saveItems(m_items));
         auto customers = waitForTask(database->getCustomerRepository());
         waitForTask(customers.saveCustomers({salesCustomer()}));
 
@@ -139,6 +171,18 @@ class TestSalesFlow : public QObject
     {
         auto transactions = waitForTask(m_session->dbController().getPOSTransactionRepository());
         return waitForTask(transactions.getShiftTransactions(u"SHIFT-1"_s));
+    }
+
+    /// The bodies of the draft-invoice requests the site received, in order.
+    QList<QJsonObject> draftRequests() const
+    {
+        QList<QJsonObject> bodies;
+        for (const RecordedRequest &request : m_site->requests()) {
+            if (request.path == posEndpointPath(u"create_update_validate_draft_invoice"_s)) {
+                bodies << QJsonDocument::fromJson(request.body).object();
+            }
+        }
+        return bodies;
     }
 
     double storedQuantity() const
@@ -185,6 +229,8 @@ private Q_SLOTS:
         m_site.reset();
         m_dialogs = FakeSalesDialogs();
         m_defaultCustomer.reset();
+        m_profile = profile();
+        m_items = {item()};
     }
 
     void onlineSaleIsValidatedPaidSubmittedAndPrinted()
@@ -518,6 +564,159 @@ private Q_SLOTS:
         QCOMPARE(transaction.cart.lines().constFirst()->enteredQuantity(), 3.0);
         QCOMPARE(transaction.invoiceId.value(), std::nullopt);
         QVERIFY(controller.offers().isEmpty());
+    }
+
+    /// A box of twelve held and resumed keeps its unit and its rate through the validation, the checkout
+    /// and the stored sale.
+    void aHeldBoxComesBackAtItsPrice()
+    {
+        m_profile.allowOnHoldTransactions = true;
+        m_profile.maximumOnHoldTransactions = 3;
+        m_profile.maximumTransactionHoldingTimeMinutes = 60;
+        POSItem boxed = unitItem(u"ITEM-1"_s, 9);
+        boxed.uoms.append({u"ITEM-1"_s, u"Box"_s, 12});
+        m_items = {boxed};
+        SalesTransactionController &controller = open(true);
+        waitForTask(controller.addItemToCart(SearchItemResult{boxed, std::nullopt}));
+        // One box, as the line editor makes it of the piece at 9.00.
+        const CartLinePtr line = controller.currentTransaction().cart.lines().constFirst();
+        line->setSelectedUOM(u"Box"_s);
+        line->setBaseRate(108);
+        line->setEnteredRate(108);
+        waitForTask(controller.validate());
+        QCOMPARE(controller.currentTransaction().cart.grandTotal(), 108.0);
+
+        HeldDialogs heldDialogs;
+        HeldTransactionCubit held(
+            controller.notes, [&controller](POSTransaction sale) { return controller.resumeHeldTransaction(std::move(sale)); },
+            controller.transactionManager(), *m_session, TransactionType::Sales, user(), heldDialogs);
+        QVERIFY(waitForTask(held.holdCurrentTransaction(controller.paymentMethods(), 0)));
+        QCOMPARE(storedQuantity(), 38.0);
+        QVERIFY(waitForTask(controller.clearCurrentTransactionAndReload(false, std::nullopt, false, false)));
+        waitForTask(held.loadHeldTransactions());
+        QCOMPARE(held.state().heldTransactions.size(), 1);
+        held.selectTransaction(held.state().heldTransactions.constFirst());
+        QTRY_COMPARE(waitForTask(controller.transactionManager().getNumActiveHeldTransactions(60)), 0);
+        QVERIFY(heldDialogs.errors.isEmpty());
+
+        // Validated again, the box goes to the server at its own rate, not at the piece's.
+        waitForTask(controller.validate());
+        QVERIFY(controller.validated.value());
+        const QJsonObject sent = draftRequests().constLast().value(u"items"_s).toArray().at(0).toObject();
+        QCOMPARE(sent.value(u"uom"_s).toString(), u"Box"_s);
+        QCOMPARE(sent.value(u"rate"_s).toDouble(), 108.0);
+        QCOMPARE(controller.currentTransaction().cart.grandTotal(), 108.0);
+
+        controller.startCheckout();
+        controller.selectPaymentMethod(controller.payments().at(0));
+        controller.assignTotalGrandToSelectedPaymentMethod();
+        waitForTask(controller.createTransaction());
+        QVERIFY(std::dynamic_pointer_cast<TransactionSubmittedState>(controller.state()));
+        const QList<SubmittedDraftInvoice> onServer = m_invoices->submitted();
+        QCOMPARE(onServer.size(), 1);
+        QCOMPARE(onServer.constFirst().grandTotal, 108.0);
+        QCOMPARE(storedSales().size(), size_t(1));
+        const POSTransactionItem stored = storedSales().front().items.constFirst();
+        QCOMPARE(stored.selectedUOM, std::optional(u"Box"_s));
+        QCOMPARE(stored.rate, 108.0);
+        QCOMPARE(stored.quantity, 1.0);
+        QCOMPARE(storedSales().front().grandTotal, 108.0);
+    }
+
+    /// 7.00 and 9.00 with 15 % VAT included sold offline: net and VAT are those of the 16.00 (13.91 and 2.09,
+    /// not 6.09 + 7.83 and 0.91 + 1.17), on screen, on the receipt and as the site answers the same sale; the
+    /// 4.00 given back on 20.00 in cash leaves the customer's credit where it was.
+    void anOfflineSaleIsTotalledAsTheSiteTotalsItAndItsChangeIsNoCredit()
+    {
+        m_profile.salesTaxes = {SalesTax{{u"VAT 15%"_s, u"VAT 15%"_s, 0}, 15, true}};
+        m_profile.offlineMaximumCustomerCreditLimit = 500;
+        m_profile.receiptPrintFormat = u"<p>{{net_total}} {{total_tax}} {{grand_total}} {{change_amount}}</p>"_s;
+        m_items = {unitItem(u"ITEM-7"_s, 7), unitItem(u"ITEM-1"_s, 9)};
+        SalesTransactionController &offline = open(false);
+        for (const POSItem &sold : std::as_const(m_items)) {
+            waitForTask(offline.addItemToCart(SearchItemResult{sold, std::nullopt}));
+        }
+        const POSCart &cart = offline.currentTransaction().cart;
+        QCOMPARE(cart.total(), 16.0);
+        QCOMPARE(cart.netTotal(), 13.91);
+        QCOMPARE(cart.totalTaxes(), 2.09);
+        QCOMPARE(offline.currentTransaction().loadedState()->customerBalance->value().availableCredit, 500.0);
+
+        offline.startCheckout();
+        offline.selectPaymentMethod(offline.payments().at(0));
+        offline.updatePaymentAmount(20);
+        waitForTask(offline.createTransaction());
+        const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(offline.state());
+        QVERIFY(submitted);
+        QCOMPARE(submitted->transaction.changeAmount, 4.0);
+        QVERIFY(m_printer->renderer.pages.constFirst().contains(u"13.91 2.09 16.00 4.00"_s));
+        QCOMPARE(submitted->customerBalance->value(), POSCustomerBalance::of(std::nullopt, 0, 500, 0));
+        auto customers = waitForTask(m_session->dbController().getCustomerRepository());
+        QCOMPARE(waitForTask(customers.getCustomerById(u"CUST-1"_s))->totalUnpaid(), 0.0);
+
+        m_invoices->setPricing({.includedTaxId = u"VAT 15%"_s, .includedTaxPercent = 15});
+        SalesTransactionController &online = open(true);
+        for (const POSItem &sold : std::as_const(m_items)) {
+            waitForTask(online.addItemToCart(SearchItemResult{sold, std::nullopt}));
+        }
+        waitForTask(online.validate());
+        QVERIFY(online.validated.value());
+        const POSCart &priced = online.currentTransaction().cart;
+        QCOMPARE(priced.netTotal(), 13.91);
+        QCOMPARE(priced.totalTaxes(), 2.09);
+        QCOMPARE(priced.grandTotal(), 16.0);
+    }
+
+    /// A sale with a whole-sale discount of 0.50 in the cart: loading order SO-0011 (19.00) asks first, and
+    /// staying keeps the sale; going on, the order is shown, sent and billed at its 19.00.
+    void anOrderLoadedOverADiscountedSaleIsBilledAtItsOwnTotal()
+    {
+        m_profile.defaultTransactionType = u"Cash"_s;
+        m_items = {item(), unitItem(u"ITEM-000001"_s, 6), unitItem(u"ITEM-000002"_s, 7)};
+        m_invoices->setInvoiceDesk(addOrderEndpoints(*m_site));
+        SalesTransactionController &controller = open(true);
+        FakeCashierDialogs cashierDialogs;
+        CashierCubit cashier(CashierCubit::Services{controller, std::make_shared<const POSClient>(m_site->url(), u"token"_s),
+                                                    cashierDialogs, *AppLocalizations::instance(),
+                                                    m_environment.tempPath()});
+        controller.setCashier(&cashier);
+        const auto detach = qScopeGuard([&controller] { controller.setCashier(nullptr); });
+        fillAndPay(controller, 1);
+        controller.cartService().setDiscountPercent(5);
+        waitForTask(controller.validate());
+        QVERIFY(controller.validated.value());
+        POSCart *cart = &controller.currentTransaction().cart;
+        // The server's discount amount, which wins over any percent until the sale changes.
+        QCOMPARE(cart->discountAmount(), std::optional(0.5));
+        const QString clearQuestion = AppLocalizations::instance()->translate(u"clear_transaction"_s);
+
+        m_dialogs.confirmAnswer = false;
+        waitForTask(cashier.loadOrder(u"SO-0011"_s, false, true));
+        QCOMPARE(m_dialogs.confirmations, QStringList{clearQuestion});
+        QCOMPARE(cart->lines().size(), 1);
+        QCOMPARE(cart->discountAmount(), std::optional(0.5));
+        QCOMPARE(controller.currentTransaction().invoiceId.value(), std::optional(u"SINV-0001"_s));
+        QVERIFY(!cashier.state().orderDetails);
+
+        m_dialogs.confirmAnswer = true;
+        waitForTask(cashier.loadOrder(u"SO-0011"_s, false, true));
+        QCOMPARE(m_dialogs.confirmations.size(), 2);
+        QCOMPARE(cashier.state().getOrderDetailsStatus, CashierCubit::Status::loaded);
+        cart = &controller.currentTransaction().cart;
+        QCOMPARE(cart->lines().size(), 2);
+        QCOMPARE(cart->discountValue(), 0.0);
+        QCOMPARE(cart->grandTotal(), 19.0);
+
+        controller.startCheckout();
+        controller.selectPaymentMethod(controller.payments().at(0));
+        controller.updatePaymentAmount(19);
+        waitForTask(controller.createTransaction());
+        QVERIFY(std::dynamic_pointer_cast<TransactionSubmittedState>(controller.state()));
+        QCOMPARE(draftRequests().constLast().value(u"grand_total_discount_value"_s).toDouble(), 0.0);
+        const QList<SubmittedDraftInvoice> onServer = m_invoices->submitted();
+        QCOMPARE(onServer.size(), 1);
+        QCOMPARE(onServer.constFirst().salesOrder, std::optional(u"SO-0011"_s));
+        QCOMPARE(onServer.constFirst().grandTotal, 19.0);
     }
 
     void changedSaleDropsTheServersOffersAndFreeLines()

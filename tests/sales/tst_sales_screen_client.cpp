@@ -5,9 +5,10 @@
 // handed to the cashier as an order, which comes back to be paid, the customer's credit figures staying
 // the server's; a credit invoice and a prepaid order
 // that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said; the
-// portrait column pulled by mouse, key and touch, a cashier's orders read again; every way out, the
-// window's close too, asks before it drops a sale. Each road in a landscape window in English and in a
-// portrait window in Arabic.
+// portrait column pulled by mouse, key and touch, a cashier's orders read again; a scan typed while the
+// screen is busy after "new" or a hold, kept until it is ready; every way out, the window's close too,
+// asks before it drops a sale. Each road in a landscape window in English and in a portrait window in
+// Arabic.
 
 #include "api/api_calls.h"
 #include "app/core/app_localizations.h"
@@ -183,7 +184,7 @@ class TestSalesScreenClient : public QObject
             QWheelEvent wheel(over, window.window->mapToGlobal(over), QPoint(), QPoint(0, at.top() < view.top() ? 120 : -120),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(window.window, &wheel);
-            QTest::qWait(50);
+            QTest::qWait(50); // a hand's pace between notches; the loop reads where the row is now
         }
         return false;
     }
@@ -391,7 +392,7 @@ private Q_SLOTS:
             QVERIFY(floatingAction(window, u"fabShowOffers"_s));
             QTRY_VERIFY(popupOpen(window, u"offersSheet"_s));
             // The sheet keeps the keyboard once the fan has folded.
-            QTest::qWait(300);
+            QTRY_COMPARE(window.window->findChild<QQuickItem *>(u"expandableFab"_s)->property("progress").toReal(), 0.0);
             QVERIFY(focusInside(window, u"offersSheet"_s));
         } else {
             QVERIFY(activate(window, u"showOffersButton"_s));
@@ -697,7 +698,7 @@ private Q_SLOTS:
         static QPointingDevice *const finger = QTest::createTouchDevice();
         QTest::touchEvent(window.window, finger).press(0, from);
         for (int step = 1; step <= 12; ++step) {
-            QTest::qWait(16);
+            QTest::qWait(16); // a finger's pace
             QTest::touchEvent(window.window, finger).move(0, from + QPoint(0, step * 20));
         }
         QTest::touchEvent(window.window, finger).release(0, from + QPoint(0, 240));
@@ -738,16 +739,31 @@ private Q_SLOTS:
 
     void aSaleIsHeldAndResumed_data() { layouts_data(); }
 
+    /// One box of demo item 4 (twelve at 9.00: 108.00) held and resumed is validated, paid and stored at
+    /// 108.00, a box still.
     void aSaleIsHeldAndResumed()
     {
         auto run = start();
         QVERIFY(run);
         RootWindow &window = run->window();
-        QVERIFY(scanCode(window, u"629000000003"_s));
+        QVERIFY(scanCode(window, u"629000000004"_s));
         QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
         QVERIFY(salesScreenIdle(window));
         QVERIFY(chooseDemoCustomer(window, 3));
         QVERIFY(salesScreenIdle(window));
+        // The box chosen in the line's editor by the arrow keys.
+        QVERIFY(press(window, u"cartLine0"_s));
+        QTRY_VERIFY(window.find(u"editorSave"_s));
+        QVERIFY(window.tabTo(u"editorUnit"_s));
+        QQuickItem *units = window.find(u"editorUnit"_s);
+        QTRY_VERIFY(units->property("model").toStringList().contains(u"Box"_s));
+        const int box = units->property("model").toStringList().indexOf(u"Box"_s);
+        QTest::keyClick(window.window, box < units->property("currentIndex").toInt() ? Qt::Key_Up : Qt::Key_Down);
+        QTRY_COMPARE(units->property("displayText").toString(), u"Box"_s);
+        QVERIFY(window.activateByKeyboard(u"editorSave"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"editorSave"_s));
+        QVERIFY(salesScreenIdle(window));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().grandTotal(), 108.0, 10000);
 
         // Held by its button, after the question.
         QVERIFY(activate(window, u"holdButton"_s));
@@ -769,9 +785,80 @@ private Q_SLOTS:
         QVERIFY(window.find(u"heldRow_0"_s)->property("visualFocus").toBool());
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
-        QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(3));
+        QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(4));
+        QCOMPARE(run->cart().lines().constFirst()->selectedUOM(), u"Box"_s);
         QTRY_VERIFY(!popupOpen(window, u"heldTransactionsDialog"_s));
         QCOMPARE(run->sales->currentTransaction().selectedCustomer.value()->title, u"Demo customer 3"_s);
+
+        // The server is sent the box at its rate, and the sale is paid and stored at 108.00.
+        QVERIFY(salesScreenIdle(window));
+        if (!run->sales->validated.value()) {
+            QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), 10000);
+        QVERIFY(salesScreenIdle(window));
+        QCOMPARE(run->cart().grandTotal(), 108.0);
+        QVERIFY(checkoutAndPayInCash(*run, u"108.00"_s));
+        QVERIFY(activate(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
+        const POSTransaction sold = *submittedSale(*run->sales);
+        QCOMPARE(sold.grandTotal, 108.0);
+        QCOMPARE(sold.items.constFirst().selectedUOM, std::optional(u"Box"_s));
+        QCOMPARE(sold.items.constFirst().rate, 108.0);
+        QCOMPARE(m_sites.back()->drafts.submitted().constLast().grandTotal, 108.0);
+        QVERIFY(noWarnings(window));
+    }
+
+    void aScanWhileTheScreenIsBusyLands_data() { layouts_data(); }
+
+    /// A scanner's code and Enter, typed while the screen is busy reading the next sale's balance from a
+    /// slow server, after "new" (Alt+N) and after a hold, land in the cart; a code nobody has is refused in
+    /// words.
+    void aScanWhileTheScreenIsBusyLands()
+    {
+        auto run = start();
+        QVERIFY(run);
+        RootWindow &window = run->window();
+        QVERIFY(scanCode(window, u"629000000001"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QVERIFY(salesScreenIdle(window));
+        const QString balancePath = posEndpointPath(u"get_customer_balance"_s);
+        const FakeSite::Handler balance = site().endpoint("GET", balancePath);
+        site().addEndpoint("GET", balancePath, [balance](const RecordedRequest &request) {
+            return balance(request).delayedBy(std::chrono::milliseconds(1500));
+        });
+        // The question answered, the scanner types while the screen reads the balance.
+        const auto scanOnceBusy = [&](const QString &code) {
+            if (!window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space)
+                || !QTest::qWaitFor([&] { return !window.find(u"questionDialogAccept"_s) && run->screen->busy(); }, 10000)) {
+                return false;
+            }
+            typeAsScanner(window.window, code);
+            return true;
+        };
+        const auto onlyLineIs = [&run](int item) {
+            return run->cart().lines().size() == 1 && run->cart().lines().constFirst()->item().id == demoItemCode(item);
+        };
+
+        QVERIFY(salesChord(window, Qt::Key_N, Qt::AltModifier));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(scanOnceBusy(u"629000000002"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(2), 10000);
+        QVERIFY(salesScreenIdle(window));
+
+        QVERIFY(activate(window, u"holdButton"_s));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(scanOnceBusy(u"629000000004"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(4), 10000);
+        QVERIFY(salesScreenIdle(window));
+
+        Notices notices;
+        QVERIFY(salesChord(window, Qt::Key_N, Qt::AltModifier));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(scanOnceBusy(u"629999999999"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(notices.messages.contains(localizedFormat(u"barcode_not_found_format"_s, {u"629999999999"_s})),
+                                 10000);
+        QVERIFY(run->cart().lines().isEmpty());
         QVERIFY(noWarnings(window));
     }
 
@@ -836,7 +923,7 @@ private Q_SLOTS:
         QVERIFY(!run->screen->showDiscount());
         QVERIFY(!window.find(u"discountLink"_s) || !window.find(u"discountLink"_s)->isVisible());
         QVERIFY(salesChord(window, Qt::Key_D, Qt::AltModifier));
-        QTest::qWait(300);
+        QTest::qWait(300); // time for the dialog to open, were it wrongly opened
         QVERIFY(!popupOpen(window, u"transactionDiscountDialog"_s));
         QCOMPARE(run->cart().discountPercent(), 0.0);
         // Nor are the variants offered in portrait, whose floating button holds them.
@@ -988,9 +1075,11 @@ private Q_SLOTS:
 
         // Part of the titles: Down goes into the results (Up back to the search), Enter adds the first one.
         type(u"item 3"_s);
-        QTest::qWait(700);
+        // The results of this search: the item itself first among others.
         QTRY_VERIFY_WITH_TIMEOUT(run->screen->items()->status() != PagedListModel::LoadingFirstPage
-                                     && run->screen->items()->rowCount() > 1, 10000);
+                                     && run->screen->items()->rowCount() > 1 && window.find(u"itemCard0"_s)
+                                     && window.find(u"itemCard0"_s)->property("itemId").toString() == demoItemCode(3),
+                                 10000);
         QTest::keyClick(window.window, Qt::Key_Down);
         QTRY_VERIFY(focusIn(window, u"itemCard0"_s));
         QTest::keyClick(window.window, Qt::Key_Up);

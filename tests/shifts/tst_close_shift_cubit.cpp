@@ -223,26 +223,53 @@ private Q_SLOTS:
         cubit.enterClosingInvoices(u"Card"_s, u"3"_s);
         QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"-2"_s);
 
-        // A count that is not a whole number is refused with its message, never cut to its digits, and
-        // the shift does not close on it.
-        for (const QString &typed : {u"2.9"_s, u"23.04"_s, u"-1"_s, u"x"_s}) {
+        // A count that is not a whole number, or lies beyond the ceiling, is refused with its message,
+        // never cut to its digits, kept as typed for the page, and the shift does not close on it.
+        const QString ceiling = u"The most this field takes is 999999999.99."_s;
+        const std::pair<QString, QString> refusals[] = {{u"2.9"_s, text(u"invalid_invoices_number"_s)},
+                                                        {u"23.04"_s, text(u"invalid_invoices_number"_s)},
+                                                        {u"-1"_s, text(u"invalid_invoices_number"_s)},
+                                                        {u"x"_s, text(u"invalid_invoices_number"_s)},
+                                                        {u"1000000000"_s, ceiling}};
+        for (const auto &[typed, message] : refusals) {
             cubit.enterClosingInvoices(u"Card"_s, typed);
             QCOMPARE(cubit.state().getShiftAmount(u"Card"_s)->closingInvoices, 0);
             QCOMPARE(cubit.state().getShiftAmount(u"Card"_s)->closingAmount, Money::of(0));
-            QCOMPARE(row(1).value(u"invoicesError"_s).toString(), text(u"invalid_invoices_number"_s));
+            QCOMPARE(row(1).value(u"countError"_s).toString(), message);
+            QCOMPARE(row(1).value(u"countText"_s).toString(), typed);
             QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"1"_s);
         }
         QVERIFY(cubit.state().getShiftAmount(u"Card"_s)->isMandatory());
         QVERIFY(!waitForTask(cubit.closeShift()));
-        QCOMPARE(m_dialogs.errors, QStringList{text(u"invalid_invoices_number"_s)});
+        QCOMPARE(m_dialogs.errors, QStringList{ceiling});
         cubit.enterClosingInvoices(u"Card"_s, u"1"_s);
-        QCOMPARE(row(1).value(u"invoicesError"_s).toString(), QString());
+        QCOMPARE(row(1).value(u"countError"_s).toString(), QString());
+        QCOMPARE(row(1).value(u"countText"_s).toString(), u"1"_s);
         QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"0"_s);
         QCOMPARE(cubit.state().getShiftAmount(u"Card"_s)->closingAmount, Money::of(20));
         QVERIFY(!cubit.state().getShiftAmount(u"Card"_s)->isMandatory());
         cubit.updateClosingAmount(u"Cash"_s, 0);
         QCOMPARE(cubit.state().totalClosingAmount(), u"20.00"_s);
         QCOMPARE(cubit.state().expectedTotalClosingAmount(), u"255.00"_s);
+
+        // Counted cash beyond the ceiling, on either side, counts nothing and is never written as a
+        // figure; the close is refused in words until the count is put right.
+        for (const double counted : {1e23, -1e10}) {
+            const QString typed = QString::number(counted, 'f', 0);
+            cubit.updateClosingAmount(u"Cash"_s, counted, typed);
+            QCOMPARE(cubit.state().getShiftAmount(u"Cash"_s)->closingAmount, Money::of(0));
+            QCOMPARE(row(0).value(u"countText"_s).toString(), typed);
+            QCOMPARE(row(0).value(u"countError"_s).toString(), ceiling);
+            QCOMPARE(cubit.state().totalClosingAmount(), u"20.00"_s);
+        }
+        m_dialogs.errors.clear();
+        QVERIFY(!waitForTask(cubit.closeShift()));
+        QCOMPARE(m_dialogs.errors, QStringList{ceiling});
+        QCOMPARE(requestsTo(CloseShiftPath), 0);
+        cubit.updateClosingAmount(u"Cash"_s, 999999999.99, u"999999999.99"_s);
+        QCOMPARE(row(0).value(u"countError"_s).toString(), QString());
+        QCOMPARE(row(0).value(u"countText"_s).toString(), u"999999999.99"_s);
+        QCOMPARE(cubit.state().totalClosingAmount(), u"1000000019.99"_s);
     }
 
     void aCloseIsSentRecordedPrintedAndAnnounced()
@@ -476,7 +503,7 @@ private Q_SLOTS:
         cubit.updateClosingAmount(u"Cash"_s, 235);
         QVERIFY(waitForTask(cubit.closeShift()));
         m_cubit.reset();
-        QTest::qWait(int(CloseShiftCubit::LeaveDelay.count()) + 300);
+        QTest::qWait(int(CloseShiftCubit::LeaveDelay.count()) + 300); // longer than the delay: no leave may come
         QCOMPARE(leave.size(), 0);
     }
 };

@@ -125,9 +125,13 @@ private Q_SLOTS:
 
         // An emptied field reports minus infinity: the amount is asked for.
         cubit.enterOpeningAmount(u"Cash"_s, -qInf());
-        QCOMPARE(cubit.state().validate(), u"opening_amount_required"_s);
+        QCOMPARE(cubit.state().validate(), localized(u"opening_amount_required"_s));
         cubit.applyOpeningAmount(u"Cash"_s, -1);
-        QCOMPARE(cubit.state().validate(), u"invalid_opening_amount"_s);
+        QCOMPARE(cubit.state().validate(), localized(u"invalid_opening_amount"_s));
+        // An amount beyond the ceiling is not taken: the one before stays, and no shift opens on it.
+        cubit.enterOpeningAmount(u"Cash"_s, 1e23);
+        QCOMPARE(cubit.state().validate(), u"The most this field takes is 999999999.99."_s);
+        QCOMPARE(cubit.state().selectedProfile->shiftAmounts[0].openingAmount, Money::of(-1));
         cubit.enterOpeningAmount(u"Cash"_s, 20);
         QCOMPARE(cubit.state().validate(), std::nullopt);
 
@@ -137,7 +141,7 @@ private Q_SLOTS:
         cubit.selectProfile(QString());
         QVERIFY(!cubit.state().selectedProfile);
         QVERIFY(!cubit.state().showsOpeningAmounts());
-        QCOMPARE(cubit.state().validate(), u"select_profile_first"_s);
+        QCOMPARE(cubit.state().validate(), localized(u"select_profile_first"_s));
     }
 
     void aSalesUserOfASplitProfileEntersNoAmounts()

@@ -2,8 +2,13 @@
 // sign in, open the sales module behind a new shift, find items by search and by a scanned code, change
 // a quantity and a discount, choose a customer, validate, pay by card and in cash with change, print the
 // receipt, start the next sale, hold one and resume it; then a sale with the network cut is stored,
-// printed as a real PDF and reaches the server once when the network is back; the shift closes. The same
-// road again in a portrait window in Arabic, by keyboard; and a sale made and paid with keys alone.
+// printed as a real PDF and reaches the server once when the network is back; the shift closes. The site's
+// invoice PDF, read back as text, carries the lines, tax and totals the screen showed. The same
+// road again in a portrait window in Arabic, by keyboard; and a sale made and paid with keys alone. Last,
+// against the demo site program as scripts/run starts it: a credit sale above the customer's limit is
+// refused naming the limit its card shows and goes through within it, a customer is made, the site and the
+// client are stopped and started again, the same shift closes with the sale counted, and the next customer
+// made takes the next number.
 
 #include "shift_site.h"
 
@@ -13,7 +18,9 @@
 #include "app/pos_modules.h"
 #include "client_under_test.h"
 #include "fake_sync_ledger.h"
+#include "memory_secure_store.h"
 #include "pdf/headless_browser.h"
+#include "pdf_text.h"
 #include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_demo_site.h"
 #include "pos_v3/domain_models/pos_cart.h"
@@ -22,11 +29,18 @@
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "pos_v3/transactions/sales_transaction_states.h"
 #include "root_window.h"
+#include "sales_screen_steps.h"
 #include "test_environment.h"
 #include "typed_numbers.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +55,60 @@ std::optional<POSTransaction> submittedSale(SalesTransactionController &sales)
     auto state = std::dynamic_pointer_cast<TransactionSubmittedState>(sales.currentTransaction().state.value());
     return state ? std::optional(state->transaction) : std::nullopt;
 }
+
+/// The demo site program started as scripts/run starts it, keeping what it books in a file of its own; killed
+/// when it goes.
+class DemoSiteProgram
+{
+public:
+    explicit DemoSiteProgram(QString statePath)
+        : m_statePath(std::move(statePath))
+    {
+    }
+    DemoSiteProgram(const DemoSiteProgram &) = delete;
+    DemoSiteProgram &operator=(const DemoSiteProgram &) = delete;
+    ~DemoSiteProgram() { kill(); }
+
+    /// Starts it on the port (0: a free one); its address once it serves, empty when it stopped instead.
+    QUrl start(quint16 port)
+    {
+        m_process.start(QString::fromUtf8(VEXA_DEMO_SITE_PROGRAM),
+                        {u"--port"_s, QString::number(port), u"--state"_s, m_statePath});
+        if (!QTest::qWaitFor([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
+                             60000)
+            || !m_process.canReadLine()) {
+            return {};
+        }
+        // "Demo site at http://127.0.0.1:8765  (user id: demo, password: demo)"
+        return QUrl(QString::fromUtf8(m_process.readLine()).section(u' ', 3, 3));
+    }
+
+    /// Ends it as a crash or a power cut would: nothing is written on the way out.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    /// The ids of the customers its file holds.
+    [[nodiscard]] QStringList storedCustomers() const
+    {
+        QFile file(m_statePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        QStringList ids;
+        const QJsonObject sections = QJsonDocument::fromJson(file.readAll()).object().value(u"sections"_s).toObject();
+        for (const QJsonValue &customer : sections.value(u"customers"_s)[u"customers"_s].toArray()) {
+            ids.append(customer[u"id"_s].toString());
+        }
+        return ids;
+    }
+
+private:
+    QString m_statePath;
+    QProcess m_process;
+};
 }
 
 class TestSalesRoad : public QObject
@@ -153,6 +221,40 @@ class TestSalesRoad : public QObject
         return true;
     }
 
+    /// A customer made in the form of the customer box's add button, by keyboard; its id once the form closed.
+    static std::optional<QString> createCustomer(RootWindow &window, SalesTransactionController &sales,
+                                                 const QString &name, const QString &phone)
+    {
+        if (!window.tabTo(u"addCustomerButton"_s, 200)) {
+            return std::nullopt;
+        }
+        QTest::keyClick(window.window, Qt::Key_Space);
+        if (!QTest::qWaitFor([&window] { return window.find(u"customerNameField"_s) != nullptr; })
+            || !window.typeByKeyboard(u"customerNameField"_s, name)
+            || !window.typeByKeyboard(u"customerPhone_0Number"_s, phone)
+            || !window.activateByKeyboard(u"customerFormSave"_s)
+            || !QTest::qWaitFor([&] {
+                   const auto customer = sales.currentTransaction().selectedCustomer.value();
+                   return !window.find(u"customerFormSave"_s) && customer && customer->title == name;
+               }, 20000)) {
+            return std::nullopt;
+        }
+        return sales.currentTransaction().selectedCustomer.value()->id;
+    }
+
+    /// The message of the error dialog shown, closed by keyboard; empty when none shows.
+    static QString closeErrorDialog(RootWindow &window)
+    {
+        if (!QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) != nullptr; }, 20000)) {
+            return {};
+        }
+        const QObject *dialog = window.window->findChild<QObject *>(u"errorDialog"_s);
+        const QString message = dialog ? dialog->property("message").toString() : QString();
+        window.find(u"errorDialogOk"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        return QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) == nullptr; }) ? message : QString();
+    }
+
     /// The sales module opened by keyboard behind a new shift, its master data loaded.
     static bool openSalesBehindANewShift(RootWindow &window)
     {
@@ -184,6 +286,7 @@ private Q_SLOTS:
         QVERIFY2(!PrinterService::findSystemBrowser().isEmpty(), "chromium is missing: run scripts/setup");
         setDatabasesPath(m_environment.tempPath());
         addPosEndpoints(m_site);
+        m_site.setDocumentsRendered(true);
         m_ledger.install(m_site);
         QVERIFY(m_site.start());
     }
@@ -266,6 +369,12 @@ private Q_SLOTS:
             QCOMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
             QCOMPARE(cart().lines().size(), 2);
         }
+        // What the screen shows of the sale: each line's amount, the tax, the grand total.
+        QStringList shown;
+        for (const CartLinePtr &line : cart().lines()) {
+            shown.append(QString::number(line->lineTotal(), 'f', 2));
+        }
+        shown << QString::number(cart().totalTaxes(), 'f', 2) << QString::number(due, 'f', 2);
         QVERIFY(press(window, u"payButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
         const auto submitted = submittedSale(*sales);
@@ -276,6 +385,11 @@ private Q_SLOTS:
         QVERIFY(documents.constLast().startsWith("%PDF"));
         const QString number = submitted->serverId.value_or(QString());
         QTRY_COMPARE(titles, (QStringList{u"Print — Receipt "_s + number, u"Print — Delivery note "_s + number}));
+        const QString invoice = readPdf(documents.constFirst()).text;
+        QVERIFY2(invoice.contains(u"Sales invoice "_s + number) && invoice.contains(u"Demo customer 2"_s), qPrintable(invoice));
+        for (const QString &figure : std::as_const(shown)) {
+            QVERIFY2(invoice.contains(figure), qPrintable(figure + u" is missing from:\n"_s + invoice));
+        }
 
         // The next sale, then a sale held and resumed from the held list.
         QVERIFY(idle());
@@ -332,7 +446,7 @@ private Q_SLOTS:
         client.modules.reachability->reachable = true;
         client.modules.reachability->report(true);
         QTRY_VERIFY_WITH_TIMEOUT(m_ledger.stored().contains(offlineId), 15000);
-        QTest::qWait(500);
+        QTest::qWait(500); // time for a second upload, were one made
         QCOMPARE(m_ledger.uploadCounts().value(offlineId), 1);
 
         // The shift closes from the sales screen.
@@ -428,8 +542,11 @@ private Q_SLOTS:
         // The server's invoice printed as its PDF.
         QTRY_VERIFY(!documents.isEmpty());
         QVERIFY(documents.constFirst().startsWith("%PDF"));
-        QVERIFY(documents.constFirst().contains("(SINV-"));
         const QString number = submitted->serverId.value_or(QString());
+        QVERIFY(number.startsWith(u"SINV-"_s));
+        const PdfText invoice = readPdf(documents.constFirst());
+        QCOMPARE(invoice.title, u"Sales invoice "_s + number);
+        QVERIFY2(invoice.text.contains(u"فاتورة مبيعات"_s), qPrintable(invoice.text));
         QTRY_COMPARE(titles, (QStringList{u"طباعة — إيصال "_s + number, u"طباعة — إذن التسليم "_s + number}));
 
         // The next sale.
@@ -526,6 +643,118 @@ private Q_SLOTS:
         }
         QCOMPARE(QString::number(stored, 'f', 2), paid);
         QCOMPARE(text(window, u"paidAmountField"_s), paid);
+        QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+    }
+
+    void theDemoSiteAndTheClientStartedAgainGoOn()
+    {
+        const QTemporaryDir folder;
+        DemoSiteProgram site(folder.filePath(u"state.json"_s));
+        const QUrl url = site.start(0);
+        QVERIFY(url.port() > 0);
+        // The session lasts in a keyring of the test's own, as the preferences and the database last in theirs.
+        const MemorySecureStore keyring;
+        QString firstCustomer;
+        {
+            Client client(m_environment, m_browser);
+            RootWindow &window = client.window;
+            window.window->resize(1366, 768);
+            QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
+            QVERIFY(signInThroughForm(window, url, u"demo"_s, u"demo"_s));
+            QVERIFY(openSalesBehindANewShift(window));
+            QTRY_COMPARE(controllers.size(), 1);
+            auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
+            QVERIFY(sales);
+            const auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
+            const auto idle = [&window] { return salesScreenIdle(window); };
+            const auto card = [&window](int index) {
+                QQuickItem *item = window.find(u"customerCard_%1"_s.arg(index));
+                return item ? item->property("value").toString() : QString();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
+
+            // 20 each of two items at 44.00 for demo customer 2, whose card shows the credit limit.
+            for (const auto &[code, line] : {std::pair{u"629000000039"_s, u"cartLine0"_s}, std::pair{u"629000000079"_s, u"cartLine1"_s}}) {
+                QVERIFY(idle());
+                QVERIFY(scan(window, code));
+                QTRY_VERIFY(window.find(line));
+                QVERIFY(idle());
+                window.find(line)->forceActiveFocus();
+                QTest::keyClick(window.window, Qt::Key_Return);
+                QTRY_VERIFY(window.find(u"cartLineEditor"_s));
+                QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, u"20"_s));
+                QVERIFY(window.activateByKeyboard(u"editorSave"_s));
+                QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+            }
+            QTRY_COMPARE(cart().grandTotal(), 1760.0);
+            QVERIFY(idle());
+            QVERIFY(chooseCustomer(window, 2, Opening::Pointer));
+            QTRY_VERIFY(card(5).toDouble() > 0);
+            const double limit = card(5).toDouble();
+            QCOMPARE(card(4).toDouble(), limit);
+            QVERIFY(idle());
+            QVERIFY(chord(window, Qt::Key_V, Qt::AltModifier));
+            QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+            QTRY_VERIFY(window.find(u"checkoutButton"_s) && window.find(u"checkoutButton"_s)->isEnabled());
+            QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
+            QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
+            QVERIFY(clickWhenClear(window, u"paymentMethod_0"_s));
+            // 700 in cash leaves 1060 on credit, above the limit: refused, naming the limit the card shows.
+            QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"700"_s));
+            QVERIFY(press(window, u"payButton"_s));
+            QCOMPARE(closeErrorDialog(window), AppLocalizations::instance()->valueOfFormat(
+                                                   u"exceeded_credit_limit_format"_s, {u"1060"_s, QString::number(limit)}));
+            // 800 leaves 960, within it: sold, and the card's available credit is what is left of the limit.
+            QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"800"_s));
+            QVERIFY(press(window, u"payButton"_s));
+            QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+            QTRY_COMPARE(card(4).toDouble(), limit - 960);
+
+            // The next sale's customer is one made here.
+            QVERIFY(idle());
+            QVERIFY(chord(window, Qt::Key_N, Qt::AltModifier));
+            QTRY_COMPARE(cart().lines().size(), 0);
+            QVERIFY(idle());
+            const auto made = createCustomer(window, *sales, u"Amal Saleh"_s, u"0507777771"_s);
+            QVERIFY(made);
+            firstCustomer = *made;
+            QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
+            // Killed, and the client stopped.
+            site.kill();
+        }
+
+        // Both started again: the client from what it stored, the site from its file.
+        QCOMPARE(site.start(url.port()), url);
+        Client client(m_environment, m_browser);
+        RootWindow &window = client.window;
+        window.window->resize(1366, 768);
+        QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
+        const auto &documents = client.modules.printer.dialog.documents;
+        const QStringList &titles = client.modules.printer.dialog.titles;
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"feature_VexaPOS_Sales"_s), 30000);
+        QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"salesTransactionScreen"_s, 30000);
+        QTRY_COMPARE(controllers.size(), 1);
+        auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
+        QVERIFY(sales);
+        QVERIFY(salesScreenIdle(window));
+
+        // The next customer made takes the next number: the site still has the first.
+        const auto second = createCustomer(window, *sales, u"Badr Saleh"_s, u"0507777772"_s);
+        QVERIFY(second);
+        QVERIFY2(*second != firstCustomer, qPrintable(*second));
+        const QStringList kept = site.storedCustomers();
+        QVERIFY2(kept.contains(firstCustomer) && kept.contains(*second), qPrintable(kept.join(u' ')));
+
+        // The shift opened before the restart closes, its report counting the sale: 100 to open with and
+        // 800 taken in cash.
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(closeTheShift(window));
+        QTRY_VERIFY2(!titles.isEmpty() && titles.constLast().startsWith(u"Print — Shift report "_s),
+                     qPrintable(titles.join(u'\n')));
+        const PdfText report = readPdf(documents.constLast());
+        QCOMPARE(report.title, u"Closing report SHIFT-0001"_s);
+        QVERIFY2(report.text.contains(u"900.00"_s), qPrintable(report.text));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));
     }
 };

@@ -33,6 +33,7 @@ using namespace ShiftFixtures;
 namespace
 {
 const QString Password = u"secret"_s;
+const QString Ceiling = u"The most this field takes is 999999999.99."_s;
 }
 
 class TestShiftScreens : public QObject
@@ -221,8 +222,13 @@ private Q_SLOTS:
         QVERIFY(clickWhereAccessibleSays(window, u"shiftAmount_Card"_s));
         QTRY_COMPARE(window.topScreen(), u"closeShiftAmountsScreen"_s);
         QTRY_VERIFY(clickWhereAccessibleSays(window, u"totalInvoicesField"_s));
-        typeOver(window, u"1"_s);
+        typeOver(window, arabicKeyboardNumber(u"1"_s));
         QTRY_COMPARE(text(window, u"closingAmountValue"_s), u"10.00"_s);
+        // Enter keeps a count a whole number, taken as it is.
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QCOMPARE(text(window, u"totalInvoicesField"_s), u"1"_s);
+        QVERIFY(!window.find(u"totalInvoicesFieldError"_s));
+        QCOMPARE(text(window, u"closingAmountValue"_s), u"10.00"_s);
         QVERIFY(clickWhereAccessibleSays(window, u"closeShiftAmountsBack"_s));
         QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
         QTRY_COMPARE(text(window, u"grandTotal"_s), u"672.00"_s);
@@ -311,6 +317,15 @@ private Q_SLOTS:
             QVERIFY(window.activateByKeyboard(u"errorDialogOk"_s, Qt::Key_Space));
             QTRY_VERIFY(!window.find(u"errorDialogOk"_s));
             QCOMPARE(m_desk.shifts().size(), shiftsBefore);
+            // Beyond the ceiling: refused in words, and no shift opens on it.
+            QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"1"_s + QString(23, u'0')));
+            QTRY_COMPARE(text(window, u"openingAmount_CashError"_s), Ceiling);
+            QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
+            QTRY_VERIFY(window.find(u"errorDialogOk"_s));
+            QCOMPARE(window.window->findChild<QObject *>(u"errorDialog"_s)->property("message").toString(), Ceiling);
+            QVERIFY(window.activateByKeyboard(u"errorDialogOk"_s, Qt::Key_Space));
+            QTRY_VERIFY(!window.find(u"errorDialogOk"_s));
+            QCOMPARE(m_desk.shifts().size(), shiftsBefore);
         }
         QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"150"_s));
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
@@ -371,6 +386,13 @@ private Q_SLOTS:
             QTRY_COMPARE(text(window, u"closingDifference"_s), u"10.00"_s);
             QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"205"_s));
             QTRY_COMPARE(text(window, u"closingDifference"_s), u"-5.00"_s);
+            // Beyond the ceiling: refused in words, left as typed by Enter, and nothing counted.
+            const QString huge = u"1"_s + QString(23, u'0');
+            QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, huge));
+            QTRY_COMPARE(text(window, u"closingAmountFieldError"_s), Ceiling);
+            QTest::keyClick(window.window, Qt::Key_Return);
+            QCOMPARE(text(window, u"closingAmountField"_s), huge);
+            QTRY_COMPARE(text(window, u"closingDifference"_s), u"200.00"_s);
             QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"200"_s));
             QTRY_COMPARE(text(window, u"closingDifference"_s), u"0.00"_s);
             QVERIFY(window.activateByKeyboard(u"closeShiftAmountsBack"_s));
@@ -392,10 +414,31 @@ private Q_SLOTS:
             QCOMPARE(text(window, u"totalInvoicesField"_s), u"23.04"_s);
             QCOMPARE(text(window, u"closingAmountValue"_s), u"0.00"_s);
             QCOMPARE(text(window, u"closingDifference"_s), u"1"_s);
+            // Enter leaves the refused count as typed; the page opened again shows it with its message.
+            QTest::keyClick(window.window, Qt::Key_Return);
+            QCOMPARE(text(window, u"totalInvoicesField"_s), u"23.04"_s);
+            const auto reopenCard = [&window] {
+                return window.activateByKeyboard(u"appBarBack"_s)
+                    && QTest::qWaitFor([&window] { return window.topScreen() == u"closeShiftScreen"_s; })
+                    && window.activateByKeyboard(u"shiftAmount_Card"_s)
+                    && QTest::qWaitFor([&window] { return window.topScreen() == u"closeShiftAmountsScreen"_s; });
+            };
+            QVERIFY(reopenCard());
+            QTRY_COMPARE(text(window, u"totalInvoicesField"_s), u"23.04"_s);
+            QCOMPARE(text(window, u"totalInvoicesFieldError"_s), u"Please enter a valid number of invoices"_s);
             QVERIFY(window.typeByKeyboard(u"totalInvoicesField"_s, u"1"_s));
             QTRY_COMPARE(text(window, u"closingAmountValue"_s), u"10.00"_s);
             QVERIFY(!window.find(u"totalInvoicesFieldError"_s));
             QCOMPARE(text(window, u"closingDifference"_s), u"0"_s);
+            // Enter keeps a count a whole number, taken as it is.
+            QTest::keyClick(window.window, Qt::Key_Return);
+            QCOMPARE(text(window, u"totalInvoicesField"_s), u"1"_s);
+            QVERIFY(!window.find(u"totalInvoicesFieldError"_s));
+            QCOMPARE(text(window, u"closingAmountValue"_s), u"10.00"_s);
+            // Its message went with its cause: the page opened again shows the count alone.
+            QVERIFY(reopenCard());
+            QTRY_COMPARE(text(window, u"totalInvoicesField"_s), u"1"_s);
+            QVERIFY(!window.find(u"totalInvoicesFieldError"_s));
             QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
             QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
             QCOMPARE(text(window, u"grandTotal"_s), u"210.00"_s);

@@ -148,9 +148,9 @@ private Q_SLOTS:
         // Typed by hand, a search that finds nothing keeps its text.
         QVERIFY(idle());
         QVERIFY(window.typeByKeyboard(u"itemSearchField"_s, u"zzzz"_s));
-        QTest::qWait(200);
+        QTest::qWait(200); // a hand pauses before Enter; keys and Enter this fast would be a scanner's code
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTest::qWait(1000);
+        QTest::qWait(1000); // time for the search to answer: nothing may enter the cart
         QCOMPARE(text(window, u"itemSearchField"_s), u"zzzz"_s);
         QCOMPARE(cart().lines().size(), 1);
         QVERIFY(window.typeByKeyboard(u"itemSearchField"_s, QString()));
@@ -184,9 +184,8 @@ private Q_SLOTS:
         QCOMPARE(window.find(u"editorExpiryDate"_s)->property("editText").toString(), u"2030-12-31"_s);
         QVERIFY(window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTest::qWait(300);
         // This profile lets nobody edit the rate: the editor shows it as the price.
-        QVERIFY2(text(window, u"editorPrice"_s).contains(u"15.00"_s), qPrintable(text(window, u"editorPrice"_s)));
+        QTRY_VERIFY2(text(window, u"editorPrice"_s).contains(u"15.00"_s), qPrintable(text(window, u"editorPrice"_s)));
         // A minus sign cannot be typed; a lone point is no quantity, refused in words, and the editor stays.
         QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, u"-3"_s));
         QCOMPARE(text(window, u"editorQuantity"_s), u"3"_s);

@@ -26,8 +26,13 @@ struct ClientUnderTest {
 inline bool signInThroughForm(RootWindow &window, const QUrl &site, const QString &userId, const QString &password,
                               const QString &homeFeature = u"feature_VexaPOS_Sales"_s)
 {
-    // A sanitized client on a busy machine can take many seconds for each step.
-    if (!window.exposed || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; }, 20000)) {
+    // A sanitized client on a busy machine can take many seconds for each step. The form is filled once its
+    // first field has the focus that the screen gives: a focus placed later would take the keys away.
+    const auto formReady = [&window] {
+        const QQuickItem *site = window.find(u"siteField"_s);
+        return window.topScreen() == "loginScreen"_L1 && site && site->hasActiveFocus();
+    };
+    if (!window.exposed || !QTest::qWaitFor(formReady, 20000)) {
         return false;
     }
     for (const auto &[field, value] : {std::pair{u"siteField"_s, site.toString()}, std::pair{u"userIdField"_s, userId},

@@ -84,7 +84,7 @@ public:
             QWheelEvent wheel(over, window->mapToGlobal(over), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(window, &wheel);
-            QTest::qWait(50);
+            QTest::qWait(50); // a hand's pace between notches; the loop reads where the item is now
         }
         return false;
     }

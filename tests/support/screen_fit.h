@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QSignalSpy>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,14 @@ inline void saveScreenshot(QQuickWindow &window, const QString &name)
                                      .arg(++taken, 3, 10, QChar(u'0'))
                                      .arg(name, QLocale().name()));
     }
+}
+
+/// Whether the window drew a frame at its present size: the layouts of its items have run by then.
+inline bool drawnAtItsSize(QQuickWindow &window)
+{
+    QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    return drawn.wait(30000);
 }
 
 /// The windows every screen must fit: a full-screen 1366 × 768 display, a portrait one and the narrowest window.

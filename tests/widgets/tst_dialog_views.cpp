@@ -93,6 +93,15 @@ QObject *popupNamed(ViewHarness &harness, const QString &name)
     return nullptr;
 }
 
+int shownCountOf(ViewHarness &harness, const QString &name)
+{
+    int count = 0;
+    for (QObject *object : harness.window().contentItem()->findChildren<QObject *>(name)) {
+        count += object->property("visible").toBool() ? 1 : 0;
+    }
+    return count;
+}
+
 int countOf(ViewHarness &harness, const QString &name)
 {
     int count = 0;
@@ -119,6 +128,7 @@ void key(ViewHarness &harness, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
 void clickAt(ViewHarness &harness, QPointF point)
 {
     QTest::mouseClick(&harness.window(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
+    // A close, had the tap caused one, has ended by then: the callers check that nothing closed.
     harness.settle(300);
 }
 
@@ -155,12 +165,19 @@ QList<QQuickItem *> tabOrder(ViewHarness &harness, QQuickItem *first)
     }
     return order;
 }
+bool dialogOpened(ViewHarness &harness)
+{
+    auto *dialog = harness.root()->property("dialog").value<QObject *>();
+    return dialog && dialog->property("opened").toBool();
+}
+
 QQuickItem *openDialog(ViewHarness &harness, const QVariantMap &options = {})
 {
     QMetaObject::invokeMethod(harness.root(), "open", Q_ARG(QVariant, options));
-    harness.settle(400);
-    auto *dialog = harness.root()->property("dialog").value<QObject *>();
-    return dialog ? dialog->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!QTest::qWaitFor([&harness] { return dialogOpened(harness); })) {
+        return nullptr;
+    }
+    return harness.root()->property("dialog").value<QObject *>()->property("contentItem").value<QQuickItem *>();
 }
 
 QRectF popupRect(ViewHarness &harness)
@@ -177,10 +194,10 @@ void dragHandle(ViewHarness &harness, qreal distance)
     QTest::mousePress(&harness.window(), Qt::LeftButton, Qt::NoModifier, start);
     for (int step = 1; step <= 10; ++step) {
         QTest::mouseMove(&harness.window(), start + QPoint(0, int(distance * step / 10)));
-        QTest::qWait(10);
+        QTest::qWait(10); // a hand's pace
     }
     QTest::mouseRelease(&harness.window(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, int(distance)));
-    harness.settle(400);
+    harness.settle();
 }
 } // namespace
 
@@ -266,7 +283,7 @@ private Q_SLOTS:
         bool done = false;
         keep(m_environment.dialogs().showErrorDialog(u"Refused"_s, u"<b>trace</b> line 1"_s), done);
         QTRY_VERIFY(popupNamed(harness, u"errorDialog"_s));
-        harness.settle(300);
+        QTRY_COMPARE(countOf(harness, u"errorDialog"_s), 1);
         QVERIFY(harness.find(u"errorDialogDetailsBox"_s)->isVisible());
         QVERIFY(!harness.find(u"errorDialogGoOffline"_s)->isVisible());
         auto *clipboardHelper = harness.engine().singletonInstance<ClipboardHelper *>(
@@ -313,7 +330,7 @@ private Q_SLOTS:
         bool done = false;
         keep(m_environment.dialogs().showOfflineOrErrorDialog(message, forceOnline, goOffline, errorCode), done);
         QTRY_VERIFY(popupNamed(harness, u"errorDialog"_s));
-        harness.settle(300);
+        QTRY_COMPARE(countOf(harness, u"errorDialog"_s), 1);
         QCOMPARE(harness.find(u"errorDialogGoOffline"_s)->isVisible(), offered);
         QVERIFY(!harness.find(u"errorDialogDetailsBox"_s)->isVisible());
         QVERIFY(m_environment.dialogs().openOfflineOrErrorDialog() != 0);
@@ -367,7 +384,7 @@ private Q_SLOTS:
         keep(m_environment.dialogs().showForceUpdateDialog(VersionErrorOut{link, u"Version 1 is no longer served"_s}),
              done);
         QTRY_VERIFY(popupNamed(harness, u"forceUpdateDialog"_s));
-        harness.settle(300);
+        QTRY_COMPARE(countOf(harness, u"forceUpdateDialog"_s), 1);
         QCOMPARE(harness.find(u"forceUpdateOpenLink"_s)->isVisible(), updateShown);
         QCOMPARE(harness.find(u"forceUpdateClose"_s)->isVisible(), !updateShown);
         key(harness, Qt::Key_Escape);
@@ -379,7 +396,7 @@ private Q_SLOTS:
             keep(m_environment.dialogs().showForceUpdateDialog(VersionErrorOut{std::nullopt, u"Still refused"_s}), newerDone);
             QTRY_VERIFY(done);
             QTRY_COMPARE(countOf(harness, u"forceUpdateDialog"_s), 1);
-            harness.settle(300);
+            QTRY_COMPARE(shownCountOf(harness, u"forceUpdateDialog"_s), 1); // the replaced one has gone
             QVERIFY(harness.click(u"forceUpdateClose"_s));
             QTRY_VERIFY(newerDone);
         } else {
@@ -398,7 +415,7 @@ private Q_SLOTS:
         dialogs.showNoInternetConnectionPopup();
         dialogs.showNoInternetConnectionPopup(); // ignored while one is open
         QTRY_COMPARE(countOf(harness, u"noInternetPopup"_s), 1);
-        harness.settle(300);
+        harness.settle(300); // time for a second popup, were one made
         QCOMPARE(harness.window().contentItem()->findChildren<QObject *>(u"noInternetPopup"_s).size(), 1);
         QCOMPARE(accessibleName(harness.find(u"noInternetClose"_s)), u"Close"_s);
         QVERIFY(harness.click(u"noInternetClose"_s));
@@ -410,7 +427,6 @@ private Q_SLOTS:
 
         dialogs.showFeatureNotSupported();
         QTRY_COMPARE(countOf(harness, u"featureNotSupportedPopup"_s), 1);
-        harness.settle(300);
         QCOMPARE(harness.find(u"featureNotSupportedPopupMessage"_s)->property("text").toString(),
                  u"This feature is not supported on this device"_s);
         clickAt(harness, QPointF(5, 5));
@@ -441,7 +457,7 @@ private Q_SLOTS:
                                                               u"Not now"_s),
                    answered);
         QTRY_VERIFY(popupNamed(harness, u"questionDialog"_s));
-        harness.settle(300);
+        QTRY_COMPARE(countOf(harness, u"questionDialog"_s), 1);
         QQuickItem *accept = harness.find(u"questionDialogAccept"_s);
         QTRY_COMPARE(harness.window().activeFocusItem(), accept);
         QCOMPARE(accessibleName(accept), u"Rebuild"_s);
@@ -497,7 +513,7 @@ private Q_SLOTS:
             std::optional<bool> refused;
             keepAnswer(ValidateTotpCubit::ask(feature), refused);
             QTRY_VERIFY(popupNamed(harness, u"oneTimeCodeDialog"_s));
-            harness.settle(300);
+            QTRY_COMPARE(countOf(harness, u"oneTimeCodeDialog"_s), 1);
             if (way == u"close button"_s) {
                 QVERIFY(harness.click(u"oneTimeCodeClose"_s));
             } else if (way == u"escape"_s) {
@@ -524,19 +540,16 @@ private Q_SLOTS:
 
         // Portrait: a sheet across the bottom, as tall as the handle and the content.
         harness.window().resize(400, 800);
-        harness.settle(300);
-        QCOMPARE(popupRect(harness), QRectF(0, 800 - 175, 400, 175));
+        QTRY_COMPARE(popupRect(harness), QRectF(0, 800 - 175, 400, 175));
         QVERIFY(!harness.find(u"adaptiveDialogClose"_s)->isVisible());
         QVERIFY(harness.find(u"adaptiveDialogHandle"_s)->isVisible());
         QCOMPARE(harness.find(u"typed"_s)->property("text").toString(), u"Aspirin"_s);
 
         // A square window is portrait; wider again, the dialog comes back with what was typed.
         harness.window().resize(800, 800);
-        harness.settle(100);
-        QCOMPARE(popupRect(harness).width(), 800.0);
+        QTRY_COMPARE(popupRect(harness).width(), 800.0);
         harness.window().resize(1000, 420);
-        harness.settle(300);
-        QCOMPARE(popupRect(harness), QRectF(250, 52.5, 500, 315));
+        QTRY_COMPARE(popupRect(harness), QRectF(250, 52.5, 500, 315));
         QCOMPARE(harness.find(u"typed"_s)->property("text").toString(), u"Aspirin"_s);
         QCOMPARE(harness.root()->property("finishedCount").toInt(), 0);
         QVERIFY(harness.click(u"adaptiveDialogClose"_s));
@@ -594,12 +607,16 @@ private Q_SLOTS:
             QCOMPARE(accessibleName(harness.find(u"adaptiveDialogHandle"_s)), u"Close"_s);
             key(harness, Qt::Key_Return);
         }
-        harness.settle(300);
+        if (closes) {
+            QTRY_COMPARE(harness.root()->property("finishedCount").toInt(), 1);
+        } else {
+            harness.settle(300); // the time a close takes: none may come
+        }
         QCOMPARE(harness.root()->property("finishedCount").toInt(), closes ? 1 : 0);
         if (closes) {
             QCOMPARE(harness.root()->property("result"), result);
         } else {
-            QCOMPARE(popupRect(harness), opened); // a short drag puts the sheet back
+            QTRY_COMPARE(popupRect(harness), opened); // a short drag puts the sheet back
         }
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
@@ -761,7 +778,7 @@ private Q_SLOTS:
         QVERIFY(!sheet->property("opened").toBool());
         root->setProperty("editor", root->property("second"));
         QTRY_VERIFY(sheet->property("opened").toBool());
-        harness.settle(300);
+        harness.settle(300); // time for a dismissal, were one reported
         QCOMPARE(dismissed(), QStringList());
         QCOMPARE(root->property("editor"), root->property("second"));
 
@@ -785,7 +802,7 @@ private Q_SLOTS:
         ViewHarness harness;
         QVERIFY(harness.loadData(OpenerQml));
         QMetaObject::invokeMethod(harness.root(), "openShortcutHelp");
-        harness.settle(400);
+        QTRY_VERIFY(dialogOpened(harness));
         // The titled dialog without a title: half the window by 0.8.
         QCOMPARE(popupRect(harness), QRectF(320, 80, 640, 640));
         QQuickItem *table = harness.find(u"shortcutHelpTable"_s);
@@ -823,7 +840,7 @@ private Q_SLOTS:
         // In portrait the same table is a sheet.
         harness.window().resize(400, 800);
         QMetaObject::invokeMethod(harness.root(), "openShortcutHelp");
-        harness.settle(400);
+        QTRY_VERIFY(dialogOpened(harness));
         QCOMPARE(popupRect(harness).width(), 400.0);
         QCOMPARE(popupRect(harness).bottom(), 800.0);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
@@ -839,7 +856,7 @@ private Q_SLOTS:
         std::optional<bool> answer;
         keepAnswer(ValidateTotpCubit::ask(feature), answer);
         QTRY_VERIFY(popupNamed(harness, u"oneTimeCodeDialog"_s));
-        harness.settle(300);
+        QTRY_COMPARE(countOf(harness, u"oneTimeCodeDialog"_s), 1);
         typeKeys(harness, u"12"_s);
         // The first digit's box is left of the second's; the close button sits at the top end (left).
         QList<QQuickItem *> digits;

@@ -204,8 +204,7 @@ private Q_SLOTS:
         harness.settle();
         QVERIFY(harness.find(u"pdfLoading"_s)->isVisible());
         QTRY_VERIFY(harness.find(u"pdfView"_s));
-        harness.settle(300);
-        QVERIFY(!harness.find(u"pdfLoading"_s)->isVisible());
+        QTRY_VERIFY(!harness.find(u"pdfLoading"_s)->isVisible());
 
         // One GET of the address on the signed-in site, with the user's token.
         QCOMPARE(m_site.requests().size(), 1);

@@ -91,6 +91,15 @@ QObject *dialogOf(ViewHarness &harness)
     return harness.root()->property("dialog").value<QObject *>();
 }
 
+int openedPopups(ViewHarness &harness)
+{
+    int count = 0;
+    for (QObject *object : harness.root()->findChildren<QObject *>()) {
+        count += object->inherits("QQuickPopup") && object->property("opened").toBool() ? 1 : 0;
+    }
+    return count;
+}
+
 QRectF popupRect(ViewHarness &harness)
 {
     QObject *dialog = dialogOf(harness);
@@ -199,7 +208,7 @@ private Q_SLOTS:
         ViewHarness harness;
         QVERIFY(harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}));
         QMetaObject::invokeMethod(harness.root(), "openGeneric");
-        harness.settle(400);
+        QTRY_VERIFY(dialogOf(harness)->property("opened").toBool());
 
         // Landscape: the POS frame, half the window by three quarters; the focus in the search box.
         QCOMPARE(popupRect(harness), QRectF(320, 100, 640, 600));
@@ -237,9 +246,8 @@ private Q_SLOTS:
 
         // Portrait while open: a sheet, the rows kept; Enter on a row chooses it.
         harness.window().resize(400, 800);
-        harness.settle(300);
-        QCOMPARE(popupRect(harness).width(), 400.0);
-        QCOMPARE(popupRect(harness).bottom(), 800.0);
+        QTRY_COMPARE(popupRect(harness).width(), 400.0);
+        QTRY_COMPARE(popupRect(harness).bottom(), 800.0);
         QQuickItem *third = row(harness, u"generic_selector_list"_s, 2);
         third->forceActiveFocus(Qt::TabFocusReason);
         key(harness, Qt::Key_Return);
@@ -284,14 +292,13 @@ private Q_SLOTS:
         harness.window().resize(window);
         QVERIFY(harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}));
         QMetaObject::invokeMethod(harness.root(), "openGeneric");
-        harness.settle(400);
+        QTRY_VERIFY(dialogOf(harness)->property("opened").toBool());
         if (window.width() > window.height()) {
             // With the search box, one row still gets a quarter of the window.
             QVERIFY(harness.find(u"generic_selector_list"_s)->height() >= 200);
         }
         key(harness, Qt::Key_Escape);
-        harness.settle(300);
-        QVERIFY(!harness.find(u"generic_selector_list"_s) || !harness.find(u"generic_selector_list"_s)->isVisible());
+        QTRY_VERIFY(!harness.find(u"generic_selector_list"_s) || !harness.find(u"generic_selector_list"_s)->isVisible());
         QCOMPARE(harness.root()->property("finishedCount").toInt(), 0);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
@@ -302,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(opened.loaded);
         auto &[customers, list, queries, model, harness, loaded] = opened;
         QTRY_COMPARE(model.rowCount(), 20);
-        harness.settle(300);
+        QTRY_VERIFY(dialogOf(harness)->property("opened").toBool());
         QVERIFY(queries.isEmpty()); // the list loads itself; opening runs no query
         QVERIFY(row(harness, u"customer_selector_list"_s, 1)->property("selected").toBool());
 
@@ -321,10 +328,10 @@ private Q_SLOTS:
 
         // The filter screen starts with what was applied and hands back what to apply.
         QVERIFY(harness.click(u"pagedSelectorFilter"_s));
-        harness.settle(300);
+        QTRY_COMPARE(openedPopups(harness), 2); // the filter screen over the selector
         QCOMPARE(harness.find(u"filterStartsWith"_s)->property("text").toString(), QString());
         QVERIFY(harness.click(u"applyFilters"_s));
-        harness.settle(300);
+        QTRY_VERIFY(queries.size() > 1); // the filters applied ran a query
         QCOMPARE(queries.back().second.value(u"title"_s).toString(), u"Ali"_s);
         QCOMPARE(harness.root()->property("finishedCount").toInt(), 0); // the selector is still open
 
@@ -346,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(opened.loaded);
         auto &[customers, list, queries, model, harness, loaded] = opened;
         QTRY_COMPARE(model.rowCount(), 20);
-        harness.settle(300);
+        QTRY_VERIFY(dialogOf(harness)->property("opened").toBool());
         QTRY_COMPARE(harness.window().activeFocusItem(), harness.find(u"pagedSelectorSearch"_s));
         QAccessibleInterface *listAccessible = QAccessible::queryAccessibleInterface(harness.find(u"customer_selector_list"_s));
         QVERIFY(listAccessible && listAccessible->role() == QAccessible::List);
@@ -410,7 +417,7 @@ private Q_SLOTS:
         QVERIFY(harness.loadData(OpenerQml, {{u"model"_s, QVariant::fromValue(&model)}}));
         QMetaObject::invokeMethod(harness.root(), "openPaged", Q_ARG(bool, false));
         QTRY_COMPARE(model.rowCount(), 3);
-        harness.settle(300);
+        QTRY_VERIFY(dialogOf(harness)->property("opened").toBool());
         // The list area: the window less a fifth.
         QCOMPARE(harness.find(u"customer_selector_list"_s)->height(), 640.0);
         QQuickItem *first = row(harness, u"customer_selector_list"_s, 0);

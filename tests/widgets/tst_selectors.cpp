@@ -269,7 +269,7 @@ private Q_SLOTS:
         rows.total = 3;
         list.refresh(); // the first answer (20 rows) arrives after this and belongs to the old query
         QTRY_COMPARE(list.status(), PagedListModel::Completed);
-        QTest::qWait(20);
+        QTest::qWait(20); // time for the old query's late page to arrive, and be dropped
         QCOMPARE(list.count(), 3);
     }
 
@@ -287,7 +287,7 @@ private Q_SLOTS:
 
         for (const QString &text : {u"a"_s, u"al"_s, u"ali"_s, u"ali "_s, u"ali m"_s}) {
             selector.setSearchText(text);
-            QTest::qWait(10);
+            QTest::qWait(10); // typed faster than the search waits
         }
         QVERIFY(queries.isEmpty());
         QTRY_COMPARE(queries.size(), 1);
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QCOMPARE(queries.size(), 3);
         QCOMPARE(queries.back().first, QString());
         QCOMPARE(queries.back().second.value(u"title"_s).toString(), u"Ali"_s);
-        QTest::qWait(600);
+        QTest::qWait(600); // longer than the search waits: the dropped one may not run
         QCOMPARE(queries.size(), 3);
 
         const PagedSelectorModel plain(&list, {}, {});

@@ -313,7 +313,7 @@ private Q_SLOTS:
         button->forceActiveFocus(Qt::TabFocusReason);
         pressKey(harness.window(), Qt::Key_Return);
         QTRY_COMPARE(root->property("clicks").toInt(), 1);
-        harness.settle(600);
+        harness.settle(600); // longer than the squeeze: no second run may come
         QCOMPARE(root->property("clicks").toInt(), 1);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
@@ -386,8 +386,8 @@ private Q_SLOTS:
         QQuickItem *button = harness.find(u"disabledButton"_s);
         QCOMPARE(button->property("text").toString(), u"SEND"_s);
         QVERIFY(harness.click(button));
-        harness.settle(700);
-        QCOMPARE(root->property("clicks").toInt(), 1);
+        QTRY_COMPARE(root->property("clicks").toInt(), 1);
+        harness.settle(700); // longer than a squeeze: the disabled button may not start its run
         QCOMPARE(runs, 0);
         QCOMPARE(controller.state(), RoundedLoadingButtonController::Idle);
         VIEW_HARNESS_VERIFY_CLEAN(harness);

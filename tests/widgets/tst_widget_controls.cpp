@@ -77,7 +77,7 @@ private Q_SLOTS:
         button.tap();
         QVERIFY(!button.labelVisible());
         button.tap(); // a second tap while squeezing or loading runs nothing more
-        QTest::qWait(45);
+        QTest::qWait(45); // a third tap comes later, during the squeeze or the load
         button.tap();
         QTRY_VERIFY_WITH_TIMEOUT(button.labelVisible(), 2000);
         QCOMPARE(runs, 1);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QTRY_VERIFY(started);
         delete button;
         QTRY_VERIFY(finished);
-        QTest::qWait(200);
+        QTest::qWait(200); // the time for a late touch of the deleted button to fail
     }
 
     void outsideControlAndStateText()
@@ -155,13 +155,13 @@ private Q_SLOTS:
         button.start();
         QTRY_COMPARE(squeezed.size(), 1);
         button.start(); // already squeezed: nothing runs again
-        QTest::qWait(60);
+        QTest::qWait(60); // the time a second squeeze would take: none may come
         QCOMPARE(squeezed.size(), 1);
 
         button.stop(); // stopped during the squeeze, the action never runs
         button.tap();
         button.stop();
-        QTest::qWait(60);
+        QTest::qWait(60); // the time the stopped squeeze would take: nothing may run
         QCOMPARE(squeezed.size(), 1);
         button.start();
         QTRY_COMPARE(squeezed.size(), 2);

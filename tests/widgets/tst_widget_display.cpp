@@ -146,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(harness.loadData(snippet(view)));
         // Nobody is signed in: a download fails at once.
         QTRY_COMPARE(harness.find(u"packagePicture"_s) && harness.find(u"packagePicture"_s)->isVisible(), placeholder);
-        harness.settle(100);
+        harness.settle(100); // time for a picture to show, were one wrongly streamed
         QQuickItem *picture = harness.find(u"streamedPicture"_s);
         QVERIFY(!picture || !picture->isVisible());
         VIEW_HARNESS_VERIFY_CLEAN(harness);

@@ -362,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(accessibleOf(month)->text(QAccessible::Description), u"May"_s);
         month->forceActiveFocus();
         pressKey(harness.window(), Qt::Key_Down);
-        harness.settle(300);
+        QTRY_COMPARE(root->property("reported").toList().size(), 1);
         const QVariantList chosen = root->property("reported").toList();
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.front().toDateTime().date(), QDate(2024, 6, 30)); // 31 June does not exist
@@ -371,7 +371,7 @@ private Q_SLOTS:
         // The day wheel still turns by keys once the month has changed its list of days.
         harness.find(u"dayWheel"_s)->forceActiveFocus();
         pressKey(harness.window(), Qt::Key_Up);
-        harness.settle(300);
+        QTRY_COMPARE(root->property("reported").toList().size(), 2);
         const QVariantList later = root->property("reported").toList();
         QCOMPARE(later.size(), 2);
         QCOMPARE(later.back().toDateTime().date(), QDate(2024, 6, 29));
@@ -393,7 +393,9 @@ private Q_SLOTS:
             }
         )qml"));
         QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
-        harness.settle(300);
+        // The day wheel stands still on the chosen day before a click reads its rows.
+        QTRY_VERIFY(!harness.find(u"dayWheel"_s)->property("moving").toBool()
+                    && harness.find(u"dayWheel"_s)->property("currentIndex").toInt() == 14);
         const auto lastPicked = [root] {
             const QVariantList reported = root->property("reported").toList();
             return reported.isEmpty() ? QDate() : reported.constLast().toDateTime().date();
@@ -421,7 +423,7 @@ private Q_SLOTS:
         QTRY_COMPARE(lastPicked(), QDate(2025, 5, 14));
         turnWheel(120);
         QTRY_COMPARE(lastPicked(), QDate(2024, 5, 14));
-        harness.settle(500);
+        harness.settle(500); // time for a report too many, were one made
         QCOMPARE(reportedCount(), before + 2);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }

@@ -77,8 +77,7 @@ private Q_SLOTS:
         // A newer text toast replaces the shown one: the old one leaves (256 ms), then goes.
         toasts.showToast(u"Copied"_s);
         QCOMPARE(column(Toasts::LeavingRole), (QVariantList{true, false, false, false}));
-        QTest::qWait(300);
-        QCOMPARE(column(Toasts::MessageRole).first().toString(), u"Submitted"_s);
+        QTRY_COMPARE(column(Toasts::MessageRole).first().toString(), u"Submitted"_s);
 
         // A tap closes a banner at once; the others go by themselves after their time.
         const int banner = toasts.index(0).data(Toasts::NoticeIdRole).toInt();
@@ -136,15 +135,15 @@ private Q_SLOTS:
         toasts.showToast(u"Copied to the clipboard"_s);
         toasts.top(Toasts::Neutral, u"No changes"_s, 40);
         toasts.showSnackbar(u"Offline"_s, u"Sales wait for the connection"_s);
-        harness.settle(300);
+        QTRY_VERIFY(harness.find(u"snackbarToast"_s)); // the three are shown
         QQuickItem *text = harness.find(u"textToast"_s);
         QVERIFY(text);
-        QCOMPARE(text->mapToScene(QPointF(0, text->height() / 2)).y(), window.height() * 0.9);
+        QTRY_COMPARE(text->mapToScene(QPointF(0, text->height() / 2)).y(), window.height() * 0.9);
         QCOMPARE(accessibleOf(text)->role(), QAccessible::Notification);
         QCOMPARE(accessibleOf(text)->text(QAccessible::Name), u"Copied to the clipboard"_s);
 
         QQuickItem *banner = harness.find(u"bannerToast"_s);
-        QCOMPARE(banner->mapToScene(QPointF()), QPointF(sideMargin, 40));
+        QTRY_COMPARE(banner->mapToScene(QPointF()), QPointF(sideMargin, 40));
         QCOMPARE(banner->width(), window.width() - 2 * sideMargin);
         // The neutral grey, darkened under its white text.
         QCOMPARE(banner->property("color").value<QColor>(), ColorContrast::readableAgainst(QColor(u"#9E9E9E"_s), Qt::white));
@@ -152,13 +151,13 @@ private Q_SLOTS:
         QCOMPARE(accessibleOf(banner)->text(QAccessible::Name), u"No changes"_s);
 
         QQuickItem *snackbar = harness.find(u"snackbarToast"_s);
-        QCOMPARE(snackbar->mapToScene(QPointF()).x(), 4.0);
+        QTRY_COMPARE(snackbar->mapToScene(QPointF()).x(), 4.0);
         QCOMPARE(snackbar->width(), window.width() - 8.0);
         QCOMPARE(accessibleOf(snackbar)->text(QAccessible::Name), u"Offline, Sales wait for the connection"_s);
 
         // They stay when the screen changes.
         QMetaObject::invokeMethod(harness.root(), "pushScreen");
-        harness.settle(400);
+        QTRY_VERIFY(harness.find(u"secondScreen"_s) && !harness.find(u"navigator"_s)->property("busy").toBool());
         QVERIFY(harness.find(u"secondScreen"_s)->isVisible());
         QCOMPARE(toasts.rowCount(), 3);
         QVERIFY(harness.find(u"bannerToast"_s)->isVisible());
@@ -210,14 +209,12 @@ private Q_SLOTS:
         field->forceActiveFocus();
         toasts.showToast(u"Item added"_s);
         toasts.top(Toasts::Success, u"Item added"_s, int(field->y()));
-        harness.settle(300);
         const auto sceneRect = [](const QQuickItem *item) {
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         };
         for (const QString &name : {u"textToast"_s, u"bannerToast"_s}) {
-            QQuickItem *shown = harness.find(name);
-            QVERIFY2(shown && !sceneRect(shown).intersects(sceneRect(field)), qPrintable(name));
-            QVERIFY2(QRectF(0, 0, 400, 800).contains(sceneRect(shown)), qPrintable(name));
+            QTRY_VERIFY2(harness.find(name) && !sceneRect(harness.find(name)).intersects(sceneRect(field)), qPrintable(name));
+            QTRY_VERIFY2(QRectF(0, 0, 400, 800).contains(sceneRect(harness.find(name))), qPrintable(name));
         }
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
@@ -230,14 +227,13 @@ private Q_SLOTS:
         harness.window().resize(400, 800);
         QVERIFY(harness.loadData(OverlayScene));
         toasts.top(Toasts::Error, QStringLiteral("The server refused the customer because the VAT number is not valid. ").repeated(6));
-        harness.settle(300);
+        QTRY_VERIFY(harness.find(u"bannerMessage"_s) && harness.find(u"bannerMessage"_s)->property("truncated").toBool());
         QQuickItem *message = harness.find(u"bannerMessage"_s);
         QVERIFY(message->property("truncated").toBool());
         QVERIFY(message->property("lineCount").toInt() <= 3);
         QVERIFY(harness.find(u"bannerToast"_s)->height() < 80);
         toasts.top(Toasts::Success, u"Done"_s);
-        harness.settle(400);
-        QCOMPARE(harness.find(u"bannerToast"_s)->height(), 48.0); // one dense line
+        QTRY_COMPARE(harness.find(u"bannerToast"_s)->height(), 48.0); // one dense line
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

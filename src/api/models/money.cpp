@@ -1,5 +1,7 @@
 #include "money.h"
 
+#include "app/core/app_localizations.h"
+
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -45,6 +47,11 @@ double Money::round(double value)
         return value;
     }
     return twoDecimalText(value).toDouble();
+}
+
+QString Money::ceilingMessage()
+{
+    return localizedFormat(u"amount_above_ceiling_format"_s, {DoubleExtensionHelper::asFixed(Ceiling)});
 }
 
 QString Money::toString() const

@@ -36,6 +36,14 @@ public:
     /// stay as they are.
     [[nodiscard]] static double round(double value);
 
+    /// The largest amount or quantity, either side of zero, that any field of the till takes: a
+    /// billion less a cent. Far beyond any sale, and far within the figures whose cents add up exactly.
+    static constexpr double Ceiling = 999'999'999.99;
+    /// Beyond the ceiling on either side (an infinity too; not-a-number is not).
+    [[nodiscard]] static bool aboveCeiling(double value) { return value > Ceiling || value < -Ceiling; }
+    /// Why a field refuses a value above the ceiling, naming the ceiling, in the selected language.
+    [[nodiscard]] static QString ceilingMessage();
+
 private:
     double m_value = 0;
 };

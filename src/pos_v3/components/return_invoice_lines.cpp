@@ -12,9 +12,9 @@
 
 namespace
 {
-QCoro::Task<> checkSavedLine(POSReturnInvoiceController *controller, int row)
+QCoro::Task<> checkSavedLine(POSReturnInvoiceController *controller)
 {
-    controller->checkQuantity(row);
+    controller->checkQuantity();
     co_return;
 }
 } // namespace
@@ -84,22 +84,13 @@ void ReturnInvoiceLines::edit(int row)
     }
 }
 
-void ReturnInvoiceLines::dismissEditor()
-{
-    const int row = m_controller.selectedLine();
-    if (row >= 0 && m_controller.cart()->lines().at(row)->enteredQuantity() <= 0) {
-        m_controller.removeItem(row);
-    }
-}
-
 CartLineEditorSettings ReturnInvoiceLines::editorSettings(const CartLinePtr &line)
 {
     const POSProfileData &profile = m_session->profileData();
     POSReturnInvoiceController *controller = &m_controller;
-    const ReturnInvoiceLines *self = this;
     return {
         .cartService = nullptr,
-        .onSaved = [controller, self](CartLinePtr saved) { return checkSavedLine(controller, self->rowOf(saved)); },
+        .onSaved = [controller](const CartLinePtr &) { return checkSavedLine(controller); },
         .dbController = &m_session->dbController(),
         .priceList = profile.priceList,
         .selectedLine = &m_selected,
@@ -184,7 +175,9 @@ PickSlipPreview *ReturnInvoiceLines::openPickSlip()
             },
         .onTap = {},
     };
-    m_pickSlip = new PickSlipPreview(cart ? cart->lines() : QList<CartLinePtr>(), std::move(options), this);
+    // A line at 0 is not returned: it is not picked either.
+    const QList<CartLinePtr> lines = cart ? ReturnInvoiceRules::returnedLines(cart->lines()) : QList<CartLinePtr>();
+    m_pickSlip = new PickSlipPreview(lines, std::move(options), this);
     return m_pickSlip;
 }
 

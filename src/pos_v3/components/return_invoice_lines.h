@@ -52,8 +52,6 @@ public:
     Q_INVOKABLE QString enterQuantity(int row, const QString &text);
     /// A row's tap: its line becomes the selected line, which the editor opens.
     Q_INVOKABLE void edit(int row);
-    /// The portrait sheet closed without a save: the line stays selected; a line left at 0 goes.
-    Q_INVOKABLE void dismissEditor();
     /// The picking locations of the row's item, asked for with `pickingLocationsRequested`; a location
     /// chosen there becomes the line's (unless the profile turns manual picking off).
     Q_INVOKABLE void openPickingLocations(int row);

@@ -236,7 +236,12 @@ double CartLine::taxesPercentIncluded() const
 
 double CartLine::lineNet() const
 {
-    return DoubleExtensionHelper::toPrecision(enteredQuantity() * netRate(chargedRate()));
+    return DoubleExtensionHelper::toPrecision(unroundedLineNet());
+}
+
+double CartLine::unroundedLineNet() const
+{
+    return enteredQuantity() * netRate(chargedRate());
 }
 
 double CartLine::taxValue() const
@@ -277,25 +282,27 @@ namespace CartLinesExtensions
 {
 double netTotal(const QList<CartLinePtr> &lines)
 {
+    // Line nets rounded one by one would drift a cent from the net of the sum (two lines of 8.00 with
+    // 15 % included: 6.96 + 6.96 = 13.92 against 13.91), and so from the server's figures.
     double sum = 0;
     for (const auto &line : lines) {
-        sum += line->lineNet();
+        sum += line->unroundedLineNet();
     }
     return DoubleExtensionHelper::toPrecision(sum);
 }
 
 double totalTaxes(const QList<CartLinePtr> &lines)
 {
-    double sum = 0;
-    for (const auto &line : lines) {
-        sum += line->lineTaxValue();
-    }
-    return DoubleExtensionHelper::toPrecision(sum);
+    return DoubleExtensionHelper::toPrecision(total(lines) - netTotal(lines));
 }
 
 double total(const QList<CartLinePtr> &lines)
 {
-    return DoubleExtensionHelper::toPrecision(netTotal(lines) + totalTaxes(lines));
+    double sum = 0;
+    for (const auto &line : lines) {
+        sum += line->lineTaxedTotal();
+    }
+    return DoubleExtensionHelper::toPrecision(sum);
 }
 
 double totalQuantity(const QList<CartLinePtr> &lines)

@@ -164,8 +164,10 @@ public:
     [[nodiscard]] double taxPercent() const;
     /// Sum of the percents included in the rate.
     [[nodiscard]] double taxesPercentIncluded() const;
-    /// round2(q × (chargedRate / (1 + I / 100))).
+    /// round2(unroundedLineNet).
     [[nodiscard]] double lineNet() const;
+    /// q × (chargedRate / (1 + I / 100)): a total of several lines rounds the sum of these once.
+    [[nodiscard]] double unroundedLineNet() const;
     /// Tax per unit at the charged rate.
     [[nodiscard]] double taxValue() const;
     /// lineTaxedTotal − lineNet, so that the three add up to the cent.
@@ -198,11 +200,11 @@ private:
 /// Sums over a list of lines.
 namespace CartLinesExtensions
 {
-/// Sum of the lines' nets, rounded.
+/// The lines' unrounded nets summed, rounded once (as the server rounds a sale's net).
 [[nodiscard]] double netTotal(const QList<CartLinePtr> &lines);
-/// Sum of the lines' rounded taxes, rounded.
+/// total − netTotal: the taxes of the sum, so that net and taxes add up to the total.
 [[nodiscard]] double totalTaxes(const QList<CartLinePtr> &lines);
-/// round2(netTotal + totalTaxes).
+/// The lines' taxed totals (each to the cent) summed.
 [[nodiscard]] double total(const QList<CartLinePtr> &lines);
 [[nodiscard]] double totalQuantity(const QList<CartLinePtr> &lines);
 [[nodiscard]] double totalItemQty(const QList<CartLinePtr> &lines, const QString &itemCode);

@@ -2,6 +2,8 @@
 
 #include "api/models/money.h"
 
+#include <cmath>
+
 POSCart::POSCart(QList<CartLinePtr> lines, double discountPercent, QObject *parent)
     : QObject(parent)
     , m_discountPercent(discountPercent)
@@ -197,7 +199,14 @@ double POSCart::discountValue() const
     if (m_discountAmount && *m_discountAmount > 0) {
         return DoubleExtensionHelper::toPrecision(*m_discountAmount);
     }
-    return DoubleExtensionHelper::toPrecision(m_discountPercent / 100 * total());
+    return discountOf(m_discountPercent, total());
+}
+
+double POSCart::discountOf(double percent, double total)
+{
+    // percent × total is the discount in cents: rounded there, halves away from zero, 5 % of 20.50
+    // (102.5 cents) is 1.03 as on paper, where a share taken first (1.02499… in binary) would lose the half.
+    return std::round(percent * total) / 100;
 }
 
 double POSCart::grandTotal() const

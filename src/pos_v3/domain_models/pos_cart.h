@@ -75,8 +75,11 @@ public:
     [[nodiscard]] double total() const;
     [[nodiscard]] double netTotal() const;
     [[nodiscard]] double totalTaxes() const;
-    /// The transaction discount: the amount when above 0, else the percent of the total; rounded.
+    /// The transaction discount: the amount when above 0, else `discountOf` the percent and the total.
     [[nodiscard]] double discountValue() const;
+    /// The discount a percent takes off a total, to the cent: the one rule for what a transaction discount
+    /// dialog shows and what the cart applies.
+    [[nodiscard]] static double discountOf(double percent, double total);
     /// The server's, else round2(total − discountValue).
     [[nodiscard]] double grandTotal() const;
     [[nodiscard]] double outstandingAmount() const;

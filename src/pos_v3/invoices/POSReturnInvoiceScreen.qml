@@ -17,7 +17,6 @@ AppDirectionalScaffold {
 
     required property POSReturnInvoiceController controller
     required property ReturnInvoiceLines lines
-    required property ReturnInvoiceScreenDialogs dialogs
     /// The InvoiceCardData of the invoice returned.
     required property var card
     readonly property bool landscape: width > height
@@ -127,8 +126,6 @@ AppDirectionalScaffold {
         height: Math.min(root.height * 0.8, 560)
         modal: true
         focus: true
-        // Left without a save: the line stays selected.
-        onClosed: root.lines.dismissEditor()
 
         Loader {
             anchors.fill: parent
@@ -288,24 +285,6 @@ AppDirectionalScaffold {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         color: AppStyle.errorColor
-        Accessible.role: Accessible.Notification
-        Accessible.name: text
-    }
-    Label {
-        objectName: "returnMessage"
-        anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottomMargin: 8
-        z: 2
-        visible: root.dialogs.message.length > 0
-        padding: 8
-        text: root.dialogs.message
-        textFormat: Text.PlainText
-        color: "white"
-        background: Rectangle {
-            radius: 6
-            color: AppStyle.textColor
-        }
         Accessible.role: Accessible.Notification
         Accessible.name: text
     }
@@ -581,7 +560,7 @@ AppDirectionalScaffold {
                     Layout.alignment: Qt.AlignHCenter
                     text: qsTr("preview_pick_slip")
                     highlighted: true
-                    enabled: root.controller.cart !== null && !root.controller.cart.isEmpty
+                    enabled: root.controller.hasLinesToReturn
                     focusPolicy: Qt.StrongFocus
                     Accessible.name: text
                     Accessible.onPressAction: clicked()

@@ -215,7 +215,7 @@ double POSReturnInvoiceController::totalPaidAmount() const
 
 bool POSReturnInvoiceController::showPayment() const
 {
-    return m_cart && m_cart->isNotEmpty() && canEnterAmount()
+    return hasLinesToReturn() && canEnterAmount()
         && ReturnInvoiceRules::shouldShowPayment(m_session->profileData().enableReturnPolicy, totalPaidAmount(),
                                                  m_openedValidated);
 }
@@ -235,9 +235,23 @@ bool POSReturnInvoiceController::showPickingLocation() const
     return m_session->profileData().enableLocationBasedItemPicking;
 }
 
+bool POSReturnInvoiceController::hasLinesToReturn() const
+{
+    return m_cart && !ReturnInvoiceRules::returnedLines(m_cart->lines()).isEmpty();
+}
+
 bool POSReturnInvoiceController::canValidate() const
 {
-    return m_state.step == Step::Loaded && !m_isValidated && m_cart && m_cart->isNotEmpty();
+    return m_state.step == Step::Loaded && !m_isValidated && hasLinesToReturn();
+}
+
+std::unique_ptr<POSCart> POSReturnInvoiceController::returnedCart() const
+{
+    auto returned = std::make_unique<POSCart>(ReturnInvoiceRules::returnedLines(m_cart->lines()),
+                                              m_cart->discountPercent());
+    returned->setDiscountAmount(m_cart->discountAmount());
+    returned->setFetched(m_cart->fetched());
+    return returned;
 }
 
 bool POSReturnInvoiceController::canCreate() const
@@ -351,13 +365,10 @@ void POSReturnInvoiceController::fireChanged()
     eventBus().fire(ReturnTransactionChangedEvent{});
 }
 
-void POSReturnInvoiceController::checkQuantity(int row)
+void POSReturnInvoiceController::checkQuantity()
 {
     ensureStep(Step::Loaded);
-    if (const CartLinePtr line = lineAt(row); line && line->enteredQuantity() <= 0) {
-        removeItem(row);
-        return;
-    }
+    // A line at 0 keeps its row, so that + brings it back; it is left out of what is returned.
     fireChanged();
 }
 
@@ -369,7 +380,7 @@ void POSReturnInvoiceController::setLineQuantity(int row, double quantity)
         return;
     }
     line->setEnteredQuantity(std::clamp(quantity, 0.0, ReturnInvoiceRules::maxReturnQuantity(*line, m_invoicedLines)));
-    checkQuantity(row);
+    checkQuantity();
 }
 
 void POSReturnInvoiceController::removeItem(int row)
@@ -410,12 +421,12 @@ void POSReturnInvoiceController::decrementLineQuantity(int row)
 {
     ensureStep(Step::Loaded);
     const CartLinePtr line = lineAt(row);
-    if (!line || !line->values().allowPartialReturn) {
+    if (!line || !line->values().allowPartialReturn || line->enteredQuantity() <= 0) {
         return;
     }
     line->decreaseQuantity();
     // One change, one announcement: each one sends a validation.
-    checkQuantity(row);
+    checkQuantity();
 }
 
 void POSReturnInvoiceController::selectLine(int row)
@@ -617,7 +628,8 @@ QCoro::Task<> POSReturnInvoiceController::validate()
             self->updateState([](ReturnInvoiceState &state) { state.isValidating = false; });
         }
     });
-    if (m_cart->isEmpty()) {
+    const std::unique_ptr<POSCart> returned = returnedCart();
+    if (returned->isEmpty()) {
         co_return;
     }
     if (validateReturnReason()) {
@@ -633,7 +645,7 @@ QCoro::Task<> POSReturnInvoiceController::validate()
     const quint64 ticket = m_validations.begin();
     const auto answer = co_await m_transactionManager->validateTransaction(
         profile.allowSupervisorToBypassInvoiceGrandTotalDiscount, profile.currency.id, m_invoice->customer.id,
-        m_draftInvoiceId, true, false, m_session->openShift().id, draftPaymentEntries(), *m_cart, std::move(options));
+        m_draftInvoiceId, true, false, m_session->openShift().id, draftPaymentEntries(), *returned, std::move(options));
     if (!self) {
         co_return;
     }
@@ -679,7 +691,7 @@ QCoro::Task<bool> POSReturnInvoiceController::rebuildFromDraft(DraftInvoiceOut d
     if (m_selectedLine && !lines.contains(m_selectedLine)) {
         clearSelection();
     }
-    m_cart->replaceLines(lines);
+    m_cart->replaceLines(ReturnInvoiceRules::withLinesAtZero(m_cart->lines(), lines));
     m_cart->updateFetchedData(std::abs(draft.additionalDiscountPercent), std::abs(draft.grandTotal),
                               std::abs(draft.outstandingAmount), std::abs(draft.netTotal), std::abs(draft.itemsTotal),
                               taxes, std::abs(draft.totalAdvance));
@@ -747,7 +759,7 @@ POSTransaction POSReturnInvoiceController::returnRecord() const
         record.payments.append({method, method.amount});
     }
     record.changeAmount = POSTransactionManager::changeAmount(paymentEntries(), m_cart->grandTotal());
-    for (const CartLinePtr &line : m_cart->lines()) {
+    for (const CartLinePtr &line : ReturnInvoiceRules::returnedLines(m_cart->lines())) {
         record.items.append(POSTransactionItem::fromTableItem(*line));
     }
     // A return is completed online only: the synchronisation never sends it.
@@ -761,10 +773,11 @@ QCoro::Task<> POSReturnInvoiceController::createTransaction()
 {
     ensureStep(Step::Loaded);
     const POSProfileData profile = m_session->profileData();
-    const bool restricted = std::ranges::any_of(m_cart->lines(), [&profile](const CartLinePtr &line) {
+    const auto restrictedGroup = [&profile](const CartLinePtr &line) {
         return std::ranges::find(profile.itemGroupsRestrictedInReturn, line->item().itemGroup.id, &TitledItem::id)
             != profile.itemGroupsRestrictedInReturn.end();
-    });
+    };
+    const bool restricted = std::ranges::any_of(ReturnInvoiceRules::returnedLines(m_cart->lines()), restrictedGroup);
     const QPointer<POSReturnInvoiceController> self(this);
     if (restricted && !co_await m_user.checkTOTPFeature(QString::fromLatin1(CartService::SupervisorFeature))) {
         if (self) {
@@ -818,9 +831,10 @@ QCoro::Task<> POSReturnInvoiceController::submitTransaction()
     }
     options.timeoutDuration = 30s;
     co_await m_transactionManager->markSentForSubmission(localId);
+    const std::unique_ptr<POSCart> returned = returnedCart();
     const auto answer = co_await m_transactionManager->validateTransaction(
         profile.allowSupervisorToBypassInvoiceGrandTotalDiscount, profile.currency.id, m_transaction->customer.id,
-        m_draftInvoiceId, true, true, m_session->openShift().id, paymentEntries(), *m_cart, std::move(options));
+        m_draftInvoiceId, true, true, m_session->openShift().id, paymentEntries(), *returned, std::move(options));
     if (!answer) {
         // The row stays stored, marked failed; "submit" sends it again under the same local id.
         co_await m_transactionManager->markSubmissionFailed(localId, started);
@@ -908,8 +922,9 @@ QCoro::Task<bool> POSReturnInvoiceController::printTransactionReceipt()
         PrintedDocument receipt = PrintedDocument::receiptOf(*m_transaction);
         co_return co_await m_services.printerService.printPdf(*m_pdfPath, std::move(receipt));
     }
+    const std::unique_ptr<POSCart> returned = returnedCart();
     co_return co_await m_services.printerService.printTransactionReceipt(
-        *m_cart, m_invoice->customer, m_state.printCount > 0, !m_services.offlineController.online(),
+        *returned, m_invoice->customer, m_state.printCount > 0, !m_services.offlineController.online(),
         m_session->profileData().receiptPrintFormat, *m_transaction);
 }
 
@@ -938,7 +953,8 @@ QCoro::Task<> POSReturnInvoiceController::printPickSlip()
     }
     const POSProfileData profile = m_session->profileData();
     if (profile.pickSlipPrintFormatMobile) {
-        co_await m_services.printerService.printPickingSlipReceipt(*m_cart, m_invoice->customer.title, draft,
+        const std::unique_ptr<POSCart> returned = returnedCart();
+        co_await m_services.printerService.printPickingSlipReceipt(*returned, m_invoice->customer.title, draft,
                                                                    profile.posProfileId,
                                                                    *profile.pickSlipPrintFormatMobile);
     }

@@ -78,6 +78,8 @@ class POSReturnInvoiceController : public StateControllerBase
     Q_PROPERTY(bool showSendToCashier READ showSendToCashier CONSTANT)
     Q_PROPERTY(bool showReturnReasonField READ showReturnReasonField NOTIFY loadedChanged)
     Q_PROPERTY(bool showPickingLocation READ showPickingLocation NOTIFY loadedChanged)
+    /// @brief Some line is above 0: a line taken down to 0 stays, to be raised again, but is not returned.
+    Q_PROPERTY(bool hasLinesToReturn READ hasLinesToReturn NOTIFY rulesChanged)
     Q_PROPERTY(bool canValidate READ canValidate NOTIFY rulesChanged)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY rulesChanged)
     /// @brief The refund due for the cart as it stands.
@@ -131,6 +133,7 @@ public:
     [[nodiscard]] bool showSendToCashier() const { return !canEnterAmount(); }
     [[nodiscard]] bool showReturnReasonField() const;
     [[nodiscard]] bool showPickingLocation() const;
+    [[nodiscard]] bool hasLinesToReturn() const;
     [[nodiscard]] bool canValidate() const;
     [[nodiscard]] bool canCreate() const;
     [[nodiscard]] double amountToReturn() const;
@@ -149,12 +152,12 @@ public:
     Q_INVOKABLE double maxReturnQuantity(int row) const;
     /// The line at that row takes + and - (a partial return of it is allowed).
     Q_INVOKABLE bool allowsPartialReturn(int row) const;
-    /// The line editor's change: a line at 0 (or below) leaves the cart; the return changed.
-    Q_INVOKABLE void checkQuantity(int row);
+    /// The line editor's change: the return changed. A line at 0 stays in the cart (not returned).
+    Q_INVOKABLE void checkQuantity();
     /// Sets a line's quantity within 0 and what is left of it to return, then as checkQuantity.
     Q_INVOKABLE void setLineQuantity(int row, double quantity);
     Q_INVOKABLE void removeItem(int row);
-    /// + and - of a line that allows a partial return: between 0 and what is left of it.
+    /// + and - of a line that allows a partial return: between 0 and what is left of it; - at 0 changes nothing.
     Q_INVOKABLE void incrementLineQuantity(int row);
     Q_INVOKABLE void decrementLineQuantity(int row);
     Q_INVOKABLE void selectLine(int row);
@@ -238,6 +241,8 @@ private:
     QCoro::Task<std::optional<QString>> download(QUrl address, QString fileName);
     QCoro::Task<> showError(QString message);
     [[nodiscard]] POSTransaction returnRecord() const;
+    /// The cart as it is sent, stored and printed: its lines above 0, its discount and the server's totals.
+    [[nodiscard]] std::unique_ptr<POSCart> returnedCart() const;
 
     Logger m_logger;
     QString m_invoiceId;

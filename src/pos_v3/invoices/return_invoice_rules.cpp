@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +36,30 @@ double maxReturnQuantity(const CartLine &line, const QList<InvoicedLine> &invoic
     }
     const auto found = std::ranges::find(invoiced, line.values().lineNumber, &InvoicedLine::lineNumber);
     return found == invoiced.end() || found->returnedLineId ? 0 : found->quantity;
+}
+
+QList<CartLinePtr> returnedLines(const QList<CartLinePtr> &lines)
+{
+    QList<CartLinePtr> returned;
+    std::ranges::copy_if(lines, std::back_inserter(returned), [](const CartLinePtr &line) {
+        return line->enteredQuantity() > 0;
+    });
+    return returned;
+}
+
+QList<CartLinePtr> withLinesAtZero(const QList<CartLinePtr> &cart, const QList<CartLinePtr> &answered)
+{
+    QList<CartLinePtr> lines;
+    qsizetype next = 0;
+    for (const CartLinePtr &line : cart) {
+        if (line->enteredQuantity() <= 0) {
+            lines.append(line);
+        } else if (next < answered.size()) {
+            lines.append(answered.at(next++));
+        }
+    }
+    lines.append(answered.mid(next));
+    return lines;
 }
 
 double totalPaidAmount(const ReturnInvoice &invoice)

@@ -33,6 +33,14 @@ struct InvoicedLine {
 /// else by position), 0 when it returns none of them.
 [[nodiscard]] double maxReturnQuantity(const CartLine &line, const QList<InvoicedLine> &invoiced);
 
+/// The lines returned: a line taken down to 0 stays on the screen, to be raised again, but is neither
+/// sent, stored nor printed.
+[[nodiscard]] QList<CartLinePtr> returnedLines(const QList<CartLinePtr> &lines);
+
+/// The cart after a validation: the server's lines in the places of the lines sent, in order, the lines
+/// at 0 (which were not sent) kept where they stood; server lines beyond those sent come last.
+[[nodiscard]] QList<CartLinePtr> withLinesAtZero(const QList<CartLinePtr> &cart, const QList<CartLinePtr> &answered);
+
 /// The sum of the invoice's payments (0 without payments).
 [[nodiscard]] double totalPaidAmount(const ReturnInvoice &invoice);
 

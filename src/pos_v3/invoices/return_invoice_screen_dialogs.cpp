@@ -1,6 +1,7 @@
 #include "return_invoice_screen_dialogs.h"
 
 #include "app/core/app_dialogs.h"
+#include "app/core/toasts.h"
 
 QCoro::Task<> ReturnInvoiceScreenDialogs::showErrorDialog(QString message)
 {
@@ -9,21 +10,19 @@ QCoro::Task<> ReturnInvoiceScreenDialogs::showErrorDialog(QString message)
 
 void ReturnInvoiceScreenDialogs::showToast(QString message)
 {
-    setMessage(message);
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->showToast(message);
+    }
 }
 
 void ReturnInvoiceScreenDialogs::showSnackBar(QString title, QString message)
 {
-    setMessage(title.isEmpty() ? message : title + QStringLiteral(": ") + message);
+    if (Toasts *toasts = Toasts::instance()) {
+        toasts->showSnackbar(title, message);
+    }
 }
 
 QCoro::Task<> ReturnInvoiceScreenDialogs::showApprovalWarning(QString message)
 {
     co_await AppDialogs::instance()->showErrorDialog(std::move(message), std::nullopt, {}, false);
-}
-
-void ReturnInvoiceScreenDialogs::setMessage(const QString &message)
-{
-    m_message = message;
-    Q_EMIT messageChanged();
 }

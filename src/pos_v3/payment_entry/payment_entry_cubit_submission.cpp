@@ -5,10 +5,12 @@
 #include "api/call_api.h"
 #include "api/http_errors.h"
 #include "api/json/json_model.h"
+#include "api/models/money.h"
 #include "app/core/app_localizations.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "file/download/stream_file_client.h"
 #include "payment_entry_rules.h"
+#include "pos/pos_controls.h"
 #include "pos_shared/printer_service.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/pos_client.h"
@@ -94,6 +96,10 @@ QCoro::Task<std::optional<PaymentEntryCubit::Submission>> PaymentEntryCubit::pre
 QCoro::Task<> PaymentEntryCubit::submitPaymentEntry()
 {
     if (m_state.isSubmitting || m_state.isSubmitted()) {
+        co_return;
+    }
+    if (Money::aboveCeiling(PosControls::reportedAmount(m_amountText))) {
+        m_services.dialogs.showToast(Money::ceilingMessage());
         co_return;
     }
     if (const std::optional<QString> refusal = PaymentEntryRules::refusalKey(m_state)) {

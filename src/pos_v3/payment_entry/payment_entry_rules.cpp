@@ -146,5 +146,7 @@ std::optional<QString> PaymentEntryRules::refusalKey(const PaymentEntryState &st
 
 double PaymentEntryRules::enteredAmount(const QString &text)
 {
-    return m(PosControls::reportedAmount(text)).value();
+    const double amount = PosControls::reportedAmount(text);
+    // An amount beyond the ceiling is refused under its field and counts as none, so no total shows it.
+    return Money::aboveCeiling(amount) ? 0 : m(amount).value();
 }

@@ -58,7 +58,7 @@ inline constexpr int InvoicePageSize = 9999;
 /// one, and, unless a deposit, no invoices or none ticked; none when it may.
 [[nodiscard]] std::optional<QString> refusalKey(const PaymentEntryState &state);
 
-/// A typed amount as the amount field reads it (`PosControls::reportedAmount`): empty or not a number
-/// is 0; kept to cents.
+/// A typed amount as the amount field reads it (`PosControls::reportedAmount`): empty, not a number or
+/// beyond the ceiling is 0; kept to cents.
 [[nodiscard]] double enteredAmount(const QString &text);
 } // namespace PaymentEntryRules

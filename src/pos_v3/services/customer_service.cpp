@@ -5,6 +5,7 @@
 #include "pos_v3/managers/pos_session.h"
 #include "pos_v3/transactions/sales_transaction_view_model.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 using namespace Qt::StringLiterals;
@@ -142,7 +143,8 @@ QCoro::Task<> CustomerService::updateCustomerBalanceAfterTransaction()
     if (customer->creditLimit <= 0) {
         co_return;
     }
-    const double unpaidPart = currentTransaction().totalUnpaidAmount();
+    // Only what was left unpaid is owed: change given back for an overpayment is not credit.
+    const double unpaidPart = std::max(0.0, currentTransaction().totalUnpaidAmount());
     const double change = m_transactionType == TransactionType::Returns ? -unpaidPart : unpaidPart;
     customer->totalUnpaidAmountOffline->setValue(customer->totalUnpaid() + change);
     co_await m_manager.updateCustomerAfterTransaction(*customer);

@@ -1,6 +1,7 @@
 #include "loss_of_sale_cubit.h"
 
 #include "api/call_api.h"
+#include "api/models/money.h"
 #include "app/core/app_localizations.h"
 #include "app/core/coroutines.h"
 
@@ -96,9 +97,9 @@ void LossOfSaleCubit::clearReason()
     emitState(std::move(cleared));
 }
 
-bool LossOfSaleCubit::refuse(const QString &key)
+bool LossOfSaleCubit::refuse(const QString &message)
 {
-    Q_EMIT toastRequested(localized(key));
+    Q_EMIT toastRequested(message);
     LossOfSaleState idle = m_state;
     idle.submitLossOfSaleStatus = RequestStatus::initial;
     emitState(std::move(idle));
@@ -117,15 +118,18 @@ QCoro::Task<bool> LossOfSaleCubit::createLossOfSale(std::optional<QString> itemC
         bool isNumber = false;
         quantity = quantityText.toDouble(&isNumber);
         if (!isNumber || *quantity <= 0) {
-            co_return refuse(u"invalid_entered_qty"_s);
+            co_return refuse(localized(u"invalid_entered_qty"_s));
+        }
+        if (Money::aboveCeiling(*quantity)) {
+            co_return refuse(Money::ceilingMessage());
         }
     }
     // A reason cleared back to the empty text is no reason: the server would get an empty one.
     if (!m_state.canSubmit()) {
-        co_return refuse(u"select_loss_of_sale_reason"_s);
+        co_return refuse(localized(u"select_loss_of_sale_reason"_s));
     }
     if (m_description.trimmed().isEmpty() && !itemCode) {
-        co_return refuse(u"enter_loss_of_sale_description"_s);
+        co_return refuse(localized(u"enter_loss_of_sale_description"_s));
     }
 
     const LossOfSaleIn lostSale{itemCode, quantity, *m_state.selectedReason, m_description};

@@ -109,8 +109,8 @@ Q_SIGNALS:
 
 private:
     void emitState(LossOfSaleState state);
-    /// A toast of the key's translation; the submission goes back to its initial status.
-    bool refuse(const QString &key);
+    /// A toast of the message; the submission goes back to its initial status.
+    bool refuse(const QString &message);
 
     Logger m_logger = makeLogger(QStringLiteral("Loss Of Sales Cubit"));
     /// Shared with the calls in flight: a finished call's frame may still touch its client after the

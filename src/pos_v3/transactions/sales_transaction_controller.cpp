@@ -618,6 +618,11 @@ QCoro::Task<> SalesTransactionController::clearCurrentTransactionAndReload()
     co_await clearCurrentTransactionAndReload(false, std::nullopt, false, false);
 }
 
+QCoro::Task<bool> SalesTransactionController::clearSaleForOrder()
+{
+    co_return co_await clearCurrentTransactionAndReload(false, std::nullopt, true, true);
+}
+
 QCoro::Task<std::optional<POSItem>> SalesTransactionController::findItem(QString itemCode)
 {
     co_return co_await m_itemService->getItemById(m_session->profileData().priceList, std::move(itemCode));

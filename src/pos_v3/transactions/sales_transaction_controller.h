@@ -224,6 +224,7 @@ public:
     [[nodiscard]] std::optional<QString> dueDate() const override { return dueDateText.value(); }
     QCoro::Task<> setCustomerWithBalance(POSCustomer customer) override;
     QCoro::Task<> clearCurrentTransactionAndReload() override;
+    QCoro::Task<bool> clearSaleForOrder() override;
     void resetOffers() override { clearOffers(); }
     QCoro::Task<std::optional<POSItem>> findItem(QString itemCode) override;
     QCoro::Task<ApiResult<DraftInvoiceOut>> validateForCashier(CashierValidationRequest request) override;

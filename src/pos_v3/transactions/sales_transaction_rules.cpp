@@ -308,6 +308,9 @@ CartLinePtr heldTransactionLine(const POSItem &item, const POSTransactionItem &s
                                     .selectedUOM = storedLine.selectedUOM,
                                     .serialNumber = storedLine.serialNumber,
                                     .uoms = item.uoms});
+    // The stored rate is that of the held unit (a box, not one piece): it is the line's base rate too,
+    // the rate the server is sent and the line editor takes a discount from.
+    line->setBaseRate(storedLine.rate);
     line->setEnteredRate(storedLine.rate);
     line->setEnteredQuantity(storedLine.quantity);
     line->setEnteredDiscountValue(storedLine.discountValue);

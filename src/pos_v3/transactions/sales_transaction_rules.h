@@ -198,7 +198,8 @@ struct SaleRecordInput {
 [[nodiscard]] POSTransaction saleRecord(const SaleRecordInput &input, const POSProfileData &profile,
                                         const POSCart &cart, const QList<LocalizedObject> &payments);
 
-/// A line of a resumed held sale with its stored rate, quantity, discount, unit, batch and serial.
+/// A line of a resumed held sale with its stored rate (as its base rate too), quantity, discount, unit,
+/// batch and serial.
 [[nodiscard]] CartLinePtr heldTransactionLine(const POSItem &item, const POSTransactionItem &storedLine,
                                               const POSProfileData &profile, int lineNumber);
 

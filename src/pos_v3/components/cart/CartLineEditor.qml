@@ -244,7 +244,7 @@ Page {
                 objectName: "editorReturnedLine"
                 Layout.fillWidth: true
                 visible: root.editor.returnedLineId.length > 0
-                text: qsTr("returned_line_id") + ": " + root.editor.returnedLineId
+                text: qsTr(root.editor.returnedLineKey) + ": " + root.editor.returnedLineId
                 textFormat: Text.PlainText
                 color: AppStyle.dimmedTextColor
                 horizontalAlignment: Text.AlignLeft
@@ -346,6 +346,17 @@ Page {
                     horizontalAlignment: Text.AlignLeft
                     Accessible.name: qsTr("rate")
                     onTextEdited: root.editor.rateText = text
+                }
+                Label {
+                    objectName: "editorRateError"
+                    Layout.fillWidth: true
+                    visible: rateField.visible && text.length > 0
+                    text: root.editor.rateError
+                    textFormat: Text.PlainText
+                    color: AppStyle.errorColor
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.Notification
+                    Accessible.name: text
                 }
             }
             RowLayout {

@@ -3,6 +3,7 @@
 #include "pos/decimal_text.h"
 #include "quantity_input.h"
 
+#include "api/models/money.h"
 #include "app/core/app_localizations.h"
 #include "app/core/coroutines.h"
 #include "app/core/date_time_helper.h"
@@ -143,6 +144,14 @@ void CartLineDetailsController::setRateText(const QString &text)
     }
     markEdited();
     const auto typed = DecimalText::parse(text);
+    if (typed && Money::aboveCeiling(*typed)) {
+        // Kept as typed and refused in words; the line keeps the rate it had until one the till takes.
+        m_rateText = text;
+        m_rateError = Money::ceilingMessage();
+        Q_EMIT rateTextChanged();
+        return;
+    }
+    m_rateError.clear();
     m_rateText = typed ? text : QStringLiteral("0.00");
     m_priceSource = PriceSource::Rate;
     m_typedRate = typed.value_or(0);
@@ -157,6 +166,7 @@ void CartLineDetailsController::setRateText(const QString &text)
 
 void CartLineDetailsController::showRateFromDiscount()
 {
+    m_rateError.clear();
     m_rateText = DecimalText::fixed(unitRate() - m_discount->amount());
     Q_EMIT rateTextChanged();
 }
@@ -431,7 +441,7 @@ void CartLineDetailsController::save()
 
 QCoro::Task<> CartLineDetailsController::onSave()
 {
-    if (!m_isEdited || m_saving) {
+    if (!m_isEdited || m_saving || !m_rateError.isEmpty()) {
         co_return;
     }
     const QPointer<CartLineDetailsController> self(this);
@@ -494,6 +504,9 @@ QCoro::Task<> CartLineDetailsController::onSave()
                 co_return;
             }
         }
+    }
+    if (tracksBatchAndSerial()) {
+        CartService *cartService = m_settings.cartService;
         const QString serial = m_serialText;
         const QString batch = m_batchText;
         const QString expiry = m_expiryText;

@@ -86,6 +86,9 @@ class CartLineDetailsController : public QObject
     Q_PROPERTY(QString minimumSellingRateText READ minimumSellingRateText CONSTANT)
     /// @brief Empty when the line returns no line.
     Q_PROPERTY(QString returnedLineId READ returnedLineId CONSTANT)
+    /// @brief What that line is called: a return's invoice line, a sale's quotation line (a quotation
+    /// loaded into the sale).
+    Q_PROPERTY(QString returnedLineKey READ returnedLineKey CONSTANT)
     /// @brief The swap action (replacing the item) is offered: sales only.
     Q_PROPERTY(bool canReplace READ canReplace CONSTANT)
 
@@ -95,6 +98,8 @@ class CartLineDetailsController : public QObject
     Q_PROPERTY(QString quantityError READ quantityError NOTIFY quantityErrorChanged)
     /// @brief The rate after discount.
     Q_PROPERTY(QString rateText READ rateText WRITE setRateText NOTIFY rateTextChanged)
+    /// @brief Why the typed rate is not taken (one beyond the ceiling); empty otherwise.
+    Q_PROPERTY(QString rateError READ rateError NOTIFY rateTextChanged)
     Q_PROPERTY(bool rateEditable READ rateEditable CONSTANT)
     /// @brief The read-only rate: the rate after discount, two decimals, a blank and the currency.
     Q_PROPERTY(QString priceText READ priceText NOTIFY rateTextChanged)
@@ -140,6 +145,11 @@ public:
     [[nodiscard]] QString availableQuantityText() const;
     [[nodiscard]] QString minimumSellingRateText() const;
     [[nodiscard]] QString returnedLineId() const { return m_line->values().returnedLineId.value_or(QString()); }
+    [[nodiscard]] QString returnedLineKey() const
+    {
+        return m_settings.transactionType == TransactionType::Returns ? QStringLiteral("returned_line_id")
+                                                                        : QStringLiteral("quotation_line_id");
+    }
     [[nodiscard]] bool canReplace() const { return isSale(); }
 
     [[nodiscard]] QString quantityText() const { return m_quantityText; }
@@ -147,6 +157,7 @@ public:
     [[nodiscard]] bool quantityEditable() const { return !m_line->item().isSerialRequired; }
     [[nodiscard]] QString quantityError() const { return m_quantityError; }
     [[nodiscard]] QString rateText() const { return m_rateText; }
+    [[nodiscard]] QString rateError() const { return m_rateError; }
     /// The user changed the rate field.
     void setRateText(const QString &text);
     [[nodiscard]] bool rateEditable() const { return m_settings.allowRateEdit; }
@@ -165,14 +176,14 @@ public:
     void setExpiryText(const QString &text);
     [[nodiscard]] QStringList batchOptions() const { return m_batchOptions; }
     [[nodiscard]] QStringList expiryOptions() const { return m_expiryOptions; }
-    /// Wherever the save checks the batch (every editor with a cart service), its field shows.
-    [[nodiscard]] bool batchEditable() const { return m_settings.cartService && m_line->item().isBatchRequired; }
+    /// Wherever the save checks the batch (a sale's or a return's editor with a cart service), its field shows.
+    [[nodiscard]] bool batchEditable() const { return tracksBatchAndSerial() && m_line->item().isBatchRequired; }
     [[nodiscard]] QString serialText() const { return m_serialText; }
     void setSerialText(const QString &text);
     /// Like the batch: the field shows wherever the save checks the serial.
-    [[nodiscard]] bool serialEditable() const { return m_settings.cartService && m_line->item().isSerialRequired; }
+    [[nodiscard]] bool serialEditable() const { return tracksBatchAndSerial() && m_line->item().isSerialRequired; }
     [[nodiscard]] QString pickingLocation() const;
-    [[nodiscard]] bool batchMissing() const { return m_line->item().isBatchRequired && m_batchText.isEmpty(); }
+    [[nodiscard]] bool batchMissing() const { return batchEditable() && m_batchText.isEmpty(); }
 
     [[nodiscard]] bool isEdited() const { return m_isEdited; }
     [[nodiscard]] bool saving() const { return m_saving; }
@@ -237,6 +248,13 @@ private:
     enum class PriceSource { Discount, Rate };
 
     [[nodiscard]] bool isSale() const { return m_settings.transactionType == TransactionType::Sales; }
+    /// Quotations and material requests name the item alone: only a sale or a return takes a batch and a
+    /// serial, which the sale asks for when such a document is loaded into it.
+    [[nodiscard]] bool tracksBatchAndSerial() const
+    {
+        return m_settings.cartService
+            && (isSale() || m_settings.transactionType == TransactionType::Returns);
+    }
     [[nodiscard]] double basePrice() const;
     void markEdited();
     void setSaving(bool saving);
@@ -264,6 +282,7 @@ private:
     QString m_quantityText;
     QString m_quantityError;
     QString m_rateText;
+    QString m_rateError;
     QString m_unitText;
     QString m_batchText;
     QString m_expiryText;

@@ -108,6 +108,10 @@ void CartLinesModel::follow()
         disconnect(m_lines.at(row).get(), nullptr, this, nullptr);
         m_lines.removeAt(row);
         endRemoveRows();
+        // The rows after it move up: their numbers change with them.
+        if (row < m_lines.size()) {
+            Q_EMIT dataChanged(index(row), index(static_cast<int>(m_lines.size()) - 1), {NumberRole});
+        }
     } else {
         resetTo(now);
     }

@@ -4,12 +4,27 @@
 
 #include <algorithm>
 
+namespace
+{
+double shareOf(double percent, double base)
+{
+    return percent * base / 100;
+}
+} // namespace
+
 DiscountInput::DiscountInput(double base, bool capAtBase, QObject *parent)
     : QObject(parent)
     , m_base(base)
     , m_capAtBase(capAtBase)
+    , m_percentRule(shareOf)
     , m_value(0)
 {
+    showTexts();
+}
+
+void DiscountInput::setPercentRule(PercentRule rule)
+{
+    m_percentRule = rule;
     showTexts();
 }
 
@@ -30,7 +45,7 @@ double DiscountInput::amount() const
     if (!(m_base > 0)) {
         return 0;
     }
-    return m_source == Source::Amount ? m_value : m_value * m_base / 100;
+    return m_source == Source::Amount ? m_value : m_percentRule(m_value, m_base);
 }
 
 double DiscountInput::percent() const

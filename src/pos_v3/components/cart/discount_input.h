@@ -32,8 +32,14 @@ public:
     enum Field { AmountField, PercentField };
     Q_ENUM(Field)
 
+    /// How a percent of a base becomes an amount.
+    using PercentRule = double (*)(double percent, double base);
+
     /// `capAtBase`: a discount above the base becomes the base (the line editor's rule). It starts at 0.
     DiscountInput(double base, bool capAtBase, QObject *parent = nullptr);
+    /// The amount a percent gives, by the rule of whoever applies the discount, so that the amount shown
+    /// is the one applied (by default percent × base / 100, unrounded).
+    void setPercentRule(PercentRule rule);
 
     [[nodiscard]] QString amountText() const { return m_amountText; }
     [[nodiscard]] QString percentText() const { return m_percentText; }
@@ -76,6 +82,7 @@ private:
 
     double m_base;
     bool m_capAtBase;
+    PercentRule m_percentRule;
     bool m_allowed = true;
     Source m_source = Source::Amount;
     double m_value;

@@ -35,7 +35,11 @@ QVariant LineUnitsModel::data(const QModelIndex &index, int role) const
     case CountTextRole:
         return row.text;
     case ErrorRole:
-        return row.text.isEmpty() || wholeCount(row.text) ? QString() : localized(QStringLiteral("invalid_amount"));
+        if (row.text.isEmpty() || wholeCount(row.text)) {
+            return QString();
+        }
+        return Money::aboveCeiling(row.text.toDouble()) ? Money::ceilingMessage()
+                                                        : localized(QStringLiteral("invalid_amount"));
     default:
         return {};
     }
@@ -54,7 +58,7 @@ std::optional<int> LineUnitsModel::wholeCount(const QString &text)
     }
     bool ok = false;
     const int count = text.toInt(&ok);
-    return ok ? std::optional(count) : std::nullopt;
+    return ok && !Money::aboveCeiling(count) ? std::optional(count) : std::nullopt;
 }
 
 bool LineUnitsModel::valid() const

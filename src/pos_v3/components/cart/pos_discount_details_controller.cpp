@@ -22,6 +22,7 @@ POSDiscountDetailsController::POSDiscountDetailsController(SalesTransactionContr
     , m_bypassAllowed(sales.profileData().allowSupervisorToBypassInvoiceGrandTotalDiscount)
 {
     m_input = new DiscountInput(m_total, false, this);
+    m_input->setPercentRule(&POSCart::discountOf);
     m_input->setPercent(sales.currentTransaction().cart.discountPercent());
     connect(m_input, &DiscountInput::changed, this, [this] {
         if (!m_changed) {

@@ -1,5 +1,6 @@
 #include "quantity_input.h"
 
+#include "api/models/money.h"
 #include "app/core/app_localizations.h"
 #include "pos/decimal_text.h"
 
@@ -52,6 +53,9 @@ std::optional<QString> returnedQuantityError(const QString &text, double maximum
     if (!quantity) {
         return localized(QStringLiteral("invalid_entered_qty"));
     }
+    if (Money::aboveCeiling(*quantity)) {
+        return Money::ceilingMessage();
+    }
     if (*quantity > maximum || *quantity <= 0) {
         return localizedFormat(QStringLiteral("invalid_entered_qty_message"), {DecimalText::plain(maximum)});
     }
@@ -66,6 +70,9 @@ std::optional<QString> quantityError(const QString &text)
     const auto quantity = DecimalText::parse(text.trimmed());
     if (!quantity || *quantity < 0) {
         return localized(QStringLiteral("invalid_entered_qty"));
+    }
+    if (Money::aboveCeiling(*quantity)) {
+        return Money::ceilingMessage();
     }
     return std::nullopt;
 }

@@ -20,10 +20,11 @@ namespace QuantityInput
 /// A returned line's minus never takes the quantity below 1 nor raises a smaller one; kept within 0 and
 /// the maximum.
 [[nodiscard]] QString decreasedReturned(const QString &text, double maximum);
-/// The message under a returned line's quantity ("qty_required", "invalid_entered_qty", or
+/// The message under a returned line's quantity ("qty_required", "invalid_entered_qty", the ceiling's, or
 /// "invalid_entered_qty_message" with the maximum), or none when 0 < quantity ≤ maximum.
 [[nodiscard]] std::optional<QString> returnedQuantityError(const QString &text, double maximum);
-/// The message under a sale line's quantity ("qty_required", or "invalid_entered_qty" for what is not a
-/// number of at least 0), or none; 0 takes the line out of the cart, as the minus button's 0 does.
+/// The message under a sale line's quantity ("qty_required", "invalid_entered_qty" for what is not a
+/// number of at least 0, or the ceiling's beyond it), or none; 0 takes the line out of the cart, as the
+/// minus button's 0 does.
 [[nodiscard]] std::optional<QString> quantityError(const QString &text);
 } // namespace QuantityInput

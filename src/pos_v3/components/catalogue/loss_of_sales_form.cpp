@@ -64,13 +64,16 @@ void LossOfSalesForm::chooseReason(const QString &title)
 QString LossOfSalesForm::quantityError(const QString &text)
 {
     const std::optional<double> quantity = quantityOf(text);
+    if (quantity && Money::aboveCeiling(*quantity)) {
+        return Money::ceilingMessage();
+    }
     return quantity && *quantity <= 0 ? AppLocalizations::instance()->translate(u"invalid_entered_qty"_s) : QString();
 }
 
 QString LossOfSalesForm::formattedQuantity(const QString &text)
 {
     const std::optional<double> quantity = quantityOf(text);
-    return quantity ? DoubleExtensionHelper::asFixed(*quantity) : text;
+    return quantity && !Money::aboveCeiling(*quantity) ? DoubleExtensionHelper::asFixed(*quantity) : text;
 }
 
 QCoro::Task<bool> LossOfSalesForm::submit()

@@ -59,11 +59,11 @@ public:
     /// The reason field settled on a title: the first reason of that title is chosen; another text
     /// changes nothing.
     Q_INVOKABLE void chooseReason(const QString &title);
-    /// The quantity field's message: "invalid_entered_qty" (translated) for a number of 0 or less, else
-    /// "" (an empty quantity is accepted).
+    /// The quantity field's message: "invalid_entered_qty" (translated) for a number of 0 or less, the
+    /// ceiling's beyond it, else "" (an empty quantity is accepted).
     Q_INVOKABLE [[nodiscard]] static QString quantityError(const QString &text);
     /// The quantity as it is written back on Enter or leaving the field: a number with two decimals,
-    /// any other text as it is.
+    /// any other text (and a number beyond the ceiling) as it is.
     Q_INVOKABLE [[nodiscard]] static QString formattedQuantity(const QString &text);
     /// Sends the record (the submit button); true once the server took it.
     QCoro::Task<bool> submit();

@@ -51,11 +51,25 @@ ColumnLayout {
         onTextEdited: root.panel.edit(text)
         Keys.onReturnPressed: root.submitted()
         Keys.onEnterPressed: root.submitted()
+        // Whatever brings the focus (Tab, a tap, a method's tile), the next key replaces the amount.
+        onActiveFocusChanged: {
+            if (activeFocus)
+                selectAll();
+        }
+        // A tap puts the caret where it lands: the whole amount is taken again once the tap is over.
+        onReleased: reselection.restart()
+
+        Timer {
+            id: reselection
+
+            interval: 200
+            onTriggered: paidField.selectAll()
+        }
     }
     Label {
         objectName: "paidAmountMessage"
-        visible: root.panel.messageKey !== ""
-        text: root.panel.messageKey === "" ? "" : qsTr(root.panel.messageKey)
+        visible: text !== ""
+        text: root.panel.message
         color: AppStyle.errorColor
         Layout.fillWidth: true
         wrapMode: Text.Wrap

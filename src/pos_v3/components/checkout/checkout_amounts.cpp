@@ -4,6 +4,7 @@
 #include "pos/decimal_text.h"
 #include "pos_shared/amount_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -15,7 +16,10 @@ qint64 of(double amount)
     if (!std::isfinite(amount)) {
         return 0;
     }
-    return std::llround(DoubleExtensionHelper::toPrecision(amount) * 100);
+    // Held to the cents a double counts exactly, so no figure, however absurd, leaves the range of
+    // qint64 (where llround would answer anything) and a few of them still add up without overflow.
+    constexpr double Limit = 9'007'199'254'740'992.0; // 2^53
+    return std::llround(std::clamp(DoubleExtensionHelper::toPrecision(amount) * 100, -Limit, Limit));
 }
 
 double toAmount(qint64 cents)

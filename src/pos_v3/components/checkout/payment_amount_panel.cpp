@@ -1,35 +1,91 @@
 #include "payment_amount_panel.h"
 
 #include "checkout_amounts.h"
+
+#include "api/models/money.h"
+#include "app/core/app_localizations.h"
 #include "pos_v3/domain_models/pos_cart.h"
 #include "pos_v3/managers/pos_session.h"
 #include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+namespace
+{
+/// Change is owed when more is paid than is due, and given in cash only.
+const QString NonCashAboveRemaining = QStringLiteral(QT_TR_NOOP("non_cash_above_remaining_format"));
+
+PaymentAmountRules::Method ruleMethod(const LocalizedObject &method)
+{
+    const QString id = method.id.value_or(QString());
+    return {.title = method.title.value_or(id), .cash = id == "Cash"_L1, .cents = Cents::of(method.amount)};
+}
+} // namespace
 
 namespace PaymentAmountRules
 {
 double paidAmount(const QString &paidText)
 {
     const auto paid = Cents::read(paidText);
-    return paid ? Cents::toAmount(Cents::of(*paid)) : 0;
+    return paid && !Money::aboveCeiling(*paid) ? Cents::toAmount(Cents::of(*paid)) : 0;
 }
 
 Outcome evaluate(const Input &input)
 {
     const auto paid = Cents::read(input.paidText);
-    const qint64 paidCents = paid ? Cents::of(*paid) : 0;
+    const bool aboveCeiling = paid && Money::aboveCeiling(*paid);
+    // A refused text pays nothing: no figure is made of it.
+    const qint64 paidCents = paid && !aboveCeiling ? Cents::of(*paid) : 0;
+    qint64 othersCents = 0;
+    for (const Method &other : input.others) {
+        othersCents += other.cents;
+    }
+    const qint64 dueCents = Cents::of(std::abs(input.amountDue));
     Outcome outcome;
-    outcome.remainingCents = input.otherMethodsCents + paidCents - Cents::of(std::abs(input.amountDue));
+    outcome.remainingCents = othersCents + paidCents - dueCents;
+    const auto refuse = [&outcome](QString key, QStringList arguments = {}) {
+        outcome.errorKey = std::move(key);
+        outcome.errorArguments = std::move(arguments);
+        return outcome;
+    };
+    if (aboveCeiling) {
+        return refuse(QStringLiteral(QT_TR_NOOP("amount_above_ceiling_format")),
+                      {DoubleExtensionHelper::asFixed(Money::Ceiling)});
+    }
     if (!paid || paidCents <= 0) {
-        outcome.errorKey = QStringLiteral(QT_TR_NOOP("invalid_amount"));
-    } else if (input.maxAllowedAmount && paidCents > Cents::of(*input.maxAllowedAmount)) {
-        outcome.errorKey = QStringLiteral(QT_TR_NOOP("invalid_amount"));
-    } else if (!input.allowShortAmount && outcome.remainingCents < 0) {
-        outcome.errorKey = QStringLiteral(QT_TR_NOOP("short_amount"));
+        return refuse(QStringLiteral(QT_TR_NOOP("invalid_amount")));
+    }
+    if (input.maxAllowedAmount && paidCents > Cents::of(*input.maxAllowedAmount)) {
+        return refuse(QStringLiteral(QT_TR_NOOP("invalid_amount")));
+    }
+    // Change is given in cash only: a method other than cash takes no more, as it is typed, than remains
+    // after the others, and whatever was typed where, such methods together never pay more than is due,
+    // so any change comes out of the cash handed over. The most named is what remains after the others.
+    qint64 nonCashCents = input.selected.cash ? 0 : paidCents;
+    for (const Method &other : input.others) {
+        nonCashCents += other.cash ? 0 : other.cents;
+    }
+    const bool overPaid = nonCashCents > dueCents;
+    std::optional<Method> over;
+    if (!input.selected.cash && (input.typed ? outcome.remainingCents > 0 : overPaid)) {
+        over = input.selected;
+        over->cents = paidCents;
+    } else if (overPaid) {
+        // The selected method is cash: one of the others holds what is over.
+        const auto holdsNonCash = [](const Method &method) { return !method.cash && method.cents > 0; };
+        over = *std::ranges::find_if(input.others, holdsNonCash);
+    }
+    if (over) {
+        const qint64 most = std::max<qint64>(0, over->cents - outcome.remainingCents);
+        const QString mostText = CurrencyAmount::text(Cents::toAmount(most), input.currencyTitle).trimmed();
+        return refuse(NonCashAboveRemaining, {over->title, mostText});
+    }
+    if (!input.allowShortAmount && outcome.remainingCents < 0) {
+        return refuse(QStringLiteral(QT_TR_NOOP("short_amount")));
     }
     return outcome;
 }
@@ -40,6 +96,9 @@ PaymentAmountPanel::PaymentAmountPanel(Source source, Options options, QObject *
     , m_source(std::move(source))
     , m_options(options)
 {
+    if (AppLocalizations *localizations = AppLocalizations::instance()) {
+        connect(localizations, &AppLocalizations::languageChanged, this, &PaymentAmountPanel::changed);
+    }
     refresh();
 }
 
@@ -64,6 +123,7 @@ std::unique_ptr<PaymentAmountPanel> PaymentAmountPanel::forSales(SalesTransactio
             return state ? state->selectedPaymentMethod->value() : PaymentMethodPtr{};
         },
         .amountDue = [&controller] { return controller.currentTransaction().cart.outstandingAmount(); },
+        .currencyTitle = controller.session().profileData().currency.title,
         .written = [&controller] { Q_EMIT controller.paymentsChanged(); },
     };
     const POSProfileData &profile = controller.session().profileData();
@@ -147,24 +207,38 @@ void PaymentAmountPanel::leave()
     m_source.written();
 }
 
-qint64 PaymentAmountPanel::otherMethodsCents() const
+// What was typed is judged once it is typed; the split over the methods whenever it is refused, since the
+// method whose amount is too much may not be the one shown.
+QString PaymentAmountPanel::message() const
 {
-    const PaymentMethodPtr selected = m_source.selected();
-    qint64 total = 0;
+    if (m_outcome.errorKey.isEmpty() || (!m_edited && m_outcome.errorKey != NonCashAboveRemaining)) {
+        return {};
+    }
+    return localizedFormat(m_outcome.errorKey, m_outcome.errorArguments);
+}
+
+QList<PaymentAmountRules::Method> PaymentAmountPanel::otherMethods(const PaymentMethodPtr &selected) const
+{
+    QList<PaymentAmountRules::Method> others;
     for (const PaymentMethodPtr &method : m_source.methods()) {
         if (!selected || method->id != selected->id) {
-            total += Cents::of(method->amount);
+            others.append(ruleMethod(*method));
         }
     }
-    return total;
+    return others;
 }
 
 void PaymentAmountPanel::evaluate()
 {
+    const PaymentMethodPtr selected = m_source.selected();
     m_outcome = PaymentAmountRules::evaluate({.paidText = m_paidText,
-                                              .otherMethodsCents = otherMethodsCents(),
+                                              .selected = selected ? ruleMethod(*selected)
+                                                                   : PaymentAmountRules::Method{.cash = true},
+                                              .others = otherMethods(selected),
+                                              .typed = m_edited,
                                               .amountDue = m_source.amountDue(),
                                               .allowShortAmount = m_options.allowShortAmount,
-                                              .maxAllowedAmount = m_options.maxAllowedAmount});
+                                              .maxAllowedAmount = m_options.maxAllowedAmount,
+                                              .currencyTitle = m_source.currencyTitle});
     Q_EMIT changed();
 }

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -17,33 +18,52 @@ class SalesTransactionController;
  * @namespace PaymentAmountRules
  * The paid amount of a checkout's payment panel: what remains once every payment method's amount is
  * counted, and why a paid text is refused. Everything is counted in cents, so an exact payment of an
- * amount due such as 0.1 + 0.2 leaves "0.00", never "-0.00", and is not short.
+ * amount due such as 0.1 + 0.2 leaves "0.00", never "-0.00", and is not short. Change is given in cash
+ * only: a method other than cash takes no more, as it is typed, than remains after the others, and such
+ * methods together never pay more than is due.
  */
 namespace PaymentAmountRules
 {
 struct Outcome {
     /// The sum of every method's amount less the amount due: change when above 0, missing when below.
     qint64 remainingCents = 0;
-    /// "" when the paid text is accepted, else "invalid_amount" or "short_amount".
+    /// "" when the paid text is accepted, else the message's key: "invalid_amount", "short_amount",
+    /// "amount_above_ceiling_format" or "non_cash_above_remaining_format".
     QString errorKey;
+    /// What the message's format names: the ceiling; a method and the most it may take.
+    QStringList errorArguments;
     bool operator==(const Outcome &) const = default;
+};
+
+/// A payment method as the rules see it.
+struct Method {
+    QString title;
+    bool cash = false;
+    qint64 cents = 0;
 };
 
 struct Input {
     /// What the cashier typed for the selected method.
     QString paidText;
-    /// The cents of the other methods' amounts.
-    qint64 otherMethodsCents = 0;
+    /// The selected method (its cents are what the paid text reads as).
+    Method selected{.cash = true};
+    /// The other methods with their amounts.
+    QList<Method> others;
+    /// The paid text is the cashier's own, not the selected method's stored amount read back.
+    bool typed = true;
     /// The amount due; its sign is ignored.
     double amountDue = 0;
     /// Paying less than the amount due is accepted.
     bool allowShortAmount = false;
     /// The largest paid amount accepted.
     std::optional<double> maxAllowedAmount;
+    /// Written after the most a method may take.
+    QString currencyTitle;
 };
 
 [[nodiscard]] Outcome evaluate(const Input &input);
-/// The amount the selected method receives for a paid text: the amount read, rounded to the cent, or 0.
+/// The amount the selected method receives for a paid text: the amount read, rounded to the cent; 0 for
+/// a text that reads as no amount or as one above the ceiling.
 [[nodiscard]] double paidAmount(const QString &paidText);
 } // namespace PaymentAmountRules
 
@@ -64,8 +84,8 @@ class PaymentAmountPanel : public QObject
     Q_PROPERTY(QString paidText READ paidText NOTIFY changed)
     /// @brief The remaining amount with two decimals (negative while short).
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY changed)
-    /// @brief The translation key of the paid field's message, shown after the cashier edited it.
-    Q_PROPERTY(QString messageKey READ messageKey NOTIFY changed)
+    /// @brief The paid field's message in the selected language, shown after the cashier edited it.
+    Q_PROPERTY(QString message READ message NOTIFY changed)
     /// @brief The paid text is accepted.
     Q_PROPERTY(bool valid READ valid NOTIFY changed)
     /// @brief Something is due: the panel shows.
@@ -80,6 +100,8 @@ public:
         std::function<PaymentMethodPtr()> selected;
         /// The amount due.
         std::function<double()> amountDue;
+        /// The title of the currency the amounts are in.
+        QString currencyTitle;
         /// The amounts changed (the panel wrote them).
         std::function<void()> written;
     };
@@ -99,7 +121,7 @@ public:
 
     [[nodiscard]] QString paidText() const { return m_paidText; }
     [[nodiscard]] QString remainingText() const;
-    [[nodiscard]] QString messageKey() const { return m_edited ? m_outcome.errorKey : QString(); }
+    [[nodiscard]] QString message() const;
     [[nodiscard]] bool valid() const { return m_outcome.errorKey.isEmpty(); }
     [[nodiscard]] bool shown() const;
 
@@ -116,7 +138,7 @@ Q_SIGNALS:
 
 private:
     void evaluate();
-    [[nodiscard]] qint64 otherMethodsCents() const;
+    [[nodiscard]] QList<PaymentAmountRules::Method> otherMethods(const PaymentMethodPtr &selected) const;
 
     Source m_source;
     Options m_options;

@@ -71,17 +71,21 @@ QUrl PaymentMethodSelector::iconFor(const QString &methodId)
     return QUrl(u"qrc:/assets/credit_card_icon.svg"_s);
 }
 
+// The method is copied out of the list before the owner hears of it: choosing reloads the list, and the
+// reloaded list may no longer hold the entry the choice was made from.
 void PaymentMethodSelector::choose(int row)
 {
     if (row >= 0 && row < m_methods.size() && m_source.choose) {
-        m_source.choose(m_methods.at(row));
+        const PaymentMethodPtr method = m_methods.at(row);
+        m_source.choose(method);
     }
 }
 
 void PaymentMethodSelector::doubleTap(int row)
 {
     if (row >= 0 && row < m_methods.size() && m_source.doubleTap) {
-        m_source.doubleTap(m_methods.at(row));
+        const PaymentMethodPtr method = m_methods.at(row);
+        m_source.doubleTap(method);
     }
 }
 

@@ -27,8 +27,19 @@ AppDirectionalScaffold {
     objectName: "createMaterialRequestScreen"
     title: qsTr("create_new_material_in_request")
     backOnEscape: true
+    // A request with lines is dropped only once the user agreed.
+    asksBeforeLeaving: true
+    onLeaveRequested: root.page.leave()
 
     Component.onDestruction: root.page.close()
+
+    Connections {
+        target: root.page
+
+        function onBackRequested() {
+            Navigation.goBack(undefined);
+        }
+    }
 
     /// Gives the form's first field the keys, unless a control of this screen already holds them.
     function focusFirstField(field: Item): void {

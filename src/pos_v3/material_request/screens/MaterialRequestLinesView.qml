@@ -83,6 +83,7 @@ ListView {
             spacing: 8
 
             Label {
+                objectName: "materialRequestLineNumber" + line.index
                 text: line.number
                 color: AppStyle.dimmedTextColor
                 Accessible.ignored: true

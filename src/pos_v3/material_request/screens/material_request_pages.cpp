@@ -1,6 +1,7 @@
 #include "material_request_pages.h"
 
 #include "app/core/app_localizations.h"
+#include "app/core/coroutines.h"
 #include "pos_v3/managers/pos_session.h"
 
 #include <QHash>
@@ -190,6 +191,16 @@ QUrl NewMaterialRequestPage::screenUrl()
 void NewMaterialRequestPage::selectDate(const QVariant &picked)
 {
     m_cubit->selectDate(MaterialRequestCards::pickedDate(picked));
+}
+
+void NewMaterialRequestPage::leave()
+{
+    runDetached([](QPointer<NewMaterialRequestPage> self) -> QCoro::Task<> {
+        const bool agreed = co_await self->m_cubit->mayLeave();
+        if (agreed && self) {
+            Q_EMIT self->backRequested();
+        }
+    }(this));
 }
 
 void NewMaterialRequestPage::close()

@@ -147,10 +147,14 @@ public:
 
     /// The date picker closed: a picked date is the schedule date; a dismissed picker changes nothing.
     Q_INVOKABLE void selectDate(const QVariant &picked);
+    /// The user's way out (the bar's back or home button, Escape): a request with lines asks first.
+    Q_INVOKABLE void leave();
     /// The screen has gone.
     Q_INVOKABLE void close();
 
 Q_SIGNALS:
+    /// The user agreed to leave: the screen goes back.
+    void backRequested();
     void closed();
 
 private:

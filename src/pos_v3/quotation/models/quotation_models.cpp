@@ -51,6 +51,8 @@ CartLinePtr QuotationItemOut::toReturnCartLine(const TitledItem &currency, const
                                                const QList<SalesTax> &salesTaxes) const
 {
     CartLineValues values = serverLineValues(*this, currency, lineNumber, uom, lineTaxes(salesTaxes, localItem));
+    // A line of the stored quotation is no new line: leaving its editor keeps it in the sale.
+    values.isNew = false;
     values.returnedLineId = lineId;
     values.invoiceOfferId = invoiceOfferId;
     values.itemId = itemId;

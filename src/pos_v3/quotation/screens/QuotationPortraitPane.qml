@@ -7,8 +7,8 @@ import VexaSell.Quotation
 
 /// The portrait quotation: customer and credit, catalogue, cart, totals and the export format in one
 /// scrolling column; the selected line's editor and the opened item open in bottom sheets. Catalogue and
-/// cart wait for a customer (not at a cashier's desk). Pulling the column down clears the page for a new
-/// quotation, as the app bar's action does.
+/// cart wait for a customer (not at a cashier's desk); once submitted, customer, catalogue and cart take no
+/// change. Pulling the column down clears the page for a new quotation, as the app bar's action does.
 Pane {
     id: root
 
@@ -45,42 +45,56 @@ Pane {
             width: scroll.width
             spacing: 8
 
-            CustomerSelectorBox {
-                Layout.fillWidth: true
-                controller: root.sales.customers
-            }
-            Label {
-                objectName: "quotationCustomerCredit"
-                Layout.fillWidth: true
-                text: root.desk.creditText
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-            }
+            // A submitted quotation takes no change until the page is cleared; its export stays.
             WidgetDisabler {
-                id: catalogueArea
+                id: portraitContent
 
-                objectName: "quotationCatalogueArea"
+                objectName: "quotationPortraitContent"
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.max(320, root.height * 0.45)
-                disabled: !root.desk.hasCustomer && !root.desk.cashier
-                tappableWhileDisabled: true
-                accessibleName: qsTr("select_customer_first")
-                onDisabledTapped: root.desk.askForCustomer(true)
+                disabled: root.desk.submitted
 
-                ItemListView {
-                    id: portraitList
+                ColumnLayout {
+                    width: portraitContent.width
+                    spacing: 8
 
-                    width: catalogueArea.width
-                    height: catalogueArea.height
-                    items: root.sales.items
+                    CustomerSelectorBox {
+                        Layout.fillWidth: true
+                        controller: root.sales.customers
+                    }
+                    Label {
+                        objectName: "quotationCustomerCredit"
+                        Layout.fillWidth: true
+                        text: root.desk.creditText
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                    }
+                    WidgetDisabler {
+                        id: catalogueArea
+
+                        objectName: "quotationCatalogueArea"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: Math.max(320, root.height * 0.45)
+                        disabled: !root.desk.hasCustomer && !root.desk.cashier
+                        tappableWhileDisabled: true
+                        accessibleName: qsTr("select_customer_first")
+                        onDisabledTapped: root.desk.askForCustomer(true)
+
+                        ItemListView {
+                            id: portraitList
+
+                            width: catalogueArea.width
+                            height: catalogueArea.height
+                            items: root.sales.items
+                        }
+                    }
+                    QuotationCartArea {
+                        Layout.fillWidth: true
+                        desk: root.desk
+                        sales: root.sales
+                        portrait: true
+                    }
                 }
-            }
-            QuotationCartArea {
-                Layout.fillWidth: true
-                desk: root.desk
-                sales: root.sales
-                portrait: true
             }
             DownloadMethodSelector {
                 Layout.fillWidth: true

@@ -89,6 +89,7 @@ AppDirectionalScaffold {
 
     appBar: CustomAppBar {
         title: root.title
+        secondTitle: quotationDesk.quotationNumber
 
         AppBarButton {
             objectName: "quotationAppBarClear"

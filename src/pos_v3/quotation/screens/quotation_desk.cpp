@@ -212,6 +212,11 @@ bool QuotationDesk::submitted() const
     return m_cubit && m_cubit->state().submitQuotationStatus == RequestStatus::success;
 }
 
+QString QuotationDesk::quotationNumber() const
+{
+    return m_cubit ? m_cubit->state().validatedQuotationId() : QString();
+}
+
 bool QuotationDesk::canUploadCsv() const
 {
     return m_cubit && hasCustomer() && !m_cubit->state().sendingCsvFile() && !submitted();

@@ -60,6 +60,8 @@ class QuotationDesk : public QObject, public QuotationDialogs, public QuotationF
     Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
     /// @brief Submitted: the quotation takes no change until the page is cleared.
     Q_PROPERTY(bool submitted READ submitted NOTIFY changed)
+    /// @brief The quotation's number once the site has given it (its first validation); empty before.
+    Q_PROPERTY(QString quotationNumber READ quotationNumber NOTIFY changed)
     Q_PROPERTY(bool canUploadCsv READ canUploadCsv NOTIFY changed)
     /// @brief A validation, submission or download runs: the panes are dimmed and take no input.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -107,6 +109,7 @@ public:
     [[nodiscard]] bool canSubmit() const;
     [[nodiscard]] bool submitting() const;
     [[nodiscard]] bool submitted() const;
+    [[nodiscard]] QString quotationNumber() const;
     [[nodiscard]] bool canUploadCsv() const;
     [[nodiscard]] bool busy() const;
     [[nodiscard]] bool hasCustomer() const;

@@ -56,12 +56,13 @@ AppDirectionalScaffold {
                         title: qsTr("closing_amount")
                         currencyText: root.currency
                         allowNegative: true
+                        invalidText: root.isCash ? root.amount.countError || "" : ""
                         Component.onCompleted: {
-                            text = root.amount.closingAmount || "";
+                            text = root.amount.countText || "";
                             if (root.isCash)
                                 field.forceActiveFocus();
                         }
-                        onEdited: value => root.cubit.updateClosingAmount(root.methodId, value)
+                        onEdited: (value, entered) => root.cubit.updateClosingAmount(root.methodId, value, entered)
                     }
                     POSAmountWidget {
                         objectName: "closingAmountValue"
@@ -79,9 +80,11 @@ AppDirectionalScaffold {
                         title: qsTr("total_invoices")
                         currencyText: qsTr("invoice")
                         validationMessage: qsTr("invalid_invoices_number")
-                        invalidText: root.amount.invoicesError || ""
+                        // A count: Enter keeps it a whole number.
+                        radixCount: 0
+                        invalidText: root.isCash ? "" : root.amount.countError || ""
                         Component.onCompleted: {
-                            text = root.amount.closingInvoices !== undefined ? String(root.amount.closingInvoices) : "";
+                            text = root.amount.countText || "";
                             if (!root.isCash)
                                 field.forceActiveFocus();
                         }

@@ -95,6 +95,7 @@ public:
     [[nodiscard]] bool isPayingAdvance() const { return m_state.isPayingAdvance(); }
 
     // Order flows.
+    /// Over a sale with lines (no order loaded), asks first and loads nothing unless the sale is cleared.
     QCoro::Task<> loadOrder(QString orderId, bool fromApproval = false, bool readOnly = false);
     QCoro::Task<> sendToCashier(bool cartIsEmpty, bool isReturn, bool customerIsValid, bool reopenReadOnly,
                                 QList<LocalizedObject> paymentMethods);
@@ -129,6 +130,8 @@ private:
     void setDefaultTransactionType();
     void onTransactionCleared();
 
+    /// Loads the order into the sale as it stands, without asking.
+    QCoro::Task<> openOrder(QString orderId, bool fromApproval, bool readOnly);
     QCoro::Task<> loadOrderSteps(QString orderId, bool fromApproval, bool readOnly);
     QCoro::Task<ApiResult<DraftInvoiceOut>> validateForSendToCashier(QList<LocalizedObject> paymentMethods,
                                                                       bool isReturn, bool requestApproval);

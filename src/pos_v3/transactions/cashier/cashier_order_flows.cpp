@@ -34,6 +34,19 @@ QString itemNotFoundText(const OrderItemOut &line)
 QCoro::Task<> CashierCubit::loadOrder(QString orderId, bool fromApproval, bool readOnly)
 {
     const QPointer<CashierCubit> alive(this);
+    // A sale of the cashier's own is never dropped unasked; an order loaded before stays on the server.
+    if (!m_state.orderDetails && m_services.sale.cart().isNotEmpty()) {
+        const bool cleared = co_await m_services.sale.clearSaleForOrder();
+        if (!alive || !cleared) {
+            co_return;
+        }
+    }
+    co_await openOrder(std::move(orderId), fromApproval, readOnly);
+}
+
+QCoro::Task<> CashierCubit::openOrder(QString orderId, bool fromApproval, bool readOnly)
+{
+    const QPointer<CashierCubit> alive(this);
     try {
         co_await loadOrderSteps(std::move(orderId), fromApproval, readOnly);
     } catch (const std::logic_error &error) {
@@ -54,9 +67,11 @@ QCoro::Task<> CashierCubit::loadOrderSteps(QString orderId, bool fromApproval, b
         state.isOrderFromApproval = fromApproval;
     });
     CashierSale &sale = m_services.sale;
-    // The previous order goes with its server totals: a failed load leaves an empty cart at 0.
+    // The previous order or sale goes with its server totals and its discount: a failed load leaves an
+    // empty cart at 0, and the order's own discount is the only one it takes.
     sale.cart().replaceLines({});
     sale.cart().clearFetchedData();
+    sale.cart().resetTransactionDiscount();
     const auto client = m_services.client;
     const auto call = [=] { return client->getOrderDetails(orderId); };
     // The screen may close while the server or the catalogue answers: the holder and the sale are gone then.
@@ -188,7 +203,8 @@ QCoro::Task<> CashierCubit::sendToCashier(bool cartIsEmpty, bool isReturn, bool 
         m_services.sale.resetOffers();
         update([](CashierState &state) { state.sendToCashierStatus = Status::loaded; });
         if (reopenReadOnly) {
-            co_await loadOrder(invoice.invoiceId, false, true);
+            // The sale just handed over comes back as the order it became: nothing to ask.
+            co_await openOrder(invoice.invoiceId, false, true);
         }
         co_return;
     }

@@ -70,6 +70,9 @@ public:
     /// Clears the transaction without the confirmation dialog and the non-empty warning, and reloads it;
     /// fires TransactionClearedEvent.
     virtual QCoro::Task<> clearCurrentTransactionAndReload() = 0;
+    /// Makes way for an order loaded over the sale: asks first, as every way out of a sale with lines
+    /// does ("clear_transaction"), then clears and reloads it; false when the cashier stays.
+    virtual QCoro::Task<bool> clearSaleForOrder() = 0;
     /// Clears the sale's offers and closes the screen's offers list.
     virtual void resetOffers() = 0;
 

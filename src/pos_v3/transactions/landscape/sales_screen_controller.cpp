@@ -154,6 +154,8 @@ QList<ShortcutHelpRow> salesShortcutHelp()
 SalesScreenController::SalesScreenController(QObject *parent)
     : QObject(parent)
 {
+    // `busy` follows this signal: keys held while busy are typed once it is over.
+    connect(this, &SalesScreenController::actionsChanged, this, &SalesScreenController::typeHeldKeysWhenReady);
 }
 
 SalesScreenController::~SalesScreenController()
@@ -375,8 +377,10 @@ bool SalesScreenController::busy() const
         return false;
     }
     const auto &state = m_controller->currentTransaction().state.value();
+    // While a sale is stored as held its lines are taken already: a line added meanwhile would be cleared.
+    const bool holding = m_held && m_held->state().holdTransactionStatus == RequestStatus::loading;
     return state
-        && (state->busy->value() || state->validating->value()
+        && (state->busy->value() || state->validating->value() || holding
             || (stateName() != u"loading" && (m_cashierSide->busy() || m_quotationLoading)));
 }
 
@@ -1052,11 +1056,61 @@ void SalesScreenController::watchKeyScopeWindow()
     }
     if (m_keyWindow) {
         m_keyWindow->removeEventFilter(this);
+        disconnect(m_keyWindowFocusConnection);
     }
     m_keyWindow = window;
+    m_heldKeys.clear();
     if (window) {
         window->installEventFilter(this);
+        // Keys held while a dialog had the focus are typed once the screen has it again.
+        m_keyWindowFocusConnection = connect(window, &QQuickWindow::activeFocusItemChanged, this,
+                                             &SalesScreenController::typeHeldKeysWhenReady);
     }
+}
+
+bool SalesScreenController::keysOnScreen(const QQuickItem *focus) const
+{
+    return !focus || focus == m_keyScope || m_keyScope->isAncestorOf(focus) || focus->isAncestorOf(m_keyScope);
+}
+
+bool SalesScreenController::holdKey(const QKeyEvent &key, const QQuickItem *focus)
+{
+    // A scanner types a code and Enter: no shortcut chord, only text and the Enter keys.
+    const bool typing = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        && ((!key.text().isEmpty() && key.text().front().isPrint()) || key.key() == Qt::Key_Return
+            || key.key() == Qt::Key_Enter);
+    const bool holding = !m_heldKeys.empty();
+    if (!typing || !keysOnScreen(focus) || !(busy() || holding)
+        || (key.type() == QEvent::KeyRelease && !holding)) {
+        return false;
+    }
+    m_heldKeys.emplace_back(key.clone());
+    return true;
+}
+
+void SalesScreenController::typeHeldKeysWhenReady()
+{
+    if (m_heldKeys.empty() || m_heldKeysQueued) {
+        return;
+    }
+    // After the screen's own handlers of the same change (the keys settle back in the panes).
+    m_heldKeysQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_heldKeysQueued = false;
+            if (m_heldKeys.empty() || !m_keyWindow || busy() || !keysOnScreen(m_keyWindow->activeFocusItem())) {
+                return;
+            }
+            if (m_scanField && m_scanField->isVisible() && m_scanField->isEnabled() && !m_scanField->hasActiveFocus()) {
+                m_scanField->forceActiveFocus(Qt::OtherFocusReason);
+            }
+            const auto keys = std::exchange(m_heldKeys, {});
+            for (const auto &key : keys) {
+                QCoreApplication::sendEvent(m_keyWindow, key.get());
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool SalesScreenController::eventFilter(QObject *watched, QEvent *event)
@@ -1064,8 +1118,13 @@ bool SalesScreenController::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_keyWindow || !m_keyScope || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) {
         return QObject::eventFilter(watched, event);
     }
-    // Keys of a dialog, a drawer or another page (none of them inside the screen) are theirs.
     QQuickItem *focus = m_keyWindow->activeFocusItem();
+    // While the screen is busy its panes take no keys: a scan that came then (after "new", a hold, a resume,
+    // a submitted sale) is typed once the screen is ready, not lost.
+    if (m_controller && holdKey(*static_cast<QKeyEvent *>(event), focus)) {
+        return true;
+    }
+    // Keys of a dialog, a drawer or another page (none of them inside the screen) are theirs.
     if (!focus || (focus != m_keyScope && !m_keyScope->isAncestorOf(focus))) {
         return false;
     }

@@ -21,6 +21,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QMap>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -387,6 +388,14 @@ protected:
 
 private:
     void watchKeyScopeWindow();
+    /// The focus lies on the screen or nowhere, not in a dialog or on another page.
+    [[nodiscard]] bool keysOnScreen(const QQuickItem *focus) const;
+    /// Keeps a key typed while the screen is busy (its panes inert, a scan would be lost) and every one
+    /// after it until they are typed again; true when kept.
+    bool holdKey(const QKeyEvent &key, const QQuickItem *focus);
+    /// Types the kept keys again once the screen is ready and has the keys, into the scan field while it
+    /// is shown.
+    void typeHeldKeysWhenReady();
     void followState();
     void followSelectedItem();
     /// The cart acts unless it is read-only; the customer box unless the cart or the customer is read-only.
@@ -415,6 +424,10 @@ private:
     std::optional<std::pair<int, SalesShortcutAction>> m_takenPress;
     QPointer<QQuickWindow> m_keyWindow;
     QMetaObject::Connection m_keyScopeWindowConnection;
+    QMetaObject::Connection m_keyWindowFocusConnection;
+    /// Keys typed while the screen was busy, in order.
+    std::vector<std::unique_ptr<QKeyEvent>> m_heldKeys;
+    bool m_heldKeysQueued = false;
     HeldDialogs m_heldDialogs;
     std::unique_ptr<HeldTransactionCubit> m_held;
     Observable<QMap<QString, QString>> m_filterFields;

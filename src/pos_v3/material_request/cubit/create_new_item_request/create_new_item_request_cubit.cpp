@@ -305,6 +305,14 @@ void CreateNewItemRequestCubit::removeLine(int row)
     removeLineAtIndex(row);
 }
 
+QCoro::Task<bool> CreateNewItemRequestCubit::mayLeave()
+{
+    if (m_cart.lines().isEmpty()) {
+        co_return true;
+    }
+    co_return co_await m_dialogs.confirm(text("clear_transaction"), text("proceed"), text("cancel"));
+}
+
 void CreateNewItemRequestCubit::create()
 {
     runDetached(createMaterialRequest());

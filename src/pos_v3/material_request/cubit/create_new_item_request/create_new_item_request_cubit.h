@@ -82,6 +82,9 @@ public:
     QCoro::Task<> createMaterialRequest();
     /// Releases everything and empties the cart; nothing is emitted from now on.
     Q_INVOKABLE void close();
+    /// The user's way out of the screen: true at once while no line is chosen; with lines only once the
+    /// user agreed to drop them ("clear_transaction"), as on the sales and quotation screens.
+    QCoro::Task<bool> mayLeave();
 
     // The screens' entry points: each starts the operation above without waiting for it.
     Q_INVOKABLE void loadWarehouses();

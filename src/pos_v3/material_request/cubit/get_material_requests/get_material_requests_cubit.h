@@ -123,7 +123,8 @@ public:
     /// Raises the line by 1 unless it reached its limit.
     QCoro::Task<> increaseLineQuantity(CartLinePtr line);
     QCoro::Task<> decreaseLineQuantity(CartLinePtr line);
-    /// Sets the location, or clears it when the line has it already.
+    /// Sets the location, or clears it when the line has it already: an inward line's always, an outward
+    /// line's while its lines may change.
     void updateLinePickingLocation(CartLinePtr line, LocationsOut location);
     void clearCartLines();
 
@@ -155,8 +156,9 @@ public:
     /// The picking-location list for the line at that row, owned by the caller (in QML, the engine);
     /// null when its location cannot be chosen.
     Q_INVOKABLE PickingLocationSelection *pickingLocationSelection(int row);
-    /// The locations that hold the item of the line at that row, with their quantities, only to be read
-    /// (an outward line's location cell); owned by the caller; null without a loaded line.
+    /// The locations that hold the item of the line at that row, with their quantities (an outward line's
+    /// location cell): one chosen becomes the line's while its lines may change, else they are only read;
+    /// owned by the caller; null without a loaded line.
     Q_INVOKABLE PickingLocationSelection *itemLocations(int row);
     Q_INVOKABLE void validate();
     Q_INVOKABLE void submitTransfer();

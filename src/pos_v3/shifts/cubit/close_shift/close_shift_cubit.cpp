@@ -1,6 +1,7 @@
 #include "close_shift_cubit.h"
 
 #include "api/call_api.h"
+#include "api/models/money.h"
 #include "app/core/app_localizations.h"
 #include "app/core/coroutines.h"
 #include "app/core/event_bus.h"
@@ -17,21 +18,29 @@
 
 #include <cmath>
 #include <exception>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
-/// A typed invoice count: empty is 0; none for what is not a whole number of at least 0.
-std::optional<int> invoiceCount(const QString &text)
+/// A typed invoice count, or why it is refused: empty is 0; a count is a whole number of at least 0
+/// within the ceiling.
+std::variant<int, QString> invoiceCount(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         return 0;
     }
     bool isNumber = false;
+    if (const double value = trimmed.toDouble(&isNumber); isNumber && Money::aboveCeiling(value)) {
+        return Money::ceilingMessage();
+    }
     const int count = trimmed.toInt(&isNumber);
-    return isNumber && count >= 0 ? std::optional(count) : std::nullopt;
+    if (!isNumber || count < 0) {
+        return localized(u"invalid_invoices_number"_s);
+    }
+    return count;
 }
 } // namespace
 
@@ -116,14 +125,20 @@ void CloseShiftCubit::updateAmount(const QString &paymentMethodId,
     emitState(std::move(changed));
 }
 
-void CloseShiftCubit::updateClosingAmount(const QString &paymentMethodId, double value)
+void CloseShiftCubit::updateClosingAmount(const QString &paymentMethodId, double value, const QString &entered)
 {
-    updateAmount(paymentMethodId, [value](const POSShiftAmount &amount) { return amount.updateClosingAmount(m(value)); });
+    // No drawer holds a count beyond the ceiling: it stays as typed with its message and counts 0.
+    const bool refused = Money::aboveCeiling(value);
+    updateCount(paymentMethodId, refused ? std::optional(RefusedCount{entered, Money::ceilingMessage()}) : std::nullopt,
+                [counted = refused ? 0 : value](const POSShiftAmount &amount) {
+                    return amount.updateClosingAmount(m(counted));
+                });
 }
 
 void CloseShiftCubit::updateClosingInvoice(const QString &paymentMethodId, double value)
 {
-    const int count = std::isfinite(value) ? int(std::trunc(value)) : 0;
+    // Within the ceiling a count fits an int; beyond it the cast would make any number of it.
+    const int count = std::isfinite(value) && !Money::aboveCeiling(value) ? int(std::trunc(value)) : 0;
     updateAmount(paymentMethodId, [count](const POSShiftAmount &amount) {
         return amount.updateClosingAmountBasedInvoiceNumber(count).updateClosingInvoices(count);
     });
@@ -131,21 +146,30 @@ void CloseShiftCubit::updateClosingInvoice(const QString &paymentMethodId, doubl
 
 void CloseShiftCubit::enterClosingInvoices(const QString &paymentMethodId, const QString &text)
 {
+    // A refused count is kept as the message under the field, never as a number made of its digits.
+    const std::variant<int, QString> read = invoiceCount(text);
+    const auto *refusal = std::get_if<QString>(&read);
+    const int counted = refusal ? 0 : std::get<int>(read);
+    updateCount(paymentMethodId, refusal ? std::optional(RefusedCount{text, *refusal}) : std::nullopt,
+                [counted](const POSShiftAmount &amount) {
+                    return amount.updateClosingAmountBasedInvoiceNumber(counted).updateClosingInvoices(counted);
+                });
+}
+
+void CloseShiftCubit::updateCount(const QString &paymentMethodId, std::optional<RefusedCount> refusal,
+                                  const std::function<POSShiftAmount(const POSShiftAmount &)> &change)
+{
     const std::optional<POSShiftAmount> amount = m_state.getShiftAmount(paymentMethodId);
     if (!amount) {
         return;
     }
-    // A refused count is kept as the message under the field, never as a number made of its digits.
-    const std::optional<int> count = invoiceCount(text);
     CloseShiftState changed = m_state;
-    changed.unreadableInvoiceCounts.removeAll(paymentMethodId);
-    if (!count) {
-        changed.unreadableInvoiceCounts.append(paymentMethodId);
+    changed.refusedCounts.remove(paymentMethodId);
+    if (refusal) {
+        changed.refusedCounts.insert(paymentMethodId, *std::move(refusal));
     }
-    const int counted = count.value_or(0);
     POSProfile &profile = changed.shift->openShift.profile;
-    profile = profile.updateShiftAmount(
-        amount->updateClosingAmountBasedInvoiceNumber(counted).updateClosingInvoices(counted));
+    profile = profile.updateShiftAmount(change(*amount));
     emitState(std::move(changed));
 }
 
@@ -182,8 +206,8 @@ QCoro::Task<bool> CloseShiftCubit::closeShift()
     if (!m_state.shift || m_closing) {
         co_return false;
     }
-    if (!m_state.unreadableInvoiceCounts.isEmpty()) {
-        co_await m_services.dialogs.showErrorDialog(localized(u"invalid_invoices_number"_s));
+    if (!m_state.refusedCounts.isEmpty()) {
+        co_await m_services.dialogs.showErrorDialog(m_state.refusedCounts.first().message);
         co_return false;
     }
     const QPointer<CloseShiftCubit> self(this);

@@ -64,13 +64,14 @@ public:
     QCoro::Task<> initialize();
     /// Runs initialize without waiting (the screen's opening).
     Q_INVOKABLE void start();
-    /// Records the counted cash of the method, kept to cents.
-    Q_INVOKABLE void updateClosingAmount(const QString &paymentMethodId, double value);
-    /// Records the invoices counted for the method (the value truncated): its counted amount becomes the
-    /// expected one when the count matches its payments, else 0.
+    /// Records the counted cash of the method, kept to cents; one beyond the ceiling counts 0 and is
+    /// refused, kept as `entered` (the text typed) with its message.
+    Q_INVOKABLE void updateClosingAmount(const QString &paymentMethodId, double value, const QString &entered = {});
+    /// Records the invoices counted for the method (the value truncated; 0 beyond the ceiling): its
+    /// counted amount becomes the expected one when the count matches its payments, else 0.
     Q_INVOKABLE void updateClosingInvoice(const QString &paymentMethodId, double value);
-    /// An empty count is 0; one that is not a whole number counts as 0 with its message in the method's
-    /// row, and the shift does not close until it is put right.
+    /// An empty count is 0; one that is not a whole number, or lies beyond the ceiling, counts as 0 with
+    /// its message in the method's row, and the shift does not close until it is put right.
     Q_INVOKABLE void enterClosingInvoices(const QString &paymentMethodId, const QString &text);
 
     /**
@@ -99,6 +100,9 @@ private:
     QCoro::Task<> printCloseShiftReceipt(std::optional<QUrl> report, QString shiftId);
     /// Updates the method's amount in the initialized state.
     void updateAmount(const QString &paymentMethodId, const std::function<POSShiftAmount(const POSShiftAmount &)> &change);
+    /// Updates the method's counted amount, the count being refused or, with no refusal, taken.
+    void updateCount(const QString &paymentMethodId, std::optional<RefusedCount> refusal,
+                     const std::function<POSShiftAmount(const POSShiftAmount &)> &change);
 
     Logger m_logger = makeLogger(QStringLiteral("CloseShiftCubit"));
     POSSessionManager &m_manager;

@@ -1,7 +1,6 @@
 #include "close_shift_state.h"
 
 #include "api/models/money.h"
-#include "app/core/app_localizations.h"
 #include "pos_shared/amount_text.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/domain_models/pos_models_extensions.h"
@@ -18,6 +17,15 @@ QString differenceText(const POSShiftAmount &amount)
 {
     return amount.isCash() ? amountText(amount.closingDifference().value())
                            : QString::number(amount.differenceInvoices());
+}
+
+/// What the method's count field shows: a refused count as typed, else the counted cash or invoices.
+QString countText(const POSShiftAmount &amount, const QMap<QString, RefusedCount> &refused)
+{
+    if (const auto found = refused.constFind(amount.id); found != refused.cend()) {
+        return found->text;
+    }
+    return amount.isCash() ? amountText(amount.closingAmount.value()) : QString::number(amount.closingInvoices);
 }
 } // namespace
 
@@ -89,9 +97,8 @@ QVariantList CloseShiftState::amountRows() const
                                 {u"transactionCount"_s, amount.transactionCount.count},
                                 {u"differenceInvoices"_s, amount.differenceInvoices()},
                                 {u"differenceText"_s, differenceText(amount)},
-                                {u"invoicesError"_s, unreadableInvoiceCounts.contains(amount.id)
-                                                         ? localized(u"invalid_invoices_number"_s)
-                                                         : QString()},
+                                {u"countText"_s, countText(amount, refusedCounts)},
+                                {u"countError"_s, refusedCounts.value(amount.id).message},
                                 {u"isMandatory"_s, amount.isMandatory()}});
     }
     return rows;

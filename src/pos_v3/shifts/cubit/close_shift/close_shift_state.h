@@ -2,6 +2,7 @@
 
 #include "pos_v3/domain_models/pos_shift.h"
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -36,6 +37,19 @@ struct ClosingShift {
 };
 
 /**
+ * @class RefusedCount
+ * A count that the close does not take (invoices that are no whole number, an amount beyond the
+ * ceiling): kept as typed with its message, so that the method's page shows both again until the count
+ * is put right.
+ */
+struct RefusedCount {
+    QString text;
+    QString message;
+
+    bool operator==(const RefusedCount &) const = default;
+};
+
+/**
  * @class CloseShiftState
  * The close-shift screens' state: loading and the failure of the start (the initial state), or the
  * closing shift (the initialized state) with the loading of the close.
@@ -58,8 +72,9 @@ struct CloseShiftState {
     /// @brief The methods: "id", "title", "isCash", "closingAmount", "expectedClosingAmount",
     /// "openingAmount", "closingDifference" (two decimals each), "closingInvoices", "transactionCount",
     /// "differenceInvoices", "isMandatory"; "differenceText", the difference as expected minus counted
-    /// (a shortage is positive in every row), and "invoicesError", why the typed invoice
-    /// count was refused ("" while it is a whole number).
+    /// (a shortage is positive in every row); "countText", what the method's count field shows (the
+    /// counted cash or invoices, or a refused count as typed), and "countError", why that count was
+    /// refused ("" while it is taken).
     Q_PROPERTY(QVariantList amounts READ amountRows)
     /// @brief The sum of the counted amounts, two decimals.
     Q_PROPERTY(QString totalClosingAmount READ totalClosingAmount)
@@ -75,8 +90,8 @@ public:
     std::optional<QString> errorText;
     /// Set in the initialized state only.
     std::optional<ClosingShift> shift;
-    /// The methods whose typed invoice count is not a whole number (counted as 0 meanwhile).
-    QStringList unreadableInvoiceCounts;
+    /// The refused counts by method id; each counts 0 meanwhile, and the shift does not close.
+    QMap<QString, RefusedCount> refusedCounts;
 
     /// The method's amount in the closing shift; none outside the initialized state or for an unknown id.
     [[nodiscard]] std::optional<POSShiftAmount> getShiftAmount(const QString &id) const;

@@ -1,6 +1,7 @@
 #include "open_shift_cubit.h"
 
 #include "api/call_api.h"
+#include "api/models/money.h"
 #include "app/core/app_localizations.h"
 #include "app/core/coroutines.h"
 #include "app/core/event_bus.h"
@@ -82,6 +83,7 @@ void OpenShiftCubit::selectProfile(const QString &id)
     const auto found = std::ranges::find(*m_state.profiles, id, &POSProfile::id);
     selected.selectedProfile = found == m_state.profiles->end() ? std::nullopt : std::optional(*found);
     selected.unreadableAmounts.clear();
+    selected.amountsAboveCeiling.clear();
     emitState(std::move(selected));
 }
 
@@ -101,10 +103,13 @@ void OpenShiftCubit::applyOpeningAmount(const QString &paymentMethodId, std::opt
     }
     OpenShiftState changed = m_state;
     changed.unreadableAmounts.removeAll(paymentMethodId);
-    if (value) {
-        changed.selectedProfile = changed.selectedProfile->updateShiftAmount(amount->updateOpeningAmount(m(*value)));
-    } else {
+    changed.amountsAboveCeiling.removeAll(paymentMethodId);
+    if (!value) {
         changed.unreadableAmounts.append(paymentMethodId);
+    } else if (Money::aboveCeiling(*value)) {
+        changed.amountsAboveCeiling.append(paymentMethodId);
+    } else {
+        changed.selectedProfile = changed.selectedProfile->updateShiftAmount(amount->updateOpeningAmount(m(*value)));
     }
     emitState(std::move(changed));
 }
@@ -184,8 +189,8 @@ QCoro::Task<std::optional<QString>> OpenShiftCubit::openShift()
         co_return localized(u"open_shift_loading"_s);
     }
     const OpenShiftState selected = m_state;
-    if (const auto problem = selected.validate()) {
-        co_return localized(*problem);
+    if (auto problem = selected.validate()) {
+        co_return problem;
     }
     const QPointer<OpenShiftCubit> self(this);
     m_opening = true;

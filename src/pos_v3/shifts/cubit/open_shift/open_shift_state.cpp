@@ -1,6 +1,7 @@
 #include "open_shift_state.h"
 
 #include "api/models/money.h"
+#include "app/core/app_localizations.h"
 
 #include <QVariantMap>
 
@@ -29,14 +30,17 @@ OpenShiftState OpenShiftState::plainCopy(bool loading, QString text, std::option
 std::optional<QString> OpenShiftState::validate() const
 {
     if (!selectedProfile) {
-        return u"select_profile_first"_s;
+        return localized(u"select_profile_first"_s);
     }
     if (!unreadableAmounts.isEmpty()) {
-        return u"opening_amount_required"_s;
+        return localized(u"opening_amount_required"_s);
+    }
+    if (!amountsAboveCeiling.isEmpty()) {
+        return Money::ceilingMessage();
     }
     const bool negative = std::ranges::any_of(selectedProfile->shiftAmounts,
                                               [](const POSShiftAmount &amount) { return amount.openingAmount.value() < 0; });
-    return negative ? std::optional(u"invalid_opening_amount"_s) : std::nullopt;
+    return negative ? std::optional(localized(u"invalid_opening_amount"_s)) : std::nullopt;
 }
 
 QVariantList OpenShiftState::profileRows() const

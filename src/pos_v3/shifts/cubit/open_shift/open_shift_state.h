@@ -51,6 +51,8 @@ public:
     std::optional<POSProfile> selectedProfile;
     /// Payment methods whose entered opening amount is empty or not a number.
     QStringList unreadableAmounts;
+    /// Payment methods whose entered opening amount lies beyond the ceiling (not taken).
+    QStringList amountsAboveCeiling;
 
     /// The profiles state with the server's profiles and nothing chosen.
     [[nodiscard]] static OpenShiftState profilesLoaded(QList<POSProfile> profiles);
@@ -58,9 +60,9 @@ public:
     /// download display copied.
     [[nodiscard]] OpenShiftState plainCopy(bool loading, QString text, std::optional<QString> error) const;
 
-    /// The message key of why no shift may be opened: "select_profile_first" without a profile,
-    /// "opening_amount_required" for an opening amount that could not be read (an emptied field),
-    /// "invalid_opening_amount" for one below 0; none when it may.
+    /// Why no shift may be opened, in the selected language: "select_profile_first" without a profile,
+    /// "opening_amount_required" for an opening amount that could not be read (an emptied field), the
+    /// ceiling's message for one beyond it, "invalid_opening_amount" for one below 0; none when it may.
     [[nodiscard]] std::optional<QString> validate() const;
 
     [[nodiscard]] QString errorTextValue() const { return errorText.value_or(QString()); }

@@ -1,0 +1,293 @@
+// The demo site program as scripts/run starts it: what it books lasts in its state file across a kill, its
+// documents are the documents, offline sales uploaded are booked once, its credit figures agree and its
+// quotations carry the whole customer; a damaged state file is refused by name and --fresh starts empty.
+
+#include "fake_state_json.h"
+#include "pdf_text.h"
+#include "test_folder.h"
+
+#include "pos_v3/models/draft_invoice_models.h"
+#include "pos_v3/quotation/models/quotation_models.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString Pos = u"/api/method/vexa_pos.api."_s;
+
+QString utcNow()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+QJsonObject openingBody()
+{
+    return {{u"profile_id"_s, u"Main POS"_s},
+            {u"timestamp"_s, utcNow()},
+            {u"opening_amounts"_s, QJsonArray{QJsonObject{{u"payment_method"_s, u"Cash"_s}, {u"amount"_s, 100}},
+                                              QJsonObject{{u"payment_method"_s, u"Card"_s}, {u"amount"_s, 0}}}}};
+}
+
+QJsonObject closingBody(const QString &shiftId, double cash)
+{
+    const auto amount = [](const QString &method, double value) {
+        return QJsonObject{{u"payment_method"_s, method}, {u"amount"_s, value}, {u"transactions_count"_s, 1},
+                           {u"payment_entries_count"_s, 0}};
+    };
+    return {{u"open_shift_id"_s, shiftId}, {u"timestamp"_s, utcNow()}, {u"transactions_count"_s, 1},
+            {u"payment_entries_count"_s, 0}, {u"closing_amounts"_s, QJsonArray{amount(u"Cash"_s, cash), amount(u"Card"_s, 0)}}};
+}
+
+QJsonObject customerBody(const QString &name, const QString &phone)
+{
+    return {{u"name"_s, name}, {u"type"_s, u"Individual"_s}, {u"phone"_s, phone}, {u"phones"_s, QJsonArray()},
+            {u"emails"_s, QJsonArray()}, {u"vat"_s, QString()}, {u"zatca_buyer_ids"_s, QJsonArray()}};
+}
+
+/// A submitted sale in the shift: 3 of demo item 2 (7.00) with 0.70 off a unit, and 1 of demo item 3 (8.00),
+/// paid as given.
+QJsonObject saleBody(const QString &shiftId, const QString &localId, const QString &customer, double cash, double change)
+{
+    ValidateTransactionIn sale;
+    sale.localId = localId;
+    sale.openShift = shiftId;
+    sale.deviceId = u"test"_s;
+    sale.timestamp = utcNow();
+    sale.currency = u"SAR"_s;
+    sale.customer = customer;
+    sale.changeAmount = change;
+    sale.isSubmit = true;
+    sale.items = {ValidateTransactionItemIn{.id = u"ITEM-000002"_s, .quantity = 3, .lineNumber = 1, .rate = 7,
+                                            .totalAppliedDiscountValue = 0.7, .uom = u"Unit"_s},
+                  ValidateTransactionItemIn{.id = u"ITEM-000003"_s, .quantity = 1, .lineNumber = 2, .rate = 8, .uom = u"Unit"_s}};
+    sale.payments = {ValidateTransactionPaymentIn{u"Cash"_s, cash}};
+    return FakeStateJson::object(sale);
+}
+} // namespace
+
+class TestDemoSite : public QObject
+{
+    Q_OBJECT
+
+    TestFolder m_folder;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<QProcess> m_site;
+    QUrl m_url;
+
+    [[nodiscard]] QString statePath() const { return m_folder.filePath(u"data/vexa-demo-site/state.json"_s); }
+
+    /// Starts the program with scripts/run's arguments and these; its printed lines (or, when it stopped, why).
+    QStringList start(const QStringList &arguments, quint16 port = 0)
+    {
+        m_site = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_DATA_HOME"_s, m_folder.filePath(u"data"_s));
+        m_site->setProcessEnvironment(environment);
+        m_site->start(QString::fromUtf8(VEXA_DEMO_SITE_PROGRAM), QStringList{u"--port"_s, QString::number(port)} + arguments);
+        if (!m_site->waitForStarted()) {
+            return {};
+        }
+        QStringList lines;
+        while (lines.size() < 2 && QTest::qWaitFor([&] { return m_site->canReadLine() || m_site->state() == QProcess::NotRunning; }, 60000)
+               && m_site->canReadLine()) {
+            lines.append(QString::fromUtf8(m_site->readLine()).trimmed());
+        }
+        if (!lines.isEmpty()) {
+            m_url = QUrl(lines.first().section(u' ', 3, 3));
+        }
+        return lines;
+    }
+
+    /// Stops the program as a kill does: nothing is written on the way out.
+    void kill()
+    {
+        m_site->kill();
+        m_site->waitForFinished();
+    }
+
+    QByteArray call(const QByteArray &method, const QString &path, const QJsonObject &body = {}, const QByteArray &language = {})
+    {
+        QNetworkRequest request(m_url.resolved(QUrl(path)));
+        request.setRawHeader("Content-Type", "application/json");
+        if (!language.isEmpty()) {
+            request.setRawHeader("Accept-Language", language);
+        }
+        QNetworkReply *reply = m_network.sendCustomRequest(request, method, QJsonDocument(body).toJson());
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        finished.wait(60000);
+        reply->deleteLater();
+        return reply->readAll();
+    }
+
+    QJsonObject post(const QString &name, const QJsonObject &body)
+    {
+        return QJsonDocument::fromJson(call("POST", Pos + name, body)).object().value(u"message"_s).toObject();
+    }
+
+    QJsonObject get(const QString &name, const QString &query)
+    {
+        return QJsonDocument::fromJson(call("GET", Pos + name + u'?' + query)).object().value(u"message"_s).toObject();
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        if (m_site && m_site->state() != QProcess::NotRunning) {
+            m_site->terminate();
+            m_site->waitForFinished();
+        }
+    }
+
+    void aKilledSiteContinuesWhereItStopped()
+    {
+        QFile::remove(statePath());
+        QStringList printed = start({});
+        QCOMPARE(printed.size(), 2);
+        QVERIFY2(printed.at(1).contains(QDir::toNativeSeparators(statePath())), qPrintable(printed.at(1)));
+        const quint16 port = m_url.port();
+
+        const QString shift = post(u"open_shift"_s, openingBody()).value(u"data"_s)[u"open_shift_id"_s].toString();
+        QCOMPARE(shift, u"SHIFT-0001"_s);
+        QCOMPARE(post(u"create_customer"_s, customerBody(u"Amal"_s, u"+966511111111"_s)).value(u"data"_s)[u"id"_s].toString(),
+                 u"CUST-NEW-0001"_s);
+        // 3 × 6.30 + 8.00 = 26.90, paid with 30 in cash: 3.10 back.
+        const QJsonObject sale = post(u"create_update_validate_draft_invoice"_s,
+                                      saleBody(shift, u"L-1"_s, u"CUST-00002"_s, 30, 3.10)).value(u"data"_s).toObject();
+        QCOMPARE(sale.value(u"invoice_id"_s).toString(), u"SINV-0001"_s);
+        QCOMPARE(sale.value(u"grand_total"_s).toDouble(), 26.90);
+
+        // The invoice's PDF carries its lines, the tax and the totals, payment and change; in Arabic for Arabic.
+        const QString invoice = readPdf(call("GET", u"/files/SINV-0001.pdf"_s)).text;
+        for (const QString &expected : {u"Sales invoice SINV-0001"_s, u"Demo customer 2 (CUST-00002)"_s,
+                                        u"ITEM-000002 Demo item 2"_s, u"7.00"_s, u"2.10"_s, u"18.90"_s,
+                                        u"ITEM-000003 Demo item 3"_s, u"8.00"_s, u"VAT 15%"_s, u"3.51"_s, u"23.39"_s,
+                                        u"26.90"_s, u"30.00"_s, u"3.10"_s}) {
+            QVERIFY2(invoice.contains(expected), qPrintable(expected + u" is missing from:\n"_s + invoice));
+        }
+        QVERIFY(readPdf(call("GET", u"/files/SINV-0001.pdf"_s, {}, "ar")).text.contains(u"الإجمالي الكلي"_s));
+
+        // Killed: it has written what it answered.
+        kill();
+        printed = start({}, port);
+        QCOMPARE(printed.size(), 2);
+        QVERIFY2(printed.at(1).startsWith(u"It continues from "_s), qPrintable(printed.at(1)));
+
+        // The stock is less what the sale took: 3 of the 137.5 of demo item 2.
+        const QJsonArray stock = post(u"get_item_stock"_s, {{u"items"_s, QJsonArray{u"ITEM-000002"_s}}})
+                                     .value(u"data"_s)[u"items"_s].toArray();
+        QCOMPARE(stock.at(0)[u"qty"_s].toDouble(), 134.5);
+
+        // An offline sale of 8.00 paid in cash, uploaded twice (its answer lost the first time), is booked once.
+        const QJsonObject offline{{u"local_id"_s, u"L-OFF"_s}, {u"open_shift"_s, shift}, {u"user"_s, u"demo"_s},
+                                  {u"device_id"_s, u"test"_s}, {u"timestamp"_s, utcNow()}, {u"change_amount"_s, 0},
+                                  {u"currency"_s, u"SAR"_s}, {u"customer"_s, u"CUST-00003"_s}, {u"is_return"_s, false},
+                                  {u"payments"_s, QJsonArray{QJsonObject{{u"payment_method"_s, u"Cash"_s}, {u"paid_amount"_s, 8}}}},
+                                  {u"items"_s, QJsonArray{QJsonObject{{u"id"_s, u"ITEM-000003"_s}, {u"line_number"_s, 1},
+                                                                      {u"quantity"_s, 1}, {u"rate"_s, 8},
+                                                                      {u"total_applied_discount_value"_s, 0}, {u"uom"_s, u"Unit"_s}}}},
+                                  {u"grand_total_discount_percentage"_s, 0}, {u"grand_total_discount_value"_s, 0},
+                                  {u"sales_persons"_s, QJsonArray()}};
+        for (int upload = 0; upload < 2; ++upload) {
+            const QJsonObject answer = QJsonDocument::fromJson(call("POST", Pos + u"sync_transactions?api_version=2"_s,
+                                                                    {{u"await_validation"_s, false},
+                                                                     {u"transactions"_s, QJsonArray{offline}}}))
+                                           .object();
+            QCOMPARE(answer.value(u"message"_s)[u"error_code"_s].toString(), QString());
+        }
+        QVERIFY(readPdf(call("GET", u"/files/SINV-0002.pdf"_s)).text.contains(u"Demo customer 3 (CUST-00003)"_s));
+
+        // The same shift closes, and its report counts both sales: 100 opening + 30 − 3.10 change + 8 expected.
+        const QJsonObject closed = post(u"close_shift"_s, closingBody(shift, 120));
+        QCOMPARE(closed.value(u"data"_s)[u"close_shift_id"_s].toString(), u"CLOSE-SHIFT-0001"_s);
+        const QString report = readPdf(call("GET", closed.value(u"data"_s)[u"pdf"_s].toString())).text;
+        for (const QString &expected : {u"Closing report SHIFT-0001"_s, u"134.90"_s, u"120.00"_s, u"-14.90"_s}) {
+            QVERIFY2(report.contains(expected), qPrintable(expected + u" is missing from:\n"_s + report));
+        }
+        // The numbers go on, and the customer made before is still known.
+        QCOMPARE(post(u"create_customer"_s, customerBody(u"Badr"_s, u"+966522222222"_s)).value(u"data"_s)[u"id"_s].toString(),
+                 u"CUST-NEW-0002"_s);
+        QVERIFY(post(u"create_customer"_s, customerBody(u"Other"_s, u"+966511111111"_s)).value(u"error_code"_s).toString()
+                == u"ValidationError"_s);
+        const QString next = post(u"open_shift"_s, openingBody()).value(u"data"_s)[u"open_shift_id"_s].toString();
+        QCOMPARE(next, u"SHIFT-0002"_s);
+        QCOMPARE(post(u"create_update_validate_draft_invoice"_s, saleBody(next, u"L-2"_s, u"CUST-00002"_s, 30, 3.10))
+                     .value(u"data"_s)[u"invoice_id"_s].toString(),
+                 u"SINV-0003"_s);
+        // The sale answered before the kill is the same sale when it comes again.
+        QCOMPARE(post(u"create_update_validate_draft_invoice"_s, saleBody(shift, u"L-1"_s, u"CUST-00002"_s, 30, 3.10))
+                     .value(u"data"_s)[u"invoice_id"_s].toString(),
+                 u"SINV-0001"_s);
+    }
+
+    void creditAndQuotationsAgreeWithTheCards()
+    {
+        QVERIFY(!start({u"--state"_s, m_folder.filePath(u"credit.json"_s), u"--fresh"_s}).isEmpty());
+        // The company limit the sale is checked against is the customer's own, which the card shows.
+        QJsonObject balance = get(u"get_customer_balance"_s, u"customer=CUST-00002"_s).value(u"data"_s).toObject();
+        QCOMPARE(balance.value(u"credit_limit"_s).toDouble(), 1000.0);
+        QCOMPARE(balance.value(u"company_credit_limit"_s).toDouble(), 1000.0);
+        QCOMPARE(balance.value(u"total_unpaid"_s).toDouble(), 0.0);
+        // A sale paid 10 of 26.90 leaves 16.90 to pay; a customer made here has no credit limit.
+        const QString shift = post(u"open_shift"_s, openingBody()).value(u"data"_s)[u"open_shift_id"_s].toString();
+        post(u"create_update_validate_draft_invoice"_s, saleBody(shift, u"L-1"_s, u"CUST-00002"_s, 10, 0));
+        balance = get(u"get_customer_balance"_s, u"customer=CUST-00002"_s).value(u"data"_s).toObject();
+        QCOMPARE(balance.value(u"total_unpaid"_s).toDouble(), 16.90);
+        const QString made = post(u"create_customer"_s, customerBody(u"Amal"_s, u"+966511111111"_s)).value(u"data"_s)[u"id"_s].toString();
+        QCOMPARE(get(u"get_customer_balance"_s, u"customer="_s + made).value(u"data"_s)[u"company_credit_limit"_s].toDouble(), 0.0);
+
+        // A quotation of the cash customer lists and loads the whole customer.
+        QuotationTransactionIn quotation{.shift = shift, .customer = u"CUST-00000"_s, .timestamp = utcNow(), .currency = u"SAR"_s};
+        quotation.items = {QuotationTransactionItemIn{.idx = 1, .itemCode = u"ITEM-000002"_s, .quantity = 1, .rate = 7, .uom = u"Unit"_s}};
+        const QString id = post(u"validate_quotation"_s, FakeStateJson::object(quotation)).value(u"data"_s)[u"quotation_id"_s].toString();
+        QVERIFY(!id.isEmpty());
+        post(u"submit_quotation"_s, FakeStateJson::object(SubmitQuotationIn{id}));
+        const QJsonArray rows = get(u"search_quotations"_s, u"pos_profile=Main%20POS&offset=0&count=20&search="_s + id)
+                                    .value(u"data"_s)[u"quotations"_s].toArray();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0)[u"customer_name"_s].toString(), u"Demo customer 0"_s);
+        QCOMPARE(rows.at(0)[u"customer_mobile"_s].toString(), u"+966500000000"_s);
+        const QJsonObject customer = get(u"get_quotation_details"_s, u"quotation_id="_s + id).value(u"data"_s)[u"customer"_s].toObject();
+        QCOMPARE(customer.value(u"customer_group"_s)[u"id"_s].toString(), u"Individual"_s);
+        QCOMPARE(customer.value(u"zatca_config"_s)[u"vat"_s].toString(), u"300000000000003"_s);
+    }
+
+    void aDamagedStateIsRefusedByNameAndFreshStartsEmpty()
+    {
+        const QString path = m_folder.filePath(u"damaged.json"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"format\": \"vexa-demo-site state\", \"version\": 1, \"sections\": {\"shifts\": [{\"id\"");
+        file.close();
+        QVERIFY(start({u"--state"_s, path}).isEmpty());
+        QCOMPARE(m_site->exitCode(), 3);
+        const QString why = QString::fromUtf8(m_site->readAllStandardError());
+        QVERIFY2(why.contains(path) && why.contains(u"--fresh"_s), qPrintable(why));
+        QCOMPARE(QFileInfo(path).size(), 78);
+
+        const QStringList printed = start({u"--state"_s, path, u"--fresh"_s});
+        QCOMPARE(printed.size(), 2);
+        QVERIFY2(printed.at(1).startsWith(u"It starts empty"_s), qPrintable(printed.at(1)));
+        QCOMPARE(post(u"open_shift"_s, openingBody()).value(u"data"_s)[u"open_shift_id"_s].toString(), u"SHIFT-0001"_s);
+        QVERIFY(QJsonDocument::fromJson([&] {
+                    QFile written(path);
+                    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+                }()).isObject());
+    }
+};
+
+QTEST_MAIN(TestDemoSite)
+#include "tst_demo_site.moc"
