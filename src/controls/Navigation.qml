@@ -62,16 +62,16 @@ QtObject {
             goBack(undefined);
     }
 
-    /// The window's close (its close button, the window manager): while a screen that may lose work
-    /// (`asksBeforeLeaving`) is open, on top or under others, it is told with `closeRequested()` and the
-    /// window stays until that screen calls `closeWindow()` once its user agreed.
+    /// The window's close (its close button, the window manager): while a screen whose work it would drop
+    /// (`asksBeforeClosingWindow`) is open, on top or under others, it is told with `windowCloseRequested()`
+    /// and the window stays until that screen calls `closeWindow()` once its user agreed.
     function windowMayClose(): bool {
         if (_closeAgreed || !navigator)
             return true;
-        const page = navigator.find(item => item.asksBeforeLeaving === true);
+        const page = navigator.find(item => item.asksBeforeClosingWindow === true);
         if (!page)
             return true;
-        page.closeRequested();
+        page.windowCloseRequested();
         return false;
     }
 

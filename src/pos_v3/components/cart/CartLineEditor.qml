@@ -160,16 +160,18 @@ Page {
 
         readonly property real barWidth: ScrollBar.vertical.width
 
+        // As wide as the fields need, never as wide as it is made: a layout sizing the editor by its width
+        // would otherwise chase its own value.
+        implicitWidth: rows.implicitWidth + barWidth
         clip: true
         contentWidth: availableWidth
-        // The scroll bar has a lane of its own, so it never covers a field's end (a "%", a list's arrow).
-        leftPadding: mirrored ? barWidth : 0
-        rightPadding: mirrored ? 0 : barWidth
 
         ColumnLayout {
             id: rows
 
-            width: parent.width
+            // The scroll bar has a lane of its own, so it never covers a field's end (a "%", a list's arrow).
+            x: scroller.mirrored ? scroller.barWidth : 0
+            width: parent.width - scroller.barWidth
             spacing: 8
 
             ItemImageWidget {

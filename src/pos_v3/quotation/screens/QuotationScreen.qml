@@ -22,7 +22,8 @@ AppDirectionalScaffold {
     // The quotation being built is dropped only once the user agreed.
     asksBeforeLeaving: true
     onLeaveRequested: screen.leave()
-    onCloseRequested: screen.closeWindow()
+    asksBeforeClosingWindow: true
+    onWindowCloseRequested: screen.closeWindow()
     Component.onCompleted: screen.load()
 
     QtObject {

@@ -38,7 +38,8 @@ AppDirectionalScaffold {
     // The sale being built is dropped only once the cashier agreed.
     asksBeforeLeaving: true
     onLeaveRequested: screen.leave()
-    onCloseRequested: screen.closeWindow()
+    asksBeforeClosingWindow: true
+    onWindowCloseRequested: screen.closeWindow()
     Component.onCompleted: {
         screen.load();
         root.forceActiveFocus();
