@@ -10,7 +10,9 @@ import VexaSell.Widgets
 /// control takes the key: the page takes the focus when it is shown with none of its own controls holding
 /// it, and when the body is tapped, so that the key reaches it. A screen whose leaving may lose work sets
 /// `asksBeforeLeaving`: the ways back out of it (its bar's back and home buttons, Escape) then emit
-/// `leaveRequested()`, and the screen leaves once the user agreed.
+/// `leaveRequested()`, and the screen leaves once the user agreed. One whose work the window's close would
+/// drop sets `asksBeforeClosingWindow`: the close then emits `windowCloseRequested()`, and the screen closes
+/// the window (`Navigation.closeWindow()`) once the user agreed.
 ///
 ///     AppDirectionalScaffold {
 ///         title: qsTr("logs")
@@ -28,8 +30,10 @@ Page {
     property color backgroundColor: AppStyle.backgroundColor
     property bool backOnEscape: false
     property bool asksBeforeLeaving: false
+    property bool asksBeforeClosingWindow: false
 
     signal leaveRequested()
+    signal windowCloseRequested()
 
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true

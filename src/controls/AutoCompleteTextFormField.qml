@@ -115,7 +115,11 @@ PrimaryTextFormField {
                 focusPolicy: Qt.NoFocus
                 highlighted: index === rules.highlightedIndex
                 Accessible.name: text
-                onClicked: rules.select(index)
+                // A chosen row closes the list, which would lie over the fields below.
+                onClicked: {
+                    rules.select(index);
+                    optionsPopup.close();
+                }
 
                 contentItem: Label {
                     text: row.text

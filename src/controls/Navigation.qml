@@ -9,6 +9,7 @@ QtObject {
     /// The StackView of the root window; set by the root.
     property StackView navigator
     property var _pending: []
+    property bool _closeAgreed: false
 
     /// Pushes a screen (a Component or a URL); onClosed receives the value the screen returned.
     function normalNavigate(screen: var, properties: var, onClosed: var) {
@@ -59,6 +60,25 @@ QtObject {
             page.leaveRequested();
         else
             goBack(undefined);
+    }
+
+    /// The window's close (its close button, the window manager): while a screen whose work it would drop
+    /// (`asksBeforeClosingWindow`) is open, on top or under others, it is told with `windowCloseRequested()`
+    /// and the window stays until that screen calls `closeWindow()` once its user agreed.
+    function windowMayClose(): bool {
+        if (_closeAgreed || !navigator)
+            return true;
+        const page = navigator.find(item => item.asksBeforeClosingWindow === true);
+        if (!page)
+            return true;
+        page.windowCloseRequested();
+        return false;
+    }
+
+    /// Closes the window without asking again.
+    function closeWindow() {
+        _closeAgreed = true;
+        navigator.Window.window.close();
     }
 
     function goHome() {

@@ -1,7 +1,8 @@
 // Every screen family of the real client against the demo site fits its window: in a full-screen 1366 × 768
 // display, in portrait 720 × 1280 and in the narrowest window (400 × 800), in English and in Arabic, the
-// screen's primary actions lie in the window (or in the content of a list or page that scrolls there) and
-// no shown text is cut with an ellipsis. The sales screen is checked with its own tests.
+// screen's primary actions lie in the window (or in the content of a list or page that scrolls there; the
+// ones a user must never look for, such as a line editor's "save" and the checkout's "create", in sight),
+// no shown text is cut with an ellipsis and no scroll bar lies over a text, a field's sign or a list's arrow.
 
 #include "account_endpoints.h"
 #include "client_under_test.h"
@@ -11,7 +12,9 @@
 #include "fake_site_orders.h"
 #include "periphery_endpoints.h"
 #include "pos_demo_site.h"
+#include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "root_window.h"
+#include "sales_screen_steps.h"
 #include "screen_fit.h"
 #include "test_environment.h"
 
@@ -41,24 +44,50 @@ class TestScreensFit : public QObject
     FakeSite m_site;
     std::optional<FakeDraftInvoices> m_drafts;
 
-    /// Turns the window through every size on the screen on top: its actions in reach, its texts whole
-    /// (unless `wholeTexts` is false).
+    /// Turns the window through every size on the screen on top: its actions in reach (`inSight` of them
+    /// without scrolling), its texts whole and uncovered by scroll bars.
     static void verifyFits(RootWindow &window, const QString &screen, const QStringList &actions,
-                           bool wholeTexts = true)
+                           const QStringList &inSight = {})
     {
         QTRY_COMPARE(window.topScreen(), screen);
         for (const auto &[sizeName, size] : ScreenFit::windowSizes()) {
             window.window->resize(size);
-            QTRY_COMPARE(window.window->size(), size);
+            QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(size));
             QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
             const QString where = screen + u" at "_s + sizeName;
-            const QStringList unreachable = ScreenFit::unreachable(*window.window, actions);
+            // The layout and the sheets that move with it settle first.
+            QTRY_VERIFY(ScreenFit::popupsSettled(*window.window));
+            QTRY_VERIFY2(ScreenFit::unreachable(*window.window, actions).isEmpty(),
+                         qPrintable(where + u": "_s + ScreenFit::unreachable(*window.window, actions).join(u"; "_s)));
+            QTRY_VERIFY2(ScreenFit::outOfSight(*window.window, inSight).isEmpty(),
+                         qPrintable(where + u": "_s + ScreenFit::outOfSight(*window.window, inSight).join(u"; "_s)));
+            ScreenFit::saveScreenshot(*window.window, screen + u'-' + sizeName);
             const QStringList elided = ScreenFit::elidedTexts(window.window->contentItem());
-            QVERIFY2(unreachable.isEmpty(), qPrintable(where + u": "_s + unreachable.join(u"; "_s)));
-            QVERIFY2(!wholeTexts || elided.isEmpty(), qPrintable(where + u", cut: "_s + elided.join(u"; "_s)));
+            QVERIFY2(elided.isEmpty(), qPrintable(where + u", cut: "_s + elided.join(u"; "_s)));
+            const QStringList covered = ScreenFit::coveredByScrollBars(window.window->contentItem());
+            QVERIFY2(covered.isEmpty(), qPrintable(where + u", under a scroll bar: "_s + covered.join(u"; "_s)));
         }
-        window.window->resize(ScreenFit::windowSizes().constFirst().second);
+        resize(window, ScreenFit::windowSizes().constFirst().second);
+    }
+
+    /// The window at this size, laid out and drawn for it.
+    static void resize(RootWindow &window, const QSize &size)
+    {
+        window.window->resize(size);
+        QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(size));
         QVERIFY(ScreenFit::drawnAtItsSize(*window.window));
+    }
+
+    /// Presses the control with the mouse where it stands, without scrolling to it.
+    static bool clickInPlace(RootWindow &window, const QString &name)
+    {
+        QQuickItem *item = window.find(name);
+        if (!item || !ScreenFit::outOfSight(*window.window, {name}).isEmpty()) {
+            return false;
+        }
+        QTest::mouseClick(window.window, Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return true;
     }
 
     static bool open(RootWindow &window, const QString &control, const QString &screen)
@@ -205,6 +234,122 @@ private Q_SLOTS:
         QVERIFY(open(window, u"moduleHeader_VexaPOSQuotation"_s, u"quotationHomeScreen"_s));
         QVERIFY(openBehindShift(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s));
         VERIFY_FITS(window, u"quotationScreen"_s, {u"quotationValidate"_s, u"quotationClear"_s});
+    }
+
+    void theSalesScreenFitsEveryWindow_data() { everyScreenFamilyFitsEveryWindow_data(); }
+
+    /// The sale's screen empty, with the tallest line editor open, and in its checkout; the editor's "save"
+    /// and the checkout's "create" pressed where they stand, by keys in one window and the mouse in the
+    /// other; the window closed with lines in the cart asks first.
+    void theSalesScreenFitsEveryWindow()
+    {
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        ClientUnderTest client(m_environment);
+        RootWindow &window = client.window;
+        resize(window, ScreenFit::windowSizes().constFirst().second);
+        const QString userId = u"fit-sales-"_s + language + u"@example.com"_s;
+        m_site.addUser(FakeUser::demo(userId, Password));
+        QVERIFY(signInThroughForm(window, m_site.url(), userId, Password));
+        SalesTransactionController *sales = openSalesBehindANewShift(client);
+        QVERIFY(sales);
+        QVERIFY(salesScreenIdle(window));
+        const auto lines = [sales] { return sales->currentTransaction().cart.lines(); };
+        VERIFY_FITS(window, u"salesTransactionScreen"_s,
+                    {u"appBarBack"_s, u"reloadMasterData"_s, u"onlineToggle"_s, u"closeShift"_s, u"posDrawerMenu"_s,
+                     u"itemSearchField"_s});
+
+        // The new customer's form, and its actions in sight.
+        QVERIFY(window.activateByKeyboard(u"addCustomerButton"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"customerNameField"_s), 10000);
+        VERIFY_FITS(window, u"salesTransactionScreen"_s,
+                    {u"customerChoice_customerGroup"_s, u"customerChoice_territory"_s, u"customerNameField"_s,
+                     u"customerPhone_0"_s, u"customerNationalIdField"_s, u"customerNotesField"_s},
+                    {u"customerFormClose"_s, u"customerFormSave"_s});
+        QVERIFY(clickInPlace(window, u"customerFormClose"_s));
+        QTRY_VERIFY(!window.find(u"customerFormDialog"_s));
+
+        // A batch-tracked item's editor, the tallest, opens at its batch.
+        QVERIFY(scanCode(window, u"629000000010"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorSave"_s), 10000);
+        VERIFY_FITS(window, u"salesTransactionScreen"_s,
+                    {u"editorQuantity"_s, u"editorDiscountPercent"_s, u"editorExpiryDate"_s, u"editorBatch"_s,
+                     u"editorCancel"_s, u"editorSave"_s},
+                    {u"editorCancel"_s, u"editorSave"_s});
+        QVERIFY(clickInPlace(window, u"editorCancel"_s));
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QTRY_VERIFY(lines().isEmpty());
+
+        // "save" by keys in one window and by the mouse in the other.
+        QTRY_VERIFY(window.find(u"itemSearchField"_s));
+        QVERIFY(scanCode(window, u"629000000001"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(lines().size(), 1, 10000);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(chooseDemoCustomer(window, 2));
+        QVERIFY(salesScreenIdle(window));
+        const bool keysInLandscape = language == "en"_L1;
+        for (const QSize size : {QSize(1366, 768), QSize(400, 800)}) {
+            resize(window, size);
+            QTRY_VERIFY(window.find(u"cartLine0"_s));
+            window.find(u"cartLine0"_s)->forceActiveFocus();
+            QTest::keyClick(window.window, Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(ScreenFit::outOfSight(*window.window, {u"editorSave"_s}).isEmpty(), 10000);
+            const double quantity = lines().constFirst()->enteredQuantity() + 1;
+            QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, QString::number(quantity)));
+            if (keysInLandscape == (size.width() > size.height())) {
+                QVERIFY(window.activateByKeyboard(u"editorSave"_s, Qt::Key_Space));
+            } else {
+                QVERIFY(clickInPlace(window, u"editorSave"_s));
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(lines().constFirst()->enteredQuantity(), quantity, 10000);
+            QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+            QVERIFY(salesScreenIdle(window));
+        }
+        resize(window, ScreenFit::windowSizes().constFirst().second);
+        if (!sales->validated.value()) {
+            QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+        QVERIFY(salesScreenIdle(window));
+
+        // The window closed with lines asks first, on the answer that stays, which keeps the sale.
+        window.window->close();
+        QTRY_VERIFY(window.find(u"questionDialogReject"_s));
+        QVERIFY(clickInPlace(window, u"questionDialogReject"_s));
+        QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
+        QVERIFY(window.window->isVisible());
+        QCOMPARE(lines().size(), 1);
+
+        // "create" in sight in every window, pressed with the amount typed in.
+        QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"paymentMethod_0"_s), 10000);
+        VERIFY_FITS(window, u"salesTransactionScreen"_s, {u"paymentMethod_0"_s, u"paidAmountField"_s, u"payButton"_s},
+                    {u"payButton"_s});
+        const QSize createdIn = keysInLandscape ? QSize(1366, 768) : QSize(400, 800);
+        resize(window, createdIn);
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s,
+                                      QString::number(sales->currentTransaction().cart.grandTotal(), 'f', 2)));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"payButton"_s)->isEnabled(), 10000);
+        if (keysInLandscape) {
+            QVERIFY(window.activateByKeyboard(u"payButton"_s, Qt::Key_Space));
+        } else {
+            QVERIFY(clickInPlace(window, u"payButton"_s));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(ScreenFit::outOfSight(*window.window, {u"reprintButton"_s}).isEmpty());
+
+        // A new sale with a line: the window's close asked again and agreed to closes it.
+        QVERIFY(window.activateByKeyboard(u"clearButton"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(lines().isEmpty() && window.find(u"itemSearchField"_s), 10000);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(scanCode(window, u"629000000001"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(lines().size(), 1, 10000);
+        window.window->close();
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.window->isVisible());
+        QVERIFY(clickInPlace(window, u"questionDialogAccept"_s));
+        QTRY_VERIFY(!window.window->isVisible());
     }
 };
 

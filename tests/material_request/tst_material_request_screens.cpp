@@ -5,6 +5,7 @@
 // with a warehouse, a date and an item; in both orientations and in Arabic.
 
 #include "app/core/app_localizations.h"
+#include "app/core/toasts.h"
 #include "app/app_state.h"
 #include "api/json/json_model.h"
 #include "app/pos_modules.h"
@@ -401,18 +402,24 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
         QCOMPARE(window.topScreen(), u"createMaterialRequestScreen"_s);
         QVERIFY(window.find(u"materialRequestLine1"_s));
+        // The warehouse chosen by the mouse (once the item's notice has gone from over its list): the list
+        // goes, and lies over the date field no more.
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts::instance()->rowCount() == 0, 10000);
         QVERIFY(typeInto(window, u"warehouseField"_s, u"central"_s));
-        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(window.find(u"autoCompleteOption_0"_s));
+        QVERIFY(window.click(u"autoCompleteOption_0"_s));
         QTRY_VERIFY(window.find(u"warehouseClear"_s));
+        QTRY_VERIFY(!window.window->findChild<QObject *>(u"autoCompleteOptions"_s)->property("visible").toBool());
         // Turned to the other side and back, the form builds its field again with the chosen name.
         for (const QSize turned : {landscape ? QSize(720, 1280) : QSize(1366, 768), size}) {
             window.window->resize(turned);
             QTRY_COMPARE(window.window->contentItem()->size(), QSizeF(turned));
             QTRY_COMPARE(text(window, u"warehouseField"_s), u"Central Store"_s);
         }
-        QVERIFY(press(window, u"createMaterialRequestDate"_s));
-        QTRY_VERIFY(window.find(u"materialDatePickerOk"_s));
-        QVERIFY(window.activateByKeyboard(u"materialDatePickerOk"_s, Qt::Key_Space));
+        QVERIFY(window.click(u"createMaterialRequestDate"_s));
+        QTRY_VERIFY(window.window->findChild<QObject *>(u"materialDatePicker"_s)
+                    && window.window->findChild<QObject *>(u"materialDatePicker"_s)->property("opened").toBool());
+        QVERIFY(window.click(u"materialDatePickerOk"_s));
         QTRY_COMPARE(text(window, u"createMaterialRequestDate"_s), today);
         m_site.clearRequests();
         QVERIFY(press(window, u"createMaterialRequest"_s));

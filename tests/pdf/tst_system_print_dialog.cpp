@@ -1,9 +1,12 @@
-// The system print dialog a receipt opens, in Arabic on each screen the client is used on: over the
-// client's window, titled by its document, inside that screen, every button and text whole and without
-// shortcut marks inside its words, folded and with its options shown.
+// The system print dialog a receipt opens, and the save dialog of a PDF page, in Arabic on each screen the
+// client is used on: over the client's window, titled by its document, inside that screen, every button
+// and text whole and without shortcut marks inside its words, the buttons in the client's own words and
+// without the icons a desktop's theme gives them (beside an Arabic label they push it past the button's
+// edge); the print dialog folded and with its options shown.
 
 #include "app/core/app_fonts.h"
 #include "app/core/app_localizations.h"
+#include "file/file_dialogs.h"
 #include "pdf/print_dialog.h"
 #include "screen_fit.h"
 #include "test_environment.h"
@@ -11,10 +14,12 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QProxyStyle>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
@@ -23,10 +28,11 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QPrintDialog *shownPrintDialog()
+template<typename Dialog>
+Dialog *shown()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<QPrintDialog *>(widget); dialog && dialog->isVisible()) {
+        if (auto *dialog = qobject_cast<Dialog *>(widget); dialog && dialog->isVisible()) {
             return dialog;
         }
     }
@@ -65,6 +71,63 @@ QStringList cutOrOutside(const QDialog &dialog, const QRect &available)
     return problems;
 }
 
+/// The client's window over the free area of the named screen.
+struct ClientOnScreen {
+    QQuickWindow window;
+    QRect available;
+    bool exposed = false;
+
+    explicit ClientOnScreen(const QString &screenName)
+    {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        const auto found = std::ranges::find(screens, screenName, &QScreen::name);
+        if (found == screens.end()) {
+            return;
+        }
+        available = (*found)->availableGeometry();
+        window.setScreen(*found);
+        window.setGeometry(available);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+};
+
+/// What keeps the dialog's buttons from reading as the client's: other words than its "cancel" and the
+/// accepting button's (Qt's Arabic "Cancel" reads as a word cut short), an icon beside a label.
+QStringList buttonProblems(const QDialog &dialog, QDialogButtonBox::StandardButton accept, const QString &acceptText)
+{
+    const auto *box = dialog.findChild<QDialogButtonBox *>();
+    if (!box) {
+        return {u"no buttons"_s};
+    }
+    QStringList problems;
+    const std::pair<QDialogButtonBox::StandardButton, QString> expected[] = {{QDialogButtonBox::Cancel, u"إلغاء"_s},
+                                                                              {accept, acceptText}};
+    for (const auto &[kind, text] : expected) {
+        const QAbstractButton *button = box->button(kind);
+        if (!button || button->text() != text) {
+            problems << (button ? button->text() : u"none"_s) + u" in place of "_s + text;
+        }
+    }
+    for (const QAbstractButton *button : box->buttons()) {
+        if (!button->icon().isNull()) {
+            problems << button->text() + u" with an icon"_s;
+        }
+    }
+    return problems;
+}
+
+/// The dialogs' buttons with icons, as a desktop's theme gives them.
+class DesktopStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        return hint == SH_DialogButtonBox_ButtonsHaveIcons ? 1 : QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 /// The texts of the dialog that still mark a shortcut letter ("&&" writes an ampersand).
 QStringList markedTexts(const QDialog &dialog)
 {
@@ -93,6 +156,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(AppFonts::load());
+        QApplication::setStyle(new DesktopStyle);
         m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
     }
 
@@ -107,28 +171,19 @@ private Q_SLOTS:
     void fitsEachScreenInArabic()
     {
         QFETCH(QString, screenName);
-        const QList<QScreen *> screens = QGuiApplication::screens();
-        const auto found = std::ranges::find(screens, screenName, &QScreen::name);
-        QVERIFY2(found != screens.end(), "the test runs on three offscreen screens, one of each size");
-        const QRect available = (*found)->availableGeometry();
-        QQuickWindow client;
-        client.setScreen(*found);
-        client.setGeometry(available);
-        client.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&client));
+        ClientOnScreen client(screenName);
+        QVERIFY2(client.exposed, "the test runs on three offscreen screens, one of each size");
+        const QRect available = client.available;
 
         SystemPrintDialog printDialog;
         QCoro::Task<bool> printed =
             printDialog.print(m_environment.tempPath() + u"/receipt.pdf"_s, u"إيصال SINV-26-000001"_s);
         QPrintDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = shownPrintDialog()));
+        QTRY_VERIFY((dialog = shown<QPrintDialog>()));
         QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(dialog->windowTitle(), u"طباعة — إيصال SINV-26-000001"_s);
-        // The client's own words on the buttons: Qt's Arabic "Cancel" reads as a word cut short.
-        const auto *box = dialog->findChild<QDialogButtonBox *>();
-        QVERIFY(box);
-        QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), u"إلغاء"_s);
-        QCOMPARE(box->button(QDialogButtonBox::Ok)->text(), u"طباعة"_s);
+        const QStringList buttonsOff = buttonProblems(*dialog, QDialogButtonBox::Ok, u"طباعة"_s);
+        QVERIFY2(buttonsOff.isEmpty(), qPrintable(buttonsOff.join(u"; "_s)));
         QVERIFY2(markedTexts(*dialog).isEmpty(), qPrintable(markedTexts(*dialog).join(u"; "_s)));
         const QList<QAbstractButton *> buttons = dialog->findChildren<QAbstractButton *>();
         const auto options =
@@ -146,6 +201,30 @@ private Q_SLOTS:
 
         dialog->reject();
         QVERIFY(!waitForTask(std::move(printed)));
+    }
+
+    void theSaveDialogFitsEachScreenInArabic_data() { fitsEachScreenInArabic_data(); }
+
+    void theSaveDialogFitsEachScreenInArabic()
+    {
+        QFETCH(QString, screenName);
+        ClientOnScreen client(screenName);
+        QVERIFY2(client.exposed, "the test runs on three offscreen screens, one of each size");
+        const QRect available = client.available;
+
+        SystemFileDialogs dialogs;
+        QCoro::Task<std::optional<QString>> chosen = dialogs.saveFilePath(u"receipt.pdf"_s);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = shown<QFileDialog>()));
+        QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+        const QStringList buttonsOff = buttonProblems(*dialog, QDialogButtonBox::Save, u"حفظ"_s);
+        QVERIFY2(buttonsOff.isEmpty(), qPrintable(buttonsOff.join(u"; "_s)));
+        QVERIFY2(markedTexts(*dialog).isEmpty(), qPrintable(markedTexts(*dialog).join(u"; "_s)));
+        QTRY_VERIFY2(cutOrOutside(*dialog, available).isEmpty(),
+                     qPrintable(cutOrOutside(*dialog, available).join(u"; "_s)));
+
+        dialog->reject();
+        QVERIFY(!waitForTask(std::move(chosen)));
     }
 };
 

@@ -6,8 +6,9 @@
 // the server's; a credit invoice and a prepaid order
 // that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said; the
 // portrait column pulled by mouse, key and touch, a cashier's orders read again; a scan typed while the
-// screen is busy after "new" or a hold, kept until it is ready. Each road in a landscape
-// window in English and in a portrait window in Arabic.
+// screen is busy after "new" or a hold, kept until it is ready; every way out, the window's close too,
+// asks before it drops a sale. Each road in a landscape window in English and in a portrait window in
+// Arabic.
 
 #include "api/api_calls.h"
 #include "app/core/app_localizations.h"
@@ -912,6 +913,10 @@ private Q_SLOTS:
         QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(1));
         QVERIFY(run->screen->cashierSide()->readOnlyCart());
         QTRY_COMPARE(window.find(u"checkoutButton"_s)->property("text").toString(), localized(u"pos_checkout_landscape"_s));
+        // A tap on the resting catalogue says what holds it: an order to be paid, which is not a prepaid one.
+        QVERIFY(window.click(u"readOnlyCatalogue"_s));
+        QTRY_COMPARE(errorMessage(window), localized(u"order_read_only"_s));
+        QVERIFY(closeError(window));
 
         // Priced already, the order is never repriced: no discount link, and Alt+D opens no discount.
         QVERIFY(salesScreenIdle(window));
@@ -1182,6 +1187,10 @@ private Q_SLOTS:
         QVERIFY(window.tabTo(u"drawerHome"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QVERIFY(stayed(*run, lines));
+        // The window's close (a window manager's close button) asks the same; staying keeps it open.
+        window.window->close();
+        QVERIFY(stayed(*run, lines));
+        QVERIFY(window.window->isVisible());
         QVERIFY(salesChord(window, Qt::Key_Backspace, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));

@@ -263,6 +263,8 @@ private Q_SLOTS:
         QVERIFY(harness.click(row));
         QCOMPARE(chosen().last().toInt(), 2);
         QCOMPARE(field->property("text").toString(), u"Brufen"_s);
+        // The tapped list goes, so that it lies over none of the fields below.
+        QTRY_VERIFY(!harness.findObject(u"autoCompleteOptions"_s)->property("visible").toBool());
 
         // Leaving with a text that equals one option and is part of others settles on it; with none, -1.
         QVERIFY(harness.typeText(u"medicine"_s, u"pan"_s));

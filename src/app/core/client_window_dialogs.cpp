@@ -1,16 +1,97 @@
 #include "client_window_dialogs.h"
 
+#include "app_localizations.h"
 #include "completion.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTabWidget>
 
 namespace
 {
-/// Moves a dialog that grew past its screen's free area (the print dialog showing its options grows
-/// downwards from where it opened) back inside it.
+/// The text without its shortcut marks ("&&" stays a written ampersand).
+QString withoutShortcutMark(const QString &text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'&') {
+            plain += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == u'&') {
+            plain += QStringLiteral("&&");
+            ++i;
+        }
+    }
+    return plain;
+}
+
+void removeShortcutMarks(QDialog &dialog)
+{
+    for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
+        button->setText(withoutShortcutMark(button->text()));
+    }
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        label->setText(withoutShortcutMark(label->text()));
+    }
+    for (QGroupBox *group : dialog.findChildren<QGroupBox *>()) {
+        group->setTitle(withoutShortcutMark(group->title()));
+    }
+    for (QTabWidget *tabs : dialog.findChildren<QTabWidget *>()) {
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setTabText(tab, withoutShortcutMark(tabs->tabText(tab)));
+        }
+    }
+}
+
+/// Qt's Arabic texts of its dialogs mark a shortcut letter inside words, and in a right-to-left layout a
+/// dialog button's icon pushes its label past the button's edge: the marks and those icons go, also after
+/// a button (the print dialog's options toggle) writes its text again.
+void makeReadableRightToLeft(QDialog &dialog)
+{
+    removeShortcutMarks(dialog);
+    for (QDialogButtonBox *box : dialog.findChildren<QDialogButtonBox *>()) {
+        for (QAbstractButton *button : box->buttons()) {
+            button->setIcon(QIcon());
+        }
+    }
+    for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
+        QObject::connect(button, &QAbstractButton::clicked, &dialog, [&dialog] { removeShortcutMarks(dialog); });
+    }
+}
+
+/// Keeps a shown dialog inside its screen's free area: one larger than it (a file dialog on a narrow
+/// screen) shrinks to it, one that grew past it (the print dialog showing its options grows downwards
+/// from where it opened) moves back inside.
+void keepInsideScreen(QWidget &dialog)
+{
+    const QRect available = dialog.screen()->availableGeometry();
+    const QRect framed = dialog.frameGeometry();
+    const QRect inner = dialog.geometry();
+    const QMargins frameMargins(inner.left() - framed.left(), inner.top() - framed.top(),
+                                framed.right() - inner.right(), framed.bottom() - inner.bottom());
+    const QSize room = available.size().shrunkBy(frameMargins).expandedTo(dialog.minimumSize());
+    if (dialog.width() > room.width() || dialog.height() > room.height()) {
+        // Resized, the dialog comes back here to be moved.
+        dialog.resize(dialog.size().boundedTo(room));
+        return;
+    }
+    QRect frame = framed;
+    frame.moveRight(std::min(frame.right(), available.right()));
+    frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+    frame.moveLeft(std::max(frame.left(), available.left()));
+    frame.moveTop(std::max(frame.top(), available.top()));
+    if (frame.topLeft() != dialog.pos()) {
+        dialog.move(frame.topLeft());
+    }
+}
+
+/// Keeps the dialog inside its screen whenever its size changes once shown.
 class KeepInsideScreen : public QObject
 {
 public:
@@ -22,15 +103,7 @@ protected:
         auto *dialog = static_cast<QWidget *>(watched);
         // Before it shows, Qt has yet to place it over the client's window.
         if (event->type() == QEvent::Resize && dialog->isVisible()) {
-            const QRect available = dialog->screen()->availableGeometry();
-            QRect frame = dialog->frameGeometry();
-            frame.moveRight(std::min(frame.right(), available.right()));
-            frame.moveBottom(std::min(frame.bottom(), available.bottom()));
-            frame.moveLeft(std::max(frame.left(), available.left()));
-            frame.moveTop(std::max(frame.top(), available.top()));
-            if (frame.topLeft() != dialog->pos()) {
-                dialog->move(frame.topLeft());
-            }
+            keepInsideScreen(*dialog);
         }
         return false;
     }
@@ -68,6 +141,12 @@ QCoro::Task<int> openOverClientWindow(QDialog &dialog)
     const Completion<int> closed;
     QObject::connect(&dialog, &QDialog::finished, &dialog, [closed](int result) { closed.succeed(result); });
     dialog.open();
+    keepInsideScreen(dialog);
+    // Shown, the dialog has its widgets and has written their texts.
+    if (const AppLocalizations *localizations = AppLocalizations::instance();
+        localizations && localizations->isSelectedLanguageRTL()) {
+        makeReadableRightToLeft(dialog);
+    }
     // A dialog that opens right after another (the delivery note after the receipt) must not stay hidden
     // behind the client's window while it holds the keyboard and blocks the window.
     dialog.raise();

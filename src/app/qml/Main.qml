@@ -21,6 +21,8 @@ ApplicationWindow {
     locale: Qt.locale(Localization.selectedLanguageCode)
     LayoutMirroring.enabled: AppDirectionality.isRightToLeft
     LayoutMirroring.childrenInherit: true
+    // A screen that may lose work asks first, as its other ways out do.
+    onClosing: close => close.accepted = Navigation.windowMayClose()
 
     StackView {
         id: navigator

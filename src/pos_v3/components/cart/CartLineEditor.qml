@@ -8,7 +8,7 @@ import VexaSell.Pos
 /// dialog, landscape), rate, discount, batch, expiry date and serial on a working copy that only "save"
 /// hands to the line. The picking location is the line's own and changes at once. Landscape shows the
 /// editor beside the cart, portrait in a sheet.
-Pane {
+Page {
     id: root
 
     required property CartLineDetailsController editor
@@ -75,7 +75,7 @@ Pane {
         Accessible.ignored: true
     }
 
-    // Tab brings every field, and "save" and "cancel" at the end, into sight.
+    // Tab brings every field into sight.
     FocusInSight {
         window: root.Window.window
         view: scroller.contentItem
@@ -163,13 +163,20 @@ Pane {
     contentItem: ScrollView {
         id: scroller
 
+        readonly property real barWidth: ScrollBar.vertical.width
+
+        // As wide as the fields need, never as wide as it is made: a layout sizing the editor by its width
+        // would otherwise chase its own value.
+        implicitWidth: rows.implicitWidth + barWidth
         clip: true
         contentWidth: availableWidth
 
         ColumnLayout {
             id: rows
 
-            width: parent.width
+            // The scroll bar has a lane of its own, so it never covers a field's end (a "%", a list's arrow).
+            x: scroller.mirrored ? scroller.barWidth : 0
+            width: parent.width - scroller.barWidth
             spacing: 8
 
             ItemImageWidget {
@@ -479,22 +486,30 @@ Pane {
                     onClicked: root.cart.openEditorPickingLocations()
                 }
             }
-            RowLayout {
-                Layout.fillWidth: true
+        }
+    }
 
-                AppFlatButton {
-                    objectName: "editorCancel"
-                    Layout.fillWidth: true
-                    text: qsTr("cancel")
-                    onClicked: root.editor.cancel()
-                }
-                AppFlatButton {
-                    objectName: "editorSave"
-                    Layout.fillWidth: true
-                    text: qsTr("save")
-                    enabled: root.editor.isEdited && !root.editor.saving
-                    onClicked: root.editor.save()
-                }
+    // Under the fields, in sight however short the pane.
+    footer: Pane {
+        padding: 12
+        topPadding: 0
+        background: null
+
+        RowLayout {
+            anchors.fill: parent
+
+            AppFlatButton {
+                objectName: "editorCancel"
+                Layout.fillWidth: true
+                text: qsTr("cancel")
+                onClicked: root.editor.cancel()
+            }
+            AppFlatButton {
+                objectName: "editorSave"
+                Layout.fillWidth: true
+                text: qsTr("save")
+                enabled: root.editor.isEdited && !root.editor.saving
+                onClicked: root.editor.save()
             }
         }
     }

@@ -21,6 +21,9 @@ AdaptiveDialog {
 
     titled: true
     dismissible: !busy
+    // The labels and fields keep clear of the rounded edges, in either direction.
+    leftPadding: 16
+    rightPadding: 16
     expand: true
     dialogWidth: Math.min(windowWidth - 48, 720)
     dialogHeight: windowHeight - 48

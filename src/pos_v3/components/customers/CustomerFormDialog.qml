@@ -26,6 +26,7 @@ CustomerDialogFrame {
 
     ColumnLayout {
         anchors.fill: parent
+        anchors.bottomMargin: 8
         spacing: 8
         LayoutMirroring.enabled: AppDirectionality.isRightToLeft
         LayoutMirroring.childrenInherit: true
@@ -47,6 +48,9 @@ CustomerDialogFrame {
             Layout.fillHeight: true
             contentWidth: availableWidth
             clip: true
+            // The scroll bar has a lane of its own, so it never covers a field's end or a choice's arrow.
+            leftPadding: mirrored ? ScrollBar.vertical.width : 0
+            rightPadding: mirrored ? 0 : ScrollBar.vertical.width
 
             ColumnLayout {
                 id: fields

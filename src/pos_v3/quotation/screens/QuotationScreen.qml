@@ -22,6 +22,8 @@ AppDirectionalScaffold {
     // The quotation being built is dropped only once the user agreed.
     asksBeforeLeaving: true
     onLeaveRequested: screen.leave()
+    asksBeforeClosingWindow: true
+    onWindowCloseRequested: screen.closeWindow()
     Component.onCompleted: screen.load()
 
     QtObject {
@@ -78,6 +80,7 @@ AppDirectionalScaffold {
         controller: root.controller
         onDiscountDialogRequested: dialog => discountDialog.createObject(root, { details: dialog })
         onBackRequested: Navigation.goBack(undefined)
+        onWindowCloseAgreed: Navigation.closeWindow()
     }
     QuotationDesk {
         id: quotationDesk

@@ -84,15 +84,49 @@ Pane {
     Component {
         id: checkout
 
-        // The checkout pane's slot.
-        Loader {
-            objectName: "checkoutSlot"
-            sourceComponent: root.checkoutView ?? defaultCheckout
-            onLoaded: {
-                item.sales = root.sales;
-                item.controller = root.controller;
-            }
+        // The checkout's form scrolls where the pane is shorter than it; its action stays in sight under it.
+        ColumnLayout {
+            spacing: 8
 
+            Flickable {
+                id: checkoutScroll
+
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentWidth: width
+                contentHeight: checkoutSlot.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {
+                    id: checkoutBar
+                }
+
+                // The checkout pane's slot. While the form scrolls, the scroll bar has a lane of its own, so
+                // it never covers an amount at the form's edge.
+                Loader {
+                    id: checkoutSlot
+
+                    objectName: "checkoutSlot"
+                    x: checkoutBar.mirrored && checkoutBar.size < 1 ? checkoutBar.width : 0
+                    width: checkoutScroll.width - (checkoutBar.size < 1 ? checkoutBar.width : 0)
+                    height: item ? item.implicitHeight : 0
+                    sourceComponent: root.checkoutView ?? defaultCheckout
+                    onLoaded: {
+                        item.sales = root.sales;
+                        item.controller = root.controller;
+                    }
+                }
+            }
+            // Tab brings every field into sight.
+            FocusInSight {
+                window: checkoutScroll.Window.window
+                view: checkoutScroll
+                content: checkoutSlot
+            }
+            CheckoutActions {
+                Layout.fillWidth: true
+                sales: root.sales
+            }
             Component {
                 id: defaultCheckout
 

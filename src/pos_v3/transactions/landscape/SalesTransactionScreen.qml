@@ -13,8 +13,8 @@ import VexaSell.Pos
 /// bind the same holders, so turning the window keeps the sale, the editor and what was typed.
 ///
 /// Slots for the views of other areas: `customerView` (the customer chip and selector, above the cart)
-/// and `checkoutView` (the checkout pane), each a Component given `sales` (the screen's
-/// SalesScreenController) and `controller`.
+/// and `checkoutView` (the checkout's form; the screen keeps its action in sight under it), each a
+/// Component given `sales` (the screen's SalesScreenController) and `controller`.
 AppDirectionalScaffold {
     id: root
 
@@ -38,6 +38,8 @@ AppDirectionalScaffold {
     // The sale being built is dropped only once the cashier agreed.
     asksBeforeLeaving: true
     onLeaveRequested: screen.leave()
+    asksBeforeClosingWindow: true
+    onWindowCloseRequested: screen.closeWindow()
     Component.onCompleted: {
         screen.load();
         root.forceActiveFocus();
@@ -110,6 +112,7 @@ AppDirectionalScaffold {
         onHeldTransactionsRequested: dialog => heldDialog.createObject(root, { dialog: dialog })
         onLogHistoryRequested: Navigation.normalNavigate(Qt.url("qrc:/qt/qml/VexaSell/App/LogHistoryScreen.qml"), {}, null)
         onBackRequested: Navigation.goBack(undefined)
+        onWindowCloseAgreed: Navigation.closeWindow()
         onFocusSearchRequested: _private.catalogue()?.searchField.forceActiveFocus()
         onFocusListRequested: items => {
             const list = items ? _private.catalogue()?.list : _private.cartList();
@@ -213,6 +216,8 @@ AppDirectionalScaffold {
         Loader {
             objectName: "quotationListSlot"
             anchors.verticalCenter: parent.verticalCenter
+            // A hidden entry takes no room from the title.
+            width: item && item.visible ? item.implicitWidth : 0
             active: root.quotationListEntry.toString().length > 0
             source: root.quotationListEntry
             onLoaded: item.sales = screen

@@ -175,9 +175,14 @@ bool SalesCashierSide::readOnlyCart() const
     return m_cashier->state().isReadOnlyCart || m_approvals->state().isReadOnlyCart;
 }
 
-bool SalesCashierSide::orderReadOnly() const
+QString SalesCashierSide::readOnlyReasonKey() const
 {
-    return m_cashier->state().isReadOnlyCart;
+    const CashierState &state = m_cashier->state();
+    if (!state.isReadOnlyCart) {
+        return u"cart_read_only"_s;
+    }
+    return state.orderDetails && state.orderDetails->hasPrepaymentRequest() ? u"prepaid_orders_read_only"_s
+                                                                            : u"order_read_only"_s;
 }
 
 bool SalesCashierSide::busy() const

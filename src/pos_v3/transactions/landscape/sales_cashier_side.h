@@ -93,8 +93,9 @@ public:
     [[nodiscard]] bool showCashierOrders() const;
     /// A prepaid order or a credit-approval invoice was loaded read-only.
     [[nodiscard]] bool readOnlyCart() const;
-    /// The order loaded on the cashier side may not change (a prepaid order, or one loaded read-only).
-    [[nodiscard]] bool orderReadOnly() const;
+    /// The key of the message that says why the cart may not change: a prepaid order, an order loaded to
+    /// be paid, else a sale read-only for another cause (a credit-approval invoice, a resumed held sale).
+    [[nodiscard]] QString readOnlyReasonKey() const;
     /// An order, its prepayment, a hand-over, a credit-facility submission or stop, a credit-approval
     /// invoice's load, or a print of the order's documents runs: the screen takes no input meanwhile.
     [[nodiscard]] bool busy() const;

@@ -783,8 +783,8 @@ void SalesScreenController::explainReadOnlyCatalogue()
         if (!self->m_controller->currentTransaction().selectedCustomer.value()) {
             co_await AppDialogs::instance()->showErrorDialog(localized(u"select_customer_first"_s));
         }
-        if (self && self->m_cashierSide->orderReadOnly()) {
-            co_await AppDialogs::instance()->showErrorDialog(localized(u"prepaid_orders_read_only"_s));
+        if (self) {
+            co_await AppDialogs::instance()->showErrorDialog(localized(self->m_cashierSide->readOnlyReasonKey()));
         }
     }(this));
 }
@@ -1222,6 +1222,24 @@ void SalesScreenController::leave()
     if (m_controller) {
         runDetached(leaveIfAgreed());
     }
+}
+
+void SalesScreenController::closeWindow()
+{
+    if (!m_controller || m_askingToClose) {
+        return;
+    }
+    m_askingToClose = true;
+    runDetached([](QPointer<SalesScreenController> self) -> QCoro::Task<> {
+        auto agreed = mayLeave(self->m_controller);
+        const bool close = co_await std::move(agreed);
+        if (self) {
+            self->m_askingToClose = false;
+            if (close) {
+                Q_EMIT self->windowCloseAgreed();
+            }
+        }
+    }(this));
 }
 
 QCoro::Task<bool> SalesScreenController::mayLeave(QPointer<SalesTransactionController> controller)

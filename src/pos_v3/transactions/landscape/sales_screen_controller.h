@@ -316,7 +316,8 @@ public:
     Q_INVOKABLE void reloadMasterData(bool forceFullReload);
     /// The due-date box: the date chooser, from today up to ten years on; nothing unless `canSelectDueDate`.
     Q_INVOKABLE void selectDueDate();
-    /// A tap on the resting catalogue says why it rests: no customer yet, then a prepaid order loaded.
+    /// A tap on the resting catalogue says why it rests: no customer yet, then what holds the cart
+    /// (`SalesCashierSide::readOnlyReasonKey`).
     Q_INVOKABLE void explainReadOnlyCatalogue();
     /// The hold button: asks, stores the sale as held and starts the next one.
     Q_INVOKABLE void hold();
@@ -335,6 +336,9 @@ public:
     /// A way back out of the screen (its bar's back button, Escape, Alt+Backspace): `backRequested` once
     /// the sale being built may go.
     Q_INVOKABLE void leave();
+    /// The window's close: `windowCloseAgreed` once the sale being built may go; a second close while
+    /// the question is open asks nothing more.
+    Q_INVOKABLE void closeWindow();
     /// Whether the sale being built may go with its screen: at once while its cart is empty or the sale is
     /// submitted, else when the user agrees (the safe answer, staying, is the one offered first).
     [[nodiscard]] static QCoro::Task<bool> mayLeave(QPointer<SalesTransactionController> controller);
@@ -363,6 +367,7 @@ Q_SIGNALS:
     void shortcutHelpRequested();
     void logHistoryRequested();
     void backRequested();
+    void windowCloseAgreed();
     void focusSearchRequested();
     /// `items` true: the item list; false: the cart. Its scroll position goes to the start.
     void focusListRequested(bool items);
@@ -412,6 +417,8 @@ private:
     QPointer<QQuickItem> m_keyScope;
     QPointer<QQuickItem> m_scanField;
     bool m_quotationLoading = false;
+    /// The window's close waits for the answer to its question.
+    bool m_askingToClose = false;
     QPointer<QQuickWindow> m_keyWindow;
     QMetaObject::Connection m_keyScopeWindowConnection;
     QMetaObject::Connection m_keyWindowFocusConnection;

@@ -211,7 +211,8 @@ Pane {
                         color: AppStyle.primaryTextColor
                         font.bold: true
                         font.pixelSize: 12
-                        elide: Text.ElideRight
+                        // Whole on two lines where the row is narrow.
+                        wrapMode: Text.WordWrap
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                         Accessible.ignored: text.length === 0
@@ -240,12 +241,13 @@ Pane {
                 }
             }
         }
-        // The totals stay in sight under the column, with room at their end for the floating button,
-        // which then covers no line of the cart and no amount.
+        // The totals, or in the checkout its action, stay in sight under the column, with room at their
+        // end for the floating button, which then covers no line of the cart and no amount.
         RowLayout {
             objectName: "portraitTotals"
             Layout.fillWidth: true
-            visible: (root.sales.sidePane !== "checkout" && root.sales.cartSummary.shown) || fab.visible
+            visible: (root.sales.sidePane !== "checkout" && root.sales.cartSummary.shown) || pinnedActions.visible
+                     || fab.visible
             spacing: 0
             LayoutMirroring.enabled: AppDirectionality.isRightToLeft
 
@@ -257,6 +259,14 @@ Pane {
                 summary: root.sales.cartSummary
                 currencyId: root.sales.currencyId
                 currencyTitle: root.sales.currencyTitle
+            }
+            CheckoutActions {
+                id: pinnedActions
+
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignBottom
+                visible: root.sales.sidePane === "checkout"
+                sales: root.sales
             }
             Item {
                 visible: fab.visible
