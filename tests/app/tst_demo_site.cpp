@@ -1,6 +1,7 @@
-// The demo site program as scripts/run starts it: what it books lasts in its state file across a kill, its
-// documents are the documents, offline sales uploaded are booked once, its credit figures agree and its
-// quotations carry the whole customer; a damaged state file is refused by name and --fresh starts empty.
+// The demo site program as scripts/run starts it: what it books lasts in its state file across a kill (a
+// material transfer validated before it too), its documents are the documents, offline sales uploaded are
+// booked once, its credit figures agree and its quotations carry the whole customer; a damaged state file
+// is refused by name and --fresh starts empty.
 
 #include "fake_state_json.h"
 #include "pdf_text.h"
@@ -143,6 +144,11 @@ class TestDemoSite : public QObject
         return QJsonDocument::fromJson(call("GET", Pos + name + u'?' + query)).object().value(u"message"_s).toObject();
     }
 
+    QJsonArray materialRequestLines(const QString &id)
+    {
+        return get(u"get_material_request_details"_s, u"id="_s + id).value(u"data"_s)[u"items"_s].toArray();
+    }
+
 private Q_SLOTS:
     void cleanup()
     {
@@ -180,11 +186,33 @@ private Q_SLOTS:
         }
         QVERIFY(readPdf(call("GET", u"/files/SINV-0001.pdf"_s, {}, "ar")).text.contains(u"الإجمالي الكلي"_s));
 
+        // An outward request's transfer validated with a line the user added (4 of demo item 2).
+        const QJsonArray requested = materialRequestLines(u"MR-0025"_s);
+        QVERIFY(!requested.isEmpty());
+        QJsonArray transferred;
+        for (const QJsonValue &line : requested) {
+            transferred.append(QJsonObject{{u"item_code"_s, line[u"item_code"_s]}, {u"qty"_s, line[u"qty"_s]}});
+        }
+        transferred.append(QJsonObject{{u"item_code"_s, u"ITEM-000002"_s}, {u"qty"_s, 4}});
+        QJsonObject transfer{{u"material_request"_s, u"MR-0025"_s}, {u"pos_profile"_s, u"Main POS"_s},
+                             {u"transfer_type"_s, u"Outward"_s}, {u"items"_s, transferred}};
+        transfer.insert(u"stock_entry"_s,
+                        post(u"validate_material_transfer"_s, transfer).value(u"data"_s)[u"stock_entry_id"_s].toString());
+        QVERIFY(!transfer.value(u"stock_entry"_s).toString().isEmpty());
+
         // Killed: it has written what it answered.
         kill();
         printed = start({}, port);
         QCOMPARE(printed.size(), 2);
         QVERIFY2(printed.at(1).startsWith(u"It continues from "_s), qPrintable(printed.at(1)));
+
+        // The transfer validated before the kill is submitted: the request now holds the added line too.
+        QCOMPARE(post(u"submit_material_transfer"_s, transfer).value(u"data"_s)[u"transfer_status"_s].toString(),
+                 u"In Transit"_s);
+        const QJsonArray moved = materialRequestLines(u"MR-0025"_s);
+        QCOMPARE(moved.size(), requested.size() + 1);
+        QCOMPARE(moved.last()[u"item_code"_s].toString(), u"ITEM-000002"_s);
+        QCOMPARE(moved.last()[u"qty"_s].toDouble(), 4.0);
 
         // The stock is less what the sale took: 3 of the 137.5 of demo item 2.
         const QJsonArray stock = post(u"get_item_stock"_s, {{u"items"_s, QJsonArray{u"ITEM-000002"_s}}})

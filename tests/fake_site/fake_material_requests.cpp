@@ -103,18 +103,36 @@ FakeDocument stockEntryDocument(const FakeMaterialRequest &request, const QStrin
     return pdf;
 }
 
+QJsonArray linesJson(const QList<FakeMaterialRequestLine> &lines)
+{
+    QJsonArray json;
+    for (const FakeMaterialRequestLine &line : lines) {
+        json.append(QJsonObject{{u"item_code"_s, line.itemCode},
+                                {u"item_name"_s, line.itemName},
+                                {u"rate"_s, line.rate},
+                                {u"qty"_s, line.qty},
+                                {u"uom"_s, line.uom},
+                                {u"picking_location"_s, line.pickingLocation ? QJsonValue(FakeStateJson::object(*line.pickingLocation))
+                                                                             : QJsonValue()}});
+    }
+    return json;
+}
+
+QList<FakeMaterialRequestLine> linesFrom(const QJsonValue &json)
+{
+    QList<FakeMaterialRequestLine> lines;
+    for (const QJsonValue &value : json.toArray()) {
+        const QJsonObject line = value.toObject();
+        const QJsonValue location = line.value(u"picking_location"_s);
+        lines.append({line.value(u"item_code"_s).toString(), line.value(u"item_name"_s).toString(),
+                      line.value(u"rate"_s).toDouble(), line.value(u"qty"_s).toDouble(), line.value(u"uom"_s).toString(),
+                      location.isObject() ? std::optional(FakeStateJson::model<TitledItem>(location)) : std::nullopt});
+    }
+    return lines;
+}
+
 QJsonObject requestJson(const FakeMaterialRequest &request)
 {
-    QJsonArray lines;
-    for (const FakeMaterialRequestLine &line : request.lines) {
-        lines.append(QJsonObject{{u"item_code"_s, line.itemCode},
-                                 {u"item_name"_s, line.itemName},
-                                 {u"rate"_s, line.rate},
-                                 {u"qty"_s, line.qty},
-                                 {u"uom"_s, line.uom},
-                                 {u"picking_location"_s, line.pickingLocation ? QJsonValue(FakeStateJson::object(*line.pickingLocation))
-                                                                              : QJsonValue()}});
-    }
     return {{u"id"_s, request.id},
             {u"status"_s, request.status},
             {u"transfer_status"_s, request.transferStatus},
@@ -122,7 +140,7 @@ QJsonObject requestJson(const FakeMaterialRequest &request)
             {u"source_warehouse"_s, request.sourceWarehouse},
             {u"target_warehouse"_s, request.targetWarehouse},
             {u"schedule_date"_s, request.scheduleDate},
-            {u"lines"_s, lines}};
+            {u"lines"_s, linesJson(request.lines)}};
 }
 
 FakeMaterialRequest requestFrom(const QJsonObject &json)
@@ -136,15 +154,8 @@ FakeMaterialRequest requestFrom(const QJsonObject &json)
                                 .transferType = json.value(u"transfer_type"_s).toString(),
                                 .sourceWarehouse = json.value(u"source_warehouse"_s).toString(),
                                 .targetWarehouse = json.value(u"target_warehouse"_s).toString(),
-                                .scheduleDate = json.value(u"schedule_date"_s).toString()};
-    for (const QJsonValue &value : json.value(u"lines"_s).toArray()) {
-        const QJsonObject line = value.toObject();
-        const QJsonValue location = line.value(u"picking_location"_s);
-        request.lines.append({line.value(u"item_code"_s).toString(), line.value(u"item_name"_s).toString(),
-                              line.value(u"rate"_s).toDouble(), line.value(u"qty"_s).toDouble(),
-                              line.value(u"uom"_s).toString(),
-                              location.isObject() ? std::optional(FakeStateJson::model<TitledItem>(location)) : std::nullopt});
-    }
+                                .scheduleDate = json.value(u"schedule_date"_s).toString(),
+                                .lines = linesFrom(json.value(u"lines"_s))};
     return request;
 }
 
@@ -168,6 +179,8 @@ struct FakeMaterialRequests::State {
     QList<FakeMaterialRequest> requests;
     /// The stock entry each request was validated with last.
     QMap<QString, QString> stockEntries;
+    /// The lines of that validation: a submission moves them, the ones the user added too, into the request.
+    QMap<QString, QList<FakeMaterialRequestLine>> validatedLines;
     int nextStockEntry = 1;
     int nextRequest = 1001;
     QList<ValidateMaterialRequestIn> validations;
@@ -219,15 +232,21 @@ struct FakeMaterialRequests::State {
             entry = u"STE-%1"_s.arg(nextStockEntry++, 4, 10, QChar(u'0'));
         }
         ValidateMaterialRequestOut answer{stored->id, stored->transferStatus, entry, {}, std::nullopt};
+        QList<FakeMaterialRequestLine> &validated = validatedLines[stored->id];
+        validated.clear();
         for (const MaterialRequestItemIn &line : body.items) {
             const auto requested = std::ranges::find(stored->lines, line.itemCode, &FakeMaterialRequestLine::itemCode);
-            const bool known = requested != stored->lines.end();
-            std::optional<TitledItem> location = known ? requested->pickingLocation : std::nullopt;
+            // A line the user added is named by its item code, as a created request's lines are.
+            FakeMaterialRequestLine taken = requested != stored->lines.end()
+                ? *requested
+                : FakeMaterialRequestLine{.itemCode = line.itemCode, .itemName = line.itemCode};
+            taken.qty = line.qty;
             if (line.pickingLocation) {
-                location = TitledItem{*line.pickingLocation, u"Shelf "_s + *line.pickingLocation};
+                taken.pickingLocation = TitledItem{*line.pickingLocation, u"Shelf "_s + *line.pickingLocation};
             }
-            answer.items.append(MaterialRequestItemOut{line.itemCode, line.qty, known ? requested->uom : u"Nos"_s,
-                                                       location, stored->scheduleDate});
+            validated.append(taken);
+            answer.items.append(MaterialRequestItemOut{taken.itemCode, taken.qty, taken.uom, taken.pickingLocation,
+                                                       stored->scheduleDate});
         }
         return answerOf(answer);
     }
@@ -241,6 +260,11 @@ struct FakeMaterialRequests::State {
         }
         if (body.stockEntry.isEmpty() || stockEntries.value(stored->id) != body.stockEntry) {
             return validationError(u"Validate the transfer first"_s);
+        }
+        // The transfer moves what its validation carried (a state file kept before validations were kept
+        // has none: the request's lines stay).
+        if (validatedLines.contains(stored->id)) {
+            stored->lines = validatedLines.take(stored->id);
         }
         if (stored->transferType == "Outward"_L1) {
             stored->status = u"Transferred"_s;
@@ -319,8 +343,13 @@ void FakeMaterialRequests::keepIn(FakeSiteState &state)
             for (const auto &[request, entry] : desk->stockEntries.asKeyValueRange()) {
                 stockEntries.insert(request, entry);
             }
+            QJsonObject validatedLines;
+            for (const auto &[request, lines] : desk->validatedLines.asKeyValueRange()) {
+                validatedLines.insert(request, linesJson(lines));
+            }
             return QJsonValue(QJsonObject{{u"requests"_s, requests},
                                           {u"stock_entries"_s, stockEntries},
+                                          {u"validated_lines"_s, validatedLines},
                                           {u"next_stock_entry"_s, desk->nextStockEntry},
                                           {u"next_request"_s, desk->nextRequest}});
         },
@@ -340,6 +369,11 @@ void FakeMaterialRequests::keepIn(FakeSiteState &state)
                 if (request && (request->status == "Transferred"_L1 || request->status == "Received"_L1)) {
                     desk->serveStockEntry(entry.key(), entry.value().toString());
                 }
+            }
+            desk->validatedLines.clear();
+            const QJsonObject validatedLines = json.value(u"validated_lines"_s).toObject();
+            for (auto lines = validatedLines.begin(); lines != validatedLines.end(); ++lines) {
+                desk->validatedLines.insert(lines.key(), linesFrom(lines.value()));
             }
             desk->nextStockEntry = json.value(u"next_stock_entry"_s).toInt(desk->nextStockEntry);
             desk->nextRequest = json.value(u"next_request"_s).toInt(desk->nextRequest);

@@ -44,8 +44,9 @@ struct FakeMaterialRequest {
  * new inward request "MR-1001", "MR-1002", …; "stop_material_request" stops one that can be stopped;
  * "validate_material_transfer" makes a stock entry "STE-0001", … (or keeps the one sent back) and
  * accepts the sent lines, a line sent without a picking location getting the request line's; and
- * "submit_material_transfer" puts an outward request in transit or completes an inward one, with the
- * stock entry's document under "/files/". A handle over shared state that its endpoints keep alive;
+ * "submit_material_transfer" puts an outward request in transit or completes an inward one, the request
+ * then holding the lines of that validation (a line the user added too), with the stock entry's document
+ * under "/files/". A handle over shared state that its endpoints keep alive;
  * install one per site. Thread-safe.
  */
 class FakeMaterialRequests
@@ -60,7 +61,8 @@ public:
     /// The request as the server holds it now.
     [[nodiscard]] std::optional<FakeMaterialRequest> request(const QString &id) const;
 
-    /// Keeps the requests, their stock entries and the number series in the state file (after install).
+    /// Keeps the requests, their stock entries with the lines validated and the number series in the
+    /// state file (after install).
     void keepIn(FakeSiteState &state);
 
     /// Every validation, submission and creation body as read, in order.

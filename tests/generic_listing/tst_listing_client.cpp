@@ -261,11 +261,11 @@ private Q_SLOTS:
         QVERIFY(window.typeByKeyboard(u"listingSearchField"_s, u"Omar"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_COMPARE(queryValue(requestsTo(ListPath).last(), u"search"_s), u"Omar"_s);
+        QTRY_VERIFY(window.find(u"listingCard_CUST-0002"_s));
+        QTRY_VERIFY(!window.find(u"listingCard_CUST-0001"_s));
         QTest::qWait(1800); // the older answer, 1.5 s late, has come by then: it may not show
         QVERIFY(window.find(u"listingCard_CUST-0002"_s));
         QVERIFY(!window.find(u"listingCard_OLD-1"_s));
-        QTRY_VERIFY(window.find(u"listingCard_CUST-0002"_s));
-        QTRY_VERIFY(!window.find(u"listingCard_CUST-0001"_s));
 
         // A card's document link: its PDF with the company placed in its filters, the other keys kept.
         QVERIFY(window.activateByKeyboard(u"cardLinks_CUST-0002"_s));

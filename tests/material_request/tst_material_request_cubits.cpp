@@ -565,6 +565,8 @@ private Q_SLOTS:
         // Nothing goes out before a validation.
         waitForTask(cubit.createMaterialTransfer(u"MR-OUT-1"_s));
         QVERIFY(m_server->submissions().isEmpty());
+        // A line of the catalogue's added to the request's own.
+        waitForTask(cubit.addItemToCart(SearchItemResult{Third, std::nullopt}));
         validate();
 
         QList<bool> printing;
@@ -589,8 +591,9 @@ private Q_SLOTS:
         QCOMPARE(printing, (QList<bool>{false, true, false}));
         QCOMPARE(cubit.state().createMaterialTransferRequestStatus, MaterialRequestState::success);
         QCOMPARE(m_dialogs.toasts, QStringList{text("end_material_request_successfully")});
-        // The request and the list are read again.
+        // The request and the list are read again: the transfer moved the added line too.
         QCOMPARE(cubit.state().details().transferStatus, u"In Transit"_s);
+        QCOMPARE(lineSummary(), (QStringList{u"ITEM-1 2"_s, u"ITEM-2 1"_s, u"ITEM-3 1"_s}));
         QVERIFY(!cubit.state().canEditLines());
         QTRY_COMPARE(listQueries("outward").size(), 1);
         QTRY_COMPARE(cubit.outwardRequests()->status(), PagedListModel::Completed);

@@ -874,6 +874,36 @@ private Q_SLOTS:
         QCOMPARE(line->enteredQuantity(), 1.5);
     }
 
+    void aDocumentsLineIsNamedByItsDocument_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("quotationLoaded");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a return's invoice line") << int(TransactionType::Returns) << false << u"returned_line_id"_s;
+        QTest::newRow("a quotation's own line") << int(TransactionType::Quotation) << false << u"quotation_line_id"_s;
+        QTest::newRow("a quotation loaded into a sale") << int(TransactionType::Sales) << true << u"quotation_line_id"_s;
+        QTest::newRow("an order loaded into a sale") << int(TransactionType::Sales) << false << u"order_line_id"_s;
+    }
+
+    void aDocumentsLineIsNamedByItsDocument()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, quotationLoaded);
+        SalesScreenOptions options;
+        options.type = static_cast<TransactionType>(type);
+        SalesScreen &sales = screen(options);
+        sales.controller->currentTransaction().holdsQuotation = quotationLoaded;
+        CartLineValues values;
+        values.currency = salesProfile().currency;
+        values.returnedLineId = u"row-1"_s;
+        values.isNew = false;
+        const auto line = std::make_shared<CartLine>(limitedItem(), 10, std::move(values));
+        sales.cart().addLine(line, false);
+        CartLineDetailsController &editor = open(line);
+        QCOMPARE(editor.returnedLineId(), u"row-1"_s);
+        QTEST(editor.returnedLineKey(), "key");
+    }
+
     void theRightsOfEachScreen_data()
     {
         QTest::addColumn<int>("type");

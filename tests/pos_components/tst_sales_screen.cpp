@@ -20,6 +20,8 @@
 #include "view_harness.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -908,6 +910,21 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->unsyncedCount(), 1);
         harness.settle(300); // time for a second storing, were one made
         QCOMPARE(screen->unsyncedCount(), 1);
+        // A scanner's code and Enter (keys 5 ms apart) into the submitted sale: it takes no more items, and
+        // says so.
+        QTRY_VERIFY(!screen->busy());
+        quint64 time = 1000;
+        for (const auto &[key, text] : {std::pair{Qt::Key_C, u"C"_s}, std::pair{Qt::Key_Return, u"\r"_s}}) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, key, Qt::NoModifier, text);
+                event.setTimestamp(time);
+                QCoreApplication::sendEvent(&harness.window(), &event);
+            }
+            time += 5;
+        }
+        QTRY_VERIFY(sales->dialogs.toasts.contains(localized(u"sale_takes_no_items"_s)));
+        QCOMPARE(sales->cart().lines().size(), 1);
+        QCOMPARE(screen->stateName(), u"submitted"_s);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -263,12 +263,20 @@ private Q_SLOTS:
 
     void aHeldTransactionExactlyAtTheLimitIsStillActive()
     {
-        open(profile(true, 3));
-        // Stored times and the store's clock are compared in whole seconds: start at a fresh second so
-        // that storing and loading fall into the same one.
-        QTest::qWait(1000 - QTime::currentTime().msec());
-        storeOneHeld(HoldingMinutes * 60);
-        waitForTask(m_cubit->loadHeldTransactions());
+        // Stored times and the store's clock are compared in whole seconds: a try counts only when storing
+        // and loading fell into one second. One that crossed a second (a busy machine) proves nothing and
+        // is made again on a fresh site.
+        for (int tries = 1;; ++tries) {
+            QVERIFY2(tries <= 20, "Storing and loading never fell into one second");
+            cleanup();
+            open(profile(true, 3));
+            const qint64 second = QDateTime::currentSecsSinceEpoch();
+            storeOneHeld(HoldingMinutes * 60);
+            waitForTask(m_cubit->loadHeldTransactions());
+            if (QDateTime::currentSecsSinceEpoch() == second) {
+                break;
+            }
+        }
         QCOMPARE(m_cubit->state().heldTransactions.size(), 1);
         QCOMPARE(stockOf(u"A"_s), 99.0);
     }

@@ -6,9 +6,9 @@
 // the server's; a credit invoice and a prepaid order
 // that stay read-only, held and resumed too; the checkout's proposed amount and the refusals said; the
 // portrait column pulled by mouse, key and touch, a cashier's orders read again; a scan typed while the
-// screen is busy after "new" or a hold, kept until it is ready; every way out, the window's close too,
-// asks before it drops a sale. Each road in a landscape window in English and in a portrait window in
-// Arabic.
+// screen is busy after "new" or a hold, kept until it is ready, and one into a submitted sale or a
+// read-only cart refused in words; every way out, the window's close too, asks before it drops a sale.
+// Each road in a landscape window in English and in a portrait window in Arabic.
 
 #include "api/api_calls.h"
 #include "app/core/app_localizations.h"
@@ -286,6 +286,19 @@ class TestSalesScreenClient : public QObject
         Notices(const Notices &) = delete;
         Notices &operator=(const Notices &) = delete;
     };
+
+    /// A scanner's code and Enter typed where the screen's keys rest: refused in words, nothing added.
+    static bool scanIsRefused(Run &run, const QString &key)
+    {
+        Notices notices;
+        const qsizetype lines = run.cart().lines().size();
+        typeAsScanner(run.window().window, u"629000000001"_s);
+        if (!QTest::qWaitFor([&] { return notices.messages.contains(localized(key)); }, 10000)) {
+            qWarning() << "Not refused in words:" << notices.messages;
+            return false;
+        }
+        return run.cart().lines().size() == lines;
+    }
 
     /// The keyboard focus is on the item of this name or inside it.
     static bool focusIn(RootWindow &window, const QString &name)
@@ -806,6 +819,9 @@ private Q_SLOTS:
         QCOMPARE(sold.items.constFirst().selectedUOM, std::optional(u"Box"_s));
         QCOMPARE(sold.items.constFirst().rate, 108.0);
         QCOMPARE(m_sites.back()->drafts.submitted().constLast().grandTotal, 108.0);
+        // The submitted sale takes no more items: a scan is refused in words.
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(scanIsRefused(*run, u"sale_takes_no_items"_s));
         QVERIFY(noWarnings(window));
     }
 
@@ -979,11 +995,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
         QVERIFY(salesScreenIdle(window));
         QTRY_VERIFY(saleRests(*run));
+        QVERIFY(scanIsRefused(*run, u"cart_read_only"_s));
 
-        // Held (by Ctrl+S in landscape), it comes back read-only.
+        // Held (by Ctrl+S in landscape), it comes back read-only, and a scan is refused again.
         QVERIFY(holdAndResume(*run, run->portrait()));
         QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(2));
         QTRY_VERIFY(saleRests(*run));
+        QVERIFY(scanIsRefused(*run, u"cart_read_only"_s));
         QVERIFY(noWarnings(window));
     }
 

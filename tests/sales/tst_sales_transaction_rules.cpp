@@ -143,6 +143,13 @@ private Q_SLOTS:
         input.paymentAmounts = {10, 120};
         input.cashPaid = 10;
         QTest::newRow("card above the amount due, more than the cash") << input << failure(u"invalid_amount"_s);
+        // Far beyond any cent count: still compared in cents, never wrapped into a payment that fits.
+        input.paymentAmounts = {10, 1e300};
+        QTest::newRow("a card of 1e300") << input << failure(u"invalid_amount"_s);
+        input.paymentAmounts = {10, qInf()};
+        QTest::newRow("a card of no finite amount") << input << failure(u"invalid_amount"_s);
+        input.paymentAmounts = {10, qQNaN()};
+        QTest::newRow("a card of no number") << input << failure(u"invalid_amount"_s);
         input.type = TransactionType::Returns;
         input.paymentAmounts = {150};
         input.cashPaid = 150;

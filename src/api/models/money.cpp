@@ -2,6 +2,7 @@
 
 #include "app/core/app_localizations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -78,3 +79,29 @@ QString DoubleExtensionHelper::asFixed(double value)
     }
     return QString::fromLatin1(twoDecimalText(value));
 }
+
+namespace Cents
+{
+qint64 of(double amount)
+{
+    if (!std::isfinite(amount)) {
+        return 0;
+    }
+    // Held to the cents a double counts exactly, so no figure, however absurd, leaves the range of
+    // qint64 (where llround would answer anything) and a few of them still add up without overflow.
+    constexpr double Limit = 9'007'199'254'740'992.0; // 2^53
+    return std::llround(std::clamp(DoubleExtensionHelper::toPrecision(amount) * 100, -Limit, Limit));
+}
+
+double toAmount(qint64 cents)
+{
+    return static_cast<double>(cents) / 100;
+}
+
+QString text(qint64 cents)
+{
+    const qint64 whole = std::llabs(cents);
+    const QString digits = QString::number(whole / 100) + u'.' + u"%1"_s.arg(int(whole % 100), 2, 10, QChar(u'0'));
+    return cents < 0 ? u'-' + digits : digits;
+}
+} // namespace Cents

@@ -55,6 +55,21 @@ private:
 }
 
 /**
+ * @namespace Cents
+ * Amounts as whole cents, so that sums and comparisons are exact: an amount becomes cents once (rounded
+ * by the cart's rule), and only cents are added and compared.
+ */
+namespace Cents
+{
+/// The amount rounded to the cent, as a count of cents; not-a-number and infinities count as 0.
+[[nodiscard]] qint64 of(double amount);
+/// The cents as an amount.
+[[nodiscard]] double toAmount(qint64 cents);
+/// Two decimals, a minus sign only below zero: never "-0.00".
+[[nodiscard]] QString text(qint64 cents);
+} // namespace Cents
+
+/**
  * @class DoubleExtensionHelper
  * Rounding and text of plain amounts.
  */

@@ -442,15 +442,29 @@ void SalesTransactionController::autoAddItemToCart(const QList<SearchItemResult>
 
 QCoro::Task<> SalesTransactionController::addItemToCart(SearchItemResult item)
 {
-    if (!currentTransaction().hasCustomer.value()) {
-        m_dialogs.showToast(translated("select_customer_first"));
-        co_return;
-    }
-    if (m_cartReadOnly) {
-        m_dialogs.showToast(translated("cart_read_only"));
+    if (refuseItem()) {
         co_return;
     }
     co_await m_cartService->addItem(std::move(item));
+}
+
+bool SalesTransactionController::refuseItem()
+{
+    const char *refusal = nullptr;
+    const auto &current = state();
+    // A sale stored or submitted is done: the next item belongs to the next sale.
+    if (std::dynamic_pointer_cast<TransactionCreatedState>(current)
+        || std::dynamic_pointer_cast<TransactionSubmittedState>(current)) {
+        refusal = QT_TR_NOOP("sale_takes_no_items");
+    } else if (!currentTransaction().hasCustomer.value()) {
+        refusal = QT_TR_NOOP("select_customer_first");
+    } else if (m_cartReadOnly) {
+        refusal = QT_TR_NOOP("cart_read_only");
+    }
+    if (refusal) {
+        m_dialogs.showToast(translated(refusal));
+    }
+    return refusal != nullptr;
 }
 
 void SalesTransactionController::updateSelectedItem(SearchItemResult item)

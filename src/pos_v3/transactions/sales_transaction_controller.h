@@ -192,8 +192,11 @@ public:
     [[nodiscard]] PagingController<SearchItemResult> &pagingController() const { return *m_pagingController; }
     /// Six items on one page, for the portrait screen.
     void useLimitedItemList();
-    /// Adds the item to the cart; refused, with a toast, without a customer or while the cart is read-only.
+    /// Adds the item to the cart; refused by `refuseItem`.
     QCoro::Task<> addItemToCart(SearchItemResult item);
+    /// While the sale takes no item (stored or submitted, without a customer, its cart read-only), says why
+    /// in a toast and answers true; false, saying nothing, while it takes one.
+    bool refuseItem();
     void autoAddItemToCart(const QList<SearchItemResult> &page, int pageKey);
     void updateSelectedItem(SearchItemResult item);
     void startCheckout();

@@ -35,16 +35,16 @@ SaleCheckOutcome checkSale(const SaleCheckInput &input)
     if (!input.hasCustomer) {
         return fail(QStringLiteral(QT_TR_NOOP("select_customer_first")));
     }
-    if (std::ranges::any_of(input.paymentAmounts, [](double amount) { return amount < 0; })) {
+    const auto invalid = [](double amount) { return !std::isfinite(amount) || amount < 0; };
+    if (std::ranges::any_of(input.paymentAmounts, invalid)) {
         return fail(QStringLiteral(QT_TR_NOOP("invalid_amount")));
     }
     const double paid = std::accumulate(input.paymentAmounts.cbegin(), input.paymentAmounts.cend(), 0.0);
     const double outstanding = std::abs(input.outstanding);
     // A sale may be paid over in cash, the excess given back as change; a card or a refund never pays
     // more than is due.
-    const auto cents = [](double amount) { return std::llround(amount * 100); };
-    const qint64 excess = cents(Money::round(paid)) - cents(Money::round(outstanding));
-    const qint64 change = input.type == TransactionType::Sales ? cents(Money::round(input.cashPaid)) : 0;
+    const qint64 excess = Cents::of(paid) - Cents::of(outstanding);
+    const qint64 change = input.type == TransactionType::Sales ? Cents::of(input.cashPaid) : 0;
     if (paid < 0 || excess > change) {
         return fail(QStringLiteral(QT_TR_NOOP("invalid_amount")));
     }

@@ -45,6 +45,8 @@ public:
     Observable<double> maxDiscountPercent{0};
     Observable<double> maxDiscountAmount{0};
     Observable<std::optional<QString>> invoiceId;
+    /// A stored quotation was loaded into the sale: the lines naming a document's line name the quotation's.
+    bool holdsQuotation = false;
 
     [[nodiscard]] bool isOnline() const { return m_isOnline; }
     /// The loaded state (or one of its kinds), or null in any other state.

@@ -23,6 +23,20 @@ QCoro::Task<> takeEditedLine(CartService *service, CartLinePtr line)
     service->lineEdited(line);
     co_return;
 }
+
+/// What a line of another document in the transaction calls that document's line.
+QString documentLineKey(TransactionType type, const SalesTransactionViewModel &transaction)
+{
+    if (type == TransactionType::Returns) {
+        return QStringLiteral(QT_TR_NOOP("returned_line_id"));
+    }
+    if (type == TransactionType::Quotation || transaction.holdsQuotation) {
+        return QStringLiteral(QT_TR_NOOP("quotation_line_id"));
+    }
+    // Every other document a sale takes its lines from is an order: the cashier's, a prepaid one, one
+    // held for approval.
+    return QStringLiteral(QT_TR_NOOP("order_line_id"));
+}
 } // namespace
 
 const std::vector<std::pair<KeyboardShortcut, CartRowAction>> &cartRowShortcuts()
@@ -318,6 +332,7 @@ CartLineEditorSettings CartController::editorSettings(const CartLinePtr &line) c
         .maxItemDiscountPercent = profile.maximumItemDiscountPercentage,
         .usedInQuotation = type == TransactionType::Quotation,
         .isOnline = m_sales.currentTransaction().isOnline(),
+        .documentLineKey = documentLineKey(type, m_sales.currentTransaction()),
     };
 }
 

@@ -47,6 +47,9 @@ struct CartLineEditorSettings {
     /// Set for a line returned against an invoice: the most of it that may still be returned. The
     /// quantity is then checked before a save and kept within 0 and this by the buttons.
     std::optional<double> maxReturnableQuantity;
+    /// What a line naming another document's line (`returnedLineId`) calls it: a return's invoice line,
+    /// a quotation's line, an order's line.
+    QString documentLineKey = QStringLiteral(QT_TR_NOOP("returned_line_id"));
 };
 
 /**
@@ -86,8 +89,8 @@ class CartLineDetailsController : public QObject
     Q_PROPERTY(QString minimumSellingRateText READ minimumSellingRateText CONSTANT)
     /// @brief Empty when the line returns no line.
     Q_PROPERTY(QString returnedLineId READ returnedLineId CONSTANT)
-    /// @brief What that line is called: a return's invoice line, a sale's quotation line (a quotation
-    /// loaded into the sale).
+    /// @brief What that line is called: a return's invoice line, the line of the quotation or the order
+    /// loaded into the sale.
     Q_PROPERTY(QString returnedLineKey READ returnedLineKey CONSTANT)
     /// @brief The swap action (replacing the item) is offered: sales only.
     Q_PROPERTY(bool canReplace READ canReplace CONSTANT)
@@ -145,11 +148,7 @@ public:
     [[nodiscard]] QString availableQuantityText() const;
     [[nodiscard]] QString minimumSellingRateText() const;
     [[nodiscard]] QString returnedLineId() const { return m_line->values().returnedLineId.value_or(QString()); }
-    [[nodiscard]] QString returnedLineKey() const
-    {
-        return m_settings.transactionType == TransactionType::Returns ? QStringLiteral("returned_line_id")
-                                                                        : QStringLiteral("quotation_line_id");
-    }
+    [[nodiscard]] QString returnedLineKey() const { return m_settings.documentLineKey; }
     [[nodiscard]] bool canReplace() const { return isSale(); }
 
     [[nodiscard]] QString quantityText() const { return m_quantityText; }

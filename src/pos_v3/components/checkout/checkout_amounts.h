@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/models/money.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -8,19 +10,8 @@
 
 #include <optional>
 
-/**
- * @namespace Cents
- * Amounts of the checkout as whole cents, so that sums and comparisons are exact: an amount becomes
- * cents once (rounded by the cart's rule), and only cents are added and compared.
- */
 namespace Cents
 {
-/// The amount rounded to the cent, as a count of cents; not-a-number and infinities count as 0.
-[[nodiscard]] qint64 of(double amount);
-/// The cents as an amount.
-[[nodiscard]] double toAmount(qint64 cents);
-/// Two decimals, a minus sign only below zero: never "-0.00".
-[[nodiscard]] QString text(qint64 cents);
 /// A typed amount: digits with at most one point ("12", "12.5", ".5", "5."), blanks around it allowed;
 /// none for anything else (the empty text, a lone point, two points, a sign, letters).
 [[nodiscard]] std::optional<double> read(const QString &text);

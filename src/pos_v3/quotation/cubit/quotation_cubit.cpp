@@ -266,6 +266,7 @@ QCoro::Task<> QuotationCubit::getQuotationDetails(QString quotationId)
         co_await failDetails(ticket, *failure);
         co_return;
     }
+    currentTransaction().holdsQuotation = true;
     for (const CartLinePtr &line : quotation.items) {
         posCart().addLine(line, false);
     }

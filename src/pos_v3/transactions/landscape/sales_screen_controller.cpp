@@ -1075,6 +1075,35 @@ bool SalesScreenController::holdKey(const QKeyEvent &key, const QQuickItem *focu
     return true;
 }
 
+bool SalesScreenController::refuseScan(const QKeyEvent &key, bool editing)
+{
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    if (key.type() == QEvent::KeyRelease) {
+        return enter && std::exchange(m_refusedEnter, false);
+    }
+    const bool plain = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool scanFieldShown = m_scanField && m_scanField->isVisible() && m_scanField->isEnabled();
+    if (editing || !plain || scanFieldShown) {
+        m_scanKeys = 0;
+        return false;
+    }
+    const bool fast = m_scanKeys > 0
+        && key.timestamp() - m_lastScanKey <= static_cast<quint64>(SearchFieldController::ScanKeyGap.count());
+    const QString text = key.text();
+    if (!text.isEmpty() && text.front().isPrint() && !text.front().isSpace()) {
+        m_scanKeys = fast ? m_scanKeys + 1 : 1;
+        m_lastScanKey = key.timestamp();
+        return false;
+    }
+    m_scanKeys = 0;
+    if (!enter || !fast || !m_controller->refuseItem()) {
+        return false;
+    }
+    // The scanner's Enter presses no button the focus happens to rest on.
+    m_refusedEnter = true;
+    return true;
+}
+
 void SalesScreenController::typeHeldKeysWhenReady()
 {
     if (m_heldKeys.empty() || m_heldKeysQueued) {
@@ -1111,11 +1140,14 @@ bool SalesScreenController::eventFilter(QObject *watched, QEvent *event)
     if (m_controller && holdKey(*static_cast<QKeyEvent *>(event), focus)) {
         return true;
     }
+    const bool editing = focus && focus->metaObject()->indexOfProperty("cursorPosition") >= 0;
+    if (m_controller && keysOnScreen(focus) && refuseScan(*static_cast<QKeyEvent *>(event), editing)) {
+        return true;
+    }
     // Keys of a dialog, a drawer or another page (none of them inside the screen) are theirs.
     if (!focus || (focus != m_keyScope && !m_keyScope->isAncestorOf(focus))) {
         return false;
     }
-    const bool editing = focus->metaObject()->indexOfProperty("cursorPosition") >= 0;
     const RawKeyEvent key = RawKeyEvent::from(*static_cast<QKeyEvent *>(event));
     if (handleKey(key.key, key.modifiers.toInt(), key.release, key.autoRepeat, editing, focus == m_scanField)) {
         event->accept();

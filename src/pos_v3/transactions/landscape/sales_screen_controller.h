@@ -395,6 +395,11 @@ private:
     /// Types the kept keys again once the screen is ready and has the keys, into the scan field while it
     /// is shown.
     void typeHeldKeysWhenReady();
+    /// A scanner's code and Enter (each key within SearchFieldController::ScanKeyGap of the one before)
+    /// typed outside a text field while no scan field is shown: the sale's refusal in words (a submitted
+    /// sale, a read-only cart) rather than a code lost, its Enter kept from the control the focus rests on.
+    /// True when the key is taken.
+    bool refuseScan(const QKeyEvent &key, bool editing);
     void followState();
     void followSelectedItem();
     /// The cart acts unless it is read-only; the customer box unless the cart or the customer is read-only.
@@ -425,6 +430,11 @@ private:
     /// Keys typed while the screen was busy, in order.
     std::vector<std::unique_ptr<QKeyEvent>> m_heldKeys;
     bool m_heldKeysQueued = false;
+    /// The characters typed as fast as a scanner types, outside a text field, and the time of the last.
+    int m_scanKeys = 0;
+    quint64 m_lastScanKey = 0;
+    /// The Enter that ended a refused scan: its release is taken too.
+    bool m_refusedEnter = false;
     HeldDialogs m_heldDialogs;
     std::unique_ptr<HeldTransactionCubit> m_held;
     Observable<QMap<QString, QString>> m_filterFields;
