@@ -402,6 +402,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
         QCOMPARE(window.topScreen(), u"createMaterialRequestScreen"_s);
         QVERIFY(window.find(u"materialRequestLine1"_s));
+        // The window's close asks the same; staying keeps the window and the request.
+        window.window->close();
+        QTRY_VERIFY(window.find(u"questionDialogReject"_s));
+        QVERIFY(window.click(u"questionDialogReject"_s));
+        QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
+        QVERIFY(window.window->isVisible());
+        QCOMPARE(window.topScreen(), u"createMaterialRequestScreen"_s);
+        QVERIFY(window.find(u"materialRequestLine1"_s));
         // The warehouse chosen by the mouse (once the item's notice has gone from over its list): the list
         // goes, and lies over the date field no more.
         QTRY_VERIFY_WITH_TIMEOUT(Toasts::instance()->rowCount() == 0, 10000);

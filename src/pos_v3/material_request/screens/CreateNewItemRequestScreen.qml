@@ -30,6 +30,8 @@ AppDirectionalScaffold {
     // A request with lines is dropped only once the user agreed.
     asksBeforeLeaving: true
     onLeaveRequested: root.page.leave()
+    asksBeforeClosingWindow: true
+    onWindowCloseRequested: root.page.closeWindow()
 
     Component.onDestruction: root.page.close()
 
@@ -38,6 +40,9 @@ AppDirectionalScaffold {
 
         function onBackRequested() {
             Navigation.goBack(undefined);
+        }
+        function onWindowCloseAgreed() {
+            Navigation.closeWindow();
         }
     }
 

@@ -195,12 +195,30 @@ void NewMaterialRequestPage::selectDate(const QVariant &picked)
 
 void NewMaterialRequestPage::leave()
 {
-    runDetached([](QPointer<NewMaterialRequestPage> self) -> QCoro::Task<> {
-        const bool agreed = co_await self->m_cubit->mayLeave();
-        if (agreed && self) {
-            Q_EMIT self->backRequested();
+    askToLeave(&NewMaterialRequestPage::backRequested);
+}
+
+void NewMaterialRequestPage::closeWindow()
+{
+    askToLeave(&NewMaterialRequestPage::windowCloseAgreed);
+}
+
+void NewMaterialRequestPage::askToLeave(void (NewMaterialRequestPage::*agreed)())
+{
+    // A second way out taken while the question is open (the window's close clicked again) asks nothing more.
+    if (m_asking) {
+        return;
+    }
+    m_asking = true;
+    runDetached([](QPointer<NewMaterialRequestPage> self, void (NewMaterialRequestPage::*agreed)()) -> QCoro::Task<> {
+        const bool leave = co_await self->m_cubit->mayLeave();
+        if (self) {
+            self->m_asking = false;
+            if (leave) {
+                Q_EMIT(self->*agreed)();
+            }
         }
-    }(this));
+    }(this, agreed));
 }
 
 void NewMaterialRequestPage::close()

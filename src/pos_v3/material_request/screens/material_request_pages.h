@@ -149,16 +149,24 @@ public:
     Q_INVOKABLE void selectDate(const QVariant &picked);
     /// The user's way out (the bar's back or home button, Escape): a request with lines asks first.
     Q_INVOKABLE void leave();
+    /// The window's close: a request with lines asks first, as for the other ways out.
+    Q_INVOKABLE void closeWindow();
     /// The screen has gone.
     Q_INVOKABLE void close();
 
 Q_SIGNALS:
     /// The user agreed to leave: the screen goes back.
     void backRequested();
+    /// The user agreed to close the window.
+    void windowCloseAgreed();
     void closed();
 
 private:
+    /// Asks whether the request may be dropped, once at a time, and emits `agreed` if so.
+    void askToLeave(void (NewMaterialRequestPage::*agreed)());
+
     MaterialRequestPageDialogs m_dialogs;
     std::unique_ptr<CreateNewItemRequestCubit> m_cubit;
     std::unique_ptr<MaterialRequestLines> m_lines;
+    bool m_asking = false;
 };
