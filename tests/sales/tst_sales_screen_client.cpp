@@ -27,6 +27,8 @@
 
 #include <QTest>
 
+#include <future>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -829,7 +831,7 @@ private Q_SLOTS:
 
     /// A scanner's code and Enter, typed while the screen is busy reading the next sale's balance from a
     /// slow server, after "new" (Alt+N) and after a hold, land in the cart; a code nobody has is refused in
-    /// words.
+    /// words. An Enter on a control the busy screen leaves working is that control's.
     void aScanWhileTheScreenIsBusyLands()
     {
         auto run = start();
@@ -875,6 +877,33 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(notices.messages.contains(localizedFormat(u"barcode_not_found_format"_s, {u"629999999999"_s})),
                                  10000);
         QVERIFY(run->cart().lines().isEmpty());
+
+        // An Enter on a control the busy screen leaves working (the bar's menu) is that control's at once,
+        // never typed into the search once the screen is ready.
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(scanCode(window, u"629000000001"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(1), 10000);
+        QVERIFY(salesScreenIdle(window));
+        // The balance comes only once the test lets it (or after a bound only a fault reaches).
+        auto letBalanceGo = std::make_shared<std::promise<void>>();
+        site().addEndpoint("GET", balancePath, [balance, held = letBalanceGo->get_future().share()](const RecordedRequest &request) {
+            held.wait_for(std::chrono::seconds(30));
+            return balance(request);
+        });
+        QVERIFY(salesChord(window, Qt::Key_N, Qt::AltModifier));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"questionDialogAccept"_s) && run->screen->busy());
+        QVERIFY(window.activateByKeyboard(u"posDrawerMenu"_s, Qt::Key_Return));
+        QVERIFY(run->screen->busy());
+        QTRY_VERIFY(popupOpen(window, u"posDrawer"_s));
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(!popupOpen(window, u"posDrawer"_s));
+        letBalanceGo->set_value();
+        QTRY_VERIFY_WITH_TIMEOUT(!run->screen->busy(), 15000);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(run->cart().lines().isEmpty());
+        QVERIFY(!popupOpen(window, u"posDrawer"_s));
         QVERIFY(noWarnings(window));
     }
 

@@ -72,6 +72,12 @@ inline QQuickItem *findShown(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+/// "name: at x,y wxh", a control's place in the window.
+inline QString placed(const QString &name, const QRectF &rect)
+{
+    return QStringLiteral("%1: at %2,%3 %4x%5").arg(name).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
 /// A problem with each action: missing, or out of the user's reach. An action inside a Flickable counts as
 /// reachable when it lies within the Flickable's content and the Flickable lies within the window.
 inline QStringList unreachable(QQuickWindow &window, const QStringList &actions)
@@ -103,12 +109,7 @@ inline QStringList unreachable(QQuickWindow &window, const QStringList &actions)
             reachable = inside(inWindow, areaRect) && inside(contentRect, rect);
         }
         if (!reachable) {
-            problems << QStringLiteral("%1: at %2,%3 %4x%5")
-                            .arg(name)
-                            .arg(rect.x())
-                            .arg(rect.y())
-                            .arg(rect.width())
-                            .arg(rect.height());
+            problems << placed(name, rect);
         }
     }
     return problems;
@@ -144,12 +145,7 @@ inline QStringList outOfSight(QQuickWindow &window, const QStringList &controls)
             inSight = !area->clip() || holds(area->mapRectToScene(QRectF(0, 0, area->width(), area->height())), rect);
         }
         if (!inSight) {
-            problems << QStringLiteral("%1: at %2,%3 %4x%5")
-                            .arg(name)
-                            .arg(rect.x())
-                            .arg(rect.y())
-                            .arg(rect.width())
-                            .arg(rect.height());
+            problems << placed(name, rect);
         }
     }
     return problems;

@@ -1071,6 +1071,13 @@ bool SalesScreenController::holdKey(const QKeyEvent &key, const QQuickItem *focu
         || (key.type() == QEvent::KeyRelease && !holding)) {
         return false;
     }
+    // An Enter that ends no held code is the focused control's own (a button the pane's inertness left
+    // enabled) at once; typed again once the screen is ready it would land in the search instead.
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const bool onControl = focus && focus != m_scanField && focus != m_keyScope && !focus->isAncestorOf(m_keyScope);
+    if (enter && !holding && onControl) {
+        return false;
+    }
     m_heldKeys.emplace_back(key.clone());
     return true;
 }

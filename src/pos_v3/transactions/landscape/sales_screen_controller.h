@@ -390,7 +390,8 @@ private:
     /// The focus lies on the screen or nowhere, not in a dialog or on another page.
     [[nodiscard]] bool keysOnScreen(const QQuickItem *focus) const;
     /// Keeps a key typed while the screen is busy (its panes inert, a scan would be lost) and every one
-    /// after it until they are typed again; true when kept.
+    /// after it until they are typed again; true when kept. An Enter on a control, with no code typed
+    /// before it, is the control's.
     bool holdKey(const QKeyEvent &key, const QQuickItem *focus);
     /// Types the kept keys again once the screen is ready and has the keys, into the scan field while it
     /// is shown.
