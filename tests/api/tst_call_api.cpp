@@ -15,6 +15,7 @@
 #include "fake_site.h"
 #include "memory_secure_store.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QJsonArray>

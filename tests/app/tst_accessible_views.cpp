@@ -9,6 +9,7 @@
 
 #include "fake_site.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 
 #include <QAccessible>

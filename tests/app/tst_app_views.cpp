@@ -9,6 +9,7 @@
 #include "memory_secure_store.h"
 #include "client_modules.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 
 #include <QDateTime>

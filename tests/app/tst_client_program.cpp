@@ -9,6 +9,7 @@
 
 #include "fake_site.h"
 #include "test_folder.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QProcess>
@@ -185,21 +186,21 @@ private Q_SLOTS:
                     && request.header("Authorization") == StaleToken.toUtf8();
             });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(askedFeatures() || !running(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(askedFeatures() || !running(), TestWaits::Bound);
         QVERIFY2(running() && askedFeatures(), qPrintable(output()));
         // The site refuses it, so the client signs out: the session leaves the keyring and the preferences.
-        QTRY_VERIFY_WITH_TIMEOUT(!storedToken() || !running(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!storedToken() || !running(), TestWaits::Bound);
         const auto siteForgotten = [this] {
             return !QSettings(preferencesFile(), QSettings::IniFormat).contains(QLatin1String(AppStorage::SiteKey));
         };
-        QTRY_VERIFY_WITH_TIMEOUT(siteForgotten() || !running(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(siteForgotten() || !running(), TestWaits::Bound);
         QVERIFY2(running() && siteForgotten(), qPrintable(output()));
 
         // The window it closes through, or the log of a client that went before it was asked. Asked once:
         // the wait evaluates its condition again after it holds, when the window may already be gone.
         bool asked = false;
         const auto askToClose = [&] { return asked = asked || askWindowsToClose(client.processId()) > 0; };
-        QTRY_VERIFY_WITH_TIMEOUT(!running() || askToClose(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!running() || askToClose(), TestWaits::Bound);
         QVERIFY2(asked, qPrintable(output()));
         const bool finished = client.waitForFinished(60000);
         QVERIFY2(finished, qPrintable(output()));

@@ -9,6 +9,7 @@
 
 #include "pos_v3/models/draft_invoice_models.h"
 #include "pos_v3/quotation/models/quotation_models.h"
+#include "test_waits.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -103,7 +104,7 @@ class TestDemoSite : public QObject
             return {};
         }
         QStringList lines;
-        while (lines.size() < 2 && QTest::qWaitFor([&] { return m_site->canReadLine() || m_site->state() == QProcess::NotRunning; }, 60000)
+        while (lines.size() < 2 && TestWaits::waitFor([&] { return m_site->canReadLine() || m_site->state() == QProcess::NotRunning; }, TestWaits::Bound)
                && m_site->canReadLine()) {
             lines.append(QString::fromUtf8(m_site->readLine()).trimmed());
         }

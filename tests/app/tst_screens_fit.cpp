@@ -17,6 +17,7 @@
 #include "sales_screen_steps.h"
 #include "screen_fit.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QTest>
 
@@ -93,7 +94,7 @@ class TestScreensFit : public QObject
     static bool open(RootWindow &window, const QString &control, const QString &screen)
     {
         return window.activateByKeyboard(control)
-            && QTest::qWaitFor([&] { return window.topScreen() == screen; }, 10000);
+            && TestWaits::waitFor([&] { return window.topScreen() == screen; }, TestWaits::Bound);
     }
 
     /// Opens the feature, through the shift's opening when it is not open yet.
@@ -101,30 +102,30 @@ class TestScreensFit : public QObject
                                 const std::function<void()> &atOpenShift = {})
     {
         const auto arrived = [&] { return window.topScreen() == "openShiftScreen"_L1 || window.topScreen() == screen; };
-        if (!window.activateByKeyboard(feature) || !QTest::qWaitFor(arrived)) {
+        if (!window.activateByKeyboard(feature) || !TestWaits::waitFor(arrived)) {
             return false;
         }
         if (window.topScreen() == "openShiftScreen"_L1) {
-            if (!QTest::qWaitFor([&] { return window.find(u"profile_Main POS"_s) != nullptr; })
+            if (!TestWaits::waitFor([&] { return window.find(u"profile_Main POS"_s) != nullptr; })
                 || !window.activateByKeyboard(u"profile_Main POS"_s)
-                || !QTest::qWaitFor([&] { return window.find(u"start_shift_button"_s) != nullptr; })) {
+                || !TestWaits::waitFor([&] { return window.find(u"start_shift_button"_s) != nullptr; })) {
                 return false;
             }
             if (atOpenShift) {
                 atOpenShift();
             }
             if (!window.activateByKeyboard(u"start_shift_button"_s)
-                || !QTest::qWaitFor([&] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 40000)
+                || !TestWaits::waitFor([&] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, TestWaits::Bound)
                 || !window.activateByKeyboard(u"master_data_loader_ok_button"_s)) {
                 return false;
             }
         }
-        return QTest::qWaitFor([&] { return window.topScreen() == screen; }, 10000);
+        return TestWaits::waitFor([&] { return window.topScreen() == screen; }, TestWaits::Bound);
     }
 
     static bool back(RootWindow &window, const QString &button, const QString &to)
     {
-        return window.activateByKeyboard(button) && QTest::qWaitFor([&] { return window.topScreen() == to; }, 10000);
+        return window.activateByKeyboard(button) && TestWaits::waitFor([&] { return window.topScreen() == to; }, TestWaits::Bound);
     }
 
 private Q_SLOTS:
@@ -261,7 +262,7 @@ private Q_SLOTS:
 
         // The new customer's form, and its actions in sight.
         QVERIFY(window.activateByKeyboard(u"addCustomerButton"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"customerNameField"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"customerNameField"_s), TestWaits::Bound);
         VERIFY_FITS(window, u"salesTransactionScreen"_s,
                     {u"customerChoice_customerGroup"_s, u"customerChoice_territory"_s, u"customerNameField"_s,
                      u"customerPhone_0"_s, u"customerNationalIdField"_s, u"customerNotesField"_s},
@@ -271,7 +272,7 @@ private Q_SLOTS:
 
         // A batch-tracked item's editor, the tallest, opens at its batch.
         QVERIFY(scanCode(window, u"629000000010"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorSave"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorSave"_s), TestWaits::Bound);
         VERIFY_FITS(window, u"salesTransactionScreen"_s,
                     {u"editorQuantity"_s, u"editorDiscountPercent"_s, u"editorExpiryDate"_s, u"editorBatch"_s,
                      u"editorCancel"_s, u"editorSave"_s},
@@ -283,7 +284,7 @@ private Q_SLOTS:
         // "save" by keys in one window and by the mouse in the other.
         QTRY_VERIFY(window.find(u"itemSearchField"_s));
         QVERIFY(scanCode(window, u"629000000001"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lines().size(), 1, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QVERIFY(chooseDemoCustomer(window, 2));
         QVERIFY(salesScreenIdle(window));
@@ -293,7 +294,7 @@ private Q_SLOTS:
             QTRY_VERIFY(window.find(u"cartLine0"_s));
             window.find(u"cartLine0"_s)->forceActiveFocus();
             QTest::keyClick(window.window, Qt::Key_Return);
-            QTRY_VERIFY_WITH_TIMEOUT(ScreenFit::outOfSight(*window.window, {u"editorSave"_s}).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(ScreenFit::outOfSight(*window.window, {u"editorSave"_s}).isEmpty(), TestWaits::Bound);
             const double quantity = lines().constFirst()->enteredQuantity() + 1;
             QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, QString::number(quantity)));
             if (keysInLandscape == (size.width() > size.height())) {
@@ -301,7 +302,7 @@ private Q_SLOTS:
             } else {
                 QVERIFY(clickInPlace(window, u"editorSave"_s));
             }
-            QTRY_COMPARE_WITH_TIMEOUT(lines().constFirst()->enteredQuantity(), quantity, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(lines().constFirst()->enteredQuantity(), quantity, TestWaits::Bound);
             QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
             QVERIFY(salesScreenIdle(window));
         }
@@ -309,7 +310,7 @@ private Q_SLOTS:
         if (!sales->validated.value()) {
             QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
 
         // The window closed with lines asks first, on the answer that stays, which keeps the sale.
@@ -322,29 +323,29 @@ private Q_SLOTS:
 
         // "create" in sight in every window, pressed with the amount typed in.
         QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"paymentMethod_0"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"paymentMethod_0"_s), TestWaits::Bound);
         VERIFY_FITS(window, u"salesTransactionScreen"_s, {u"paymentMethod_0"_s, u"paidAmountField"_s, u"payButton"_s},
                     {u"payButton"_s});
         const QSize createdIn = keysInLandscape ? QSize(1366, 768) : QSize(400, 800);
         resize(window, createdIn);
         QVERIFY(window.typeByKeyboard(u"paidAmountField"_s,
                                       QString::number(sales->currentTransaction().cart.grandTotal(), 'f', 2)));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"payButton"_s)->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"payButton"_s)->isEnabled(), TestWaits::Bound);
         if (keysInLandscape) {
             QVERIFY(window.activateByKeyboard(u"payButton"_s, Qt::Key_Space));
         } else {
             QVERIFY(clickInPlace(window, u"payButton"_s));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QVERIFY(ScreenFit::outOfSight(*window.window, {u"reprintButton"_s}).isEmpty());
 
         // A new sale with a line: the window's close asked again and agreed to closes it.
         QVERIFY(window.activateByKeyboard(u"clearButton"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(lines().isEmpty() && window.find(u"itemSearchField"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(lines().isEmpty() && window.find(u"itemSearchField"_s), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QVERIFY(scanCode(window, u"629000000001"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lines().size(), 1, TestWaits::Bound);
         window.window->close();
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(window.window->isVisible());

@@ -7,6 +7,7 @@
 
 #include "test_environment.h"
 #include "test_folder.h"
+#include "test_waits.h"
 
 #include <QFile>
 #include <QQmlComponent>

@@ -11,6 +11,7 @@
 #include "app/core/state_controller.h"
 
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QProperty>
 #include <QSignalSpy>

@@ -5,6 +5,7 @@
 
 #include "fake_reachability.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QSignalSpy>

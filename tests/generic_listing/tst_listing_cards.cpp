@@ -7,6 +7,7 @@
 #include "listing_clients.h"
 
 #include "listing_site_fixture.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QSignalSpy>

@@ -16,6 +16,7 @@
 #include "pos_v3/database/pos_database_controller.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QDesktopServices>
@@ -139,7 +140,7 @@ class TestListingClient : public QObject
         if (companies.size() < 2) {
             return true;
         }
-        if (!QTest::qWaitFor([&window] { return window.find(u"companyList"_s) != nullptr; })) {
+        if (!TestWaits::waitFor([&window] { return window.find(u"companyList"_s) != nullptr; })) {
             return false;
         }
         return window.activateByKeyboard(u"company_"_s + companies.last());
@@ -221,7 +222,7 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Customer_SOA"_s));
         QTRY_COMPARE(window.topScreen(), u"customerStatementScreen"_s);
         QCOMPARE(mirrored(window.find(u"customerStatementScreen"_s)), language == "ar"_L1);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"listingCard_CUST-0001"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"listingCard_CUST-0001"_s), TestWaits::Bound);
         QCOMPARE(queryValue(requestsTo(ListPath).first(), u"count"_s), u"10"_s);
         // The card is read as its texts; its dates in the language's own names (ar_SA in Arabic).
         QQuickItem *card = window.find(u"listingCard_CUST-0001"_s);
@@ -249,7 +250,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.find(u"listingLoadingMore"_s)); // the next page has come in
         const int beforeSearch = requestsTo(ListPath).size();
         QVERIFY(window.typeByKeyboard(u"listingSearchField"_s, u"Omar"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(queryValue(requestsTo(ListPath).last(), u"search"_s), u"Omar"_s, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(queryValue(requestsTo(ListPath).last(), u"search"_s), u"Omar"_s, TestWaits::Bound);
         QTest::qWait(1000); // longer than the search's pause: a second request would have gone
         QCOMPARE(requestsTo(ListPath).size(), beforeSearch + 1);
 
@@ -339,7 +340,7 @@ private Q_SLOTS:
         QCOMPARE(body.value(u"notes"_s).toString(), QString(1000, u'n'));
 
         // Accepted: both pages close and the listing reads its first page again.
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"customerStatementScreen"_s, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"customerStatementScreen"_s, TestWaits::Bound);
         QTRY_VERIFY(requestsTo(ListPath).size() > listsBefore);
         QCOMPARE(queryValue(requestsTo(ListPath).last(), u"offset"_s), u"0"_s);
 
@@ -395,14 +396,14 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"paymentEntryScreen"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"paymentEntryScreen"_s, TestWaits::Bound);
 
         // The chooser lists the POS profile's customers, 30 a page, with the search hint line.
         const int pagesBefore = int(requestsTo(ListPath).size());
         QVERIFY(window.activateByKeyboard(u"personSelectorTile"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"listingPerson_CUST-0001"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"listingPerson_CUST-0001"_s), TestWaits::Bound);
         const RecordedRequest first = requestsTo(ListPath).at(pagesBefore);
         QCOMPARE(queryValue(first, u"business_object"_s), u"customer"_s);
         QCOMPARE(queryValue(first, u"count"_s), u"30"_s);
@@ -413,7 +414,7 @@ private Q_SLOTS:
 
         // Searched and chosen by keyboard: the chooser closes and the entry shows the customer.
         QVERIFY(window.typeByKeyboard(u"listingSearchField"_s, u"Omar"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"listingPerson_CUST-0001"_s), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"listingPerson_CUST-0001"_s), TestWaits::Bound);
         QTRY_VERIFY(window.find(u"listingPerson_CUST-0002"_s));
         QCOMPARE(accessibleName(window.find(u"listingPerson_CUST-0002"_s)), u"Omar Al-Harbi"_s);
         QVERIFY(openRow(window, u"listingPerson_CUST-0002"_s));
@@ -422,7 +423,7 @@ private Q_SLOTS:
 
         // Opened again, it starts over and marks the customer chosen before; Escape closes it.
         QVERIFY(window.activateByKeyboard(u"personSelectorTile"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"listingPerson_CUST-0002"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"listingPerson_CUST-0002"_s), TestWaits::Bound);
         QVERIFY(window.find(u"listingPerson_CUST-0002"_s)->property("selected").toBool());
         QVERIFY(!window.find(u"listingPerson_CUST-0001"_s)->property("selected").toBool());
         QTest::keyClick(window.window, Qt::Key_Escape);

@@ -6,6 +6,7 @@
 
 #include "listing_site_fixture.h"
 #include "memory_secure_store.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QJsonArray>

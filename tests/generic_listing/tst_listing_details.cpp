@@ -4,6 +4,7 @@
 #include "listing_details.h"
 
 #include "listing_site_fixture.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QJsonDocument>

@@ -8,6 +8,7 @@
 #include "listing_search_field.h"
 
 #include "listing_site_fixture.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 

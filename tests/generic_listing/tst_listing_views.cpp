@@ -7,6 +7,7 @@
 
 #include "listing_site_fixture.h"
 #include "memory_secure_store.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 
@@ -154,7 +155,7 @@ private Q_SLOTS:
         // Typing sends one search after the pause, from offset 0.
         const int before = pages().size();
         QVERIFY(harness.typeText(u"listingSearchField"_s, u"Sara"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(pages().size(), before + 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(pages().size(), before + 1, TestWaits::Bound);
         harness.settle(900); // longer than the search's pause: a second search would have gone
         QCOMPARE(pages().size(), before + 1);
         QCOMPARE(queryValue(pages().last(), u"search"_s), u"Sara"_s);

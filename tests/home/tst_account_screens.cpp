@@ -10,6 +10,7 @@
 #include "app_theme/color_contrast.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "identity/user_session_data.h"
+#include "test_waits.h"
 #include "totp/totp_helper.h"
 
 #include "account_endpoints.h"
@@ -57,7 +58,7 @@ class TestAccountScreens : public QObject
         m_site.addUser(FakeUser::demo(userId, Password));
         // The menu offers the deletion once the home's check has stored that the server allows it.
         return signInThroughForm(client.window, m_site.url(), userId, Password)
-            && QTest::qWaitFor([] { return UserSessionData::signedIn() && UserSessionData::signedIn()->enableUserDeletionRequest; });
+            && TestWaits::waitFor([] { return UserSessionData::signedIn() && UserSessionData::signedIn()->enableUserDeletionRequest; });
     }
 
     static QString text(RootWindow &window, const QString &name, const char *property = "text")
@@ -77,10 +78,10 @@ class TestAccountScreens : public QObject
         if (window.topScreen() == "homeScreen"_L1 && !window.activateByKeyboard(u"openSideMenu"_s)) {
             return false;
         }
-        if (!QTest::qWaitFor([&window] { return window.topScreen() == "sideMenu"_L1; })) {
+        if (!TestWaits::waitFor([&window] { return window.topScreen() == "sideMenu"_L1; })) {
             return false;
         }
-        return window.activateByKeyboard(entry) && QTest::qWaitFor([&] { return window.topScreen() == screen; });
+        return window.activateByKeyboard(entry) && TestWaits::waitFor([&] { return window.topScreen() == screen; });
     }
 
     static void typeCode(RootWindow &window, const QString &code)
@@ -92,7 +93,7 @@ class TestAccountScreens : public QObject
 
     static bool back(RootWindow &window, const QString &to)
     {
-        return window.activateByKeyboard(u"appBarBack"_s) && QTest::qWaitFor([&] { return window.topScreen() == to; });
+        return window.activateByKeyboard(u"appBarBack"_s) && TestWaits::waitFor([&] { return window.topScreen() == to; });
     }
 
     QList<RecordedRequest> requestsTo(const QString &ending) const
@@ -176,7 +177,7 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"oneTimeCodeInput"_s) && window.find(u"oneTimeCodeInput"_s)->hasActiveFocus());
         const TotpParameters supervisor{u"JBSWY3DPEHPK3PXP"_s, 30};
         // Not within a second of the period's end, so that the code typed is still the current one.
-        QTRY_VERIFY_WITH_TIMEOUT(TOTPHelper::getElapsedTime(30, QDateTime::currentMSecsSinceEpoch()) < 28000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(TOTPHelper::getElapsedTime(30, QDateTime::currentMSecsSinceEpoch()) < 28000, TestWaits::Bound);
         QString code = TOTPHelper::generateCode(supervisor, QDateTime::currentMSecsSinceEpoch());
         QString wrong = code;
         wrong[5] = QChar(u'0' + (code.at(5).digitValue() + 1) % 10);
@@ -185,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(window.find(u"oneTimeCodeInput"_s));
         typeCode(window, code);
         QTRY_VERIFY(!window.find(u"oneTimeCodeInput"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"openShiftScreen"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"openShiftScreen"_s, TestWaits::Bound);
         QVERIFY(back(window, u"homeScreen"_s));
 
         // The side menu: the profile, the code generator (the user gives out the supervisor's codes).
@@ -236,12 +237,12 @@ private Q_SLOTS:
         QVERIFY(window.typeByKeyboard(u"contactDetails"_s, u"It prints one receipt a minute."_s));
         QTRY_VERIFY(window.find(u"animatedButton"_s));
         QVERIFY(window.activateByKeyboard(u"animatedButton"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(m_desk.messages().size(), messagesBefore + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk.messages().size(), messagesBefore + 1, TestWaits::Bound);
         const QJsonObject message = m_desk.messages().constLast();
         QCOMPARE(message.value(u"type"_s).toString(), u"Complaint"_s);
         QCOMPARE(message.value(u"title"_s).toString(), u"Slow printer"_s);
         QCOMPARE(message.value(u"email"_s).toString(), u"cashier@demo.example"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"sideMenu"_s, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"sideMenu"_s, TestWaits::Bound);
 
         // Account deletion: continue, a reason, submit; the notice; the entry becomes the cancellation.
         QVERIFY(window.activateByKeyboard(u"sideMenu_deletion"_s));

@@ -17,6 +17,7 @@
 #include "memory_secure_store.h"
 #include "test_environment.h"
 #include "screen_fit.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 

@@ -9,6 +9,7 @@
 #include "home_fakes.h"
 #include "memory_secure_store.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QJsonDocument>

@@ -3,6 +3,7 @@
 #include "database/database_viewer_controller.h"
 
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>

@@ -17,6 +17,7 @@
 #include "memory_secure_store.h"
 #include "one_time_code_answers.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QCoreApplication>

@@ -13,6 +13,7 @@
 #include "root_window.h"
 #include "screen_fit.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QTest>
 
@@ -45,10 +46,10 @@ class TestModulesClient : public QObject
     {
         for (int step = 0; step < 4 && window.topScreen() != "homeScreen"_L1; ++step) {
             // A screen still loading may show neither yet.
-            const bool ready = QTest::qWaitFor([&window] {
+            const bool ready = TestWaits::waitFor([&window] {
                 const QString top = window.topScreen();
                 return top == "homeScreen"_L1 || (!top.isEmpty() && (window.find(u"appBarBack"_s) || window.find(u"appBarHome"_s)));
-            }, 15000);
+            }, TestWaits::Bound);
             if (!ready || window.topScreen() == "homeScreen"_L1) {
                 break;
             }
@@ -56,11 +57,11 @@ class TestModulesClient : public QObject
             if (!window.click(window.find(u"appBarBack"_s) ? u"appBarBack"_s : u"appBarHome"_s)) {
                 return false;
             }
-            if (!QTest::qWaitFor([&window, &left] { return window.topScreen() != left && !window.topScreen().isEmpty(); }, 15000)) {
+            if (!TestWaits::waitFor([&window, &left] { return window.topScreen() != left && !window.topScreen().isEmpty(); }, TestWaits::Bound)) {
                 return false;
             }
         }
-        return QTest::qWaitFor([&window] { return window.topScreen() == "homeScreen"_L1; }, 15000);
+        return TestWaits::waitFor([&window] { return window.topScreen() == "homeScreen"_L1; }, TestWaits::Bound);
     }
 
 private Q_SLOTS:
@@ -86,13 +87,13 @@ private Q_SLOTS:
 
         // The sales screen behind a new shift turns with the window, then goes back home.
         QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.topScreen() == u"openShiftScreen"_s && window.find(u"profile_Main POS"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.topScreen() == u"openShiftScreen"_s && window.find(u"profile_Main POS"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"openingAmount_Cash"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"openingAmount_Cash"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"salesTransactionScreen"_s, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"salesTransactionScreen"_s, TestWaits::Bound);
         // The screen reached by keyboard takes the keys at once: its shortcut puts the focus in the search.
         QQuickItem *sales = window.find(u"salesTransactionScreen"_s);
         QTRY_VERIFY(window.window->activeFocusItem() == sales || sales->isAncestorOf(window.window->activeFocusItem()));
@@ -115,10 +116,10 @@ private Q_SLOTS:
         for (const QString &entry : modules + features) {
             QTRY_VERIFY2(window.find(entry), qPrintable(entry));
             QVERIFY2(window.click(entry), qPrintable(entry));
-            QVERIFY2(QTest::qWaitFor([&window] {
+            QVERIFY2(TestWaits::waitFor([&window] {
                          const QString top = window.topScreen();
                          return !top.isEmpty() && top != "homeScreen"_L1;
-                     }, 30000),
+                     }, TestWaits::Bound),
                      qPrintable(entry + u" opened nothing"_s));
             QVERIFY2(backHome(window), qPrintable(entry + u": no way back home from "_s + window.topScreen()));
         }

@@ -13,6 +13,7 @@
 #include "fake_site.h"
 #include "memory_secure_store.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QJsonDocument>
@@ -521,7 +522,7 @@ private Q_SLOTS:
         QVERIFY(cubit.state().showsErrorBanner());
         QCOMPARE(cubit.state().errorMessage, std::optional<QString>(u"second"_s));
         // Each message has its own delay: the first one's hides the second.
-        QTRY_VERIFY_WITH_TIMEOUT(!cubit.state().shouldShowError, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cubit.state().shouldShowError, TestWaits::Bound);
         QCOMPARE(cubit.state().errorMessage, std::optional<QString>(u"second"_s));
 
         cubit.showErrorMessage(u"third"_s);

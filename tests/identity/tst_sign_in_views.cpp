@@ -15,6 +15,7 @@
 #include "memory_secure_store.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 
@@ -216,7 +217,7 @@ private Q_SLOTS:
         // Refused: the banner's text stays once it is set.
         QTRY_VERIFY_WITH_TIMEOUT(!cubit->property("state").value<LoginState>().errorMessageText().isEmpty()
                                      && !cubit->property("state").value<LoginState>().isLoading,
-                                 15000);
+                                 TestWaits::Bound);
         QQuickItem *field = harness.find(fieldToFix);
         QTRY_VERIFY(field->hasActiveFocus());
         const QString before = field->property("text").toString();

@@ -20,6 +20,7 @@
 #include "root_window.h"
 #include "sales_screen_steps.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QQmlProperty>
 #include <QSignalSpy>
@@ -84,8 +85,8 @@ class TestCashierClient : public QObject
     /// seller's catalogue) and presses the key.
     static bool activate(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Return)
     {
-        if (!QTest::qWaitFor([] { return Toasts::instance()->rowCount() == 0; }, 10000)
-            || !QTest::qWaitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, 10000)
+        if (!TestWaits::waitFor([] { return Toasts::instance()->rowCount() == 0; }, TestWaits::Bound)
+            || !TestWaits::waitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, TestWaits::Bound)
             || !window.tabTo(name, 300)) {
             return false;
         }
@@ -97,12 +98,12 @@ class TestCashierClient : public QObject
     static bool payInCash(RootWindow &window, SalesTransactionController &sales, const QString &amount)
     {
         // The profile validates every change; "validate" asks for it when none came.
-        if (!QTest::qWaitFor([&sales] { return sales.validated.value(); }, 3000)
+        if (!TestWaits::waitFor([&sales] { return sales.validated.value(); }, 3000)
             && !activate(window, u"validateButton"_s, Qt::Key_Space)) {
             qWarning() << "No validation";
             return false;
         }
-        if (!QTest::qWaitFor([&sales] { return sales.validated.value(); }, 10000)) {
+        if (!TestWaits::waitFor([&sales] { return sales.validated.value(); }, TestWaits::Bound)) {
             qWarning() << "Not validated";
             return false;
         }
@@ -118,7 +119,7 @@ class TestCashierClient : public QObject
             qWarning() << "No pay button";
             return false;
         }
-        return QTest::qWaitFor([&window] { return window.find(u"reprintButton"_s) != nullptr; }, 15000);
+        return TestWaits::waitFor([&window] { return window.find(u"reprintButton"_s) != nullptr; }, TestWaits::Bound);
     }
 
     /// The requests to this path so far (the prepaid orders' searches left out).
@@ -178,17 +179,17 @@ private Q_SLOTS:
         QVERIFY(!window.find(u"showPrepayments"_s));
 
         // The orders handed over, newest first; the demo catalogue's order is loaded read-only.
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"orderCard_SO-0011"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"orderCard_SO-0011"_s), TestWaits::Bound);
         const int listed = rows(window, u"ordersList"_s);
         QVERIFY(listed > 1);
         QVERIFY(activate(window, u"orderCard_SO-0011"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(sales->currentTransaction().cart.lines().size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(sales->currentTransaction().cart.lines().size(), 2, TestWaits::Bound);
         QTRY_VERIFY(!window.find(u"cashierBusy"_s));
         QCOMPARE(sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0011"_s));
 
         // Paid in cash (2 × 6 + 7) and submitted against the order.
         QVERIFY(payInCash(window, *sales, u"19"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!client.modules.printer.dialog.documents.isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!client.modules.printer.dialog.documents.isEmpty(), TestWaits::Bound);
         QTRY_COMPARE(m_drafts.submitted().size(), 1);
         QCOMPARE(m_drafts.submitted().at(0).salesOrder, std::optional(u"SO-0011"_s));
         QCOMPARE(m_drafts.submitted().at(0).grandTotal, 19.0);
@@ -196,17 +197,17 @@ private Q_SLOTS:
         // The next sale: the list is read again and the paid order has left it.
         const int searches = requests(OrdersPath);
         QVERIFY(activate(window, u"clearButton"_s, Qt::Key_Space));
-        if (QTest::qWaitFor([&window] { return window.find(u"questionDialogAccept"_s) != nullptr; }, 2000)) {
+        if (TestWaits::waitFor([&window] { return window.find(u"questionDialogAccept"_s) != nullptr; }, 2000)) {
             QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         }
         QTRY_COMPARE(sales->currentTransaction().cart.lines().size(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(requests(OrdersPath) > searches, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(rows(window, u"ordersList"_s), listed - 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(OrdersPath) > searches, TestWaits::Bound);
+        QTRY_COMPARE_WITH_TIMEOUT(rows(window, u"ordersList"_s), listed - 1, TestWaits::Bound);
         QVERIFY(!window.find(u"orderCard_SO-0011"_s));
 
         // The invoices ready to pay, in the other tab.
         QVERIFY(activate(window, u"cashierTab_returns"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"invoiceCard_ACC-SINV-0001"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"invoiceCard_ACC-SINV-0001"_s), TestWaits::Bound);
         QVERIFY(window.find(u"invoiceCard_ACC-SINV-0002"_s));
         QCOMPARE(rows(window, u"invoicesList"_s), 2);
 
@@ -215,11 +216,11 @@ private Q_SLOTS:
         QVERIFY(activate(window, u"invoiceReturn_ACC-SINV-0001"_s, Qt::Key_Space));
         QTRY_COMPARE(window.topScreen(), u"returnInvoiceScreen"_s);
         // Its items are the catalogue's: the lines load.
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnLine_0"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnLine_0"_s), TestWaits::Bound);
         QVERIFY(!window.find(u"errorDialogOk"_s));
         QVERIFY(window.activateByKeyboard(u"returnBack"_s, Qt::Key_Space));
         QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(requests(InvoicesPath) > invoiceSearches, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(requests(InvoicesPath) > invoiceSearches, TestWaits::Bound);
         QTRY_VERIFY(window.find(u"cashierSide"_s));
         QVERIFY(activate(window, u"cashierTab_returns"_s, Qt::Key_Space));
         QTRY_VERIFY(window.find(u"invoiceCard_ACC-SINV-0001"_s));
@@ -227,7 +228,7 @@ private Q_SLOTS:
         // In portrait the orders ready to pay take the catalogue's place.
         window.window->resize(400, 800);
         QTRY_VERIFY(window.find(u"portraitPane"_s)->property("active").toBool());
-        QTRY_COMPARE_WITH_TIMEOUT(rows(window, u"ordersList"_s), listed - 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rows(window, u"ordersList"_s), listed - 1, TestWaits::Bound);
         QVERIFY(!window.find(u"cashierSide"_s));
         QVERIFY(!window.find(u"itemSearchField"_s));
         QVERIFY(window.tabTo(u"orderCard_SO-0012"_s, 300));
@@ -249,23 +250,23 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"cashierSide"_s));
         // The pane opens on the item list, and its reload reads the list it shows.
         QCOMPARE(tabTitles(window), (QStringList{u"item_list_title"_s, u"ready_to_pay"_s, u"returns"_s}));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemSearchField"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemSearchField"_s), TestWaits::Bound);
 
         // The prepaid orders: only those whose prepayment was paid.
         QVERIFY(activate(window, u"showPrepayments"_s));
         QTRY_VERIFY(window.find(u"prepaidOrders"_s));
         QCOMPARE(mirrored(window.find(u"prepaidOrders"_s)), language == "ar"_L1);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"orderCard_SO-0012"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"orderCard_SO-0012"_s), TestWaits::Bound);
         QVERIFY(window.find(u"orderCard_SO-0003"_s));
         QCOMPARE(rows(window, u"prepaidList"_s), 2);
         QVERIFY(activate(window, u"orderCard_SO-0012"_s));
         QTRY_VERIFY(!window.find(u"prepaidOrders"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(sales->currentTransaction().cart.lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(sales->currentTransaction().cart.lines().size(), 1, TestWaits::Bound);
         QCOMPARE(sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0012"_s));
 
         // The rest paid in cash and submitted against the order.
         QVERIFY(payInCash(window, *sales, u"16"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!client.modules.printer.dialog.documents.isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!client.modules.printer.dialog.documents.isEmpty(), TestWaits::Bound);
         QTRY_COMPARE(m_drafts.submitted().size(), 1);
         QCOMPARE(m_drafts.submitted().at(0).salesOrder, std::optional(u"SO-0012"_s));
         QVERIFY2(window.warnings.isEmpty(), qPrintable(window.warnings.join(u'\n')));

@@ -12,6 +12,7 @@
 #include "pos_v3/pos_client.h"
 #include "pos_v3/transactions/cashier/cashier_cubit.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "view_items.h"
 

@@ -12,6 +12,7 @@
 #include "pos_v3/database/pos_database_controller.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QAbstractItemModel>
 #include <QQmlProperty>
@@ -65,7 +66,7 @@ class TestDrawerClient : public QObject
     static bool openDrawer(RootWindow &window, bool byPointer)
     {
         const bool pressed = byPointer ? window.click(u"posDrawerMenu"_s) : window.activateByKeyboard(u"posDrawerMenu"_s);
-        return pressed && QTest::qWaitFor([&window] {
+        return pressed && TestWaits::waitFor([&window] {
                    const QObject *drawer = window.window->findChild<QObject *>(u"posDrawer"_s);
                    return drawer && drawer->property("opened").toBool();
                });
@@ -98,7 +99,7 @@ class TestDrawerClient : public QObject
 
     static bool drawerClosed(RootWindow &window)
     {
-        return QTest::qWaitFor([&window] {
+        return TestWaits::waitFor([&window] {
             const QObject *drawer = window.window->findChild<QObject *>(u"posDrawer"_s);
             return !drawer || !drawer->property("visible").toBool();
         });
@@ -107,41 +108,41 @@ class TestDrawerClient : public QObject
     /// The viewer lists the site's tables; the shift table opened shows the open shift's row.
     static bool databaseRowsShown(RootWindow &window)
     {
-        if (!QTest::qWaitFor([&window] { return window.topScreen() == "databaseViewerScreen"_L1; }, 10000)
-            || !QTest::qWaitFor([&window] { return window.find(u"table_POSShiftEntity"_s) != nullptr; }, 10000)) {
+        if (!TestWaits::waitFor([&window] { return window.topScreen() == "databaseViewerScreen"_L1; }, TestWaits::Bound)
+            || !TestWaits::waitFor([&window] { return window.find(u"table_POSShiftEntity"_s) != nullptr; }, TestWaits::Bound)) {
             return false;
         }
         window.find(u"table_POSShiftEntity"_s)->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window.window, Qt::Key_Return);
-        if (!QTest::qWaitFor([&window] { return window.topScreen() == "tableViewerScreen"_L1; })) {
+        if (!TestWaits::waitFor([&window] { return window.topScreen() == "tableViewerScreen"_L1; })) {
             return false;
         }
-        const bool rows = QTest::qWaitFor([&window] {
+        const bool rows = TestWaits::waitFor([&window] {
             QQuickItem *table = window.find(u"tableRows"_s);
             auto *model = table ? table->property("model").value<QAbstractItemModel *>() : nullptr;
             return model && model->rowCount() == 1;
         });
         // Back through the table page and the viewer.
         return rows && window.activateByKeyboard(u"tableViewerBack"_s)
-            && QTest::qWaitFor([&window] { return window.topScreen() == "databaseViewerScreen"_L1; })
+            && TestWaits::waitFor([&window] { return window.topScreen() == "databaseViewerScreen"_L1; })
             && window.activateByKeyboard(u"appBarBack"_s);
     }
 
     /// The loss-of-sales form of the drawer: no item and no quantity; a reason and a description sent.
     bool recordLossOfSale(RootWindow &window, const QString &description)
     {
-        if (!QTest::qWaitFor([&window] { return window.find(u"lossOfSalesReason"_s) != nullptr; }, 10000)
+        if (!TestWaits::waitFor([&window] { return window.find(u"lossOfSalesReason"_s) != nullptr; }, TestWaits::Bound)
             || window.find(u"lossOfSalesQuantity"_s) || window.find(u"lossOfSalesItem"_s)) {
             return false;
         }
         window.typeByKeyboard(u"lossOfSalesReason"_s, u"Other"_s);
         QTest::keyClick(window.window, Qt::Key_Return);
         window.typeByKeyboard(u"lossOfSalesDescription"_s, description);
-        if (!QTest::qWaitFor([&window] { return window.find(u"lossOfSalesSubmit"_s)->isEnabled(); })) {
+        if (!TestWaits::waitFor([&window] { return window.find(u"lossOfSalesSubmit"_s)->isEnabled(); })) {
             return false;
         }
         pressEntry(window, u"lossOfSalesSubmit"_s);
-        if (!QTest::qWaitFor([&window] { return window.find(u"lossOfSalesReason"_s) == nullptr; }, 10000)) {
+        if (!TestWaits::waitFor([&window] { return window.find(u"lossOfSalesReason"_s) == nullptr; }, TestWaits::Bound)) {
             return false;
         }
         const QList<RecordedRequest> requests = m_site->requests();
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
         QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
 

@@ -13,6 +13,7 @@
 #include "pos_v3/managers/pos_session_manager.h"
 #include "pos_v3/managers/pos_session.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QSignalSpy>

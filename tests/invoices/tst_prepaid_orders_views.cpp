@@ -8,6 +8,7 @@
 #include "fake_site_orders.h"
 #include "pos_v3/pos_client.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "view_items.h"
 

@@ -7,6 +7,7 @@
 #include "fake_site_orders.h"
 #include "pos_v3/pos_client.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

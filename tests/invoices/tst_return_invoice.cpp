@@ -10,6 +10,7 @@
 #include "pos_v3/managers/pos_transaction_manager.h"
 #include "pos_v3/invoices/return_invoice_events.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>

@@ -12,6 +12,7 @@
 
 #include "return_invoice_fixture.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "view_items.h"
 
@@ -402,7 +403,7 @@ private Q_SLOTS:
         refund(u"Card"_s, u"5"_s);
         QVERIFY(press(u"returnCreate"_s, Qt::Key_Return));
         QTRY_VERIFY(m_controller->state().isSubmitted());
-        QTRY_VERIFY_WITH_TIMEOUT(!toasts().contains(above), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!toasts().contains(above), TestWaits::Bound);
         VIEW_HARNESS_VERIFY_CLEAN(*m_harness);
     }
 

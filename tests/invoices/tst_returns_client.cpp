@@ -26,6 +26,7 @@
 #include "root_window.h"
 #include "sales_screen_steps.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "typed_numbers.h"
 #include "wait_for_task.h"
 
@@ -111,14 +112,14 @@ class TestReturnsClient : public QObject
     /// The error dialog is shown with this text; closed by keyboard.
     static bool closeErrorDialog(RootWindow &window, const QString &message)
     {
-        if (!QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) != nullptr; }, 5000)) {
+        if (!TestWaits::waitFor([&window] { return window.find(u"errorDialogOk"_s) != nullptr; }, 5000)) {
             return false;
         }
         const QObject *dialog = window.window->findChild<QObject *>(u"errorDialog"_s);
         const bool matches = dialog && dialog->property("message").toString().contains(message);
         window.find(u"errorDialogOk"_s)->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window.window, Qt::Key_Return);
-        return matches && QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) == nullptr; });
+        return matches && TestWaits::waitFor([&window] { return window.find(u"errorDialogOk"_s) == nullptr; });
     }
 
     static bool enabled(RootWindow &window, const QString &name)
@@ -130,13 +131,13 @@ class TestReturnsClient : public QObject
     /// The return is validated: by the profile's validation on every change, or by "validate".
     static bool validated(RootWindow &window)
     {
-        if (!QTest::qWaitFor([&window] { return enabled(window, u"returnValidate"_s) || enabled(window, u"returnCreate"_s); })) {
+        if (!TestWaits::waitFor([&window] { return enabled(window, u"returnValidate"_s) || enabled(window, u"returnCreate"_s); })) {
             return false;
         }
         if (enabled(window, u"returnValidate"_s) && !window.activateByKeyboard(u"returnValidate"_s, Qt::Key_Space)) {
             return false;
         }
-        return QTest::qWaitFor([&window] { return enabled(window, u"returnCreate"_s); });
+        return TestWaits::waitFor([&window] { return enabled(window, u"returnCreate"_s); });
     }
 
     /// The refund typed for the cash method, with the digits of the language's keyboard.
@@ -148,7 +149,7 @@ class TestReturnsClient : public QObject
         }
         QTest::keyClick(window.window, Qt::Key_Return);
         const QString refund = u" "_s + amount + u".00 "_s;
-        return QTest::qWaitFor([&window, &refund] { return text(window, u"returnMethod_Cash"_s).contains(refund); });
+        return TestWaits::waitFor([&window, &refund] { return text(window, u"returnMethod_Cash"_s).contains(refund); });
     }
 
     /// Presses - on the first line until it shows the quantity, each change validated.
@@ -182,7 +183,7 @@ class TestReturnsClient : public QObject
     /// Tabs to the control through the whole sales screen (the catalogue's cards come first) and presses Space.
     static bool tabAndPress(RootWindow &window, const QString &name)
     {
-        if (!QTest::qWaitFor([&] { return enabled(window, name); }, 10000) || !window.tabTo(name, 300)) {
+        if (!TestWaits::waitFor([&] { return enabled(window, name); }, TestWaits::Bound) || !window.tabTo(name, 300)) {
             return false;
         }
         QTest::keyClick(window.window, Qt::Key_Space);
@@ -193,12 +194,12 @@ class TestReturnsClient : public QObject
     static bool editLine(RootWindow &window, int row)
     {
         const QString name = u"cartLine%1"_s.arg(row);
-        if (!salesScreenIdle(window) || !QTest::qWaitFor([&] { return enabled(window, name); }, 10000)) {
+        if (!salesScreenIdle(window) || !TestWaits::waitFor([&] { return enabled(window, name); }, TestWaits::Bound)) {
             return false;
         }
         window.find(name)->forceActiveFocus();
         QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&window] { return window.find(u"editorSave"_s) != nullptr; });
+        return TestWaits::waitFor([&window] { return window.find(u"editorSave"_s) != nullptr; });
     }
 
     /// How many return validations (draft invoices marked as a return, not submitted) were sent.
@@ -292,8 +293,8 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"20"_s));
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"masterDataLoader"_s, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"masterDataLoader"_s, TestWaits::Bound);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
         QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
         QCOMPARE(mirrored(window.find(u"invoiceListScreen"_s)), language == "ar"_L1);
@@ -348,8 +349,8 @@ private Q_SLOTS:
 
         // The card opens the invoice's PDF; "print" prints it at once.
         QVERIFY(window.activateByKeyboard(u"invoicePrint_"_s + Returned, Qt::Key_Space));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"invoicePdfScreen"_s, 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_pdfPrints->documents.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"invoicePdfScreen"_s, TestWaits::Bound);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pdfPrints->documents.size(), 1, TestWaits::Bound);
         QVERIFY(m_pdfPrints->documents[0].startsWith("%PDF"));
         QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
         QTRY_COMPARE(window.topScreen(), u"invoiceListScreen"_s);
@@ -398,7 +399,7 @@ private Q_SLOTS:
         QVERIFY(refundInCash(window, u"12"_s, language));
         QTRY_VERIFY(!window.find(u"returnAmountFieldError"_s));
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), TestWaits::Bound);
         QTRY_COMPARE(client.modules.printer.dialog.documents.size(), 1);
         QCOMPARE(m_drafts.submitted().size(), 1);
         QCOMPARE(m_invoices.returnedQuantity(Returned, u"row-1"_s), 2);
@@ -420,13 +421,13 @@ private Q_SLOTS:
         QTRY_VERIFY(text(window, u"returnAmountDue"_s).contains(u" 6.00 "_s));
         QVERIFY(refundInCash(window, u"6"_s));
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"errorDialogOk"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"errorDialogOk"_s), TestWaits::Bound);
         QVERIFY(closeErrorDialog(window, AppLocalizations::instance()->translate(u"need_technical_support"_s)));
         QTRY_VERIFY(enabled(window, u"returnSubmit"_s));
         QVERIFY(!window.find(u"errorDialogOk"_s)); // one dialog for one failure
         QCOMPARE(client.modules.printer.dialog.documents.size(), 1);
         QVERIFY(window.activateByKeyboard(u"returnSubmit"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), TestWaits::Bound);
         QTRY_COMPARE(client.modules.printer.dialog.documents.size(), 2);
         QCOMPARE(m_drafts.submitted().size(), 2);
         QCOMPARE(m_invoices.returnedQuantity(Returned, u"row-1"_s), 3);
@@ -487,7 +488,7 @@ private Q_SLOTS:
 
         // The discounted line, then the line turned to a box, each in its editor.
         QVERIFY(scanCode(window, u"629000000011"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(cart().lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cart().lines().size(), 1, TestWaits::Bound);
         QVERIFY(editLine(window, 0));
         QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, u"3"_s));
         QVERIFY(window.typeByKeyboard(u"editorDiscountPercent"_s, u"10"_s));
@@ -495,7 +496,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.find(u"editorSave"_s));
         QVERIFY(salesScreenIdle(window));
         QVERIFY(scanCode(window, u"629000000007"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(cart().lines().size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(cart().lines().size(), 2, TestWaits::Bound);
         QVERIFY(editLine(window, 1));
         QVERIFY(window.tabTo(u"editorUnit"_s));
         // The arrow keys step from the line's unit to the box.
@@ -512,7 +513,7 @@ private Q_SLOTS:
         if (!sales->validated.value()) {
             QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
 
         // The rows as the server priced them: the price after discount is the charged rate without the VAT
@@ -540,7 +541,7 @@ private Q_SLOTS:
         }
 
         // Paid with 200.00 in cash: 12.80 back.
-        QTRY_VERIFY_WITH_TIMEOUT(salesScreenOf(window)->canCheckout(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(salesScreenOf(window)->canCheckout(), TestWaits::Bound);
         QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
         QVERIFY(tabAndPress(window, u"paymentMethod_0"_s));
         QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"200"_s));
@@ -550,9 +551,9 @@ private Q_SLOTS:
         const auto submitted = [sales] {
             return std::dynamic_pointer_cast<TransactionSubmittedState>(sales->currentTransaction().state.value());
         };
-        QTRY_VERIFY_WITH_TIMEOUT(submitted(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(submitted(), TestWaits::Bound);
         const QString shiftId = submitted()->transaction.shiftId;
-        QTRY_COMPARE_WITH_TIMEOUT(m_drafts.submitted().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_drafts.submitted().size(), 1, TestWaits::Bound);
         const SubmittedDraftInvoice sold = m_drafts.submitted().constFirst();
 
         // The invoice search lists the sale just made with no search typed: the return starts from it.
@@ -561,7 +562,7 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"moduleHeader_VexaPOS"_s));
         QTRY_COMPARE(window.topScreen(), u"posHomeScreen"_s);
         QVERIFY(window.activateByKeyboard(u"posFeature_VexaPOS_Return_Invoice"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"invoiceListScreen"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"invoiceListScreen"_s, TestWaits::Bound);
         QTRY_VERIFY(listSettled(window));
         QTRY_VERIFY(window.find(u"invoiceReturn_"_s + sold.invoiceId));
 
@@ -576,12 +577,12 @@ private Q_SLOTS:
         qsizetype sent = returnValidations();
         QVERIFY(window.activateByKeyboard(u"returnLineRemove_1"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"returnLine_1"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"returnCreate"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"returnCreate"_s), TestWaits::Bound);
         QCOMPARE(returnValidations(), ++sent);
         for (const QString &quantity : {u"2"_s, u"1"_s}) {
             QVERIFY(window.activateByKeyboard(u"returnLineDecrease_0"_s, Qt::Key_Space));
             QTRY_COMPARE(text(window, u"returnLineQuantity_0"_s), quantity);
-            QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"returnCreate"_s), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"returnCreate"_s), TestWaits::Bound);
             ++sent;
             QTRY_COMPARE(returnValidations(), sent);
         }
@@ -589,7 +590,7 @@ private Q_SLOTS:
                       QString(localized(u"amount_to_return"_s) + u": 14.40"_s + sar));
         QVERIFY(refundInCash(window, u"5"_s));
         QVERIFY(window.activateByKeyboard(u"returnCreate"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"returnPrint"_s), TestWaits::Bound);
         QCOMPARE(m_drafts.submitted().size(), 2);
         const SubmittedDraftInvoice returned = m_drafts.submitted().constLast();
 
@@ -653,7 +654,7 @@ private Q_SLOTS:
         figures.check(u"openingAmountValue"_s, text(window, u"openingAmountValue"_s), u"100.00"_s);
         figures.check(u"expectedClosingAmount"_s, text(window, u"expectedClosingAmount"_s), u"282.20"_s);
         QVERIFY(window.typeByKeyboard(u"closingAmountField"_s, u"282.20"_s));
-        if (!QTest::qWaitFor([&window] { return text(window, u"closingDifference"_s) == u"0.00"_s; })) {
+        if (!TestWaits::waitFor([&window] { return text(window, u"closingDifference"_s) == u"0.00"_s; })) {
             figures.check(u"closingDifference"_s, text(window, u"closingDifference"_s), u"0.00"_s);
         }
         QVERIFY(window.activateByKeyboard(u"closeShiftAmountsBack"_s));
@@ -661,8 +662,8 @@ private Q_SLOTS:
         figures.check(u"grandTotal counted"_s, text(window, u"grandTotal"_s), u"282.20"_s);
         // Closed on the server, the close-shift screen left.
         QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!lastBody(u"close_shift"_s).isEmpty(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.topScreen().isEmpty() && window.topScreen() != u"closeShiftScreen"_s, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!lastBody(u"close_shift"_s).isEmpty(), TestWaits::Bound);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.topScreen().isEmpty() && window.topScreen() != u"closeShiftScreen"_s, TestWaits::Bound);
         double closedCash = 0;
         for (const QJsonValue &amount : lastBody(u"close_shift"_s).value(u"closing_amounts"_s).toArray()) {
             if (amount[u"payment_method"_s].toString() == u"Cash"_s) {

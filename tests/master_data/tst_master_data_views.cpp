@@ -8,6 +8,7 @@
 #include "fake_display_keep_awake.h"
 #include "pos_demo_site.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 

@@ -24,6 +24,7 @@
 #include "pos_v3/managers/pos_session.h"
 #include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QAbstractItemModelTester>

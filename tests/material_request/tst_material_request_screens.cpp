@@ -17,6 +17,7 @@
 #include "root_window.h"
 #include "screen_fit.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "typed_numbers.h"
 
 #include <QColor>
@@ -101,21 +102,21 @@ class TestMaterialRequestScreens : public QObject
         if (!window.activateByKeyboard(u"moduleHeader_VexaMaterialRequest"_s)) {
             return false;
         }
-        if (!QTest::qWaitFor([&window] { return window.topScreen() == "materialRequestHomeScreen"_L1; })
+        if (!TestWaits::waitFor([&window] { return window.topScreen() == "materialRequestHomeScreen"_L1; })
             || !window.activateByKeyboard(u"feature_"_s + code)) {
             return false;
         }
         if (opensShift) {
-            if (!QTest::qWaitFor([&window] { return window.find(u"profile_Main POS"_s) != nullptr; }, 10000)
+            if (!TestWaits::waitFor([&window] { return window.find(u"profile_Main POS"_s) != nullptr; }, TestWaits::Bound)
                 || !window.activateByKeyboard(u"profile_Main POS"_s)
-                || !QTest::qWaitFor([&window] { return window.find(u"start_shift_button"_s) != nullptr; })
+                || !TestWaits::waitFor([&window] { return window.find(u"start_shift_button"_s) != nullptr; })
                 || !window.activateByKeyboard(u"start_shift_button"_s)
-                || !QTest::qWaitFor([&window] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 30000)
+                || !TestWaits::waitFor([&window] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, TestWaits::Bound)
                 || !window.activateByKeyboard(u"master_data_loader_ok_button"_s)) {
                 return false;
             }
         }
-        return QTest::qWaitFor([&window, screen] { return window.topScreen() == screen; }, 10000);
+        return TestWaits::waitFor([&window, screen] { return window.topScreen() == screen; }, TestWaits::Bound);
     }
 
     /// Back to the home screen from a page above the module home.
@@ -125,7 +126,7 @@ class TestMaterialRequestScreens : public QObject
             const QString top = window.topScreen();
             const QString button = top == "materialRequestHomeScreen"_L1 ? u"appBarHome"_s : u"appBarBack"_s;
             if (top.isEmpty() || !window.activateByKeyboard(button)
-                || !QTest::qWaitFor([&window, top] { return !window.topScreen().isEmpty() && window.topScreen() != top; })) {
+                || !TestWaits::waitFor([&window, top] { return !window.topScreen().isEmpty() && window.topScreen() != top; })) {
                 return false;
             }
         }
@@ -160,7 +161,7 @@ class TestMaterialRequestScreens : public QObject
             return false;
         }
         QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&] { return window.find(u"materialRequestCard_"_s + id) != nullptr
+        return TestWaits::waitFor([&] { return window.find(u"materialRequestCard_"_s + id) != nullptr
                                             && !sent(u"get_material_requests"_s).isEmpty(); }, 5000);
     }
 
@@ -283,10 +284,10 @@ private Q_SLOTS:
         const QJsonObject validated = body(sent(u"validate_material_transfer"_s).constFirst());
         QCOMPARE(validated.value(u"items"_s).toArray().at(0).toObject().value(u"picking_location"_s).toString(), u"A-01"_s);
         QVERIFY(window.activateByKeyboard(u"materialRequestEndTransit"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrint"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrint"_s), TestWaits::Bound);
         QVERIFY(window.find(u"materialRequestPrintingCheck"_s));
         QVERIFY(window.activateByKeyboard(u"materialRequestPrint"_s, Qt::Key_Space));
-        QTRY_COMPARE_WITH_TIMEOUT(client.modules.printer.dialog.documents.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.modules.printer.dialog.documents.size(), 1, TestWaits::Bound);
         QVERIFY(client.modules.printer.dialog.documents[0].startsWith("%PDF"));
         // Up until the document went to the printer, then gone.
         QTRY_VERIFY(!window.find(u"materialRequestPrintingDialog"_s));
@@ -323,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(press(window, u"materialRequestValidate"_s));
         QTRY_VERIFY(isEnabled(window, u"materialRequestSubmit"_s));
         QVERIFY(press(window, u"materialRequestSubmit"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrintNo"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrintNo"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"materialRequestPrintNo"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"materialRequestSubmit"_s));
         QCOMPARE(sent(u"submit_material_transfer"_s).size(), 1);
@@ -363,10 +364,10 @@ private Q_SLOTS:
         // field and saves a second piece without one.
         const auto addSearched = [&](int index) {
             if (!typeInto(window, u"itemSearchField"_s, demoItemCode(index))
-                || !QTest::qWaitFor([&] {
+                || !TestWaits::waitFor([&] {
                        return window.find(u"itemCard0"_s)
                            && window.find(u"itemCard0"_s)->property("itemId").toString() == demoItemCode(index);
-                   }, 10000)) {
+                   }, TestWaits::Bound)) {
                 return false;
             }
             return press(window, u"itemCard0"_s, Qt::Key_Return);
@@ -412,7 +413,7 @@ private Q_SLOTS:
         QVERIFY(window.find(u"materialRequestLine1"_s));
         // The warehouse chosen by the mouse (once the item's notice has gone from over its list): the list
         // goes, and lies over the date field no more.
-        QTRY_VERIFY_WITH_TIMEOUT(Toasts::instance()->rowCount() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts::instance()->rowCount() == 0, TestWaits::Bound);
         QVERIFY(typeInto(window, u"warehouseField"_s, u"central"_s));
         QTRY_VERIFY(window.find(u"autoCompleteOption_0"_s));
         QVERIFY(window.click(u"autoCompleteOption_0"_s));
@@ -431,7 +432,7 @@ private Q_SLOTS:
         QTRY_COMPARE(text(window, u"createMaterialRequestDate"_s), today);
         m_site.clearRequests();
         QVERIFY(press(window, u"createMaterialRequest"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestNumberOk"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestNumberOk"_s), TestWaits::Bound);
         QVERIFY(text(window, u"materialRequestNumber"_s).contains(u"MR-10"_s));
         QVERIFY(window.activateByKeyboard(u"materialRequestNumberOk"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"materialRequestLine0"_s));
@@ -497,9 +498,9 @@ private Q_SLOTS:
         QVERIFY(press(window, u"materialRequestValidate"_s));
         QTRY_VERIFY(isEnabled(window, u"materialRequestSubmit"_s));
         QVERIFY(press(window, u"materialRequestSubmit"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrint"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"materialRequestPrint"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"materialRequestPrint"_s, Qt::Key_Space));
-        QTRY_COMPARE_WITH_TIMEOUT(client.modules.printer.dialog.documents.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.modules.printer.dialog.documents.size(), 1, TestWaits::Bound);
         QTRY_VERIFY(!window.find(u"materialRequestPrintingDialog"_s));
         QCOMPARE(sent(u"submit_material_transfer"_s).size(), 1);
         const QJsonArray validated = body(sent(u"validate_material_transfer"_s).constLast()).value(u"items"_s).toArray();

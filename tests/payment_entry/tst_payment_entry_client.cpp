@@ -17,6 +17,7 @@
 #include "pos_v3/database/pos_database_controller.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "typed_numbers.h"
 
 #include <QJsonArray>
@@ -86,13 +87,13 @@ class TestPaymentEntryClient : public QObject
     static bool chooseCustomer(RootWindow &window, const QString &id, const QString &firstInvoice)
     {
         if (!window.activateByKeyboard(u"personSelectorTile"_s)
-            || !QTest::qWaitFor([&window, &id] { return window.find(u"listingPerson_"_s + id) != nullptr; }, 10000)
+            || !TestWaits::waitFor([&window, &id] { return window.find(u"listingPerson_"_s + id) != nullptr; }, TestWaits::Bound)
             || !window.activateByKeyboard(u"listingPerson_"_s + id)) {
             return false;
         }
         // Once closed, the chooser hands the keyboard back to the field.
-        return QTest::qWaitFor([&window, &firstInvoice] { return window.find(u"invoiceTick_"_s + firstInvoice) != nullptr; }, 10000)
-            && QTest::qWaitFor([&window] { return window.find(u"personSelectorTile"_s)->hasActiveFocus(); });
+        return TestWaits::waitFor([&window, &firstInvoice] { return window.find(u"invoiceTick_"_s + firstInvoice) != nullptr; }, TestWaits::Bound)
+            && TestWaits::waitFor([&window] { return window.find(u"personSelectorTile"_s)->hasActiveFocus(); });
     }
 
     [[nodiscard]] QList<RecordedRequest> requestsTo(const QString &path) const
@@ -158,8 +159,8 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"20"_s));
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"masterDataLoader"_s, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"masterDataLoader"_s, TestWaits::Bound);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
         QTRY_COMPARE(window.topScreen(), u"paymentEntryScreen"_s);
         QCOMPARE(mirrored(window.find(u"paymentEntryScreen"_s)), language == "ar"_L1);
@@ -217,7 +218,7 @@ private Q_SLOTS:
 
         // Submitted: booked once, its receipt downloaded and printed; the button now reprints.
         QVERIFY(window.activateByKeyboard(primary));
-        QTRY_COMPARE_WITH_TIMEOUT(client.modules.printer.dialog.documents.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.modules.printer.dialog.documents.size(), 1, TestWaits::Bound);
         QVERIFY(client.modules.printer.dialog.documents.first().startsWith("%PDF"));
         QTRY_COMPARE(text(window, primary), translated(u"reprint"_s));
         QCOMPARE(m_desk->entries().size(), 1);
@@ -251,7 +252,7 @@ private Q_SLOTS:
         disconnect(toastShown);
         QCOMPARE(requestsTo(CreatePath).size(), 1);
         client.modules.reachability->report(true);
-        QTRY_COMPARE_WITH_TIMEOUT(m_desk->entries().size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->entries().size(), 2, TestWaits::Bound);
         QCOMPARE(m_desk->entries().last().body.value(u"customer"_s).toString(), u"CUST-0002"_s);
         QTest::qWait(500); // time for a third request, were one sent
         QCOMPARE(requestsTo(CreatePath).size(), 2);

@@ -17,6 +17,7 @@
 #include "pos_v3/managers/pos_session.h"
 #include "pos_v3/managers/pos_sync_transaction_controller.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 

@@ -21,6 +21,7 @@
 #include "pos_v3/payment_entry/payment_entry_page.h"
 #include "pos_v3/managers/pos_session.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 

@@ -10,6 +10,7 @@
 #include "pdf/print_dialog.h"
 #include "screen_fit.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QAbstractButton>

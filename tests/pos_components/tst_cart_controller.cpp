@@ -11,6 +11,7 @@
 #include "fake_site.h"
 #include "one_time_code_answers.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

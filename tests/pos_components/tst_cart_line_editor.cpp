@@ -14,6 +14,7 @@
 #include "pos_v3/transactions/pos_events.h"
 #include "pos_v3/transactions/sales_transaction_rules.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -11,6 +11,7 @@
 #include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "sales_screen_steps.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -67,13 +68,13 @@ class TestCatalogueRoad : public QObject
         RootWindow &window = run->window();
         QSignalSpy controllers(&run->client.modules.modules, &PosModules::salesControllerMade);
         const auto shown = [&window](const QString &name) {
-            return QTest::qWaitFor([&] { return window.find(name) != nullptr; }, 120000);
+            return TestWaits::waitFor([&] { return window.find(name) != nullptr; }, TestWaits::Bound);
         };
         if (!window.activateByKeyboard(u"feature_VexaPOS_Sales"_s) || !shown(u"profile_Main POS"_s)
             || !window.activateByKeyboard(u"profile_Main POS"_s) || !shown(u"openingAmount_Cash"_s)
             || !window.activateByKeyboard(u"start_shift_button"_s) || !shown(u"master_data_loader_ok_button"_s)
             || !window.activateByKeyboard(u"master_data_loader_ok_button"_s)
-            || !QTest::qWaitFor([&] { return window.topScreen() == "salesTransactionScreen"_L1; }, 120000)
+            || !TestWaits::waitFor([&] { return window.topScreen() == "salesTransactionScreen"_L1; }, TestWaits::Bound)
             || controllers.size() != 1) {
             qWarning() << "The sales screen did not open:" << window.topScreen();
             return nullptr;
@@ -88,8 +89,8 @@ class TestCatalogueRoad : public QObject
     /// Waits for the enabled control, tabs to it and presses the key.
     static bool activate(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Space)
     {
-        if (!QTest::qWaitFor([] { return Toasts::instance()->rowCount() == 0; }, 10000)
-            || !QTest::qWaitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, 10000)) {
+        if (!TestWaits::waitFor([] { return Toasts::instance()->rowCount() == 0; }, TestWaits::Bound)
+            || !TestWaits::waitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, TestWaits::Bound)) {
             qWarning() << "Not shown or not enabled:" << name;
             return false;
         }
@@ -104,7 +105,7 @@ class TestCatalogueRoad : public QObject
     /// Focuses a control outside the Tab order's reach (a floating entry, a list row) and presses the key.
     static bool press(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Return)
     {
-        if (!QTest::qWaitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, 10000)) {
+        if (!TestWaits::waitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, TestWaits::Bound)) {
             qWarning() << "Not found:" << name;
             return false;
         }
@@ -116,8 +117,8 @@ class TestCatalogueRoad : public QObject
     /// Types into the type-ahead field and takes its first suggestion with Down and Return.
     static bool chooseSuggestion(RootWindow &window, const QString &field, const QString &typed)
     {
-        if (!QTest::qWaitFor([&] { return window.find(field) != nullptr; }, 10000) || !window.typeByKeyboard(field, typed)
-            || !QTest::qWaitFor([&] { return window.find(u"autoCompleteOption_0"_s) != nullptr; })) {
+        if (!TestWaits::waitFor([&] { return window.find(field) != nullptr; }, TestWaits::Bound) || !window.typeByKeyboard(field, typed)
+            || !TestWaits::waitFor([&] { return window.find(u"autoCompleteOption_0"_s) != nullptr; })) {
             return false;
         }
         QTest::keyClick(window.window, Qt::Key_Down);
@@ -206,7 +207,7 @@ private Q_SLOTS:
 
         // The template by its title typed in any case; its two variants with their price and stock.
         QVERIFY(chooseSuggestion(window, u"variantTemplate"_s, u"template 0"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(small) && window.find(large), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(small) && window.find(large), TestWaits::Bound);
         const QString stock = run->portrait() ? u"121.0"_s
                                               : AppLocalizations::instance()->valueOfFormat(u"in_stock"_s, {u"121.0"_s});
         QCOMPARE(window.find(large)->property("quantityText").toString(), stock);
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(press(window, small, Qt::Key_Space));
         QTRY_VERIFY(window.find(large)->property("checked").toBool() && window.find(small)->property("checked").toBool());
         QVERIFY(activate(window, u"variantsSave"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->lineItems(), (QStringList{demoItemCode(21), demoItemCode(81)}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->lineItems(), (QStringList{demoItemCode(21), demoItemCode(81)}), TestWaits::Bound);
         QTRY_VERIFY(!popupOpen(window, u"itemVariantsDialog"_s));
         QVERIFY(noWarnings(window));
     }
@@ -239,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(run);
         RootWindow &window = run->window();
         QVERIFY(scanCode(window, u"629000000004"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->lineItems(), QStringList{demoItemCode(4)}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->lineItems(), QStringList{demoItemCode(4)}, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
 
         // Landscape: the row's swap cell; portrait: the swap icon of the line's editor in its sheet.
@@ -252,7 +253,7 @@ private Q_SLOTS:
         }
 
         // The alternatives under their titles: the code, the stock, the row whole in its list.
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"alternativeCode0"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"alternativeCode0"_s), TestWaits::Bound);
         QVERIFY(window.find(u"alternativesHeader"_s));
         QCOMPARE(text(window, u"alternativeCode0"_s), demoItemCode(5));
         QCOMPARE(text(window, u"alternativeQuantity0"_s), u"105.0"_s);
@@ -267,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(activate(window, u"alternativesTab"_s));
         QTRY_VERIFY(window.find(u"alternativeAdd0"_s));
         QVERIFY(activate(window, u"alternativeAdd0"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->lineItems(), (QStringList{demoItemCode(4), demoItemCode(5)}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->lineItems(), (QStringList{demoItemCode(4), demoItemCode(5)}), TestWaits::Bound);
         QTRY_VERIFY(!popupOpen(window, u"itemReplacementDialog"_s));
         QVERIFY(noWarnings(window));
     }

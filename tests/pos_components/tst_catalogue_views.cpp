@@ -10,6 +10,7 @@
 #include "pos_v3/services/item_service.h"
 
 #include "sales_screen_fixture.h"
+#include "test_waits.h"
 #include "typed_numbers.h"
 #include "test_environment.h"
 #include "view_harness.h"
@@ -922,9 +923,11 @@ private Q_SLOTS:
         // A press while it opens is ignored; the entries take presses once it stands open.
         harness.find(u"expandableFabOpen"_s)->forceActiveFocus(Qt::TabFocusReason);
         pressAndRelease(harness.window(), Qt::Key_Return);
-        QTRY_VERIFY(harness.find(u"fabItemVariants"_s)->isVisible());
+        // Straight after the press, before any frame, it is still opening: its entries take nothing yet, and
+        // the second press falls into that time however slow the machine.
         QVERIFY(!harness.find(u"fabItemVariants"_s)->isEnabled());
         pressAndRelease(harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.find(u"fabItemVariants"_s)->isVisible());
         QTRY_VERIFY(harness.find(u"fabItemVariants"_s)->isEnabled());
         // An empty sale cannot be held: the focus goes to the first entry that acts.
         QVERIFY(!harness.find(u"fabHeldTransactions"_s)->isEnabled());

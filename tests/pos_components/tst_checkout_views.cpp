@@ -10,6 +10,7 @@
 
 #include "sales_screen_fixture.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 
 #include "pos_v3/managers/pos_transaction_manager.h"

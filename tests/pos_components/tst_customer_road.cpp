@@ -21,6 +21,7 @@
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QQmlProperty>
@@ -81,20 +82,20 @@ class TestCustomerRoad : public QObject
     /// The error dialog is shown with this text; closed by keyboard.
     static bool closeErrorDialog(RootWindow &window, const QString &message)
     {
-        if (!QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) != nullptr; }, 5000)) {
+        if (!TestWaits::waitFor([&window] { return window.find(u"errorDialogOk"_s) != nullptr; }, 5000)) {
             return false;
         }
         const QObject *dialog = window.window->findChild<QObject *>(u"errorDialog"_s);
         const bool matches = dialog && dialog->property("message").toString().contains(message);
         window.find(u"errorDialogOk"_s)->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window.window, Qt::Key_Return);
-        return matches && QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) == nullptr; });
+        return matches && TestWaits::waitFor([&window] { return window.find(u"errorDialogOk"_s) == nullptr; });
     }
 
     /// The notice of the customer dialog on top shows this message.
     static bool toastShows(RootWindow &window, const QString &message)
     {
-        return QTest::qWaitFor([&] {
+        return TestWaits::waitFor([&] {
             QQuickItem *toast = window.find(u"customerToast"_s);
             return toast && toast->property("text").toString().contains(message);
         });
@@ -126,12 +127,12 @@ class TestCustomerRoad : public QObject
         if (!activate(window, u"onlineToggle"_s, Qt::Key_Space)) {
             return false;
         }
-        if (QTest::qWaitFor([&window] { return window.find(u"questionDialogAccept"_s) != nullptr; }, 2000)
+        if (TestWaits::waitFor([&window] { return window.find(u"questionDialogAccept"_s) != nullptr; }, 2000)
             && !window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space)) {
             return false;
         }
         const QString shown = AppLocalizations::instance()->translate(online ? u"online"_s : u"offline"_s);
-        return QTest::qWaitFor([&window, &shown] { return text(window, u"onlineToggle"_s) == shown; }, 10000);
+        return TestWaits::waitFor([&window, &shown] { return text(window, u"onlineToggle"_s) == shown; }, TestWaits::Bound);
     }
 
     /// Tabs to the control, however far down the screen's Tab order, and presses the key on it.
@@ -148,7 +149,7 @@ class TestCustomerRoad : public QObject
     static bool openSearch(RootWindow &window)
     {
         return activate(window, u"selectedCustomerTile"_s)
-            && QTest::qWaitFor([&window] {
+            && TestWaits::waitFor([&window] {
                    QQuickItem *focused = window.window->activeFocusItem();
                    return focused && focused->objectName() == "pagedSelectorSearch"_L1;
                });
@@ -157,7 +158,7 @@ class TestCustomerRoad : public QObject
     /// The keyboard focus comes to the named item or a control inside it (a dialog that has opened).
     static bool focusComesTo(RootWindow &window, const QString &name)
     {
-        return QTest::qWaitFor([&window, &name] {
+        return TestWaits::waitFor([&window, &name] {
             for (QQuickItem *item = window.window->activeFocusItem(); item; item = item->parentItem()) {
                 if (item->objectName() == name) {
                     return true;
@@ -233,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
         QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
         QCOMPARE(controllers.size(), 1);
@@ -355,7 +356,7 @@ private Q_SLOTS:
         // Another number: created, chosen, stored and found at once.
         QVERIFY(window.typeByKeyboard(u"customerPhone_0Number"_s, u"0507777777"_s));
         QVERIFY(window.activateByKeyboard(u"customerFormSave"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"customerFormSave"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"customerFormSave"_s), TestWaits::Bound);
         const FakeCustomerDesk::Customer server = m_desk->customers().constLast();
         QCOMPARE(server.name, u"Noura Salem"_s);
         QCOMPARE(server.phone, u"+966507777777"_s);
@@ -395,7 +396,7 @@ private Q_SLOTS:
         }
         QCOMPARE(window.find(u"addressCountry"_s)->property("currentText").toString(), u"Saudi Arabia"_s);
         QVERIFY(window.activateByKeyboard(u"addressSave"_s));
-        QVERIFY2(QTest::qWaitFor([&window] { return !window.find(u"addressSave"_s); }, 10000), qPrintable(text(window, u"customerToast"_s)));
+        QVERIFY2(TestWaits::waitFor([&window] { return !window.find(u"addressSave"_s); }, TestWaits::Bound), qPrintable(text(window, u"customerToast"_s)));
         QTRY_VERIFY(window.find(u"customerAddress_0"_s));
         QCOMPARE(m_desk->customer(server.id)->addresses.size(), 1);
         QCOMPARE(m_desk->customer(server.id)->addresses.constFirst().city, u"Riyadh"_s);
@@ -418,7 +419,7 @@ private Q_SLOTS:
         QVERIFY(openNewCustomerForm(window));
         QVERIFY(typeNameAndPhone(window, u"Badr Salem"_s, u"0508888888"_s));
         QVERIFY(window.activateByKeyboard(u"customerFormSave"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"customerFormSave"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"customerFormSave"_s), TestWaits::Bound);
         const QString replacedNotice = AppLocalizations::instance()->valueOfFormat(
             u"customer_replaced_stored_format"_s, {u"Badr Salem"_s, server.id, u"Noura Salem"_s});
         QTRY_VERIFY2(told.contains(replacedNotice), qPrintable(told.join(u'\n')));

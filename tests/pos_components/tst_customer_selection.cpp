@@ -1,6 +1,7 @@
 // The customer box of a sale against the fake site and a real store filled by the master-data download:
 // searching, choosing, the details, creating online, editing, the rows sent one by one, and the cards.
 #include "customer_screen.h"
+#include "test_waits.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>

@@ -2,6 +2,7 @@
 // both orientations, in Arabic and by keyboard alone, with no QML warning.
 #include "customer_screen.h"
 
+#include "test_waits.h"
 #include "view_harness.h"
 
 #include <QAccessible>
@@ -194,10 +195,10 @@ private Q_SLOTS:
 
         typeKeys(m_harness->window(), u"CUST-99999"_s);
         QTRY_COMPARE_WITH_TIMEOUT(property(u"pagingMessage"_s, "text").toString(),
-                                  AppLocalizations::instance()->translate(u"no_customers_found"_s), 3000);
+                                  AppLocalizations::instance()->translate(u"no_customers_found"_s), TestWaits::Bound);
         QTest::keyClick(&m_harness->window(), Qt::Key_A, Qt::ControlModifier);
         typeKeys(m_harness->window(), u"CUST-00003"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() == 1, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("count").toInt() == 1, TestWaits::Bound);
         QVERIFY(tabTo(*m_harness, u"customerRow_CUST-00003"_s));
         pressKey(m_harness->window(), Qt::Key_Return);
         QTRY_COMPARE(saleCustomer()->id, u"CUST-00003"_s);
@@ -222,7 +223,7 @@ private Q_SLOTS:
         const int all = list->property("count").toInt();
         QCOMPARE(accessibleName(item(u"pagedSelectorFilter"_s)), AppLocalizations::instance()->translate(u"filter"_s));
         const auto openFilters = [&] {
-            return activate(u"pagedSelectorFilter"_s) && QTest::qWaitFor([&] { return item(u"customerFilter_title"_s); });
+            return activate(u"pagedSelectorFilter"_s) && TestWaits::waitFor([&] { return item(u"customerFilter_title"_s); });
         };
 
         QVERIFY(openFilters());

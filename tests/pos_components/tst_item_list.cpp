@@ -9,6 +9,7 @@
 
 #include "pos_v3/services/cart_service.h"
 #include "pos_v3/services/item_service.h"
+#include "test_waits.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -44,7 +45,7 @@ QStringList idsOf(const ItemListController &list)
 
 bool eventually(const std::function<bool()> &condition)
 {
-    return QTest::qWaitFor(condition, 5000);
+    return TestWaits::waitFor(condition, 5000);
 }
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "periphery_endpoints.h"
 #include "pos_v3/services/cart_service.h"
 #include "pos_v3/services/item_service.h"
+#include "test_waits.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
@@ -30,7 +31,7 @@ namespace
 {
 bool eventually(const std::function<bool()> &condition)
 {
-    return QTest::qWaitFor(condition, 5000);
+    return TestWaits::waitFor(condition, 5000);
 }
 
 void attachTester(QAbstractItemModel *model)

@@ -9,6 +9,7 @@
 
 #include "test_environment.h"
 #include "test_folder.h"
+#include "test_waits.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -259,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(writer >= 0);
         const QByteArray codes = "6281000000011\r\n\n62810\x80" "00\r" "  6281000000028  \n";
         QCOMPARE(::write(writer, codes.constData(), codes.size()), codes.size());
-        QVERIFY(QTest::qWaitFor([&] { return scanned.size() == 3; }, 2000));
+        QVERIFY(TestWaits::waitFor([&] { return scanned.size() == 3; }, 2000));
         QCOMPARE(scanned.at(0).at(0).value<std::optional<QString>>(), std::optional(u"6281000000011"_s));
         QCOMPARE(scanned.at(1).at(0).value<std::optional<QString>>(), std::nullopt);
         QCOMPARE(scanned.at(2).at(0).value<std::optional<QString>>(), std::optional(u"6281000000028"_s));

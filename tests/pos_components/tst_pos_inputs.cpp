@@ -12,6 +12,7 @@
 #include "api/models/money.h"
 #include "app/core/app_localizations.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 
 #include <QAbstractItemModelTester>

@@ -16,6 +16,7 @@
 #include "fake_reachability.h"
 #include "fake_site.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "typed_keys.h"
 #include "view_harness.h"
 
@@ -177,11 +178,11 @@ class TestSalesScreen : public QObject
         QQuickItem *screenItem =
             harness.load(ScreenUrl, {{u"controller"_s, QVariant::fromValue<QObject *>(sales.controller.get())}});
         auto *screen = screenItem ? screenItem->property("sales").value<SalesScreenController *>() : nullptr;
-        if (!screen || !QTest::qWaitFor([screen] { return screen->canCheckout(); })) {
+        if (!screen || !TestWaits::waitFor([screen] { return screen->canCheckout(); })) {
             return nullptr;
         }
         screen->checkout();
-        return QTest::qWaitFor([&harness] { return harness.find(u"paymentMethod_0"_s) != nullptr; }) ? screen : nullptr;
+        return TestWaits::waitFor([&harness] { return harness.find(u"paymentMethod_0"_s) != nullptr; }) ? screen : nullptr;
     }
 
     /// The till's sizes, each in English and Arabic.
@@ -814,7 +815,7 @@ private Q_SLOTS:
         m_reachability->report(false);
         QVERIFY(!m_offline->online());
         // The forced online load asks the server for the customer's balance first.
-        QTRY_VERIFY_WITH_TIMEOUT(details()->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(details()->isEnabled(), TestWaits::Bound);
         QVERIFY(harness.click(details()));
         QTRY_COMPARE(noInternet.size(), 1);
         dialogs.noInternetDialogClosed();

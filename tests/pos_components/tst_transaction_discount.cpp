@@ -11,6 +11,7 @@
 #include "one_time_code_answers.h"
 #include "pos_v3/transactions/pos_events.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QSignalSpy>
 #include <QTest>

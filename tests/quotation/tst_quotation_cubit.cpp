@@ -29,6 +29,7 @@
 #include "pos_v3/transactions/cashier/cashier_cubit.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QAbstractItemModelTester>

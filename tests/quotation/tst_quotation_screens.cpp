@@ -29,6 +29,7 @@
 #include "sales_screen_steps.h"
 #include "test_environment.h"
 #include "test_folder.h"
+#include "test_waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,14 +101,14 @@ class TestQuotationScreens : public QObject
         m_site.addUser(FakeUser::demo(userId, Password));
         RootWindow &window = client.window;
         if (!window.exposed
-            || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1 || window.topScreen() == "homeScreen"_L1; })) {
+            || !TestWaits::waitFor([&window] { return window.topScreen() == "loginScreen"_L1 || window.topScreen() == "homeScreen"_L1; })) {
             return false;
         }
         // The previous test's user is signed out first.
         if (window.topScreen() == "homeScreen"_L1
-            && (!press(window, u"openSideMenu"_s) || !QTest::qWaitFor([&window] { return window.find(u"sideMenuLogOut"_s) != nullptr; })
+            && (!press(window, u"openSideMenu"_s) || !TestWaits::waitFor([&window] { return window.find(u"sideMenuLogOut"_s) != nullptr; })
                 || !press(window, u"sideMenuLogOut"_s)
-                || !QTest::qWaitFor([&window] { return window.topScreen() == "loginScreen"_L1; }))) {
+                || !TestWaits::waitFor([&window] { return window.topScreen() == "loginScreen"_L1; }))) {
             return false;
         }
         return signInThroughForm(window, m_site.url(), userId, Password);
@@ -121,21 +122,21 @@ class TestQuotationScreens : public QObject
             return false;
         }
         // A sanitized build on a busy machine can take many seconds to build a screen.
-        if (!QTest::qWaitFor([&] { return window.topScreen() == "openShiftScreen"_L1 || window.topScreen() == screen; },
-                             30000)) {
+        if (!TestWaits::waitFor([&] { return window.topScreen() == "openShiftScreen"_L1 || window.topScreen() == screen; },
+                             TestWaits::Bound)) {
             return false;
         }
         if (window.topScreen() == "openShiftScreen"_L1) {
-            if (!QTest::qWaitFor([&] { return window.find(u"profile_"_s + profile) != nullptr; })
+            if (!TestWaits::waitFor([&] { return window.find(u"profile_"_s + profile) != nullptr; })
                 || !press(window, u"profile_"_s + profile)
-                || !QTest::qWaitFor([&] { return window.find(u"start_shift_button"_s) != nullptr; })
+                || !TestWaits::waitFor([&] { return window.find(u"start_shift_button"_s) != nullptr; })
                 || !press(window, u"start_shift_button"_s)
-                || !QTest::qWaitFor([&] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, 40000)
+                || !TestWaits::waitFor([&] { return window.find(u"master_data_loader_ok_button"_s) != nullptr; }, TestWaits::Bound)
                 || !press(window, u"master_data_loader_ok_button"_s)) {
                 return false;
             }
         }
-        return QTest::qWaitFor([&] { return window.topScreen() == screen; }, 30000);
+        return TestWaits::waitFor([&] { return window.topScreen() == screen; }, TestWaits::Bound);
     }
 
     /// Tabs to the control (past a whole catalogue page if need be) and presses the key on it.
@@ -178,9 +179,9 @@ class TestQuotationScreens : public QObject
         }
         // Found by its code: the list shows only the rows that fit.
         const QString row = u"customerRow_"_s + customerId;
-        if (!QTest::qWaitFor([&] { return window.find(u"pagedSelectorSearch"_s) != nullptr; })
+        if (!TestWaits::waitFor([&] { return window.find(u"pagedSelectorSearch"_s) != nullptr; })
             || !window.typeByKeyboard(u"pagedSelectorSearch"_s, customerId)
-            || !QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
+            || !TestWaits::waitFor([&] { return window.find(row) != nullptr; }, TestWaits::Bound)) {
             qWarning("No customer row");
             return false;
         }
@@ -188,7 +189,7 @@ class TestQuotationScreens : public QObject
             qWarning("The customer row takes no focus");
             return false;
         }
-        return QTest::qWaitFor([&] { return !window.find(row); });
+        return TestWaits::waitFor([&] { return !window.find(row); });
     }
 
     /// Adds the demo item from the catalogue, by keyboard: its code searched, its card's Return.
@@ -201,11 +202,11 @@ class TestQuotationScreens : public QObject
             QQuickItem *item = window.find(u"itemCard0"_s);
             return item && item->property("itemId").toString() == demoItemCode(index);
         };
-        if (!QTest::qWaitFor(card, 10000)) {
+        if (!TestWaits::waitFor(card, TestWaits::Bound)) {
             return false;
         }
         const int lines = window.find(u"cartList"_s) ? window.find(u"cartList"_s)->property("count").toInt() : 0;
-        return press(window, u"itemCard0"_s) && QTest::qWaitFor([&] {
+        return press(window, u"itemCard0"_s) && TestWaits::waitFor([&] {
                    QQuickItem *cart = window.find(u"cartList"_s);
                    return cart && cart->property("count").toInt() > lines;
                });
@@ -214,7 +215,7 @@ class TestQuotationScreens : public QObject
     static bool answerQuestion(RootWindow &window, bool accept)
     {
         const QString button = accept ? u"questionDialogAccept"_s : u"questionDialogReject"_s;
-        return QTest::qWaitFor([&] { return window.find(button) != nullptr; }) && press(window, button);
+        return TestWaits::waitFor([&] { return window.find(button) != nullptr; }) && press(window, button);
     }
 
     enum Pointer { Mouse, Touch };
@@ -224,7 +225,7 @@ class TestQuotationScreens : public QObject
     {
         QQuickItem *scroll = window.find(u"quotationPortraitScroll"_s);
         // A toast over the column's top, or a question still fading out, would take the press.
-        if (!scroll || !QTest::qWaitFor([&window] {
+        if (!scroll || !TestWaits::waitFor([&window] {
                 return !window.find(u"snackbarToast"_s) && !window.find(u"questionDialogAccept"_s);
             })) {
             return false;
@@ -383,7 +384,7 @@ private Q_SLOTS:
         // shows no batch field and saves a second piece without one.
         QVERIFY(addItem(window, 10));
         QVERIFY(press(window, u"cartLine2"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorIncrease"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"editorIncrease"_s), TestWaits::Bound);
         QVERIFY(!window.find(u"editorBatch"_s) || !window.find(u"editorBatch"_s)->isVisible());
         QVERIFY(!window.find(u"editorBatchRequired"_s) || !window.find(u"editorBatchRequired"_s)->isVisible());
         QVERIFY(press(window, u"editorIncrease"_s, Qt::Key_Space));
@@ -396,7 +397,7 @@ private Q_SLOTS:
         // Validated by the server: submission opens and validation closes; the server's lines (with the
         // demo site's free gift) and totals stand on screen.
         QVERIFY(press(window, u"quotationValidate"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"quotationSubmit"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"quotationSubmit"_s), TestWaits::Bound);
         QVERIFY(!enabled(window, u"quotationValidate"_s));
         const auto *desk = window.find(u"quotationScreen"_s)->findChild<QuotationDesk *>();
         QVERIFY(desk && desk->cubit()->state().validatedQuotation);
@@ -416,7 +417,7 @@ private Q_SLOTS:
             QVERIFY(press(window, u"quotationOffer0"_s, Qt::Key_Space));
             QTRY_VERIFY(!window.find(u"quotationOffer0"_s)->property("checked").toBool());
             QVERIFY(press(window, u"quotationOffersApply"_s));
-            QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s)->property("count").toInt(), 3, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s)->property("count").toInt(), 3, TestWaits::Bound);
             QTRY_VERIFY(enabled(window, u"quotationSubmit"_s));
             const QuotationTransactionOut revised = *desk->cubit()->state().validatedQuotation;
             QCOMPARE(revised.quotationId, draft.quotationId);
@@ -446,7 +447,7 @@ private Q_SLOTS:
 
         // Submitted once: the button closes, and another press sends nothing.
         QVERIFY(press(window, u"quotationSubmit"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, u"quotationSubmit"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, u"quotationSubmit"_s), TestWaits::Bound);
         QTest::keyClick(window.window, Qt::Key_Return);
         QTest::qWait(200); // time for a second submission, were one sent
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
@@ -503,7 +504,7 @@ private Q_SLOTS:
                       {FakeResponse::envelope(QJsonObject{{u"features"_s, features}})});
         const auto reloaded = [&window] {
             window.evaluate(u"PosModules.currentHome().startReload()"_s);
-            return QTest::qWaitFor([&window] { return !window.evaluate(u"PosModules.currentHome().isLoading"_s).toBool(); });
+            return TestWaits::waitFor([&window] { return !window.evaluate(u"PosModules.currentHome().isLoading"_s).toBool(); });
         };
         QVERIFY(reloaded());
         QTRY_VERIFY(!window.find(u"feature_VexaPOS_Quotation"_s));
@@ -520,7 +521,7 @@ private Q_SLOTS:
         QVERIFY(window.find(u"clearCustomerButton"_s));
         QTRY_VERIFY(enabled(window, u"quotationValidate"_s));
         QVERIFY(press(window, u"quotationValidate"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"quotationSubmit"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"quotationSubmit"_s), TestWaits::Bound);
         QVERIFY(enabled(window, u"selectedCustomerTile"_s));
         QVERIFY(window.warnings.isEmpty());
     }
@@ -556,7 +557,7 @@ private Q_SLOTS:
         QTRY_VERIFY(enabled(window, u"quotationUploadCsv"_s));
         QVERIFY(press(window, u"quotationUploadCsv"_s));
         // The file's line and the demo site's free gift.
-        QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s) ? window.find(u"cartList"_s)->property("count").toInt() : 0, 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s) ? window.find(u"cartList"_s)->property("count").toInt() : 0, 2, TestWaits::Bound);
         QTRY_VERIFY(enabled(window, u"quotationSubmit"_s));
         QCOMPARE(text(window, u"quotationPieces"_s), localized(u"items_pieces"_s) + u" : 2 / 4.0"_s);
 
@@ -566,7 +567,7 @@ private Q_SLOTS:
         large.write(QByteArray(2 * 1024 * 1024, 'a'));
         large.close();
         QVERIFY(press(window, u"quotationUploadCsv"_s));
-        if (QTest::qWaitFor([&] { return window.find(u"questionDialogAccept"_s) != nullptr; }, 2000)) {
+        if (TestWaits::waitFor([&] { return window.find(u"questionDialogAccept"_s) != nullptr; }, 2000)) {
             QVERIFY(answerQuestion(window, true));
         }
         QTRY_VERIFY(window.find(u"errorDialogMessage"_s));
@@ -599,7 +600,7 @@ private Q_SLOTS:
         // The sale holds a line: loading a quotation asks first, and "cancel" keeps the sale.
         QVERIFY(addItem(window, plainItem(30)));
         QVERIFY(press(window, u"showQuotations"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationCard_QTN-0002"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationCard_QTN-0002"_s), TestWaits::Bound);
         QVERIFY(window.find(u"quotationCard_QTN-0001"_s));
         QVERIFY(press(window, u"quotationCard_QTN-0002"_s));
         QVERIFY(answerQuestion(window, false));
@@ -611,7 +612,7 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"quotationCard_QTN-0002"_s));
         QVERIFY(press(window, u"quotationCard_QTN-0002"_s));
         QVERIFY(answerQuestion(window, true));
-        QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s)->property("count").toInt(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.find(u"cartList"_s)->property("count").toInt(), 2, TestWaits::Bound);
         QVERIFY(!window.find(u"quotationListDialog"_s));
         // The quotation's customer stays with it; the next sale chooses its own.
         QTRY_VERIFY(window.find(u"selectedCustomerTile"_s) && !enabled(window, u"selectedCustomerTile"_s));
@@ -619,7 +620,7 @@ private Q_SLOTS:
         // A loaded line's editor names the quotation's line it came from; left, the line stays.
         QVERIFY(press(window, u"cartLine0"_s));
         QTRY_VERIFY_WITH_TIMEOUT(text(window, u"editorReturnedLine"_s).startsWith(localized(u"quotation_line_id"_s) + u": "_s),
-                                 10000);
+                                 TestWaits::Bound);
         QVERIFY(press(window, u"editorCancel"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 2);
@@ -628,26 +629,26 @@ private Q_SLOTS:
         // (3 at 6.30 after 0.70 off, 18.90, and the gift free), before and after the server prices the
         // sale, and the gift stays with the sale through a change.
         QVERIFY(press(window, u"showQuotations"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationCard_QTN-0004"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationCard_QTN-0004"_s), TestWaits::Bound);
         const double quoted = quotedTotal(window, u"QTN-0004"_s);
         QCOMPARE(quoted, 18.90);
         QVERIFY(press(window, u"quotationCard_QTN-0004"_s));
         QVERIFY(answerQuestion(window, true));
         SalesScreenController *sales = salesScreenOf(window);
         QVERIFY(sales);
-        QTRY_VERIFY_WITH_TIMEOUT(lineTotals(*sales) == (QStringList{u"18.90"_s, u"0.00"_s}), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(lineTotals(*sales) == (QStringList{u"18.90"_s, u"0.00"_s}), TestWaits::Bound);
         QCOMPARE(lineDiscounts(*sales), (QStringList{u"2.10"_s, u"0.00"_s}));
         QCOMPARE(sales->grandTotalText(), DecimalText::fixed(quoted) + u" SAR"_s);
         const QString gift = demoItemCode(8);
         QVERIFY(press(window, u"validateButton"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(sales->validated(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated(), TestWaits::Bound);
         QVERIFY(sentGift(gift));
         QCOMPARE(lineTotals(*sales), (QStringList{u"18.90"_s, u"0.00"_s}));
         QCOMPARE(sales->grandTotalText(), DecimalText::fixed(quoted) + u" SAR"_s);
         // One more of the discounted line: validated again on the change, the gift still sent and kept.
         const int validations = int(draftInvoiceRequests().size());
         QVERIFY(press(window, u"cartLineIncrease0"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(draftInvoiceRequests().size() > validations && sales->validated(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(draftInvoiceRequests().size() > validations && sales->validated(), TestWaits::Bound);
         QVERIFY(sentGift(gift));
         QTRY_COMPARE(lineTotals(*sales), (QStringList{u"25.20"_s, u"0.00"_s}));
         QCOMPARE(sales->grandTotalText(), u"25.20 SAR"_s);

@@ -29,6 +29,7 @@
 #include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 
@@ -117,7 +118,7 @@ class TestQuotationViews : public QObject
         screen->setSize(size);
         m_desk = screen->findChild<QuotationDesk *>();
         // The page loads its controller again: that load ends before a test goes on (or ends).
-        return m_desk && m_desk->cubit() && QTest::qWaitFor([this] {
+        return m_desk && m_desk->cubit() && TestWaits::waitFor([this] {
                    const QObject *sales = m_desk->salesObject();
                    return sales->property("stateName").toString() == "loaded"_L1 && !sales->property("busy").toBool()
                        && find(u"quotationActions"_s) != nullptr;
@@ -188,8 +189,8 @@ class TestQuotationViews : public QObject
     /// Validated by keyboard against the fake site.
     bool validate()
     {
-        return QTest::qWaitFor([this] { return enabled(u"quotationValidate"_s); }) && press(u"quotationValidate"_s)
-            && QTest::qWaitFor([this] { return m_desk->validated(); }, 10000);
+        return TestWaits::waitFor([this] { return enabled(u"quotationValidate"_s); }) && press(u"quotationValidate"_s)
+            && TestWaits::waitFor([this] { return m_desk->validated(); }, TestWaits::Bound);
     }
 
     [[nodiscard]] static bool mirrored(QQuickItem *item)
@@ -452,7 +453,7 @@ private Q_SLOTS:
         QTRY_COMPARE(shownLines(), 1);
         QTRY_VERIFY(enabled(u"quotationValidate"_s));
         QTest::keyClick(&m_harness->window(), Qt::Key_V, Qt::AltModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(m_desk->validated(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->validated(), TestWaits::Bound);
         QTRY_VERIFY(focusIn(u"itemSearchField"_s));
         QCOMPARE(find(u"itemSearchField"_s)->property("text").toString(), QString());
         find(u"quotationValidate"_s)->forceActiveFocus(Qt::TabFocusReason);
@@ -491,7 +492,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!find(u"quotationOffer0"_s)->property("checked").toBool());
         QCOMPARE(shownLines(), 2);
         QVERIFY(press(u"quotationOffersApply"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(m_desk->validated() && shownLines() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->validated() && shownLines() == 1, TestWaits::Bound);
         QTRY_VERIFY(find(u"quotationOffer0"_s));
         QVERIFY(!find(u"quotationOffer0"_s)->property("checked").toBool());
         QCOMPARE(m_controller->currentTransaction().cart.lines().constFirst()->item().id, First.id);
@@ -527,7 +528,7 @@ private Q_SLOTS:
         QVERIFY(find(u"appBarSecondTitle"_s)->width() > 0);
         QTRY_VERIFY(enabled(u"quotationSubmit"_s));
         QVERIFY(press(u"quotationSubmit"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(m_desk->submitted(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->submitted(), TestWaits::Bound);
         QCOMPARE(find(u"appBarSecondTitle"_s)->property("text").toString(), number);
 
         // Never sent twice, in either layout.

@@ -5,6 +5,7 @@
 #include "fake_site.h"
 #include "fake_site_orders.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include "app/core/app_localizations.h"

@@ -10,6 +10,7 @@
 #include "pos_v3/transactions/item_alternatives_cubit.h"
 #include "pos_v3/transactions/item_variants_cubit.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QCoro/QCoroTimer>
@@ -62,7 +63,7 @@ UserSessionData sessionFor(const FakeSite &site)
 /// Waits until the condition holds (the page loads through detached tasks and timers).
 bool eventually(const std::function<bool()> &condition)
 {
-    return QTest::qWaitFor(condition, 5000);
+    return TestWaits::waitFor(condition, 5000);
 }
 } // namespace
 

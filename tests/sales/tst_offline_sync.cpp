@@ -6,6 +6,7 @@
 #include "fake_sync_ledger.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QJsonArray>
@@ -193,7 +194,7 @@ private Q_SLOTS:
         auto sync = makeSync(5s, 1h);
         QTRY_COMPARE(m_ledger->stored().size(), 3);
         QCOMPARE(storedUnsynced(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(sync->unsyncedCount(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(sync->unsyncedCount(), 0, TestWaits::Bound);
         QCOMPARE(m_ledger->stored(), ids);
         for (const QString &id : ids) {
             QCOMPARE(m_ledger->uploadCounts().value(id), 2);

@@ -34,6 +34,7 @@
 #include "pos_v3/transactions/sales_transaction_view_model.h"
 #include "pos_v3/transactions/pos_events.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QFile>

@@ -24,6 +24,7 @@
 #include "pos_v3/transactions/sales_transaction_states.h"
 #include "sales_screen_steps.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QTest>
 
@@ -93,9 +94,9 @@ class TestSalesScreenClient : public QObject
         }
         run->sales = openSalesBehindANewShift(run->client, profile);
         run->screen = salesScreenOf(run->window());
-        if (!run->sales || !run->screen || !QTest::qWaitFor([&] { return run->window().find(u"itemSearchField"_s) != nullptr
+        if (!run->sales || !run->screen || !TestWaits::waitFor([&] { return run->window().find(u"itemSearchField"_s) != nullptr
                                                                               || run->window().find(u"cashierSide"_s) != nullptr
-                                                                              || run->window().find(u"ordersList"_s) != nullptr; }, 10000)) {
+                                                                              || run->window().find(u"ordersList"_s) != nullptr; }, TestWaits::Bound)) {
             return nullptr;
         }
         return run;
@@ -106,11 +107,11 @@ class TestSalesScreenClient : public QObject
     static bool activate(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Space)
     {
         // Each wait says why it gave up: a toast still up, the control missing or disabled, or off the Tab order.
-        if (!QTest::qWaitFor([] { return Toasts::instance()->rowCount() == 0; }, 10000)) {
+        if (!TestWaits::waitFor([] { return Toasts::instance()->rowCount() == 0; }, TestWaits::Bound)) {
             qWarning() << "A toast stays up before" << name;
             return false;
         }
-        if (!QTest::qWaitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, 10000)) {
+        if (!TestWaits::waitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, TestWaits::Bound)) {
             qWarning() << (window.find(name) ? "Disabled:" : "Not found:") << name;
             return false;
         }
@@ -126,7 +127,7 @@ class TestSalesScreenClient : public QObject
     /// Focuses the control and presses Return on it (rows and cards, which are not in the Tab order).
     static bool press(RootWindow &window, const QString &name)
     {
-        if (!QTest::qWaitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, 10000)) {
+        if (!TestWaits::waitFor([&] { return window.find(name) && window.find(name)->isEnabled(); }, TestWaits::Bound)) {
             qWarning() << "Not found:" << name;
             return false;
         }
@@ -145,7 +146,7 @@ class TestSalesScreenClient : public QObject
     static bool aValidatedSale(Run &run)
     {
         RootWindow &window = run.window();
-        if (!scanCode(window, u"629000000001"_s) || !QTest::qWaitFor([&] { return run.cart().lines().size() == 1; }, 10000)
+        if (!scanCode(window, u"629000000001"_s) || !TestWaits::waitFor([&] { return run.cart().lines().size() == 1; }, TestWaits::Bound)
             || !salesScreenIdle(window) || !chooseDemoCustomer(window, 2) || !salesScreenIdle(window)) {
             qWarning() << "No sale";
             return false;
@@ -153,16 +154,16 @@ class TestSalesScreenClient : public QObject
         if (!run.sales->validated.value() && !salesChord(window, Qt::Key_V, Qt::AltModifier)) {
             return false;
         }
-        return QTest::qWaitFor([&] { return run.sales->validated.value(); }, 10000) && salesScreenIdle(window);
+        return TestWaits::waitFor([&] { return run.sales->validated.value(); }, TestWaits::Bound) && salesScreenIdle(window);
     }
 
     /// The checkout opened by Alt+C and the amount paid in cash by keyboard.
     static bool checkoutAndPayInCash(Run &run, const QString &amount)
     {
         RootWindow &window = run.window();
-        return QTest::qWaitFor([&] { return run.screen->canCheckout(); }, 10000)
+        return TestWaits::waitFor([&] { return run.screen->canCheckout(); }, TestWaits::Bound)
             && salesChord(window, Qt::Key_C, Qt::AltModifier)
-            && QTest::qWaitFor([&] { return window.find(u"paymentMethod_0"_s) != nullptr; })
+            && TestWaits::waitFor([&] { return window.find(u"paymentMethod_0"_s) != nullptr; })
             && activate(window, u"paymentMethod_0"_s) && window.typeByKeyboard(u"paidAmountField"_s, amount);
     }
 
@@ -237,7 +238,7 @@ class TestSalesScreenClient : public QObject
     static bool closeError(RootWindow &window)
     {
         return window.activateByKeyboard(u"errorDialogOk"_s, Qt::Key_Space)
-            && QTest::qWaitFor([&window] { return errorMessage(window).isEmpty(); });
+            && TestWaits::waitFor([&window] { return errorMessage(window).isEmpty(); });
     }
 
     /// The cart shows its lines dimmed and takes no change; the catalogue and the customer rest too.
@@ -257,16 +258,16 @@ class TestSalesScreenClient : public QObject
     {
         RootWindow &window = run.window();
         const bool held = byButton ? activate(window, u"holdButton"_s) : salesChord(window, Qt::Key_S, Qt::ControlModifier);
-        if (!held || !QTest::qWaitFor([&] { return window.find(u"questionDialogAccept"_s) != nullptr; })
+        if (!held || !TestWaits::waitFor([&] { return window.find(u"questionDialogAccept"_s) != nullptr; })
             || !window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space)
-            || !QTest::qWaitFor([&] { return run.cart().lines().isEmpty() && !run.screen->readOnlyCart(); })
+            || !TestWaits::waitFor([&] { return run.cart().lines().isEmpty() && !run.screen->readOnlyCart(); })
             || !salesScreenIdle(window)) {
             qWarning() << "Not held";
             return false;
         }
         const bool listed = run.portrait() ? floatingAction(window, u"fabHeldTransactions"_s) : activate(window, u"heldTransactions"_s);
-        return listed && QTest::qWaitFor([&] { return window.find(u"heldRow_0"_s) != nullptr; }, 10000)
-            && press(window, u"heldRow_0"_s) && QTest::qWaitFor([&] { return run.cart().lines().size() == 1; }, 10000)
+        return listed && TestWaits::waitFor([&] { return window.find(u"heldRow_0"_s) != nullptr; }, TestWaits::Bound)
+            && press(window, u"heldRow_0"_s) && TestWaits::waitFor([&] { return run.cart().lines().size() == 1; }, TestWaits::Bound)
             && salesScreenIdle(window);
     }
 
@@ -295,7 +296,7 @@ class TestSalesScreenClient : public QObject
         Notices notices;
         const qsizetype lines = run.cart().lines().size();
         typeAsScanner(run.window().window, u"629000000001"_s);
-        if (!QTest::qWaitFor([&] { return notices.messages.contains(localized(key)); }, 10000)) {
+        if (!TestWaits::waitFor([&] { return notices.messages.contains(localized(key)); }, TestWaits::Bound)) {
             qWarning() << "Not refused in words:" << notices.messages;
             return false;
         }
@@ -344,12 +345,12 @@ class TestSalesScreenClient : public QObject
     static bool stayed(Run &run, qsizetype lines)
     {
         RootWindow &window = run.window();
-        if (!QTest::qWaitFor([&] { return window.find(u"questionDialogReject"_s) && focusIn(window, u"questionDialogReject"_s); })) {
+        if (!TestWaits::waitFor([&] { return window.find(u"questionDialogReject"_s) && focusIn(window, u"questionDialogReject"_s); })) {
             qWarning() << "No question, or not on its safe answer";
             return false;
         }
         QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&] { return !window.find(u"questionDialogReject"_s); })
+        return TestWaits::waitFor([&] { return !window.find(u"questionDialogReject"_s); })
             && window.topScreen() == u"salesTransactionScreen"_s && run.cart().lines().size() == lines;
     }
 
@@ -402,7 +403,7 @@ private Q_SLOTS:
         QVERIFY(aValidatedSale(*run));
         // Demo item 1 is offered a free gift: "show_offers" opens the list beside the cart (landscape) or
         // in a sheet from the floating button (portrait).
-        QTRY_VERIFY_WITH_TIMEOUT(run->screen->offers()->canShow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(run->screen->offers()->canShow(), TestWaits::Bound);
         if (run->portrait()) {
             QVERIFY(floatingAction(window, u"fabShowOffers"_s));
             QTRY_VERIFY(popupOpen(window, u"offersSheet"_s));
@@ -417,7 +418,7 @@ private Q_SLOTS:
         QVERIFY(press(window, u"offerCard_0"_s));
         QVERIFY(activate(window, u"applyOffer"_s));
         // The server gives the gift as a line of its own; the count row tells the applied offer.
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 2, TestWaits::Bound);
         QTRY_COMPARE(run->screen->offers()->appliedCount(), 1);
         QCOMPARE(run->screen->offerSummaryText(), SalesOffers::summary(1, 1));
         // An applied offer takes no transaction discount on top.
@@ -465,13 +466,13 @@ private Q_SLOTS:
         if (!run->sales->validated.value()) {
             QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(run->screen->offers()->canShow(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), TestWaits::Bound);
+        QTRY_VERIFY_WITH_TIMEOUT(run->screen->offers()->canShow(), TestWaits::Bound);
         QVERIFY(activate(window, u"showOffersButton"_s));
         QTRY_VERIFY(window.find(u"offerCard_0"_s));
         QVERIFY(press(window, u"offerCard_0"_s));
         QVERIFY(activate(window, u"applyOffer"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 2, TestWaits::Bound);
         QTRY_COMPARE(run->screen->offers()->appliedCount(), 1);
         QVERIFY(salesScreenIdle(window));
         const double discount = run->cart().lines().constFirst()->enteredDiscountValue();
@@ -493,7 +494,7 @@ private Q_SLOTS:
         if (!run->sales->validated.value()) {
             QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), TestWaits::Bound);
         // The server's draft keeps the offer applied and gives the gift again, free.
         QCOMPARE(run->cart().lines().size(), 2);
         QCOMPARE(run->cart().lines().constFirst()->enteredDiscountValue(), 0.0);
@@ -536,7 +537,7 @@ private Q_SLOTS:
         QCOMPARE(window.find(u"dueDateText"_s)->property("text").toString(), chosen);
 
         QVERIFY(activate(window, u"payButton"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), TestWaits::Bound);
         const POSTransaction sale = *submittedSale(*run->sales);
         QCOMPARE(sale.notes, std::optional(u"Deliver after noon"_s));
         QCOMPARE(sale.needsReview, std::optional(true));
@@ -586,7 +587,7 @@ private Q_SLOTS:
         QTRY_COMPARE(run->screen->dueDateText(), chosen.toString(Qt::ISODate));
 
         QVERIFY(activate(window, u"payButton"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), TestWaits::Bound);
         const POSTransaction sale = *submittedSale(*run->sales);
         QVERIFY(sale.dueDate.has_value());
         QCOMPARE(sale.dueDate->left(10), chosen.toString(Qt::ISODate));
@@ -611,7 +612,7 @@ private Q_SLOTS:
         RootWindow &window = run->window();
         QVERIFY(chooseDemoCustomer(window, 2) && salesScreenIdle(window));
         QVERIFY(scanCode(window, u"629000000001"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QVERIFY(!run->screen->canCheckout());
 
@@ -659,11 +660,11 @@ private Q_SLOTS:
             return run->screen->items()->isLimited() && run->screen->items()->rowCount() == 6
                    && window.find(u"itemListSeeAll"_s) && window.find(u"itemListSeeAll"_s)->isVisible();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(limitedPage(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(limitedPage(), TestWaits::Bound);
 
         // The column pulled down by the mouse asks before it drops the sale, then starts over.
         QVERIFY(scanCode(window, u"629000000001"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         // From a plain text of the column: a field there would take the drag as a selection.
         QQuickItem *credit = window.find(u"customerCredit"_s);
@@ -677,11 +678,11 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(run->cart().lines().size(), 0);
         QVERIFY(salesScreenIdle(window));
-        QTRY_VERIFY_WITH_TIMEOUT(limitedPage(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(limitedPage(), TestWaits::Bound);
 
         // F5 does the same.
         QVERIFY(scanCode(window, u"629000000001"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QTest::keyClick(window.window, Qt::Key_F5);
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
@@ -702,7 +703,7 @@ private Q_SLOTS:
                 return request.path.endsWith(u"search_orders"_s);
             });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(searches() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(searches() > 0, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         const auto before = searches();
 
@@ -717,7 +718,7 @@ private Q_SLOTS:
             QTest::touchEvent(window.window, finger).move(0, from + QPoint(0, step * 20));
         }
         QTest::touchEvent(window.window, finger).release(0, from + QPoint(0, 240));
-        QTRY_VERIFY_WITH_TIMEOUT(searches() > before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(searches() > before, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QVERIFY(noWarnings(window));
     }
@@ -730,7 +731,7 @@ private Q_SLOTS:
         QVERIFY(run);
         RootWindow &window = run->window();
         QVERIFY(scanCode(window, u"629000000004"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QVERIFY(chooseDemoCustomer(window, 2));
         QVERIFY(salesScreenIdle(window));
@@ -743,9 +744,9 @@ private Q_SLOTS:
         } else {
             QVERIFY(activate(window, u"cartLineReplace0"_s));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"alternativeReplace0"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"alternativeReplace0"_s), TestWaits::Bound);
         QVERIFY(activate(window, u"alternativeReplace0"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().constFirst()->item().id, demoItemCode(5), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().constFirst()->item().id, demoItemCode(5), TestWaits::Bound);
         QCOMPARE(run->cart().lines().size(), 1);
         // The dialog closes once the line is replaced.
         QTRY_VERIFY(!popupOpen(window, u"itemReplacementDialog"_s));
@@ -762,7 +763,7 @@ private Q_SLOTS:
         QVERIFY(run);
         RootWindow &window = run->window();
         QVERIFY(scanCode(window, u"629000000004"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QVERIFY(chooseDemoCustomer(window, 3));
         QVERIFY(salesScreenIdle(window));
@@ -778,7 +779,7 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"editorSave"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"editorSave"_s));
         QVERIFY(salesScreenIdle(window));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().grandTotal(), 108.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().grandTotal(), 108.0, TestWaits::Bound);
 
         // Held by its button, after the question.
         QVERIFY(activate(window, u"holdButton"_s));
@@ -793,13 +794,13 @@ private Q_SLOTS:
         } else {
             QVERIFY(activate(window, u"heldTransactions"_s));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"heldRow_0"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"heldRow_0"_s), TestWaits::Bound);
         QTRY_VERIFY(popupOpen(window, u"heldTransactionsDialog"_s));
         // The first held sale has the keyboard, marked as such: Enter resumes it.
         QTRY_COMPARE(window.window->activeFocusItem(), window.find(u"heldRow_0"_s));
         QVERIFY(window.find(u"heldRow_0"_s)->property("visualFocus").toBool());
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, TestWaits::Bound);
         QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(4));
         QCOMPARE(run->cart().lines().constFirst()->selectedUOM(), u"Box"_s);
         QTRY_VERIFY(!popupOpen(window, u"heldTransactionsDialog"_s));
@@ -810,12 +811,12 @@ private Q_SLOTS:
         if (!run->sales->validated.value()) {
             QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QCOMPARE(run->cart().grandTotal(), 108.0);
         QVERIFY(checkoutAndPayInCash(*run, u"108.00"_s));
         QVERIFY(activate(window, u"payButton"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), TestWaits::Bound);
         const POSTransaction sold = *submittedSale(*run->sales);
         QCOMPARE(sold.grandTotal, 108.0);
         QCOMPARE(sold.items.constFirst().selectedUOM, std::optional(u"Box"_s));
@@ -838,7 +839,7 @@ private Q_SLOTS:
         QVERIFY(run);
         RootWindow &window = run->window();
         QVERIFY(scanCode(window, u"629000000001"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         const QString balancePath = posEndpointPath(u"get_customer_balance"_s);
         const FakeSite::Handler balance = site().endpoint("GET", balancePath);
@@ -848,7 +849,7 @@ private Q_SLOTS:
         // The question answered, the scanner types while the screen reads the balance.
         const auto scanOnceBusy = [&](const QString &code) {
             if (!window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space)
-                || !QTest::qWaitFor([&] { return !window.find(u"questionDialogAccept"_s) && run->screen->busy(); }, 10000)) {
+                || !TestWaits::waitFor([&] { return !window.find(u"questionDialogAccept"_s) && run->screen->busy(); }, TestWaits::Bound)) {
                 return false;
             }
             typeAsScanner(window.window, code);
@@ -861,13 +862,13 @@ private Q_SLOTS:
         QVERIFY(salesChord(window, Qt::Key_N, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(scanOnceBusy(u"629000000002"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(2), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(2), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
 
         QVERIFY(activate(window, u"holdButton"_s));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(scanOnceBusy(u"629000000004"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(4), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(4), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
 
         Notices notices;
@@ -875,14 +876,14 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(scanOnceBusy(u"629999999999"_s));
         QTRY_VERIFY_WITH_TIMEOUT(notices.messages.contains(localizedFormat(u"barcode_not_found_format"_s, {u"629999999999"_s})),
-                                 10000);
+                                 TestWaits::Bound);
         QVERIFY(run->cart().lines().isEmpty());
 
         // An Enter on a control the busy screen leaves working (the bar's menu) is that control's at once,
         // never typed into the search once the screen is ready.
         QVERIFY(salesScreenIdle(window));
         QVERIFY(scanCode(window, u"629000000001"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(1), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(1), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         // The balance comes only once the test lets it (or after a bound only a fault reaches).
         auto letBalanceGo = std::make_shared<std::promise<void>>();
@@ -900,7 +901,7 @@ private Q_SLOTS:
         QTest::keyClick(window.window, Qt::Key_Escape);
         QTRY_VERIFY(!popupOpen(window, u"posDrawer"_s));
         letBalanceGo->set_value();
-        QTRY_VERIFY_WITH_TIMEOUT(!run->screen->busy(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run->screen->busy(), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QVERIFY(run->cart().lines().isEmpty());
         QVERIFY(!popupOpen(window, u"posDrawer"_s));
@@ -917,9 +918,9 @@ private Q_SLOTS:
         // SO-0002 asks for a prepayment of 20: found by its number, loaded, its checkout needs no validation.
         QVERIFY(window.typeByKeyboard(u"ordersSearch"_s, u"SO-0002"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"orderCard_SO-0002"_s) && !window.find(u"orderCard_SO-0001"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"orderCard_SO-0002"_s) && !window.find(u"orderCard_SO-0001"_s), TestWaits::Bound);
         QVERIFY(activate(window, u"orderCard_SO-0002"_s, Qt::Key_Return));
-        QTRY_COMPARE_WITH_TIMEOUT(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0002"_s), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0002"_s), TestWaits::Bound);
         QTRY_VERIFY(!window.find(u"cashierBusy"_s));
         QVERIFY(activate(window, u"checkoutButton"_s));
         QTRY_VERIFY(window.find(u"payButton"_s));
@@ -932,9 +933,9 @@ private Q_SLOTS:
             });
         };
         QVERIFY(activate(window, u"payButton"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(paid(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(paid(), 1, TestWaits::Bound);
         // Paid once the server answered and the payment entry was stored: the order leaves the screen.
-        QTRY_VERIFY_WITH_TIMEOUT(!run->screen->cashierSide()->orderLoaded(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run->screen->cashierSide()->orderLoaded(), TestWaits::Bound);
         QVERIFY(!run->sales->currentTransaction().invoiceId.value());
         QVERIFY(noWarnings(window));
     }
@@ -950,10 +951,10 @@ private Q_SLOTS:
         // No order loaded: the checkout button hands the sale to the cashier as an order.
         QTRY_COMPARE(window.find(u"checkoutButton"_s)->property("text").toString(), localized(u"create_order"_s));
         QVERIFY(activate(window, u"checkoutButton"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"printingOptionsNo"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"printingOptionsNo"_s), TestWaits::Bound);
         QVERIFY(activate(window, u"printingOptionsNo"_s));
         // The order comes back read-only, to be paid here: the checkout is the cashier's again.
-        QTRY_COMPARE_WITH_TIMEOUT(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0013"_s), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0013"_s), TestWaits::Bound);
         QTRY_COMPARE(run->cart().lines().size(), 1);
         QCOMPARE(run->cart().lines().constFirst()->item().id, demoItemCode(1));
         QVERIFY(run->screen->cashierSide()->readOnlyCart());
@@ -986,8 +987,8 @@ private Q_SLOTS:
         QTRY_COMPARE(run->screen->customerCards()->creditText(), serverCredit);
         QVERIFY(checkoutAndPayInCash(*run, QString::number(run->cart().grandTotal(), 'f', 2)));
         QVERIFY(activate(window, u"payButton"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(salesScreenIdle(window), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), TestWaits::Bound);
+        QTRY_VERIFY_WITH_TIMEOUT(salesScreenIdle(window), TestWaits::Bound);
         QCOMPARE(run->screen->customerCards()->creditText(), serverCredit);
         QVERIFY(noWarnings(window));
     }
@@ -1006,11 +1007,11 @@ private Q_SLOTS:
         site().script("GET", u"/api/method/vexa_pos.api.search_invoices"_s,
                       QList<FakeResponse>(4, FakeResponse::applicationError(500, u"ServerError"_s, u"Timed out"_s)));
         QVERIFY(openApprovals(*run));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"approvalError"_s) && window.find(u"approvalError"_s)->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"approvalError"_s) && window.find(u"approvalError"_s)->isVisible(), TestWaits::Bound);
         QCOMPARE(window.find(u"approvalError"_s)->property("text").toString(), u"Timed out"_s);
         site().reset(); // the server answers again
         QVERIFY(activate(window, u"approvalTryAgain"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!approvalCard(window, u"ACC-SINV-0004"_s).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!approvalCard(window, u"ACC-SINV-0004"_s).isEmpty(), TestWaits::Bound);
         QTRY_VERIFY(!approvalCard(window, u"ACC-SINV-0026"_s).isEmpty());
 
         // An invoice still waiting for its approval says so and loads nothing.
@@ -1021,7 +1022,7 @@ private Q_SLOTS:
 
         // The approved one is loaded read-only: its line, the catalogue, the customer and the sales person rest.
         QVERIFY(press(window, approvalCard(window, u"ACC-SINV-0026"_s)));
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QTRY_VERIFY(saleRests(*run));
         QVERIFY(scanIsRefused(*run, u"cart_read_only"_s));
@@ -1042,9 +1043,9 @@ private Q_SLOTS:
         QVERIFY(run);
         RootWindow &window = run->window();
         QVERIFY(activate(window, u"showPrepayments"_s, Qt::Key_Return));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"orderCard_SO-0012"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"orderCard_SO-0012"_s), TestWaits::Bound);
         QVERIFY(press(window, u"orderCard_SO-0012"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0012"_s), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->sales->currentTransaction().invoiceId.value(), std::optional(u"SO-0012"_s), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QTRY_VERIFY(saleRests(*run));
         // Its line keeps its quantity whatever the keys say.
@@ -1103,7 +1104,7 @@ private Q_SLOTS:
         QTRY_VERIFY(focusIn(window, u"itemSearchField"_s));
         typeAsScanner(window.window, u"629000000002"_s);
         QTest::keyClick(window.window, language == "ar"_L1 ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->cart().lines().size(), 1, TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         QTRY_VERIFY2(focusIn(window, u"cartLine0"_s), qPrintable(focusPath(window)));
         QTest::keyClick(window.window, Qt::Key_Return);
@@ -1121,7 +1122,7 @@ private Q_SLOTS:
         QVERIFY(salesChord(window, Qt::Key_S, Qt::AltModifier));
         QTRY_VERIFY(focusIn(window, u"pagedSelectorSearch"_s));
         type(u"CUST-00002"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"customer_selector_list"_s)->property("count").toInt() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"customer_selector_list"_s)->property("count").toInt() == 1, TestWaits::Bound);
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY2(focusIn(window, u"customerRow_CUST-00002"_s), qPrintable(focusPath(window)));
         QTest::keyClick(window.window, Qt::Key_Return);
@@ -1136,7 +1137,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(run->screen->items()->status() != PagedListModel::LoadingFirstPage
                                      && run->screen->items()->rowCount() > 1 && window.find(u"itemCard0"_s)
                                      && window.find(u"itemCard0"_s)->property("itemId").toString() == demoItemCode(3),
-                                 10000);
+                                 TestWaits::Bound);
         QTest::keyClick(window.window, Qt::Key_Down);
         QTRY_VERIFY(focusIn(window, u"itemCard0"_s));
         QTest::keyClick(window.window, Qt::Key_Up);
@@ -1147,7 +1148,7 @@ private Q_SLOTS:
         const QString chosen = window.find(u"itemCard0"_s)->property("itemId").toString();
         const double before = pieces(chosen);
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_VERIFY2_WITH_TIMEOUT(pieces(chosen) == before + 1, qPrintable(focusPath(window)), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(pieces(chosen) == before + 1, qPrintable(focusPath(window)), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
 
         // Ctrl+Right (Ctrl+Left right to left) reaches the cart, in either shape; "+" on a row keeps it.
@@ -1158,7 +1159,7 @@ private Q_SLOTS:
         const double quantity = firstQuantity();
         for (int press = 1; press <= 3; ++press) {
             QTest::keyClick(window.window, Qt::Key_Plus);
-            QTRY_COMPARE_WITH_TIMEOUT(firstQuantity(), quantity + press, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(firstQuantity(), quantity + press, TestWaits::Bound);
             QVERIFY(salesScreenIdle(window));
             QTRY_VERIFY2(focusIn(window, u"cartLine0"_s), qPrintable(u"after \"+\" %1"_s.arg(press)));
         }
@@ -1169,7 +1170,7 @@ private Q_SLOTS:
         QTest::keyClick(window.window, Qt::Key_A, Qt::ControlModifier);
         type(u"7"_s);
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(firstQuantity(), 7.0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(firstQuantity(), 7.0, TestWaits::Bound);
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QVERIFY(salesScreenIdle(window));
         QTRY_VERIFY2(focusIn(window, u"cartLine0"_s), qPrintable(focusPath(window)));
@@ -1196,7 +1197,7 @@ private Q_SLOTS:
         QTest::keyClick(window.window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(window.window, Qt::Key_Backspace);
         typeAsScanner(window.window, u"629000000010"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(focusIn(window, u"editorBatch"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(focusIn(window, u"editorBatch"_s), TestWaits::Bound);
         // The batch typed makes an edit "save" takes.
         type(u"B-10-1"_s);
         QTRY_VERIFY(window.find(u"editorSave"_s)->isEnabled());
@@ -1238,10 +1239,14 @@ private Q_SLOTS:
         window.window->close();
         QVERIFY(stayed(*run, lines));
         QVERIFY(window.window->isVisible());
+        const QString keysBeforeLeaving = focusPath(window);
         QVERIFY(salesChord(window, Qt::Key_Backspace, Qt::AltModifier));
-        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QTRY_VERIFY2(window.find(u"questionDialogAccept"_s), qPrintable(keysBeforeLeaving));
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"salesTransactionScreen"_s), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!window.find(u"questionDialogAccept"_s),
+                                  qPrintable(keysBeforeLeaving + u"\nnow: "_s + focusPath(window)), TestWaits::Bound);
+        QTRY_VERIFY2_WITH_TIMEOUT(!window.find(u"salesTransactionScreen"_s),
+                                  qPrintable(keysBeforeLeaving + u"\n"_s + window.warnings.join(u'\n')), TestWaits::Bound);
         QVERIFY(noWarnings(window));
     }
 
@@ -1276,7 +1281,7 @@ private Q_SLOTS:
 
         // Cash proposes the amount due and takes the keys, the amount selected.
         const double due = run->cart().grandTotal();
-        QVERIFY(QTest::qWaitFor([&] { return run->screen->canCheckout(); }, 10000));
+        QVERIFY(TestWaits::waitFor([&] { return run->screen->canCheckout(); }, TestWaits::Bound));
         QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
         QCOMPARE(window.find(u"payButton"_s)->property("text").toString(), localized(u"create"_s));
@@ -1299,7 +1304,7 @@ private Q_SLOTS:
         QTRY_COMPARE(run->cart().lines().constFirst()->enteredQuantity(), 2.0);
         QVERIFY(!window.find(u"payButton"_s)->isEnabled());
         QVERIFY(!run->sales->validated.value());
-        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), TestWaits::Bound);
         QTRY_VERIFY(window.find(u"payButton"_s)->isEnabled());
         site().addEndpoint("POST", draftPath, pricing);
 
@@ -1309,7 +1314,7 @@ private Q_SLOTS:
         QVERIFY(activate(window, u"onlineToggle"_s));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
-        QTRY_VERIFY_WITH_TIMEOUT(!run->screen->online(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!run->screen->online(), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
         run->screen->openDiscount();
         QTRY_COMPARE(errorMessage(window), localized(u"discount_only_available_online"_s));

@@ -22,6 +22,7 @@
 #include "pos_v3/transactions/held_transaction_cubit.h"
 #include "pos_v3/transactions/pos_events.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QJsonDocument>

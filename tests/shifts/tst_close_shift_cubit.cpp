@@ -15,6 +15,7 @@
 #include "pos_v3/shifts/cubit/open_shift/open_shift_cubit.h"
 #include "pos_v3/shifts/shift_journal.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -14,6 +14,7 @@
 #include "root_window.h"
 #include "sales_screen_steps.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QPointer>
 #include <QQmlProperty>
@@ -36,7 +37,7 @@ class TestKeyboardRoads : public QObject
     static bool escapeTo(RootWindow &window, const QString &to)
     {
         QTest::keyClick(window.window, Qt::Key_Escape);
-        return QTest::qWaitFor([&] { return window.topScreen() == to; }, 10000);
+        return TestWaits::waitFor([&] { return window.topScreen() == to; }, TestWaits::Bound);
     }
 
 private Q_SLOTS:
@@ -62,14 +63,14 @@ private Q_SLOTS:
 
         // Enter in the opening cash starts the shift.
         QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"profile_Main POS"_s), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"profile_Main POS"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, u"150"_s));
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"salesTransactionScreen"_s, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"salesTransactionScreen"_s, TestWaits::Bound);
         QCOMPARE(controllers.size(), 1);
         auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
         QVERIFY(sales);

@@ -7,6 +7,7 @@
 #include "app/core/app_localizations.h"
 #include "pos_v3/shifts/cubit/open_shift/open_shift_cubit.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

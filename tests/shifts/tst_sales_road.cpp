@@ -31,6 +31,7 @@
 #include "root_window.h"
 #include "sales_screen_steps.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "typed_numbers.h"
 
 #include <QFile>
@@ -74,8 +75,8 @@ public:
     {
         m_process.start(QString::fromUtf8(VEXA_DEMO_SITE_PROGRAM),
                         {u"--port"_s, QString::number(port), u"--state"_s, m_statePath});
-        if (!QTest::qWaitFor([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
-                             60000)
+        if (!TestWaits::waitFor([this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
+                             TestWaits::Bound)
             || !m_process.canReadLine()) {
             return {};
         }
@@ -139,7 +140,7 @@ class TestSalesRoad : public QObject
     static bool chord(RootWindow &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         QQuickItem *screen = window.find(u"salesTransactionScreen"_s);
-        if (!QTest::qWaitFor([&] {
+        if (!TestWaits::waitFor([&] {
                 QQuickItem *focus = window.window->activeFocusItem();
                 return focus == screen || screen->isAncestorOf(focus);
             })) {
@@ -152,7 +153,7 @@ class TestSalesRoad : public QObject
     /// Clicks the control once no notice lies over the screen (a tap on a notice closes the notice).
     static bool clickWhenClear(RootWindow &window, const QString &name)
     {
-        return QTest::qWaitFor([] { return Toasts::instance()->rowCount() == 0; }, 10000) && window.click(name);
+        return TestWaits::waitFor([] { return Toasts::instance()->rowCount() == 0; }, TestWaits::Bound) && window.click(name);
     }
 
     /// Focuses the control and presses Return on it.
@@ -172,7 +173,7 @@ class TestSalesRoad : public QObject
     {
         if (!text(window, u"itemSearchField"_s).isEmpty()
             && (!press(window, u"itemSearchEnd"_s)
-                || !QTest::qWaitFor([&window] { return text(window, u"itemSearchField"_s).isEmpty(); }, 10000))) {
+                || !TestWaits::waitFor([&window] { return text(window, u"itemSearchField"_s).isEmpty(); }, TestWaits::Bound))) {
             return false;
         }
         window.find(u"itemSearchField"_s)->forceActiveFocus();
@@ -194,14 +195,14 @@ class TestSalesRoad : public QObject
         const bool opened = opening == Opening::Pointer ? clickWhenClear(window, tile)
             : opening == Opening::Shortcut              ? chord(window, Qt::Key_S, Qt::AltModifier)
                                                         : window.activateByKeyboard(tile);
-        if (!opened || !QTest::qWaitFor([&] { return window.find(u"pagedSelectorSearch"_s) != nullptr; })
+        if (!opened || !TestWaits::waitFor([&] { return window.find(u"pagedSelectorSearch"_s) != nullptr; })
             || !window.typeByKeyboard(u"pagedSelectorSearch"_s, u"Demo customer %1"_s.arg(number))
-            || !QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
+            || !TestWaits::waitFor([&] { return window.find(row) != nullptr; }, TestWaits::Bound)) {
             return false;
         }
         window.find(row)->forceActiveFocus();
         QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&] { return !window.find(u"customerSearchDialog"_s); });
+        return TestWaits::waitFor([&] { return !window.find(u"customerSearchDialog"_s); });
     }
 
     bool signIn(Client &client, const QString &userId)
@@ -229,14 +230,14 @@ class TestSalesRoad : public QObject
             return std::nullopt;
         }
         QTest::keyClick(window.window, Qt::Key_Space);
-        if (!QTest::qWaitFor([&window] { return window.find(u"customerNameField"_s) != nullptr; })
+        if (!TestWaits::waitFor([&window] { return window.find(u"customerNameField"_s) != nullptr; })
             || !window.typeByKeyboard(u"customerNameField"_s, name)
             || !window.typeByKeyboard(u"customerPhone_0Number"_s, phone)
             || !window.activateByKeyboard(u"customerFormSave"_s)
-            || !QTest::qWaitFor([&] {
+            || !TestWaits::waitFor([&] {
                    const auto customer = sales.currentTransaction().selectedCustomer.value();
                    return !window.find(u"customerFormSave"_s) && customer && customer->title == name;
-               }, 20000)) {
+               }, TestWaits::Bound)) {
             return std::nullopt;
         }
         return sales.currentTransaction().selectedCustomer.value()->id;
@@ -245,20 +246,20 @@ class TestSalesRoad : public QObject
     /// The message of the error dialog shown, closed by keyboard; empty when none shows.
     static QString closeErrorDialog(RootWindow &window)
     {
-        if (!QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) != nullptr; }, 20000)) {
+        if (!TestWaits::waitFor([&window] { return window.find(u"errorDialogOk"_s) != nullptr; }, TestWaits::Bound)) {
             return {};
         }
         const QObject *dialog = window.window->findChild<QObject *>(u"errorDialog"_s);
         const QString message = dialog ? dialog->property("message").toString() : QString();
         window.find(u"errorDialogOk"_s)->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window.window, Qt::Key_Return);
-        return QTest::qWaitFor([&window] { return window.find(u"errorDialogOk"_s) == nullptr; }) ? message : QString();
+        return TestWaits::waitFor([&window] { return window.find(u"errorDialogOk"_s) == nullptr; }) ? message : QString();
     }
 
     /// The sales module opened by keyboard behind a new shift, its master data loaded.
     static bool openSalesBehindANewShift(RootWindow &window)
     {
-        const auto until = [](auto condition, int timeout = 20000) { return QTest::qWaitFor(condition, timeout); };
+        const auto until = [](auto condition, int timeout = 20000) { return TestWaits::waitFor(condition, timeout); };
         return window.activateByKeyboard(u"feature_VexaPOS_Sales"_s)
             && until([&] { return window.topScreen() == u"openShiftScreen"_s && window.find(u"profile_Main POS"_s); })
             && window.activateByKeyboard(u"profile_Main POS"_s)
@@ -272,7 +273,7 @@ class TestSalesRoad : public QObject
     /// Closes the shift from the sales screen, by keyboard, back to the home screen.
     static bool closeTheShift(RootWindow &window)
     {
-        const auto until = [](auto condition, int timeout = 20000) { return QTest::qWaitFor(condition, timeout); };
+        const auto until = [](auto condition, int timeout = 20000) { return TestWaits::waitFor(condition, timeout); };
         return press(window, u"closeShift"_s) && until([&] { return window.topScreen() == u"closeShiftScreen"_s; })
             && window.activateByKeyboard(u"closeShiftButton"_s)
             && until([&] { return window.find(u"questionDialogAccept"_s) != nullptr; })
@@ -310,8 +311,8 @@ private Q_SLOTS:
         auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
         QVERIFY(screen);
         // The screen takes no input while the server validates a change.
-        const auto idle = [screen] { return QTest::qWaitFor([screen] { return !screen->busy(); }, 10000); };
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
+        const auto idle = [screen] { return TestWaits::waitFor([screen] { return !screen->busy(); }, TestWaits::Bound); };
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), TestWaits::Bound);
 
         // By search: the name typed, Enter on the card found; by a scanned code: the code and Enter.
         QVERIFY(window.typeByKeyboard(u"itemSearchField"_s, u"Demo item 99"_s));
@@ -349,7 +350,7 @@ private Q_SLOTS:
         QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Demo customer 2"_s);
         QVERIFY(idle());
         QVERIFY(chord(window, Qt::Key_V, Qt::AltModifier));
-        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), TestWaits::Bound);
 
         // Checkout: 10 by card, the rest plus 5 in cash, which comes back as change.
         QTRY_VERIFY(window.find(u"checkoutButton"_s) && window.find(u"checkoutButton"_s)->isEnabled());
@@ -376,7 +377,7 @@ private Q_SLOTS:
         }
         shown << QString::number(cart().totalTaxes(), 'f', 2) << QString::number(due, 'f', 2);
         QVERIFY(press(window, u"payButton"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), TestWaits::Bound);
         const auto submitted = submittedSale(*sales);
         QVERIFY(submitted);
         QCOMPARE(submitted->changeAmount, 5.0);
@@ -433,11 +434,11 @@ private Q_SLOTS:
         QVERIFY(clickWhenClear(window, u"paymentMethod_0"_s));
         QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"50"_s));
         QVERIFY(press(window, u"payButton"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), TestWaits::Bound);
         const auto offline = submittedSale(*sales);
         QVERIFY(offline && offline->posTransactionId);
         const QString offlineId = *offline->posTransactionId;
-        QTRY_VERIFY_WITH_TIMEOUT(documents.size() > printedOnline, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(documents.size() > printedOnline, TestWaits::Bound);
         QVERIFY(documents.constLast().startsWith("%PDF"));
         QCOMPARE(titles.constLast(), u"Print — Receipt "_s + offlineId);
         QVERIFY(!m_ledger.stored().contains(offlineId));
@@ -445,7 +446,7 @@ private Q_SLOTS:
         // Back online: it goes up once.
         client.modules.reachability->reachable = true;
         client.modules.reachability->report(true);
-        QTRY_VERIFY_WITH_TIMEOUT(m_ledger.stored().contains(offlineId), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ledger.stored().contains(offlineId), TestWaits::Bound);
         QTest::qWait(500); // time for a second upload, were one made
         QCOMPARE(m_ledger.uploadCounts().value(offlineId), 1);
 
@@ -475,9 +476,9 @@ private Q_SLOTS:
         const auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
         auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
         QVERIFY(screen);
-        const auto idle = [screen] { return QTest::qWaitFor([screen] { return !screen->busy(); }, 10000); };
+        const auto idle = [screen] { return TestWaits::waitFor([screen] { return !screen->busy(); }, TestWaits::Bound); };
         QTRY_VERIFY(window.find(u"portraitPane"_s) && window.find(u"portraitPane"_s)->property("active").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), TestWaits::Bound);
         // Mirrored and in Arabic: the search field stands right of its buttons.
         const auto centreX = [&window](const QString &name) {
             QQuickItem *item = window.find(name);
@@ -521,7 +522,7 @@ private Q_SLOTS:
         if (!sales->validated.value()) {
             QVERIFY(tabAndPress(window, u"validateButton"_s));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), TestWaits::Bound);
         QTRY_VERIFY(window.find(u"checkoutButton"_s) && window.find(u"checkoutButton"_s)->isEnabled());
         QVERIFY(tabAndPress(window, u"checkoutButton"_s));
         QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
@@ -535,7 +536,7 @@ private Q_SLOTS:
         QCOMPARE(text(window, u"paidAmountField"_s), paid);
         QTRY_COMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
         QVERIFY(tabAndPress(window, u"payButton"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), TestWaits::Bound);
         const auto submitted = submittedSale(*sales);
         QVERIFY(submitted);
         QCOMPARE(submitted->changeAmount, 5.0);
@@ -577,7 +578,7 @@ private Q_SLOTS:
         const auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
         auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
         QVERIFY(screen);
-        const auto idle = [screen] { return QTest::qWaitFor([screen] { return !screen->busy(); }, 10000); };
+        const auto idle = [screen] { return TestWaits::waitFor([screen] { return !screen->busy(); }, TestWaits::Bound); };
         const auto typeKeys = [&window](const QString &typed) {
             for (const QChar c : typed) {
                 QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
@@ -587,7 +588,7 @@ private Q_SLOTS:
             QQuickItem *item = window.find(name);
             return item && item->hasActiveFocus();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), TestWaits::Bound);
 
         // Alt+F, a name and Enter: the single result goes into the cart, and the field empties for the next.
         QVERIFY(chord(window, Qt::Key_F, Qt::AltModifier));
@@ -623,7 +624,7 @@ private Q_SLOTS:
         if (!sales->validated.value()) {
             QVERIFY(chord(window, Qt::Key_V, Qt::AltModifier));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), TestWaits::Bound);
         QTRY_VERIFY(screen->canCheckout());
         QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
         QTRY_VERIFY(focused(u"paidAmountField"_s));
@@ -633,7 +634,7 @@ private Q_SLOTS:
         typeKeys(paid);
         QTRY_COMPARE(window.find(u"remainingAmount"_s)->property("amount").toString(), u"5.00"_s);
         QTest::keyClick(window.window, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), TestWaits::Bound);
         const auto submitted = submittedSale(*sales);
         QVERIFY(submitted);
         QCOMPARE(submitted->changeAmount, 5.0);
@@ -671,7 +672,7 @@ private Q_SLOTS:
                 QQuickItem *item = window.find(u"customerCard_%1"_s.arg(index));
                 return item ? item->property("value").toString() : QString();
             };
-            QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), TestWaits::Bound);
 
             // 20 each of two items at 44.00 for demo customer 2, whose card shows the credit limit.
             for (const auto &[code, line] : {std::pair{u"629000000039"_s, u"cartLine0"_s}, std::pair{u"629000000079"_s, u"cartLine1"_s}}) {
@@ -694,7 +695,7 @@ private Q_SLOTS:
             QCOMPARE(card(4).toDouble(), limit);
             QVERIFY(idle());
             QVERIFY(chord(window, Qt::Key_V, Qt::AltModifier));
-            QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), TestWaits::Bound);
             QTRY_VERIFY(window.find(u"checkoutButton"_s) && window.find(u"checkoutButton"_s)->isEnabled());
             QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
             QTRY_VERIFY(window.find(u"paymentMethod_0"_s));
@@ -707,7 +708,7 @@ private Q_SLOTS:
             // 800 leaves 960, within it: sold, and the card's available credit is what is left of the limit.
             QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"800"_s));
             QVERIFY(press(window, u"payButton"_s));
-            QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), TestWaits::Bound);
             QTRY_COMPARE(card(4).toDouble(), limit - 960);
 
             // The next sale's customer is one made here.
@@ -731,9 +732,9 @@ private Q_SLOTS:
         QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
         const auto &documents = client.modules.printer.dialog.documents;
         const QStringList &titles = client.modules.printer.dialog.titles;
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"feature_VexaPOS_Sales"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"feature_VexaPOS_Sales"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"feature_VexaPOS_Sales"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"salesTransactionScreen"_s, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"salesTransactionScreen"_s, TestWaits::Bound);
         QTRY_COMPARE(controllers.size(), 1);
         auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
         QVERIFY(sales);

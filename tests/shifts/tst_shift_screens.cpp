@@ -16,6 +16,7 @@
 #include "pos_demo_site.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "typed_numbers.h"
 #include "view_harness.h"
 
@@ -188,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(window.typeByKeyboard(u"openingAmount_Cash"_s, arabicKeyboardNumber(u"150.50"_s)));
         QCOMPARE(text(window, u"openingAmount_Cash"_s), u"150.50"_s);
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), TestWaits::Bound);
         QCOMPARE(m_desk.shifts().constLast().opening.value(u"opening_amounts"_s).toArray().at(0)[u"amount"_s].toDouble(),
                  150.5);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
@@ -235,7 +236,7 @@ private Q_SLOTS:
 
         // Counted, so no question: the shift closes on the server with the counts typed.
         QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"homeScreen"_s, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"homeScreen"_s, TestWaits::Bound);
         const std::optional<QJsonObject> closing = m_desk.shifts().constLast().closing;
         QVERIFY(closing);
         const QJsonArray amounts = closing->value(u"closing_amounts"_s).toArray();
@@ -331,8 +332,8 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
 
         // The shift is opened on the server and stored; a new shift loads its master data, then the module.
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"masterDataLoader"_s, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"masterDataLoader"_s, TestWaits::Bound);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
         QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
         QCOMPARE(controllers.size(), 1);
@@ -419,9 +420,9 @@ private Q_SLOTS:
             QCOMPARE(text(window, u"totalInvoicesField"_s), u"23.04"_s);
             const auto reopenCard = [&window] {
                 return window.activateByKeyboard(u"appBarBack"_s)
-                    && QTest::qWaitFor([&window] { return window.topScreen() == u"closeShiftScreen"_s; })
+                    && TestWaits::waitFor([&window] { return window.topScreen() == u"closeShiftScreen"_s; })
                     && window.activateByKeyboard(u"shiftAmount_Card"_s)
-                    && QTest::qWaitFor([&window] { return window.topScreen() == u"closeShiftAmountsScreen"_s; });
+                    && TestWaits::waitFor([&window] { return window.topScreen() == u"closeShiftAmountsScreen"_s; });
             };
             QVERIFY(reopenCard());
             QTRY_COMPARE(text(window, u"totalInvoicesField"_s), u"23.04"_s);
@@ -459,19 +460,19 @@ private Q_SLOTS:
             QVERIFY(!m_desk.shifts().constLast().closing);
             // Not closed: the button shows its failure mark, then takes a press again.
             QTRY_COMPARE(closeButtonState(), RoundedLoadingButtonController::Error);
-            QTRY_COMPARE_WITH_TIMEOUT(closeButtonState(), RoundedLoadingButtonController::Idle, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(closeButtonState(), RoundedLoadingButtonController::Idle, TestWaits::Bound);
             QVERIFY(window.activateByKeyboard(u"closeShiftButton"_s));
             QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
             QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         }
         // The waiting sale goes up first, then the close: many seconds on a busy machine.
-        QTRY_COMPARE_WITH_TIMEOUT(closeButtonState(), RoundedLoadingButtonController::Success, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(closeButtonState(), RoundedLoadingButtonController::Success, TestWaits::Bound);
         if (!warning.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(window.find(u"closeShiftWarningOk"_s), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(window.find(u"closeShiftWarningOk"_s), TestWaits::Bound);
             QCOMPARE(window.window->findChild<QObject *>(u"closeShiftWarning"_s)->property("message").toString(), warning);
             QVERIFY(window.activateByKeyboard(u"closeShiftWarningOk"_s));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"homeScreen"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"homeScreen"_s, TestWaits::Bound);
         QVERIFY(m_desk.shifts().constLast().closing);
         // A sale still waiting went up before the close, so the server closed the shift with it.
         QCOMPARE(m_ledger.stored().contains(saleId), !saleSent);

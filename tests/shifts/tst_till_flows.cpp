@@ -18,6 +18,7 @@
 #include "root_window.h"
 #include "sales_screen_steps.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QAbstractItemModel>
 #include <QQuickItem>
@@ -75,7 +76,7 @@ class TestTillFlows : public QObject
     /// The module opened by keyboard from home behind a new shift, its master data loaded.
     static bool openBehindANewShift(RootWindow &window, const QString &feature)
     {
-        const auto until = [](auto condition, int timeout = 20000) { return QTest::qWaitFor(condition, timeout); };
+        const auto until = [](auto condition, int timeout = 20000) { return TestWaits::waitFor(condition, timeout); };
         return window.activateByKeyboard(feature)
             && until([&] { return window.topScreen() == u"openShiftScreen"_s && window.find(u"profile_Main POS"_s); })
             && window.activateByKeyboard(u"profile_Main POS"_s)
@@ -132,8 +133,8 @@ private Q_SLOTS:
         const auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
         auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
         QVERIFY(screen);
-        const auto idle = [screen] { return QTest::qWaitFor([screen] { return !screen->busy(); }, 10000); };
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
+        const auto idle = [screen] { return TestWaits::waitFor([screen] { return !screen->busy(); }, TestWaits::Bound); };
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), TestWaits::Bound);
         QSignalSpy notices(Toasts::instance(), &QAbstractItemModel::rowsInserted);
 
         // A code of no item says so, naming it, and leaves the field empty: the next scan adds its item.
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QVERIFY(idle());
-        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), TestWaits::Bound);
         const double total = cart().grandTotal();
         QCOMPARE(cart().lines().at(1)->enteredRate(), 15.0);
         window.find(u"cartLine1"_s)->forceActiveFocus();
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"editorSave"_s));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QVERIFY(idle());
-        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), TestWaits::Bound);
         QCOMPARE(cart().lines().at(1)->enteredRate(), 15.0);
         QCOMPARE(cart().grandTotal(), total);
 
@@ -240,21 +241,21 @@ private Q_SLOTS:
         QVERIFY(window.activateByKeyboard(u"profile_Main POS"_s));
         QTRY_VERIFY(window.find(u"openingAmount_Cash"_s));
         QVERIFY(window.activateByKeyboard(u"start_shift_button"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"master_data_loader_ok_button"_s), TestWaits::Bound);
         QVERIFY(window.activateByKeyboard(u"master_data_loader_ok_button"_s));
         QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
         auto *returns = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
         QVERIFY(returns);
         QCOMPARE(returns->transactionType(), TransactionType::Returns);
         auto *screen = window.find(u"salesTransactionScreen"_s)->property("sales").value<SalesScreenController *>();
-        const auto idle = [screen] { return QTest::qWaitFor([screen] { return !screen->busy(); }, 10000); };
-        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), 10000);
+        const auto idle = [screen] { return TestWaits::waitFor([screen] { return !screen->busy(); }, TestWaits::Bound); };
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), TestWaits::Bound);
         QVERIFY(scanCode(window, u"629000000003"_s));
         QTRY_COMPARE(returns->currentTransaction().cart.lines().size(), 1);
         QVERIFY(idle());
         window.find(u"salesTransactionScreen"_s)->forceActiveFocus();
         QTest::keyClick(window.window, Qt::Key_V, Qt::AltModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(returns->validated.value(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(returns->validated.value(), TestWaits::Bound);
         QTRY_VERIFY(window.find(u"checkoutButton"_s) && window.find(u"checkoutButton"_s)->isEnabled());
         QTest::keyClick(window.window, Qt::Key_C, Qt::AltModifier);
         QTRY_VERIFY(window.find(u"paymentMethod_0"_s));

@@ -5,6 +5,7 @@
 #include "client_modules.h"
 #include "root_window.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QUrl>
 
@@ -32,7 +33,7 @@ inline bool signInThroughForm(RootWindow &window, const QUrl &site, const QStrin
         const QQuickItem *site = window.find(u"siteField"_s);
         return window.topScreen() == "loginScreen"_L1 && site && site->hasActiveFocus();
     };
-    if (!window.exposed || !QTest::qWaitFor(formReady, 20000)) {
+    if (!window.exposed || !TestWaits::waitFor(formReady, TestWaits::Bound)) {
         return false;
     }
     for (const auto &[field, value] : {std::pair{u"siteField"_s, site.toString()}, std::pair{u"userIdField"_s, userId},
@@ -41,5 +42,5 @@ inline bool signInThroughForm(RootWindow &window, const QUrl &site, const QStrin
         window.type(field, value);
     }
     QTest::keyClick(window.window, Qt::Key_Return);
-    return QTest::qWaitFor([&] { return window.find(homeFeature) != nullptr; }, 30000);
+    return TestWaits::waitFor([&] { return window.find(homeFeature) != nullptr; }, TestWaits::Bound);
 }

@@ -3,6 +3,7 @@
 // The client's root window loaded as at start-up, with the helpers a user's hands need.
 
 #include "app/core/app_localizations.h"
+#include "test_waits.h"
 
 #include <QDate>
 #include <QQmlApplicationEngine>
@@ -138,7 +139,7 @@ public:
     /// to the day and takes it with "done"; false when a step cannot be made.
     bool chooseDateByKeyboard(const QString &tile, QDate day)
     {
-        if (!activateByKeyboard(tile) || !QTest::qWaitFor([this] { return find(QStringLiteral("dateTimeFilterDone")) != nullptr; })) {
+        if (!activateByKeyboard(tile) || !TestWaits::waitFor([this] { return find(QStringLiteral("dateTimeFilterDone")) != nullptr; })) {
             return false;
         }
         const std::pair<QString, int> wheels[] = {
@@ -157,7 +158,7 @@ public:
             }
         }
         return activateByKeyboard(QStringLiteral("dateTimeFilterDone"))
-            && QTest::qWaitFor([this] { return !find(QStringLiteral("dateTimeFilterDone")); });
+            && TestWaits::waitFor([this] { return !find(QStringLiteral("dateTimeFilterDone")); });
     }
 
     /// Tabs to the text field and types the text in place of what it holds.

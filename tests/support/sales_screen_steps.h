@@ -8,6 +8,7 @@
 #include "app/pos_modules.h"
 #include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
+#include "test_waits.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -27,14 +28,14 @@ inline SalesTransactionController *openSalesBehindANewShift(ClientUnderTest &cli
     RootWindow &window = client.window;
     QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
     const auto shown = [&window](const QString &name) {
-        return QTest::qWaitFor([&window, &name] { return window.find(name) != nullptr; }, 30000);
+        return TestWaits::waitFor([&window, &name] { return window.find(name) != nullptr; }, TestWaits::Bound);
     };
     if (!window.activateByKeyboard(QStringLiteral("feature_VexaPOS_Sales")) || !shown(QStringLiteral("profile_") + profile)
         || !window.activateByKeyboard(QStringLiteral("profile_") + profile) || !shown(QStringLiteral("start_shift_button"))
         || !window.activateByKeyboard(QStringLiteral("start_shift_button"))
         || !shown(QStringLiteral("master_data_loader_ok_button"))
         || !window.activateByKeyboard(QStringLiteral("master_data_loader_ok_button"))
-        || !QTest::qWaitFor([&window] { return window.topScreen() == QStringLiteral("salesTransactionScreen"); }, 30000)
+        || !TestWaits::waitFor([&window] { return window.topScreen() == QStringLiteral("salesTransactionScreen"); }, TestWaits::Bound)
         || controllers.size() != 1) {
         qWarning() << "The sales screen did not open:" << window.topScreen() << controllers.size();
         return nullptr;
@@ -52,12 +53,12 @@ inline SalesScreenController *salesScreenOf(RootWindow &window)
 /// Waits until the screen takes input again (it takes none while the server validates a change).
 inline bool salesScreenIdle(RootWindow &window)
 {
-    return QTest::qWaitFor(
+    return TestWaits::waitFor(
         [&window] {
             SalesScreenController *screen = salesScreenOf(window);
             return screen && !screen->busy();
         },
-        10000);
+        TestWaits::Bound);
 }
 
 /// Alt, Ctrl or Shift with a key, as the screen's keyboard map hears it; false when the keyboard focus
@@ -65,7 +66,7 @@ inline bool salesScreenIdle(RootWindow &window)
 inline bool salesChord(RootWindow &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QQuickItem *screen = window.find(QStringLiteral("salesTransactionScreen"));
-    if (!screen || !QTest::qWaitFor([&] {
+    if (!screen || !TestWaits::waitFor([&] {
             QQuickItem *focus = window.window->activeFocusItem();
             return focus == screen || screen->isAncestorOf(focus);
         })) {
@@ -118,12 +119,12 @@ inline bool chooseDemoCustomer(RootWindow &window, int number)
 {
     const QString row = QStringLiteral("customerRow_CUST-%1").arg(number, 5, 10, QChar(u'0'));
     if (!salesChord(window, Qt::Key_S, Qt::AltModifier)
-        || !QTest::qWaitFor([&] { return window.find(QStringLiteral("pagedSelectorSearch")) != nullptr; })
+        || !TestWaits::waitFor([&] { return window.find(QStringLiteral("pagedSelectorSearch")) != nullptr; })
         || !window.typeByKeyboard(QStringLiteral("pagedSelectorSearch"), QStringLiteral("Demo customer %1").arg(number))
-        || !QTest::qWaitFor([&] { return window.find(row) != nullptr; }, 10000)) {
+        || !TestWaits::waitFor([&] { return window.find(row) != nullptr; }, TestWaits::Bound)) {
         return false;
     }
     window.find(row)->forceActiveFocus();
     QTest::keyClick(window.window, Qt::Key_Return);
-    return QTest::qWaitFor([&] { return !window.find(QStringLiteral("customerSearchDialog")); });
+    return TestWaits::waitFor([&] { return !window.find(QStringLiteral("customerSearchDialog")); });
 }

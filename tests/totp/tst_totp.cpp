@@ -9,6 +9,7 @@
 
 #include "one_time_code_answers.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "wait_for_task.h"
 
 #include <QAbstractItemModelTester>

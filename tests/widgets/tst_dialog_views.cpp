@@ -6,6 +6,7 @@
 #include "app/core/app_localizations.h"
 #include "app/core/toasts.h"
 #include "app_theme/clipboard_helper.h"
+#include "test_waits.h"
 #include "totp/validate_totp_cubit.h"
 
 #include "one_time_code_answers.h"
@@ -174,7 +175,7 @@ bool dialogOpened(ViewHarness &harness)
 QQuickItem *openDialog(ViewHarness &harness, const QVariantMap &options = {})
 {
     QMetaObject::invokeMethod(harness.root(), "open", Q_ARG(QVariant, options));
-    if (!QTest::qWaitFor([&harness] { return dialogOpened(harness); })) {
+    if (!TestWaits::waitFor([&harness] { return dialogOpened(harness); })) {
         return nullptr;
     }
     return harness.root()->property("dialog").value<QObject *>()->property("contentItem").value<QQuickItem *>();

@@ -2,6 +2,7 @@
 #include "controls/scroll_keys.h"
 #include "pos/shortcut_help.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "typed_keys.h"
 #include "view_harness.h"
 

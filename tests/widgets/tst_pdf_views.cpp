@@ -14,6 +14,7 @@
 #include "memory_secure_store.h"
 #include "test_environment.h"
 #include "test_folder.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "wait_for_task.h"
 #include "widget_views.h"

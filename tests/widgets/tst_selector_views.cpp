@@ -7,6 +7,7 @@
 #include "controls/paged_selector_model.h"
 
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 
 #include <QAccessible>

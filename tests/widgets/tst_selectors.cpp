@@ -4,6 +4,7 @@
 #include "controls/paged_selector_model.h"
 #include "controls/simple_selector_model.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

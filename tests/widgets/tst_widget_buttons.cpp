@@ -5,6 +5,7 @@
 #include "controls/rounded_loading_button_controller.h"
 
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "widget_views.h"
 
@@ -355,7 +356,7 @@ private Q_SLOTS:
         QTRY_VERIFY(result->isVisible());
         QCOMPARE(result->property("color").value<QColor>(), circle);
         QTRY_VERIFY(result->width() > 20 && icon->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(controller.labelVisible(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.labelVisible(), TestWaits::Bound);
         QVERIFY(!result->isVisible());
         QCOMPARE(result->width(), 0.0);
         QCOMPARE(runs, 1);

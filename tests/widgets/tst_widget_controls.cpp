@@ -4,6 +4,7 @@
 #include "controls/mobile_number_controller.h"
 #include "controls/rounded_loading_button_controller.h"
 #include "test_environment.h"
+#include "test_waits.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -79,7 +80,7 @@ private Q_SLOTS:
         button.tap(); // a second tap while squeezing or loading runs nothing more
         QTest::qWait(45); // a third tap comes later, during the squeeze or the load
         button.tap();
-        QTRY_VERIFY_WITH_TIMEOUT(button.labelVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(button.labelVisible(), TestWaits::Bound);
         QCOMPARE(runs, 1);
         QCOMPARE(seen, states);
         QCOMPARE(button.state(), ButtonState::Idle);

@@ -7,6 +7,7 @@
 
 #include "fake_site.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "widget_views.h"
 

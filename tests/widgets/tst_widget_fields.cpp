@@ -5,6 +5,7 @@
 #include "controls/phone_numbers.h"
 
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "widget_views.h"
 

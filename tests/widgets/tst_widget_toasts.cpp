@@ -6,6 +6,7 @@
 #include "app_theme/color_contrast.h"
 
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 #include "widget_views.h"
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
         const int banner = toasts.index(0).data(Toasts::NoticeIdRole).toInt();
         toasts.dismiss(banner);
         toasts.dismiss(banner); // twice is once
-        QTRY_COMPARE_WITH_TIMEOUT(toasts.rowCount(), 0, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.rowCount(), 0, TestWaits::Bound);
     }
 
     void bannerKindsAndMargins_data()
@@ -171,7 +172,7 @@ private Q_SLOTS:
         }
         QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, start - QPoint(0, 100));
         QTRY_COMPARE(toasts.rowCount(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(toasts.rowCount(), 0, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.rowCount(), 0, TestWaits::Bound);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
