@@ -14,7 +14,7 @@ def walk_the_menu(robot):
     robot.type_text(robot.control('text', 'User ID'), 'demo')
     robot.type_text(robot.control('password text', 'Password'), 'demo')
     robot.press(robot.control('push button', 'Login'))
-    robot.screen('HOME', timeout=30)
+    robot.screen('HOME')
 
     step('the menu and its entries')
     menu = robot.control('push button', 'Open the menu')
@@ -57,7 +57,7 @@ def walk_the_menu(robot):
 
     step('signing out')
     robot.press(robot.control('list item', 'Sign out'))
-    robot.screen('Login', timeout=30)
+    robot.screen('Login')
 
 
 run(walk_the_menu)

@@ -18,6 +18,9 @@ from gi.repository import GLib
 # longer than the bus's 0.8 s default.
 pyatspi.setTimeout(20000, 60000)
 
+# Seconds a robot waits for what it looks for.
+WAIT_BOUND = 60
+
 
 class RobotFailure(Exception):
     pass
@@ -119,9 +122,9 @@ class Robot:
                                        stderr=self.client_errors, preexec_fn=_die_with_the_robot)
         self.processes.append(self.client)
         pyatspi.Registry.registerEventListener(self._record, 'object:state-changed:showing')
-        self.app = self.wait_for(self._find_app, 'the client on the accessibility bus', timeout=60)
+        self.app = self.wait_for(self._find_app, 'the client on the accessibility bus')
         self.wait_for(lambda: any(window is not None and self.showing(window) for window in self.app),
-                      'the client\'s window', timeout=60)
+                      'the client\'s window')
 
     def _start_site(self, site):
         process = subprocess.Popen([site, '--port', '0'], stdout=subprocess.PIPE, text=True,
@@ -175,8 +178,9 @@ class Robot:
                 return application
         return None
 
-    # Waiting: the client answers on the same bus whose events this loop delivers.
-    def wait_for(self, probe, what, timeout=15):
+    # Waiting: the client answers on the same bus whose events this loop delivers. The bound is one only a
+    # fault reaches, as in the other tests: on two cores shared with a build the client is many times slower.
+    def wait_for(self, probe, what, timeout=WAIT_BOUND):
         deadline = time.monotonic() + timeout
         context = GLib.MainContext.default()
         while True:
@@ -212,14 +216,14 @@ class Robot:
                 return node
         return None
 
-    def control(self, role, name, timeout=15):
+    def control(self, role, name, timeout=WAIT_BOUND):
         return self.wait_for(lambda: self.find(role, name), '%s "%s"' % (role, name), timeout)
 
-    def screen(self, name, timeout=15):
+    def screen(self, name, timeout=WAIT_BOUND):
         """The screen (page) of that name, once it shows."""
         return self.control('page tab', name, timeout)
 
-    def sign_in_screen(self, timeout=15):
+    def sign_in_screen(self, timeout=WAIT_BOUND):
         """The sign-in screen, once it shows and its first field has the first focus that the screen gives: a
         focus moved or a key sent before then could land where the screen puts the focus afterwards."""
         screen = self.screen('Login', timeout)

@@ -55,7 +55,7 @@ def sign_in_and_out(robot):
     robot.wait_for(lambda: password.queryText().characterCount == 0, 'the password cleared')
     robot.type_text(password, 'demo')
     robot.press(robot.control('push button', 'Login'))
-    home = robot.screen('HOME', timeout=30)
+    home = robot.screen('HOME')
     menu = robot.control('push button', 'Open the menu')
     robot.wait_for(lambda: [node for node in robot.nodes(home)
                             if node.getRoleName() == 'push button' and node.name == 'Sales'], 'the feature buttons')
@@ -79,7 +79,7 @@ def sign_in_and_out(robot):
 
     step('signing out')
     robot.press(robot.control('list item', 'Sign out'))
-    robot.screen('Login', timeout=30)
+    robot.screen('Login')
     site = robot.control('text', 'Site')
     robot.wait_for(lambda: robot.text_of(site) == robot.site_url, 'the last site kept')
 
