@@ -6,7 +6,7 @@ import VexaSell.Widgets
 /// confirming one and the cancelling one. It does not close itself: its creator handles `confirmed` and
 /// `cancelled`, and the close by Escape (a tap outside does not close it). It opens with the focus on the
 /// confirming button, so that Enter confirms, or with `cancelIsDefault` (a confirmation that ends or
-/// destroys something) on the cancelling one.
+/// destroys something) on the cancelling one, unless a key reached one of its buttons while it opened.
 AppPopup {
     id: root
 
@@ -20,7 +20,12 @@ AppPopup {
     preferredWidth: 300
     barrierDismissible: false
     closePolicy: Popup.CloseOnEscape
-    onOpened: (cancelIsDefault ? cancelButton : confirmButton).forceActiveFocus(Qt.TabFocusReason)
+    // Given once open: a button a key reached while it opened (a busy machine draws the opening slowly) keeps it.
+    onOpened: {
+        const focused = root.contentItem.Window.activeFocusItem;
+        if (focused !== confirmButton && focused !== cancelButton)
+            (cancelIsDefault ? cancelButton : confirmButton).forceActiveFocus(Qt.TabFocusReason);
+    }
 
     WarningAnimation {}
 

@@ -6,11 +6,11 @@
 #include "app/core/app_localizations.h"
 #include "app/core/toasts.h"
 #include "app_theme/clipboard_helper.h"
-#include "test_waits.h"
 #include "totp/validate_totp_cubit.h"
 
 #include "one_time_code_answers.h"
 #include "test_environment.h"
+#include "test_waits.h"
 #include "view_harness.h"
 
 #include <QAccessible>
@@ -470,6 +470,30 @@ private Q_SLOTS:
         QTRY_VERIFY(answered.has_value());
         QCOMPARE(*answered, answer);
         QTRY_COMPARE(countOf(harness, u"questionDialog"_s), 0);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    /// A key that reaches a button while the question still opens keeps it there: the question's own first
+    /// focus, given once it stands open, takes nothing away from a quick hand on a slow machine.
+    void questionDialogKeepsAKeyTypedWhileItOpens()
+    {
+        ViewHarness harness;
+        QVERIFY(harness.load(HostUrl));
+        std::optional<bool> answered;
+        keepAnswer(m_environment.dialogs().showQuestionDialog(QString(), u"Leave the sale?"_s, u"Leave"_s, u"Stay"_s,
+                                                              AppDialogs::DefaultAnswer::Reject),
+                   answered);
+        QObject *dialog = popupNamed(harness, u"questionDialog"_s);
+        QVERIFY(dialog);
+        QVERIFY(!dialog->property("opened").toBool());
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QQuickItem *focused = harness.window().activeFocusItem();
+        QVERIFY(focused && focused->objectName().startsWith(u"questionDialog"_s));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(harness.window().activeFocusItem(), focused);
+        key(harness, Qt::Key_Space);
+        QTRY_VERIFY(answered.has_value());
+        QCOMPARE(*answered, focused->objectName() == u"questionDialogAccept"_s);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -72,8 +72,8 @@ ItemDelegate {
         // The swap cell: the line's item replaced by an alternative.
         AppFlatButton {
             objectName: "cartLineReplace" + root.index
-            Layout.preferredWidth: root.columns.swap ?? -1
-            visible: root.cart.canReplace && !root.compact
+            Layout.preferredWidth: root.columns?.swap ?? -1
+            visible: (root.cart?.canReplace ?? false) && !root.compact
             text: "\u21c4"
             foregroundColor: AppStyle.primaryTextColor
             Accessible.name: qsTr("replace")
@@ -81,7 +81,7 @@ ItemDelegate {
         }
         Label {
             objectName: "cartLineNumber" + root.index
-            Layout.preferredWidth: root.columns.number ?? -1
+            Layout.preferredWidth: root.columns?.number ?? -1
             visible: !root.compact
             text: root.number
             horizontalAlignment: Text.AlignHCenter
@@ -116,8 +116,8 @@ ItemDelegate {
         }
         Label {
             objectName: "cartLineDiscount" + root.index
-            Layout.preferredWidth: root.columns.discount ?? -1
-            visible: root.cart.showDiscount
+            Layout.preferredWidth: root.columns?.discount ?? -1
+            visible: root.cart?.showDiscount ?? false
             text: root.discountText
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
@@ -132,7 +132,7 @@ ItemDelegate {
         }
         AppFlatButton {
             objectName: "cartLineDecrease" + root.index
-            Layout.preferredWidth: root.columns.step ?? -1
+            Layout.preferredWidth: root.columns?.step ?? -1
             text: "−"
             Accessible.name: qsTr("decrease_quantity")
             enabled: !root.quantityLocked
@@ -140,7 +140,7 @@ ItemDelegate {
         }
         Label {
             objectName: "cartLineQuantity" + root.index
-            Layout.preferredWidth: (root.columns.quantity ?? 0) - 2 * (root.columns.step ?? 0) - 2 * parent.spacing
+            Layout.preferredWidth: (root.columns?.quantity ?? 0) - 2 * (root.columns?.step ?? 0) - 2 * parent.spacing
             text: root.quantityText
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
@@ -148,7 +148,7 @@ ItemDelegate {
         }
         AppFlatButton {
             objectName: "cartLineIncrease" + root.index
-            Layout.preferredWidth: root.columns.step ?? -1
+            Layout.preferredWidth: root.columns?.step ?? -1
             text: "+"
             Accessible.name: qsTr("increase_quantity")
             enabled: !root.quantityLocked
@@ -156,7 +156,7 @@ ItemDelegate {
         }
         AppFlatButton {
             objectName: "cartLinePickingLocation" + root.index
-            Layout.preferredWidth: root.columns.picking ?? -1
+            Layout.preferredWidth: root.columns?.picking ?? -1
             visible: root.showPickingLocation && !root.compact
             text: root.pickingLocation.length > 0 ? root.pickingLocation : qsTr("NA")
             Accessible.name: qsTr("picking_location") + " " + text
@@ -164,7 +164,7 @@ ItemDelegate {
         }
         Label {
             objectName: "cartLineUnitPrice" + root.index
-            Layout.preferredWidth: root.columns.price ?? -1
+            Layout.preferredWidth: root.columns?.price ?? -1
             visible: !root.compact
             text: root.unitPrice + " " + root.currency
             textFormat: Text.PlainText
@@ -176,7 +176,7 @@ ItemDelegate {
         }
         Label {
             objectName: "cartLinePriceAfterDiscount" + root.index
-            Layout.preferredWidth: root.columns.price ?? -1
+            Layout.preferredWidth: root.columns?.price ?? -1
             visible: !root.compact
             text: root.priceAfterDiscount + " " + root.currency
             textFormat: Text.PlainText
@@ -186,7 +186,7 @@ ItemDelegate {
         }
         Label {
             objectName: "cartLineRate" + root.index
-            Layout.preferredWidth: root.columns.rate ?? -1
+            Layout.preferredWidth: root.columns?.rate ?? -1
             visible: root.compact
             text: root.rateText
             textFormat: Text.PlainText
@@ -196,7 +196,7 @@ ItemDelegate {
         }
         Label {
             objectName: "cartLineTotal" + root.index
-            Layout.preferredWidth: root.columns.total ?? -1
+            Layout.preferredWidth: root.columns?.total ?? -1
             visible: !root.compact
             text: root.lineTotal
             textFormat: Text.PlainText
@@ -206,7 +206,7 @@ ItemDelegate {
         // The line's offers; an empty cell keeps the table's columns in line.
         AppFlatButton {
             objectName: "cartLineOffers" + root.index
-            Layout.preferredWidth: root.columns.icon ?? -1
+            Layout.preferredWidth: root.columns?.icon ?? -1
             visible: !root.compact
             enabled: root.offersCount > 0
             opacity: enabled ? 1 : 0
@@ -217,7 +217,7 @@ ItemDelegate {
         }
         AppFlatButton {
             objectName: "cartLineRemove" + root.index
-            Layout.preferredWidth: root.columns.icon ?? -1
+            Layout.preferredWidth: root.columns?.icon ?? -1
             text: "×"
             Accessible.name: qsTr("remove_line")
             onClicked: root.cart.remove(root.index)

@@ -15,7 +15,16 @@ CustomerDialogFrame {
     objectName: "customerFormDialog"
     title: form.creating ? qsTr("add_customer") : qsTr("customer_details")
     busy: form.saving || form.working
-    onOpened: firstField.focusField()
+    // Given once open: a field a key reached while the form opened (a busy machine draws the opening slowly)
+    // keeps the keys typed into it.
+    onOpened: {
+        const focused = root.contentItem.Window.activeFocusItem;
+        for (let item = focused; item && focused !== root.contentItem; item = item.parent) {
+            if (item === root.contentItem)
+                return;
+        }
+        firstField.focusField();
+    }
 
     Connections {
         target: root.form

@@ -205,18 +205,10 @@ void NewMaterialRequestPage::closeWindow()
 
 void NewMaterialRequestPage::askToLeave(void (NewMaterialRequestPage::*agreed)())
 {
-    // A second way out taken while the question is open (the window's close clicked again) asks nothing more.
-    if (m_asking) {
-        return;
-    }
-    m_asking = true;
     runDetached([](QPointer<NewMaterialRequestPage> self, void (NewMaterialRequestPage::*agreed)()) -> QCoro::Task<> {
         const bool leave = co_await self->m_cubit->mayLeave();
-        if (self) {
-            self->m_asking = false;
-            if (leave) {
-                Q_EMIT(self->*agreed)();
-            }
+        if (leave && self) {
+            Q_EMIT(self->*agreed)();
         }
     }(this, agreed));
 }

@@ -162,11 +162,10 @@ Q_SIGNALS:
     void closed();
 
 private:
-    /// Asks whether the request may be dropped, once at a time, and emits `agreed` if so.
+    /// Asks whether the request may be dropped, and emits `agreed` if so.
     void askToLeave(void (NewMaterialRequestPage::*agreed)());
 
     MaterialRequestPageDialogs m_dialogs;
     std::unique_ptr<CreateNewItemRequestCubit> m_cubit;
     std::unique_ptr<MaterialRequestLines> m_lines;
-    bool m_asking = false;
 };
