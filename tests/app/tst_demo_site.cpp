@@ -1,7 +1,8 @@
 // The demo site program as scripts/run starts it: what it books lasts in its state file across a kill (a
 // material transfer validated before it too), its documents are the documents, offline sales uploaded are
-// booked once, its credit figures agree and its quotations carry the whole customer; a damaged state file
-// is refused by name and --fresh starts empty.
+// booked once, its credit figures, statements and unpaid invoices follow what it booked, its quotations carry
+// the whole customer, an order keeps the sale's discounts, batches and serials through to its invoice; a
+// state file it cannot read whole is refused by name and --fresh starts empty.
 
 #include "fake_state_json.h"
 #include "pdf_text.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +32,12 @@ using namespace Qt::StringLiterals;
 namespace
 {
 const QString Pos = u"/api/method/vexa_pos.api."_s;
+
+/// The figure after the last `label` of a document's text: the last figures are its own.
+QString figure(const QString &text, const QString &label)
+{
+    return text.section(label, -1).section(u'\n', 0, 0).trimmed();
+}
 
 QString utcNow()
 {
@@ -145,6 +153,44 @@ class TestDemoSite : public QObject
         return QJsonDocument::fromJson(call("GET", Pos + name + u'?' + query)).object().value(u"message"_s).toObject();
     }
 
+    /// The fields of the customer's row in the customer listing, by id: value.
+    QMap<QString, QString> listedCustomer(const QString &id, const QString &search)
+    {
+        const QJsonArray rows = get(u"listing"_s, u"business_object=customer&offset=0&count=20&search="_s + search)
+                                    .value(u"data"_s)[u"items"_s].toArray();
+        QMap<QString, QString> fields;
+        for (const QJsonValue &row : rows) {
+            if (row[u"id"_s].toString() == id) {
+                for (const QJsonValue &field : row[u"data"_s].toArray()) {
+                    fields.insert(field[u"id"_s].toString(), field[u"value"_s].toString());
+                }
+            }
+        }
+        return fields;
+    }
+
+    /// The customer's rows of the payment entry's unpaid-invoice listing.
+    QJsonArray unpaidInvoices(const QString &customer)
+    {
+        return get(u"listing"_s, u"business_object=sales-invoice&offset=0&count=9999&sort=due_date_asc&mode=Receive&customer_id="_s
+                                     + customer)
+            .value(u"data"_s)[u"items"_s]
+            .toArray();
+    }
+
+    /// The path of the customer's statement as its listing row links it.
+    QString statementLink(const QString &id)
+    {
+        const QJsonArray rows = get(u"listing"_s, u"business_object=customer&offset=0&count=100&search="_s + id)
+                                    .value(u"data"_s)[u"items"_s].toArray();
+        for (const QJsonValue &link : rows.at(0)[u"links"_s].toArray()) {
+            if (link[u"id"_s].toString() == "STATEMENT_OF_ACCOUNT"_L1) {
+                return link[u"url"_s].toString();
+            }
+        }
+        return {};
+    }
+
     QJsonArray materialRequestLines(const QString &id)
     {
         return get(u"get_material_request_details"_s, u"id="_s + id).value(u"data"_s)[u"items"_s].toArray();
@@ -239,13 +285,15 @@ private Q_SLOTS:
         }
         QVERIFY(readPdf(call("GET", u"/files/SINV-0002.pdf"_s)).text.contains(u"Demo customer 3 (CUST-00003)"_s));
 
-        // The same shift closes, and its report counts both sales: 100 opening + 30 − 3.10 change + 8 expected.
+        // The same shift closes, and its report counts both sales: 100 opening + 30 − 3.10 change + 8 expected;
+        // 14.90 is missing, which the report shows as the closing screen does, above zero.
         const QJsonObject closed = post(u"close_shift"_s, closingBody(shift, 120));
         QCOMPARE(closed.value(u"data"_s)[u"close_shift_id"_s].toString(), u"CLOSE-SHIFT-0001"_s);
         const QString report = readPdf(call("GET", closed.value(u"data"_s)[u"pdf"_s].toString())).text;
-        for (const QString &expected : {u"Closing report SHIFT-0001"_s, u"134.90"_s, u"120.00"_s, u"-14.90"_s}) {
+        for (const QString &expected : {u"Closing report SHIFT-0001"_s, u"134.90"_s, u"120.00"_s, u"14.90"_s}) {
             QVERIFY2(report.contains(expected), qPrintable(expected + u" is missing from:\n"_s + report));
         }
+        QVERIFY2(!report.contains(u"-14.90"_s), qPrintable(report));
         // The numbers go on, and the customer made before is still known.
         QCOMPARE(post(u"create_customer"_s, customerBody(u"Badr"_s, u"+966522222222"_s)).value(u"data"_s)[u"id"_s].toString(),
                  u"CUST-NEW-0002"_s);
@@ -262,7 +310,7 @@ private Q_SLOTS:
                  u"SINV-0001"_s);
     }
 
-    void creditAndQuotationsAgreeWithTheCards()
+    void creditStatementsAndQuotationsFollowTheBooks()
     {
         QVERIFY(!start({u"--state"_s, m_folder.filePath(u"credit.json"_s), u"--fresh"_s}).isEmpty());
         // The company limit the sale is checked against is the customer's own, which the card shows.
@@ -278,6 +326,34 @@ private Q_SLOTS:
         const QString made = post(u"create_customer"_s, customerBody(u"Amal"_s, u"+966511111111"_s)).value(u"data"_s)[u"id"_s].toString();
         QCOMPARE(get(u"get_customer_balance"_s, u"customer="_s + made).value(u"data"_s)[u"company_credit_limit"_s].toDouble(), 0.0);
 
+        // The payment entry's customer search knows the customer the till sold to, with what the sale left; its
+        // unpaid invoice is the sale, and the statement shows the sale, what the till took and the balance.
+        QCOMPARE(listedCustomer(u"CUST-00002"_s, u"Demo%20customer%202"_s)[u"outstanding_amount"_s], u"16.90"_s);
+        QCOMPARE(listedCustomer(made, u"Amal"_s)[u"full_name"_s], u"Amal"_s);
+        QJsonArray unpaid = unpaidInvoices(u"CUST-00002"_s);
+        QCOMPARE(unpaid.size(), 1);
+        QCOMPARE(unpaid.at(0)[u"id"_s].toString(), u"SINV-0001"_s);
+        QString statement = readPdf(call("GET", statementLink(u"CUST-00002"_s))).text;
+        for (const QString &expected : {u"Statement of account CUST-00002"_s, u"Demo customer 2"_s, u"SINV-0001"_s,
+                                        u"26.90"_s, u"10.00"_s, u"16.90"_s}) {
+            QVERIFY2(statement.contains(expected), qPrintable(expected + u" is missing from:\n"_s + statement));
+        }
+        // Paid off by a payment entry: nothing is left unpaid, the credit is free again, the balance is 0.00.
+        const QJsonObject entry{{u"pos_profile"_s, u"Main POS"_s}, {u"mode_of_payment"_s, u"Cash"_s},
+                                {u"customer"_s, u"CUST-00002"_s}, {u"mode"_s, u"Receive"_s},
+                                {u"print_format_type"_s, u"desktop"_s}, {u"total_amount"_s, 16.90},
+                                {u"reference_number"_s, QString()}, {u"reference_date"_s, u"2024-05-01"_s},
+                                {u"project"_s, QJsonValue()}, {u"cost_center"_s, QJsonValue()}, {u"open_shift"_s, shift},
+                                {u"sales_invoices"_s, QJsonArray{QJsonObject{{u"id"_s, u"SINV-0001"_s},
+                                                                             {u"allocated_amount"_s, 16.90}}}}};
+        QVERIFY(!post(u"create_payment_entry"_s, entry).value(u"data"_s)[u"payment_entry_id"_s].toString().isEmpty());
+        QVERIFY(unpaidInvoices(u"CUST-00002"_s).isEmpty());
+        QCOMPARE(get(u"get_customer_balance"_s, u"customer=CUST-00002"_s).value(u"data"_s)[u"total_unpaid"_s].toDouble(), 0.0);
+        QCOMPARE(listedCustomer(u"CUST-00002"_s, u"Demo%20customer%202"_s)[u"outstanding_amount"_s], u"0.00"_s);
+        statement = readPdf(call("GET", statementLink(u"CUST-00002"_s))).text;
+        QVERIFY2(statement.contains(u"ACC-PAY-2024-00001"_s), qPrintable(statement));
+        QCOMPARE(figure(statement, u"Balance"_s), u"0.00"_s);
+
         // A quotation of the cash customer lists and loads the whole customer.
         QuotationTransactionIn quotation{.shift = shift, .customer = u"CUST-00000"_s, .timestamp = utcNow(), .currency = u"SAR"_s};
         quotation.items = {QuotationTransactionItemIn{.idx = 1, .itemCode = u"ITEM-000002"_s, .quantity = 1, .rate = 7, .uom = u"Unit"_s}};
@@ -292,20 +368,104 @@ private Q_SLOTS:
         const QJsonObject customer = get(u"get_quotation_details"_s, u"quotation_id="_s + id).value(u"data"_s)[u"customer"_s].toObject();
         QCOMPARE(customer.value(u"customer_group"_s)[u"id"_s].toString(), u"Individual"_s);
         QCOMPARE(customer.value(u"zatca_config"_s)[u"vat"_s].toString(), u"300000000000003"_s);
+        // Its document names the item and shows the VAT included in 7.00: 0.91, net 6.09.
+        const QString document = readPdf(call("GET", u"/files/"_s + id + u".pdf"_s)).text;
+        for (const QString &expected : {u"ITEM-000002 Demo item 2"_s, u"Net"_s, u"6.09"_s, u"VAT 15%"_s, u"0.91"_s, u"7.00"_s}) {
+            QVERIFY2(document.contains(expected), qPrintable(expected + u" is missing from:\n"_s + document));
+        }
+        const QString arabic = readPdf(call("GET", u"/files/"_s + id + u".pdf"_s, {}, "ar")).text;
+        QVERIFY2(arabic.contains(u"الصافي"_s), qPrintable(arabic));
     }
 
-    void aDamagedStateIsRefusedByNameAndFreshStartsEmpty()
+    void anOrderKeepsTheSaleToItsInvoice()
     {
+        QVERIFY(!start({u"--state"_s, m_folder.filePath(u"order.json"_s), u"--fresh"_s}).isEmpty());
+        const QString shift = post(u"open_shift"_s, openingBody()).value(u"data"_s)[u"open_shift_id"_s].toString();
+        // Handed to the cashier ("Create order"): 1 of demo item 10 (15.00, batch B-10-1) and 3 of demo item 2
+        // (7.00) at 0.70 off a unit, 33.90, less 2.00 on the whole: 31.90.
+        ValidateTransactionIn sale;
+        sale.openShift = shift;
+        sale.deviceId = u"test"_s;
+        sale.timestamp = utcNow();
+        sale.currency = u"SAR"_s;
+        sale.customer = u"CUST-00002"_s;
+        sale.grandTotalDiscountValue = 2;
+        sale.isSubmit = true;
+        sale.isReadyToPay = true;
+        sale.items = {ValidateTransactionItemIn{.id = u"ITEM-000010"_s, .quantity = 1, .lineNumber = 1, .rate = 15,
+                                                .batchNumber = u"B-10-1"_s, .uom = u"Unit"_s},
+                      ValidateTransactionItemIn{.id = u"ITEM-000002"_s, .quantity = 3, .lineNumber = 2, .rate = 7,
+                                                .totalAppliedDiscountValue = 0.7, .uom = u"Unit"_s}};
+        const QString order = post(u"create_update_validate_draft_invoice"_s, FakeStateJson::object(sale))
+                                  .value(u"data"_s)[u"invoice_id"_s].toString();
+        QVERIFY2(order.startsWith(u"SO-"_s), qPrintable(order));
+        const QJsonObject details = get(u"get_order_details"_s, u"order="_s + order).value(u"data"_s).toObject();
+        QCOMPARE(details.value(u"grand_total"_s).toDouble(), 31.90);
+        QCOMPARE(details.value(u"discount_amount"_s).toDouble(), 2.0);
+        QCOMPARE(details.value(u"outstanding_amount"_s).toDouble(), 31.90);
+        const QJsonObject discounted = details.value(u"items"_s)[1].toObject();
+        QCOMPARE(discounted.value(u"rate"_s).toDouble(), 6.30);
+        QCOMPARE(discounted.value(u"price_list_rate"_s).toDouble(), 7.0);
+        QCOMPARE(discounted.value(u"discount_amount"_s).toDouble(), 0.70);
+
+        // The cashier pays it as loaded: its lines carry no batch, its discount the order's percentage.
+        sale.localId = u"L-ORDER"_s;
+        sale.invoice = order;
+        sale.salesOrder = order;
+        sale.isReadyToPay = true;
+        sale.grandTotalDiscountValue = 0;
+        sale.grandTotalDiscountPercentage = details.value(u"additional_discount_percentage"_s).toDouble();
+        sale.items[0].batchNumber.reset();
+        sale.payments = {ValidateTransactionPaymentIn{u"Cash"_s, 31.90}};
+        const QJsonObject invoice = post(u"create_update_validate_draft_invoice"_s, FakeStateJson::object(sale))
+                                        .value(u"data"_s).toObject();
+        QCOMPARE(invoice.value(u"grand_total"_s).toDouble(), 31.90);
+        QCOMPARE(invoice.value(u"items"_s)[0][u"batch_number"_s].toString(), u"B-10-1"_s);
+        const QString billed = readPdf(call("GET", u"/files/"_s + invoice.value(u"invoice_id"_s).toString() + u".pdf"_s)).text;
+        for (const QString &expected : {u"B-10-1"_s, u"2.00"_s, u"31.90"_s, order}) {
+            QVERIFY2(billed.contains(expected), qPrintable(expected + u" is missing from:\n"_s + billed));
+        }
+        // The order's own document names its customer and items, and nothing is outstanding once paid.
+        const QString paper = readPdf(call("GET", u"/files/"_s + order + u".pdf"_s)).text;
+        for (const QString &expected : {u"Demo customer 2 (CUST-00002)"_s, u"ITEM-000010 Demo item 10"_s, u"B-10-1"_s,
+                                        u"31.90"_s, invoice.value(u"invoice_id"_s).toString()}) {
+            QVERIFY2(paper.contains(expected), qPrintable(expected + u" is missing from:\n"_s + paper));
+        }
+        QCOMPARE(figure(paper, u"Outstanding"_s), u"0.00"_s);
+    }
+
+    void aStateItCannotReadWholeIsRefusedByNameAndFreshStartsEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("sections");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("cut short") << QByteArray("{\"shifts\": [{\"id\"") << u"at byte"_s;
+        QTest::newRow("a count as a text")
+            << QByteArray(R"({"customers": {"customers": [], "next_customer": "three", "next_address": 1}}})")
+            << u"its customers do not read (\"next_customer\" holds \"three\" where a number belongs)"_s;
+        QTest::newRow("a list as a text") << QByteArray(R"({"customers": {"customers": "CUST-NEW-0001", "next_customer": 2}}})")
+                                          << u"\"customers\" holds \"CUST-NEW-0001\" where a list belongs"_s;
+        QTest::newRow("a list as an object") << QByteArray(R"({"shifts": {"id": "SHIFT-0001"}}})")
+                                             << u"its shifts do not read (the section holds an object where a list belongs)"_s;
+        QTest::newRow("an object as a number")
+            << QByteArray(R"({"payment_entries": {"entries": [{"id": "ACC-PAY-2024-00001", "body": 5}]}}})")
+            << u"\"entries\"[1].\"body\" holds 5 where an object belongs"_s;
+    }
+
+    void aStateItCannotReadWholeIsRefusedByNameAndFreshStartsEmpty()
+    {
+        QFETCH(QByteArray, sections);
+        QFETCH(QString, named);
         const QString path = m_folder.filePath(u"damaged.json"_s);
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\"format\": \"vexa-demo-site state\", \"version\": 1, \"sections\": {\"shifts\": [{\"id\"");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray content = "{\"format\": \"vexa-demo-site state\", \"version\": 1, \"sections\": " + sections;
+        file.write(content);
         file.close();
         QVERIFY(start({u"--state"_s, path}).isEmpty());
         QCOMPARE(m_site->exitCode(), 3);
         const QString why = QString::fromUtf8(m_site->readAllStandardError());
-        QVERIFY2(why.contains(path) && why.contains(u"--fresh"_s), qPrintable(why));
-        QCOMPARE(QFileInfo(path).size(), 78);
+        QVERIFY2(why.contains(path) && why.contains(named) && why.contains(u"--fresh"_s), qPrintable(why));
+        QCOMPARE(QFileInfo(path).size(), content.size());
 
         const QStringList printed = start({u"--state"_s, path, u"--fresh"_s});
         QCOMPARE(printed.size(), 2);

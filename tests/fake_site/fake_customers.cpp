@@ -2,7 +2,14 @@
 
 #include <QJsonValue>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
+
+double FakeAccountDocument::leftAtTill() const
+{
+    return std::round((grandTotal - paidAtTill) * 100) / 100;
+}
 
 namespace FakeCustomers
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QJsonObject>
 #include <QString>
 
@@ -10,6 +11,22 @@ struct FakeCustomer {
     QString phone;
     double creditLimit = 0;
     double totalUnpaid = 0;
+};
+
+/// A sale or return the site booked, as the customer's account holds it.
+struct FakeAccountDocument {
+    QString id;
+    QString customer;
+    /// "yyyy-MM-dd HH:mm".
+    QString posted;
+    QDate dueDate;
+    /// Negative for a return.
+    double grandTotal = 0;
+    /// What the till took for it: paid less the change (negative, what it paid out, for a return).
+    double paidAtTill = 0;
+
+    /// What the till left of it: to pay (negative, to refund, for a return).
+    [[nodiscard]] double leftAtTill() const;
 };
 
 namespace FakeCustomers

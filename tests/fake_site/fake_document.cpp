@@ -4,8 +4,11 @@
 #include <QHash>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextOption>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +73,9 @@ const QHash<QString, QString> &arabicLabels()
         {u"Balance"_s, u"الرصيد"_s},
         {u"Credit limit"_s, u"حد الائتمان"_s},
         {u"Advance paid"_s, u"الدفعة المقدمة"_s},
+        {u"Debit"_s, u"مدين"_s},
+        {u"Credit"_s, u"دائن"_s},
+        {u"Batch / serial"_s, u"التشغيلة / الرقم التسلسلي"_s},
     };
     return labels;
 }
@@ -85,41 +91,77 @@ QString FakeDocument::amount(double value)
     return QString::number(value, 'f', 2);
 }
 
+QString FakeDocument::tracking(const std::optional<QString> &batch, const std::optional<QString> &serial)
+{
+    QStringList parts;
+    for (const auto &part : {batch, serial}) {
+        if (part && !part->isEmpty()) {
+            parts.append(*part);
+        }
+    }
+    return parts.join(u", "_s);
+}
+
 QByteArray FakeDocument::pdf(const QString &language) const
 {
     const bool arabic = language.startsWith("ar"_L1);
     const auto label = [arabic](const QString &english) {
         return escaped(arabic ? arabicLabels().value(english, english) : english);
     };
+    // Arabic reads from the right: the text engine lays a table's cells out from the left whatever the
+    // direction, so their order is turned round (the first column at the right edge) and the short tables span
+    // the width to keep to the right margin; every text keeps to the right, and a figure, code or phone number
+    // is one left-to-right run.
     const QString align = arabic ? u"right"_s : u"left"_s;
+    static const QRegularExpression arabicLetter(u"\\p{Arabic}"_s);
+    // A left-to-right embedding (LRE … PDF) around such a run: a leading sign or "+" stays with its digits.
+    const auto value = [arabic, &align](const QString &text, const QString &attributes = QString()) {
+        const bool run = arabic && !text.isEmpty() && !text.contains(arabicLetter);
+        return u"<td align=\"%1\"%2>%3</td>"_s.arg(align, attributes,
+                                                    run ? QChar(0x202A) + escaped(text) + QChar(0x202C) : escaped(text));
+    };
+    const auto labelCell = [&](const QString &name, const QString &attributes = QString()) {
+        return u"<td align=\"%1\"%2><b>%3</b></td>"_s.arg(align, attributes, label(name));
+    };
+    const auto row = [arabic](QStringList cells) -> QString {
+        if (arabic) {
+            std::ranges::reverse(cells);
+        }
+        return u"<tr>"_s + cells.join(QString()) + u"</tr>"_s;
+    };
     QString html = u"<html><body dir=\"%1\"><h2 align=\"%2\">%3 %4</h2>"_s.arg(arabic ? u"rtl"_s : u"ltr"_s, align,
                                                                              label(kind), escaped(number));
-    const auto pairs = [&](const QList<std::pair<QString, QString>> &entries) {
-        QString table = u"<table cellpadding=\"2\" align=\"%1\">"_s.arg(align);
-        for (const auto &[name, value] : entries) {
-            table += u"<tr><td><b>%1</b></td><td>%2</td></tr>"_s.arg(label(name), escaped(value));
+    const auto pairs = [&](const QList<std::pair<QString, QString>> &entries) -> QString {
+        QString table = arabic ? u"<table width=\"100%\" cellpadding=\"2\">"_s : u"<table cellpadding=\"2\">"_s;
+        for (const auto &[name, text] : entries) {
+            table += row({labelCell(name, arabic ? u" width=\"25%\""_s : QString()), value(text)});
         }
-        table += u"</table>"_s;
-        return table;
+        return table + u"</table>"_s;
     };
     html += pairs(facts);
-    if (!columns.isEmpty()) {
-        html += u"<p></p><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>"_s;
+    if (columns.isEmpty()) {
+        html += u"<p></p>"_s + pairs(figures);
+    } else {
+        html += u"<p></p><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"_s;
+        QStringList headers;
         for (const QString &column : columns) {
-            html += u"<th>%1</th>"_s.arg(label(column));
+            headers.append(u"<th align=\"%1\">%2</th>"_s.arg(align, label(column)));
         }
-        html += u"</tr>"_s;
-        for (const QStringList &row : rows) {
-            html += u"<tr>"_s;
-            for (const QString &cell : row) {
-                html += u"<td>%1</td>"_s.arg(escaped(cell));
+        html += row(headers);
+        for (const QStringList &cells : rows) {
+            QStringList shown;
+            for (const QString &cell : cells) {
+                shown.append(value(cell));
             }
-            html += u"</tr>"_s;
+            html += row(shown);
+        }
+        // The figures close the table, each under its last column.
+        const QString span = columns.size() > 1 ? u" colspan=\"%1\""_s.arg(columns.size() - 1) : QString();
+        for (const auto &[name, text] : figures) {
+            html += row({labelCell(name, span), value(text)});
         }
         html += u"</table>"_s;
     }
-    html += u"<p></p>"_s;
-    html += pairs(figures);
     html += u"</body></html>"_s;
 
     QBuffer buffer;

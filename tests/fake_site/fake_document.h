@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 /**
@@ -22,6 +23,8 @@ struct FakeDocument {
 
     /// An amount as the documents write it: two decimals.
     [[nodiscard]] static QString amount(double value);
+    /// A line's batch and serial as the documents write them: "B-10-1", "SN-5-1", or both.
+    [[nodiscard]] static QString tracking(const std::optional<QString> &batch, const std::optional<QString> &serial);
     /// The PDF of the document (A4, laid out by Qt's text engine), in English or, for "ar", in Arabic.
     /// Needs a QGuiApplication (for its fonts); safe on any thread.
     [[nodiscard]] QByteArray pdf(const QString &language) const;

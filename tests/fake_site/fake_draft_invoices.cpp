@@ -72,6 +72,29 @@ ValidateTransactionIn uploadedSale(const QJsonObject &json)
     return sale;
 }
 
+/// The lines of a sale against a sales order take the batch and serial that the order kept for them where
+/// they name none: the order keeps its lines' batches and serials through to the invoice.
+void keepOrderTracking(QList<DraftInvoiceItemOut> &lines, QList<FakeInvoiceLine> ordered)
+{
+    const auto none = [](const std::optional<QString> &text) { return !text || text->isEmpty(); };
+    for (DraftInvoiceItemOut &line : lines) {
+        const auto kept = std::ranges::find_if(ordered, [&](const FakeInvoiceLine &order) {
+            return order.itemCode == line.id && order.unit == line.unitOfMeasurement
+                && (order.batchNumber || order.serialNumber);
+        });
+        if (kept == ordered.end()) {
+            continue;
+        }
+        if (none(line.batchNumber)) {
+            line.batchNumber = kept->batchNumber;
+        }
+        if (none(line.serialNumber)) {
+            line.serialNumber = kept->serialNumber;
+        }
+        ordered.erase(kept);
+    }
+}
+
 OfferOut givenOffer(const GivenItemOffer &given, bool applied)
 {
     OfferOut offer;
@@ -111,6 +134,8 @@ struct FakeDraftInvoices::State {
     std::optional<GivenItemOffer> givenItem;
     std::optional<QString> approvalWarning;
     std::optional<FakeInvoiceDesk> desk;
+    /// What payment entries allocated to an invoice since it was booked.
+    std::function<double(const QString &invoiceId)> settled;
     bool failNextSubmission = false;
     bool dropNextSubmissionAnswer = false;
     QList<Invoice> invoices;
@@ -162,15 +187,28 @@ struct FakeDraftInvoices::State {
     FakeDocument invoiceDocument(const Invoice &invoice) const
     {
         const DraftInvoiceOut &answer = invoice.answer;
+        const bool tracked = std::ranges::any_of(answer.items, [](const DraftInvoiceItemOut &line) {
+            return line.batchNumber || line.serialNumber;
+        });
         FakeDocument document{.kind = invoice.request.isReturn ? u"Return invoice"_s : u"Sales invoice"_s,
                               .number = invoice.id,
                               .facts = documentFacts(invoice),
-                              .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s, u"Rate"_s, u"Discount"_s, u"Amount"_s}};
+                              .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s}};
+        if (invoice.request.salesOrder) {
+            document.facts.append({u"Sales order"_s, *invoice.request.salesOrder});
+        }
+        if (tracked) {
+            document.columns.append(u"Batch / serial"_s);
+        }
+        document.columns << u"Rate"_s << u"Discount"_s << u"Amount"_s;
         for (const DraftInvoiceItemOut &line : answer.items) {
-            document.rows.append({names.itemText(line.id), QString::number(line.quantity), line.unitOfMeasurement,
-                                  FakeDocument::amount(line.priceListRate),
-                                  FakeDocument::amount(line.discountAmount * std::abs(line.quantity)),
-                                  FakeDocument::amount(money(line.quantity * line.rate))});
+            QStringList row{names.itemText(line.id), QString::number(line.quantity), line.unitOfMeasurement};
+            if (tracked) {
+                row.append(FakeDocument::tracking(line.batchNumber, line.serialNumber));
+            }
+            row << FakeDocument::amount(line.priceListRate) << FakeDocument::amount(line.discountAmount * std::abs(line.quantity))
+                << FakeDocument::amount(money(line.quantity * line.rate));
+            document.rows.append(row);
         }
         document.figures = {{u"Items total"_s, FakeDocument::amount(answer.itemsTotal)}};
         if (answer.discountAmount != 0) {
@@ -198,14 +236,22 @@ struct FakeDraftInvoices::State {
         return request.isReturn ? 0 : std::max(0.0, request.changeAmount);
     }
 
-    /// What the payments left of the grand total (of the refund, for a return).
-    static double leftToPay(const Invoice &invoice)
+    /// What the till took of the sale: paid less the change (what it paid out, for a return).
+    static double paidAtTill(const Invoice &invoice)
     {
         double paid = -changeGiven(invoice.request);
         for (const ValidateTransactionPaymentIn &payment : invoice.request.payments) {
             paid += std::abs(payment.paidAmount);
         }
-        return std::max(0.0, money(std::abs(invoice.answer.grandTotal) - paid));
+        return money(paid);
+    }
+
+    /// What the payments left of the grand total (of the refund, for a return), the payment entries that
+    /// settled it since taken off.
+    double leftToPay(const Invoice &invoice) const
+    {
+        const double settledLater = settled ? std::abs(settled(invoice.id)) : 0;
+        return std::max(0.0, money(std::abs(invoice.answer.grandTotal) - paidAtTill(invoice) - settledLater));
     }
 
     FakeDocument deliveryNote(const Invoice &invoice) const
@@ -342,6 +388,9 @@ struct FakeDraftInvoices::State {
                 }
             }
         }
+        if (desk && request.salesOrder) {
+            keepOrderTracking(answer.items, desk->orderLines(*request.salesOrder));
+        }
         for (const DraftInvoiceItemOut &line : std::as_const(answer.items)) {
             answer.totalQuantity += line.quantity;
         }
@@ -377,11 +426,13 @@ struct FakeDraftInvoices::State {
         return lines;
     }
 
-    /// A submitted sale as the invoice search lists it: posted now, paid as sent.
-    static FakeInvoice deskInvoice(const ValidateTransactionIn &request, const DraftInvoiceOut &answer)
+    /// A submitted sale as the invoice search lists it (and a sales order keeps it): posted now, named as the
+    /// documents name its customer and items, with each line's discount, batch and serial, paid as sent.
+    FakeInvoice deskInvoice(const ValidateTransactionIn &request, const DraftInvoiceOut &answer) const
     {
+        const QString customerName = names.customer ? names.customer(request.customer) : QString();
         FakeInvoice sale{.id = answer.invoiceId,
-                         .customer = {request.customer, request.customer, QString()},
+                         .customer = {request.customer, customerName.isEmpty() ? request.customer : customerName, QString()},
                          .discountPercent = answer.additionalDiscountPercent,
                          .posted = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s),
                          .allowPartialReturn = true};
@@ -391,11 +442,15 @@ struct FakeDraftInvoices::State {
             }
         }
         for (const DraftInvoiceItemOut &line : answer.items) {
+            const QString title = names.item ? names.item(line.id) : QString();
             sale.lines.append({.itemCode = line.id,
-                               .title = line.id,
+                               .title = title.isEmpty() ? line.id : title,
                                .quantity = line.quantity,
                                .rate = line.rate,
-                               .unit = line.unitOfMeasurement});
+                               .unit = line.unitOfMeasurement,
+                               .discount = line.discountAmount,
+                               .batchNumber = line.batchNumber,
+                               .serialNumber = line.serialNumber});
         }
         double paid = 0;
         for (const ValidateTransactionPaymentIn &payment : request.payments) {
@@ -511,7 +566,7 @@ struct FakeDraftInvoices::State {
             desk->recordReturn(*request.returnedInvoiceId, returnedLines(request));
         }
         if (desk && request.salesOrder) {
-            desk->billOrder(*request.salesOrder);
+            desk->billOrder(*request.salesOrder, deskInvoice(request, invoice->answer));
         }
         if (desk && !request.isReturn) {
             desk->recordSale(deskInvoice(request, invoice->answer));
@@ -651,10 +706,34 @@ double FakeDraftInvoices::unpaid(const QString &customerId) const
         if (invoice->request.customer != customerId) {
             continue;
         }
-        const double left = State::leftToPay(*invoice);
+        const double left = m_state->leftToPay(*invoice);
         unpaid += invoice->request.isReturn ? -left : left;
     }
     return std::max(0.0, money(unpaid));
+}
+
+QList<FakeAccountDocument> FakeDraftInvoices::accountDocuments() const
+{
+    const std::scoped_lock lock(m_state->mutex);
+    QList<FakeAccountDocument> documents;
+    for (const State::Invoice *invoice : m_state->booked()) {
+        const double sign = invoice->request.isReturn ? -1 : 1;
+        const QDate posted = QDate::fromString(invoice->date.left(10), Qt::ISODate);
+        const auto due = invoice->request.dueDate ? QDate::fromString(*invoice->request.dueDate, Qt::ISODate) : QDate();
+        documents.append({.id = invoice->id,
+                          .customer = invoice->request.customer,
+                          .posted = invoice->date,
+                          .dueDate = due.isValid() ? due : posted,
+                          .grandTotal = invoice->answer.grandTotal,
+                          .paidAtTill = sign * State::paidAtTill(*invoice)});
+    }
+    return documents;
+}
+
+void FakeDraftInvoices::setSettlements(std::function<double(const QString &invoiceId)> settled)
+{
+    const std::scoped_lock lock(m_state->mutex);
+    m_state->settled = std::move(settled);
 }
 
 void FakeDraftInvoices::keepIn(FakeSiteState &state)

@@ -109,8 +109,14 @@ public:
     [[nodiscard]] QMap<QString, double> takings(const QString &shiftId) const;
     /// How much of the item the submitted sales took, less what the returns brought back.
     [[nodiscard]] double sold(const QString &itemCode) const;
-    /// What the customer's submitted sales left unpaid, less what the returns did not refund.
+    /// What the customer's submitted sales left unpaid, less what the returns did not refund, both after
+    /// the payment entries that settled them.
     [[nodiscard]] double unpaid(const QString &customerId) const;
+    /// The submitted sales and returns as the customers' accounts hold them, in the order they were made.
+    [[nodiscard]] QList<FakeAccountDocument> accountDocuments() const;
+    /// What tells how much payment entries allocated to an invoice since it was booked: it is no longer owed.
+    /// Called with the desk's lock held, so it never calls back into the desk.
+    void setSettlements(std::function<double(const QString &invoiceId)> settled);
     /// Keeps the invoices, drafts and submitted ones, in the state file (after install).
     void keepIn(FakeSiteState &state);
 

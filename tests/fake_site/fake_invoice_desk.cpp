@@ -53,19 +53,19 @@ QJsonObject row(const FakeInvoice &invoice)
             {u"approval_status"_s, FakeQuery::optionalText(invoice.approvalStatus)}};
 }
 
-QJsonObject lineJson(const FakeInvoiceLine &line, qsizetype index, bool allowPartialReturn)
+QJsonObject detailsLineJson(const FakeInvoiceLine &line, qsizetype index, bool allowPartialReturn)
 {
     return {{u"id"_s, line.itemCode},
             {u"title"_s, line.title},
             {u"line_id"_s, lineId(index)},
             {u"quantity"_s, line.quantity - line.returned},
             {u"rate"_s, line.rate},
-            {u"price_list_rate"_s, line.rate},
-            {u"discount_amount"_s, 0},
+            {u"price_list_rate"_s, line.rate + line.discount},
+            {u"discount_amount"_s, line.discount},
             {u"taxes"_s, QJsonArray{}},
             {u"uom"_s, line.unit},
-            {u"batch_number"_s, QJsonValue()},
-            {u"serial_number"_s, QJsonValue()},
+            {u"batch_number"_s, FakeQuery::optionalText(line.batchNumber)},
+            {u"serial_number"_s, FakeQuery::optionalText(line.serialNumber)},
             {u"invoice_offer_id"_s, QJsonArray{}},
             {u"is_given_item"_s, false},
             {u"item_id"_s, lineId(index)},
@@ -80,7 +80,7 @@ QJsonObject details(const FakeInvoice &invoice)
     QJsonArray lines;
     for (qsizetype i = 0; i < invoice.lines.size(); ++i) {
         if (invoice.lines.at(i).quantity - invoice.lines.at(i).returned > 0) {
-            lines.append(lineJson(invoice.lines.at(i), i, invoice.allowPartialReturn));
+            lines.append(detailsLineJson(invoice.lines.at(i), i, invoice.allowPartialReturn));
         }
     }
     QJsonArray payments;
@@ -175,8 +175,7 @@ QJsonObject invoiceJson(const FakeInvoice &invoice)
 {
     QJsonArray lines;
     for (const FakeInvoiceLine &line : invoice.lines) {
-        lines.append(QJsonObject{{u"item_code"_s, line.itemCode}, {u"title"_s, line.title}, {u"quantity"_s, line.quantity},
-                                 {u"rate"_s, line.rate}, {u"returned"_s, line.returned}, {u"unit"_s, line.unit}});
+        lines.append(FakeInvoiceDesk::lineJson(line));
     }
     QJsonArray payments;
     for (const auto &[method, amount] : invoice.payments) {
@@ -211,11 +210,8 @@ FakeInvoice invoiceFrom(const QJsonObject &json)
                         .posted = json.value(u"posted"_s).toString(),
                         .allowPartialReturn = json.value(u"allow_partial_return"_s).toBool(),
                         .returnAgainst = FakeQuery::textOf(json.value(u"return_against"_s))};
-    for (const QJsonValue &value : json.value(u"lines"_s).toArray()) {
-        const QJsonObject line = value.toObject();
-        invoice.lines.append({line.value(u"item_code"_s).toString(), line.value(u"title"_s).toString(),
-                              line.value(u"quantity"_s).toDouble(), line.value(u"rate"_s).toDouble(),
-                              line.value(u"returned"_s).toDouble(), line.value(u"unit"_s).toString()});
+    for (const QJsonValue &line : json.value(u"lines"_s).toArray()) {
+        invoice.lines.append(FakeInvoiceDesk::lineFrom(line.toObject()));
     }
     for (const QJsonValue &value : json.value(u"payments"_s).toArray()) {
         invoice.payments.append({value.toObject().value(u"method"_s).toString(), value.toObject().value(u"amount"_s).toDouble()});
@@ -243,8 +239,9 @@ double FakeInvoice::grandTotal() const
 struct FakeInvoiceDesk::State {
     std::mutex mutex;
     QList<FakeInvoice> invoices;
-    std::function<void(const QString &)> billOrder;
+    std::function<void(const QString &, const FakeInvoice &)> billOrder;
     std::function<QString(const FakeInvoice &)> takeOrder;
+    std::function<QList<FakeInvoiceLine>(const QString &)> orderLines;
 
     FakeInvoice *invoice(const QString &id)
     {
@@ -445,22 +442,64 @@ void FakeInvoiceDesk::recordReturn(const QString &invoiceId, const QList<FakeRet
     }
 }
 
-void FakeInvoiceDesk::setOrderBilling(std::function<void(const QString &orderId)> bill) const
+void FakeInvoiceDesk::setOrderBilling(std::function<void(const QString &orderId, const FakeInvoice &sale)> bill) const
 {
     const std::lock_guard lock(m_state->mutex);
     m_state->billOrder = std::move(bill);
 }
 
-void FakeInvoiceDesk::billOrder(const QString &orderId) const
+void FakeInvoiceDesk::billOrder(const QString &orderId, const FakeInvoice &sale) const
 {
-    std::function<void(const QString &)> bill;
+    std::function<void(const QString &, const FakeInvoice &)> bill;
     {
         const std::lock_guard lock(m_state->mutex);
         bill = m_state->billOrder;
     }
     if (bill) {
-        bill(orderId);
+        bill(orderId, sale);
     }
+}
+
+void FakeInvoiceDesk::setOrderLines(std::function<QList<FakeInvoiceLine>(const QString &orderId)> lines) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->orderLines = std::move(lines);
+}
+
+QList<FakeInvoiceLine> FakeInvoiceDesk::orderLines(const QString &orderId) const
+{
+    std::function<QList<FakeInvoiceLine>(const QString &)> lines;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        lines = m_state->orderLines;
+    }
+    return lines ? lines(orderId) : QList<FakeInvoiceLine>();
+}
+
+QJsonObject FakeInvoiceDesk::lineJson(const FakeInvoiceLine &line)
+{
+    return {{u"item_code"_s, line.itemCode},
+            {u"title"_s, line.title},
+            {u"quantity"_s, line.quantity},
+            {u"rate"_s, line.rate},
+            {u"returned"_s, line.returned},
+            {u"unit"_s, line.unit},
+            {u"discount"_s, line.discount},
+            {u"batch_number"_s, FakeQuery::optionalText(line.batchNumber)},
+            {u"serial_number"_s, FakeQuery::optionalText(line.serialNumber)}};
+}
+
+FakeInvoiceLine FakeInvoiceDesk::lineFrom(const QJsonObject &json)
+{
+    return {.itemCode = json.value(u"item_code"_s).toString(),
+            .title = json.value(u"title"_s).toString(),
+            .quantity = json.value(u"quantity"_s).toDouble(),
+            .rate = json.value(u"rate"_s).toDouble(),
+            .returned = json.value(u"returned"_s).toDouble(),
+            .unit = json.value(u"unit"_s).toString(u"Unit"_s),
+            .discount = json.value(u"discount"_s).toDouble(),
+            .batchNumber = FakeQuery::textOf(json.value(u"batch_number"_s)),
+            .serialNumber = FakeQuery::textOf(json.value(u"serial_number"_s))};
 }
 
 void FakeInvoiceDesk::setOrderTaking(std::function<QString(const FakeInvoice &sale)> take) const

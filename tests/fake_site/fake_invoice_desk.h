@@ -2,6 +2,7 @@
 
 #include "fake_customers.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -13,15 +14,21 @@
 class FakeSite;
 class FakeSiteState;
 
-/// One line of a fake invoice: what was sold, in which unit, and how much of it came back already.
+/// One line of a fake invoice (or sales order): what was sold, in which unit, and how much of it came back
+/// already.
 struct FakeInvoiceLine {
     QString itemCode;
     QString title;
-    /// In `unit`, as are the rate and what came back.
+    /// In `unit`, as are the rates and what came back.
     double quantity = 0;
+    /// What a unit was charged: the list price less `discount`.
     double rate = 0;
     double returned = 0;
     QString unit = QStringLiteral("Unit");
+    /// Taken off the list price of a unit.
+    double discount = 0;
+    std::optional<QString> batchNumber;
+    std::optional<QString> serialNumber;
 };
 
 /// A sales invoice of the fake site.
@@ -88,13 +95,20 @@ public:
     /// Records a submitted return: its quantities are no longer returnable.
     void recordReturn(const QString &invoiceId, const QList<FakeReturnedLine> &lines) const;
     /// What bills a sales order once a sale against it was submitted (the order endpoints set it).
-    void setOrderBilling(std::function<void(const QString &orderId)> bill) const;
-    /// A sale against the sales order was submitted: the order is billed and leaves the cashier's lists.
-    void billOrder(const QString &orderId) const;
+    void setOrderBilling(std::function<void(const QString &orderId, const FakeInvoice &sale)> bill) const;
+    /// A sale against the sales order was submitted: the order is billed by it and leaves the cashier's lists.
+    void billOrder(const QString &orderId, const FakeInvoice &sale) const;
+    /// What gives the lines of a sales order (the order endpoints set it).
+    void setOrderLines(std::function<QList<FakeInvoiceLine>(const QString &orderId)> lines) const;
+    /// The lines of the sales order; none for an unknown order or without order endpoints.
+    [[nodiscard]] QList<FakeInvoiceLine> orderLines(const QString &orderId) const;
     /// What makes a sales order of a sale handed to the cashier and names it (the order endpoints set it).
     void setOrderTaking(std::function<QString(const FakeInvoice &sale)> take) const;
     /// A sale handed to the cashier becomes a sales order to pay: its id, or none without order endpoints.
     [[nodiscard]] std::optional<QString> takeOrder(const FakeInvoice &sale) const;
+    /// A line as the state file keeps it, and back.
+    [[nodiscard]] static QJsonObject lineJson(const FakeInvoiceLine &line);
+    [[nodiscard]] static FakeInvoiceLine lineFrom(const QJsonObject &json);
     /// How much of the invoice's line has come back.
     [[nodiscard]] double returnedQuantity(const QString &invoiceId, const QString &lineId) const;
 

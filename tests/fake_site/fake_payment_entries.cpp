@@ -6,6 +6,7 @@
 #include "pos_v3/models/payment_entry_models.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -24,8 +25,29 @@ struct Document {
     QString status;
     QDate dueDate;
     double grandTotal = 0;
+    /// Before the payment entries' allocations; after them once taken from State::documentsNow().
     double outstanding = 0;
 };
+
+double cents(double amount)
+{
+    return std::round(amount * 100) / 100;
+}
+
+/// A booked sale or return as the unpaid-invoice listing shows it: a credit note for a return, overdue
+/// once its due date passed unpaid.
+Document documentOf(const FakeAccountDocument &booked)
+{
+    return {.id = booked.id,
+            .customer = booked.customer,
+            .status = booked.grandTotal < 0                          ? u"Credit Note Issued"_s
+                : booked.paidAtTill != 0                             ? u"Partly Paid"_s
+                : booked.dueDate.isValid() && booked.dueDate < QDate::currentDate() ? u"Overdue"_s
+                                                                     : u"Unpaid"_s,
+            .dueDate = booked.dueDate,
+            .grandTotal = booked.grandTotal,
+            .outstanding = booked.leftAtTill()};
+}
 
 QList<Document> demoDocuments()
 {
@@ -105,13 +127,13 @@ QJsonObject invoiceMetadata()
                                                             u"Credit Note Issued"_s})}}}}};
 }
 
-FakeDocument receipt(const BookedPaymentEntry &entry)
+FakeDocument receipt(const BookedPaymentEntry &entry, const FakeDocumentNames &names)
 {
     const QJsonObject &body = entry.body;
     FakeDocument pdf{.kind = u"Payment receipt"_s,
                      .number = entry.paymentEntryId,
                      .facts = {{u"Date"_s, body.value(u"reference_date"_s).toString()},
-                               {u"Customer"_s, body.value(u"customer"_s).toString()},
+                               {u"Customer"_s, names.customerText(body.value(u"customer"_s).toString())},
                                {u"Mode of payment"_s, body.value(u"mode_of_payment"_s).toString()}},
                      .columns = {u"Invoice"_s, u"Allocated"_s}};
     for (const QJsonValue &allocation : body.value(u"sales_invoices"_s).toArray()) {
@@ -122,11 +144,11 @@ FakeDocument receipt(const BookedPaymentEntry &entry)
     return pdf;
 }
 
-FakeDocument unpaidDocument(const Document &document)
+FakeDocument unpaidDocument(const Document &document, const FakeDocumentNames &names)
 {
     return {.kind = document.grandTotal < 0 ? u"Return invoice"_s : u"Sales invoice"_s,
             .number = document.id,
-            .facts = {{u"Customer"_s, document.customer}, {u"Status"_s, document.status},
+            .facts = {{u"Customer"_s, names.customerText(document.customer)}, {u"Status"_s, document.status},
                       {u"Due date"_s, document.dueDate.toString(Qt::ISODate)}},
             .figures = {{u"Grand total"_s, amount(document.grandTotal)}, {u"Outstanding"_s, amount(document.outstanding)}}};
 }
@@ -138,12 +160,57 @@ FakeResponse refused(const QString &message)
 } // namespace
 
 struct FakePaymentEntries::State {
+    /// Guards everything below; never held while the books are asked (they ask `settled` with their own
+    /// lock held).
     mutable std::mutex mutex;
+    /// One booking at a time, from reading the documents to recording the entry.
+    std::mutex booking;
     std::weak_ptr<State> self;
     FakeSite *site = nullptr;
     QList<Document> documents = demoDocuments();
+    /// Set: the documents are the site's books, not the demo documents.
+    std::function<QList<FakeAccountDocument>()> books;
+    FakeDocumentNames names;
     QList<BookedPaymentEntry> entries;
     bool withPdf = true;
+
+    /// What the entries allocated to the document, the lock held.
+    double allocatedTo(const QString &documentId) const
+    {
+        double allocated = 0;
+        for (const BookedPaymentEntry &entry : entries) {
+            for (const QJsonValue &allocation : entry.body.value(u"sales_invoices"_s).toArray()) {
+                if (allocation[u"id"_s].toString() == documentId) {
+                    allocated += allocation[u"allocated_amount"_s].toDouble();
+                }
+            }
+        }
+        return allocated;
+    }
+
+    /// The documents with what is outstanding of each after the entries booked so far.
+    QList<Document> documentsNow() const
+    {
+        std::function<QList<FakeAccountDocument>()> source;
+        {
+            const std::lock_guard lock(mutex);
+            source = books;
+        }
+        QList<Document> now;
+        if (source) {
+            for (const FakeAccountDocument &booked : source()) {
+                now.append(documentOf(booked));
+            }
+        }
+        const std::lock_guard lock(mutex);
+        if (!source) {
+            now = documents;
+        }
+        for (Document &document : now) {
+            document.outstanding = cents(document.outstanding - allocatedTo(document.id));
+        }
+        return now;
+    }
 
     QJsonArray invoiceRows(const RecordedRequest &request) const
     {
@@ -152,14 +219,10 @@ struct FakePaymentEntries::State {
         const QStringList statuses = queryTexts(request, u"status"_s);
         const bool paying = modes.contains(u"Pay"_s);
         QList<Document> listed;
-        {
-            const std::lock_guard lock(mutex);
-            for (const Document &document : documents) {
-                if (document.customer == customer && document.outstanding != 0
-                    && (statuses.isEmpty() || statuses.contains(document.status))
-                    && (!paying || document.outstanding < 0)) {
-                    listed.append(document);
-                }
+        for (const Document &document : documentsNow()) {
+            if (document.customer == customer && document.outstanding != 0
+                && (statuses.isEmpty() || statuses.contains(document.status)) && (!paying || document.outstanding < 0)) {
+                listed.append(document);
             }
         }
         if (request.queryValue(u"sort"_s) == "due_date_asc"_L1) {
@@ -199,11 +262,12 @@ struct FakePaymentEntries::State {
         if (!(entry.totalAmount > 0) || entry.openShift.isEmpty() || entry.customer.isEmpty()) {
             return refused(u"A payment needs an amount, a customer and an open shift"_s);
         }
-        const std::lock_guard lock(mutex);
+        const std::lock_guard booked(booking);
+        const QList<Document> now = documentsNow();
         double allocated = 0;
         for (const InvoiceAllocationIn &allocation : std::as_const(entry.salesInvoices)) {
-            const auto found = std::ranges::find(documents, allocation.id, &Document::id);
-            if (found == documents.end() || found->customer != entry.customer) {
+            const auto found = std::ranges::find(now, allocation.id, &Document::id);
+            if (found == now.end() || found->customer != entry.customer) {
                 return refused(u"Unknown invoice "_s + allocation.id);
             }
             if (allocation.allocatedAmount * found->outstanding < 0
@@ -215,11 +279,9 @@ struct FakePaymentEntries::State {
         if (std::abs(allocated) > entry.totalAmount + 0.001) {
             return refused(u"The allocations exceed the paid amount"_s);
         }
-        for (const InvoiceAllocationIn &allocation : std::as_const(entry.salesInvoices)) {
-            std::ranges::find(documents, allocation.id, &Document::id)->outstanding -= allocation.allocatedAmount;
-        }
+        const std::lock_guard lock(mutex);
         const QString id = u"ACC-PAY-2024-%1"_s.arg(entries.size() + 1, 5, 10, QLatin1Char('0'));
-        entries.append({id, body});
+        entries.append({id, body, QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm"_s)});
         QJsonObject answer{{u"payment_entry_id"_s, id},
                            {u"receipt"_s, QString(u"<html><body><h1>Payment "_s + id + u"</h1><p>"_s + entry.customer
                                                   + u": "_s + amount(entry.totalAmount) + u" SAR by "_s
@@ -238,7 +300,7 @@ struct FakePaymentEntries::State {
         site->addEndpoint("GET", receiptPath(id), [self = self.lock(), id](const RecordedRequest &request) {
             return self->site->document(u"Payment "_s + id, [&] {
                 const std::lock_guard lock(self->mutex);
-                return receipt(*std::ranges::find(self->entries, id, &BookedPaymentEntry::paymentEntryId));
+                return receipt(*std::ranges::find(self->entries, id, &BookedPaymentEntry::paymentEntryId), self->names);
             }, request);
         });
     }
@@ -279,11 +341,16 @@ void FakePaymentEntries::install(FakeSite &site)
         }
         return forward(listing, request);
     });
+    // The books' invoices serve their own documents.
+    if (m_state->books) {
+        return;
+    }
     for (const Document &document : std::as_const(m_state->documents)) {
         site.addEndpoint("GET", u"/files/"_s + document.id + u".pdf"_s, [state, id = document.id](const RecordedRequest &request) {
             return state->site->document(id, [&] {
+                const QList<Document> now = state->documentsNow();
                 const std::lock_guard lock(state->mutex);
-                return unpaidDocument(*std::ranges::find(state->documents, id, &Document::id));
+                return unpaidDocument(*std::ranges::find(now, id, &Document::id), state->names);
             }, request);
         });
     }
@@ -309,27 +376,22 @@ void FakePaymentEntries::keepIn(FakeSiteState &state)
         u"payment_entries"_s,
         [desk] {
             const std::lock_guard lock(desk->mutex);
+            // What is outstanding follows from the entries' allocations, so only the entries are kept.
             QJsonArray entries;
             for (const BookedPaymentEntry &entry : std::as_const(desk->entries)) {
-                entries.append(QJsonObject{{u"id"_s, entry.paymentEntryId}, {u"body"_s, entry.body}});
+                entries.append(QJsonObject{{u"id"_s, entry.paymentEntryId}, {u"body"_s, entry.body}, {u"booked"_s, entry.booked}});
             }
-            QJsonObject outstanding;
-            for (const Document &document : std::as_const(desk->documents)) {
-                outstanding.insert(document.id, document.outstanding);
-            }
-            return QJsonValue(QJsonObject{{u"entries"_s, entries}, {u"outstanding"_s, outstanding}});
+            return QJsonValue(QJsonObject{{u"entries"_s, entries}});
         },
         [desk](const QJsonValue &saved) {
             const QJsonObject json = saved.toObject();
             const std::lock_guard lock(desk->mutex);
             for (const QJsonValue &value : json.value(u"entries"_s).toArray()) {
                 const QJsonObject entry = value.toObject();
-                desk->entries.append({entry.value(u"id"_s).toString(), entry.value(u"body"_s).toObject()});
+                const QJsonObject body = entry.value(u"body"_s).toObject();
+                desk->entries.append({entry.value(u"id"_s).toString(), body,
+                                      entry.value(u"booked"_s).toString(body.value(u"reference_date"_s).toString())});
                 desk->serveReceipt(desk->entries.constLast().paymentEntryId);
-            }
-            const QJsonObject outstanding = json.value(u"outstanding"_s).toObject();
-            for (Document &document : desk->documents) {
-                document.outstanding = outstanding.value(document.id).toDouble(document.outstanding);
             }
         });
 }
@@ -348,7 +410,37 @@ QList<BookedPaymentEntry> FakePaymentEntries::entries() const
 
 double FakePaymentEntries::outstanding(const QString &documentId) const
 {
+    const QList<Document> now = m_state->documentsNow();
+    const auto found = std::ranges::find(now, documentId, &Document::id);
+    return found == now.end() ? 0 : found->outstanding;
+}
+
+double FakePaymentEntries::settled(const QString &documentId) const
+{
     const std::lock_guard lock(m_state->mutex);
-    const auto found = std::ranges::find(m_state->documents, documentId, &Document::id);
-    return found == m_state->documents.end() ? 0 : found->outstanding;
+    return m_state->allocatedTo(documentId);
+}
+
+std::function<double(const QString &documentId)> FakePaymentEntries::settlements() const
+{
+    return [weak = std::weak_ptr<State>(m_state)](const QString &documentId) {
+        const std::shared_ptr<State> state = weak.lock();
+        if (!state) {
+            return 0.0;
+        }
+        const std::lock_guard lock(state->mutex);
+        return state->allocatedTo(documentId);
+    };
+}
+
+void FakePaymentEntries::setBooks(std::function<QList<FakeAccountDocument>()> books)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->books = std::move(books);
+}
+
+void FakePaymentEntries::setNames(const FakeDocumentNames &names)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->names = names;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_customers.h"
 #include "fake_site.h"
 
 #include <QJsonObject>
@@ -7,6 +8,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class FakeSiteState;
@@ -16,6 +18,8 @@ struct BookedPaymentEntry {
     QString paymentEntryId;
     /// The request's body as it arrived.
     QJsonObject body;
+    /// "yyyy-MM-dd HH:mm" of the booking.
+    QString booked;
 };
 
 /**
@@ -32,7 +36,7 @@ struct BookedPaymentEntry {
  * - "create_payment_entry": checks the body (a known mode of payment and direction, an amount above 0,
  *   the open shift, allocations within each document's outstanding amount and its sign, together within
  *   the amount), books it as "ACC-PAY-2024-00001", "ACC-PAY-2024-00002", … (outstanding amounts fall by
- *   the allocations) and answers its receipt HTML and, unless switched off, the address of its PDF under
+ *   the allocations; with setBooks() the documents are the site's booked sales and returns) and answers its receipt HTML and, unless switched off, the address of its PDF under
  *   "/files/", served from then on (the entry, its customer, mode and allocations); each document's PDF
  *   shows it with its outstanding amount.
  *
@@ -51,6 +55,15 @@ public:
     [[nodiscard]] QList<BookedPaymentEntry> entries() const;
     /// The document's outstanding amount now; 0 for an unknown one.
     [[nodiscard]] double outstanding(const QString &documentId) const;
+    /// What the entries allocated to the document (negative for a credit note).
+    [[nodiscard]] double settled(const QString &documentId) const;
+    /// settled() for the books to ask, which does not keep the desk alive (the desk keeps the books).
+    [[nodiscard]] std::function<double(const QString &documentId)> settlements() const;
+    /// The unpaid documents are the site's books from now on (its sales and returns, what the till left of
+    /// each), in place of the demo documents; `books` is never asked with the desk's lock held.
+    void setBooks(std::function<QList<FakeAccountDocument>()> books);
+    /// What the receipts and documents name beside customer ids.
+    void setNames(const FakeDocumentNames &names);
     /// What the shift's payment entries took (received less paid) per mode of payment.
     [[nodiscard]] QMap<QString, double> takings(const QString &shiftId) const;
     /// Keeps the entries and the documents' outstanding amounts in the state file (after install).

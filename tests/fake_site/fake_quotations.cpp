@@ -161,6 +161,7 @@ struct FakeQuotations::State {
     QList<FakeStoredQuotation> stored;
     QList<CustomerOut> customers;
     std::function<std::optional<CustomerOut>(const QString &)> customerLookup;
+    FakeDocumentNames names;
     QuotationPricing pricing;
     std::optional<GivenItemOffer> givenItem;
     bool reverseLines = false;
@@ -173,6 +174,24 @@ struct FakeQuotations::State {
     {
         const auto found = std::ranges::find(drafts, id, &Draft::id);
         return found == drafts.end() ? nullptr : &*found;
+    }
+
+    /// The totals below a quotation's lines: the lines, the discount on the whole, then the net and the VAT
+    /// included in the grand total, as the drafts are priced.
+    QList<std::pair<QString, QString>> totalsFigures(double itemsTotal, double discount) const
+    {
+        const double grandTotal = money(itemsTotal - discount);
+        QList<std::pair<QString, QString>> figures{{u"Items total"_s, FakeDocument::amount(itemsTotal)},
+                                                   {u"Invoice discount"_s, FakeDocument::amount(discount)}};
+        const double tax = pricing.includedTaxId.isEmpty()
+            ? 0
+            : money(grandTotal * pricing.includedTaxPercent / (100 + pricing.includedTaxPercent));
+        figures.append({u"Net"_s, FakeDocument::amount(money(grandTotal - tax))});
+        if (!pricing.includedTaxId.isEmpty()) {
+            figures.append({pricing.includedTaxId, FakeDocument::amount(tax)});
+        }
+        figures.append({u"Grand total"_s, FakeDocument::amount(grandTotal)});
+        return figures;
     }
 
     /// The quotation as its PDF shows it: the stored one, else the draft.
@@ -194,33 +213,25 @@ struct FakeQuotations::State {
                          {u"Valid till"_s, kept->date.addDays(ValidDays).toString(Qt::ISODate)}};
             customerFacts(kept->customer);
             for (const QuotationItemOut &line : kept->lines) {
-                pdf.rows.append({line.id + u' ' + line.title, QString::number(line.quantity), line.uom,
+                pdf.rows.append({names.itemText(line.id), QString::number(line.quantity), line.uom,
                                  FakeDocument::amount(line.priceListRate),
                                  FakeDocument::amount(line.discountAmount * line.quantity),
-                                 FakeDocument::amount(line.quantity * line.rate)});
+                                 FakeDocument::amount(money(line.quantity * line.rate))});
             }
             const double total = linesTotal(kept->lines);
-            pdf.figures = {{u"Items total"_s, FakeDocument::amount(total)},
-                           {u"Invoice discount"_s, FakeDocument::amount(money(total * kept->discountPercent / 100))},
-                           {u"Grand total"_s, FakeDocument::amount(money(total * (1 - kept->discountPercent / 100)))}};
+            pdf.figures = totalsFigures(total, money(total * kept->discountPercent / 100));
             return pdf;
         }
         const Draft *found = draft(id);
         pdf.facts = {{u"Date"_s, QDate::currentDate().toString(Qt::ISODate)}};
         customerFacts(found->customer);
         for (const QuotationTransactionItemOut &line : found->answer.items) {
-            pdf.rows.append({line.itemCode, QString::number(line.quantity), line.unitOfMeasurement,
+            pdf.rows.append({names.itemText(line.itemCode), QString::number(line.quantity), line.unitOfMeasurement,
                              FakeDocument::amount(line.priceListRate),
                              FakeDocument::amount(line.discountAmount * line.quantity),
                              FakeDocument::amount(money(line.quantity * line.rate))});
         }
-        pdf.figures = {{u"Items total"_s, FakeDocument::amount(found->answer.itemsTotal)},
-                       {u"Invoice discount"_s, FakeDocument::amount(found->answer.discountAmount)},
-                       {u"Net"_s, FakeDocument::amount(found->answer.netTotal)}};
-        for (const DraftQuotationTaxOut &tax : found->answer.taxes) {
-            pdf.figures.append({tax.id, FakeDocument::amount(tax.amount)});
-        }
-        pdf.figures.append({u"Grand total"_s, FakeDocument::amount(found->answer.grandTotal)});
+        pdf.figures = totalsFigures(found->answer.itemsTotal, found->answer.discountAmount);
         return pdf;
     }
 
@@ -411,9 +422,10 @@ struct FakeQuotations::State {
                                       .customer = draft.customer,
                                       .discountPercent = draft.answer.additionalDiscountPercent};
         for (const QuotationTransactionItemOut &line : draft.answer.items) {
+            const QString title = names.item ? names.item(line.itemCode) : QString();
             quotation.lines.append(QuotationItemOut{.lineId = line.rowId,
                                                     .id = line.itemCode,
-                                                    .title = line.itemCode,
+                                                    .title = title.isEmpty() ? line.itemCode : title,
                                                     .rate = line.rate,
                                                     .invoiceOfferId = line.appliedOffers,
                                                     .discountAmount = line.discountAmount,
@@ -593,6 +605,12 @@ void FakeQuotations::setCustomerLookup(std::function<std::optional<CustomerOut>(
 {
     const std::scoped_lock lock(m_state->mutex);
     m_state->customerLookup = std::move(lookup);
+}
+
+void FakeQuotations::setNames(const FakeDocumentNames &names)
+{
+    const std::scoped_lock lock(m_state->mutex);
+    m_state->names = names;
 }
 
 void FakeQuotations::keepIn(FakeSiteState &state)

@@ -65,6 +65,8 @@ public:
     void setCustomers(const QList<CustomerOut> &customers);
     /// Where a customer id that setCustomers does not name is looked up.
     void setCustomerLookup(std::function<std::optional<CustomerOut>(const QString &id)> lookup);
+    /// What the documents and the submitted quotations' lines name beside item codes.
+    void setNames(const FakeDocumentNames &names);
     void setPricing(const QuotationPricing &pricing);
     /// Appended, applied, to every new draft's answer; none stops it.
     void setGivenItemOffer(const std::optional<GivenItemOffer> &offer);

@@ -83,11 +83,13 @@ FakeDocument closingReport(const FakeShiftDesk::Shift &shift, const QMap<QString
         countedTotal += counted.value(method);
         report.rows.append({method, FakeDocument::amount(opening.value(method)), FakeDocument::amount(expected),
                             FakeDocument::amount(counted.value(method)),
-                            FakeDocument::amount(counted.value(method) - expected)});
+                            FakeDocument::amount(expected - counted.value(method))});
     }
+    // The difference as the closing screen shows it: what was expected less what was counted, above zero when
+    // money is missing.
     report.figures = {{u"Expected"_s, FakeDocument::amount(expectedTotal)},
                       {u"Counted"_s, FakeDocument::amount(countedTotal)},
-                      {u"Difference"_s, FakeDocument::amount(countedTotal - expectedTotal)}};
+                      {u"Difference"_s, FakeDocument::amount(expectedTotal - countedTotal)}};
     return report;
 }
 

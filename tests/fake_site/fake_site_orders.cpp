@@ -9,6 +9,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,14 +23,7 @@ const QString Profile = u"Main POS"_s;
 
 enum class Kind { Cash, Prepayment, CreditFacility };
 
-struct Line {
-    QString itemCode;
-    QString title;
-    /// In `unit`, as is the rate.
-    double quantity = 0;
-    double rate = 0;
-    QString unit = u"Unit"_s;
-};
+using Line = FakeInvoiceLine;
 
 struct SalesOrder {
     QString id;
@@ -43,15 +37,36 @@ struct SalesOrder {
     std::optional<QString> blockReason;
     std::optional<QString> approvalStatus;
     QString created;
+    /// The discount on the whole order, in percent of its lines' total.
+    double discountPercent = 0;
+    /// The invoice that billed it, and what that sale paid.
+    std::optional<QString> invoice;
+    double paid = 0;
 };
 
-double total(const QList<Line> &lines)
+double toCents(double amount)
+{
+    return std::round(amount * 100) / 100;
+}
+
+/// The lines' total, each line's amount rounded to the cent first.
+double linesTotal(const QList<Line> &lines)
 {
     double sum = 0;
     for (const Line &line : lines) {
-        sum += line.quantity * line.rate;
+        sum += toCents(line.quantity * line.rate);
     }
-    return sum;
+    return toCents(sum);
+}
+
+double discountOf(const SalesOrder &order)
+{
+    return toCents(linesTotal(order.lines) * order.discountPercent / 100);
+}
+
+double total(const SalesOrder &order)
+{
+    return toCents(linesTotal(order.lines) - discountOf(order));
 }
 
 // Items of the demo catalogue (as catalogueLine names them), sold at prices of their own.
@@ -123,11 +138,18 @@ QString pdfPath(const QString &name)
 
 double advancePaid(const SalesOrder &order);
 
+/// What is left to pay of the order: nothing once a sale paid it whole.
+double outstandingOf(const SalesOrder &order)
+{
+    return std::max(0.0, toCents(total(order) - advancePaid(order) - order.paid));
+}
+
 /// One of an order's documents: "SO-0001" itself, or its "PICK-", "DN-" or "SINV-" document.
 FakeDocument orderDocument(const SalesOrder &order, const QString &document)
 {
     const QString prefix = document.section(u'-', 0, 0);
     const bool priced = prefix != "PICK"_L1 && prefix != "DN"_L1;
+    const bool tracked = std::ranges::any_of(order.lines, [](const Line &line) { return line.batchNumber || line.serialNumber; });
     const QString kind = prefix == "PICK"_L1 ? u"Pick slip"_s
         : prefix == "DN"_L1                  ? u"Delivery note"_s
         : prefix == "SINV"_L1                ? u"Sales invoice"_s
@@ -135,22 +157,43 @@ FakeDocument orderDocument(const SalesOrder &order, const QString &document)
     FakeDocument pdf{.kind = kind,
                      .number = document,
                      .facts = {{u"Date"_s, order.created}, {u"Customer"_s, order.customer.title + u" ("_s + order.customer.id + u')'}},
-                     .columns = priced ? QStringList{u"Item"_s, u"Quantity"_s, u"Unit"_s, u"Rate"_s, u"Amount"_s}
-                                       : QStringList{u"Item"_s, u"Quantity"_s, u"Unit"_s}};
+                     .columns = {u"Item"_s, u"Quantity"_s, u"Unit"_s}};
+    if (tracked) {
+        pdf.columns.append(u"Batch / serial"_s);
+    }
+    if (priced) {
+        pdf.columns << u"Rate"_s << u"Discount"_s << u"Amount"_s;
+    }
     if (document != order.id) {
         pdf.facts.append({u"Sales order"_s, order.id});
     }
+    if (order.invoice) {
+        pdf.facts.append({u"Invoice"_s, *order.invoice});
+    }
     for (const Line &line : order.lines) {
         QStringList row{line.itemCode + u' ' + line.title, QString::number(line.quantity), line.unit};
+        if (tracked) {
+            row << FakeDocument::tracking(line.batchNumber, line.serialNumber);
+        }
         if (priced) {
-            row << FakeDocument::amount(line.rate) << FakeDocument::amount(line.quantity * line.rate);
+            row << FakeDocument::amount(line.rate + line.discount) << FakeDocument::amount(line.discount * line.quantity)
+                << FakeDocument::amount(toCents(line.quantity * line.rate));
         }
         pdf.rows.append(row);
     }
     if (priced) {
-        pdf.figures = {{u"Grand total"_s, FakeDocument::amount(total(order.lines))},
-                       {u"Advance paid"_s, FakeDocument::amount(advancePaid(order))},
-                       {u"Outstanding"_s, FakeDocument::amount(total(order.lines) - advancePaid(order))}};
+        pdf.figures = {{u"Items total"_s, FakeDocument::amount(linesTotal(order.lines))}};
+        if (order.discountPercent != 0) {
+            pdf.figures.append({u"Invoice discount"_s, FakeDocument::amount(discountOf(order))});
+        }
+        pdf.figures.append({u"Grand total"_s, FakeDocument::amount(total(order))});
+        if (advancePaid(order) != 0) {
+            pdf.figures.append({u"Advance paid"_s, FakeDocument::amount(advancePaid(order))});
+        }
+        if (order.paid != 0) {
+            pdf.figures.append({u"Paid"_s, FakeDocument::amount(order.paid)});
+        }
+        pdf.figures.append({u"Outstanding"_s, FakeDocument::amount(outstandingOf(order))});
     }
     return pdf;
 }
@@ -174,8 +217,7 @@ QJsonObject orderJson(const SalesOrder &order)
 {
     QJsonArray lines;
     for (const Line &line : order.lines) {
-        lines.append(QJsonObject{{u"item_code"_s, line.itemCode}, {u"title"_s, line.title}, {u"quantity"_s, line.quantity},
-                                 {u"rate"_s, line.rate}, {u"unit"_s, line.unit}});
+        lines.append(FakeInvoiceDesk::lineJson(line));
     }
     return {{u"id"_s, order.id},
             {u"customer"_s, FakeCustomers::json(order.customer)},
@@ -186,7 +228,10 @@ QJsonObject orderJson(const SalesOrder &order)
             {u"prepayment_amount"_s, order.prepaymentAmount},
             {u"block_reason"_s, FakeQuery::optionalText(order.blockReason)},
             {u"approval_status"_s, FakeQuery::optionalText(order.approvalStatus)},
-            {u"created"_s, order.created}};
+            {u"created"_s, order.created},
+            {u"discount_percent"_s, order.discountPercent},
+            {u"invoice"_s, FakeQuery::optionalText(order.invoice)},
+            {u"paid"_s, order.paid}};
 }
 
 SalesOrder orderFrom(const QJsonObject &json)
@@ -203,25 +248,26 @@ SalesOrder orderFrom(const QJsonObject &json)
                      .prepaymentAmount = json.value(u"prepayment_amount"_s).toDouble(),
                      .blockReason = FakeQuery::textOf(json.value(u"block_reason"_s)),
                      .approvalStatus = FakeQuery::textOf(json.value(u"approval_status"_s)),
-                     .created = json.value(u"created"_s).toString()};
-    for (const QJsonValue &value : json.value(u"lines"_s).toArray()) {
-        const QJsonObject line = value.toObject();
-        order.lines.append({line.value(u"item_code"_s).toString(), line.value(u"title"_s).toString(),
-                            line.value(u"quantity"_s).toDouble(), line.value(u"rate"_s).toDouble(),
-                            line.value(u"unit"_s).toString()});
+                     .created = json.value(u"created"_s).toString(),
+                     .discountPercent = json.value(u"discount_percent"_s).toDouble(),
+                     .invoice = FakeQuery::textOf(json.value(u"invoice"_s)),
+                     .paid = json.value(u"paid"_s).toDouble()};
+    for (const QJsonValue &line : json.value(u"lines"_s).toArray()) {
+        order.lines.append(FakeInvoiceDesk::lineFrom(line.toObject()));
     }
     return order;
 }
 
-QJsonObject lineJson(const Line &line, int index)
+/// A line as "get_order_details" sends it: what a unit was charged, its list price and the discount between.
+QJsonObject orderLineJson(const Line &line, int index)
 {
     return QJsonObject{{u"id"_s, line.itemCode},
                      {u"title"_s, line.title},
                      {u"line_id"_s, QString(u"row-"_s + QString::number(index + 1))},
                      {u"quantity"_s, line.quantity},
                      {u"rate"_s, line.rate},
-                     {u"price_list_rate"_s, line.rate},
-                     {u"discount_amount"_s, 0},
+                     {u"price_list_rate"_s, line.rate + line.discount},
+                     {u"discount_amount"_s, line.discount},
                      {u"taxes"_s, QJsonArray{}},
                      {u"uom"_s, line.unit},
                      {u"invoice_offer_id"_s, QJsonArray{}},
@@ -235,7 +281,7 @@ QJsonArray linesJson(const QList<Line> &lines)
 {
     QJsonArray json;
     for (int i = 0; i < lines.size(); ++i) {
-        json.append(lineJson(lines.at(i), i));
+        json.append(orderLineJson(lines.at(i), i));
     }
     return json;
 }
@@ -260,12 +306,11 @@ double advancePaid(const SalesOrder &order)
 
 QJsonObject orderRow(const SalesOrder &order)
 {
-    const double grandTotal = total(order.lines);
     return {{u"id"_s, order.id},
             {u"status"_s, FakeCustomers::titled(order.status)},
-            {u"grand_total"_s, grandTotal},
+            {u"grand_total"_s, total(order)},
             {u"advance_paid"_s, advancePaid(order)},
-            {u"outstanding_amount"_s, grandTotal - advancePaid(order)},
+            {u"outstanding_amount"_s, outstandingOf(order)},
             {u"currency"_s, FakeCustomers::titled(u"SAR"_s)},
             {u"customer"_s, order.customer.id},
             {u"customer_name"_s, order.customer.title},
@@ -282,13 +327,12 @@ QJsonObject orderRow(const SalesOrder &order)
 
 QJsonObject orderDetails(const SalesOrder &order)
 {
-    const double grandTotal = total(order.lines);
     return {{u"id"_s, order.id},
             {u"has_offer"_s, false},
-            {u"grand_total"_s, grandTotal},
-            {u"outstanding_amount"_s, grandTotal - advancePaid(order)},
-            {u"additional_discount_percentage"_s, 0},
-            {u"discount_amount"_s, 0},
+            {u"grand_total"_s, total(order)},
+            {u"outstanding_amount"_s, outstandingOf(order)},
+            {u"additional_discount_percentage"_s, order.discountPercent},
+            {u"discount_amount"_s, discountOf(order)},
             {u"currency"_s, FakeCustomers::titled(u"SAR"_s)},
             {u"customer"_s, FakeCustomers::json(order.customer)},
             {u"items"_s, linesJson(order.lines)},
@@ -422,7 +466,7 @@ void addActions(FakeSite &site, const std::shared_ptr<OrderBook> &book)
         if (order->kind != Kind::CreditFacility || order->status != "To Deliver and Bill"_L1) {
             return invalid(u"Sales Order "_s + id + u" cannot be submitted on credit"_s);
         }
-        const bool overLimit = total(order->lines) + order->customer.totalUnpaid > order->customer.creditLimit;
+        const bool overLimit = total(*order) + order->customer.totalUnpaid > order->customer.creditLimit;
         if (overLimit && order->approvalStatus != "Approved"_L1) {
             if (body->value(u"request_approval"_s).toBool()) {
                 order->blockReason = u"Customer Overdue Exceeded"_s;
@@ -467,20 +511,31 @@ FakeInvoiceDesk addOrderEndpoints(FakeSite &site, FakeSiteState *state)
     addActions(site, book);
     FakeInvoiceDesk desk;
     desk.install(site);
-    desk.setOrderBilling([book](const QString &orderId) {
+    desk.setOrderBilling([book](const QString &orderId, const FakeInvoice &sale) {
         const std::lock_guard lock(book->mutex);
         if (SalesOrder *order = book->order(orderId)) {
             order->status = u"Completed"_s;
+            order->invoice = sale.id;
+            for (const auto &payment : sale.payments) {
+                order->paid += payment.second;
+            }
+            order->paid = toCents(std::min(order->paid, total(*order) - advancePaid(*order)));
         }
     });
+    desk.setOrderLines([book](const QString &orderId) {
+        const std::lock_guard lock(book->mutex);
+        const SalesOrder *order = book->order(orderId);
+        return order ? order->lines : QList<Line>();
+    });
+    // The order keeps the sale as it was handed over: its lines with their discounts, batches and serials, and
+    // the discount on the whole sale.
     desk.setOrderTaking([&site, book](const FakeInvoice &sale) {
         const std::lock_guard lock(book->mutex);
         SalesOrder order{.id = u"SO-%1"_s.arg(book->orders.size() + 1, 4, 10, QChar(u'0')),
                          .customer = sale.customer,
-                         .created = sale.posted};
-        for (const FakeInvoiceLine &line : sale.lines) {
-            order.lines.append({line.itemCode, line.title, line.quantity, line.rate, line.unit});
-        }
+                         .lines = sale.lines,
+                         .created = sale.posted,
+                         .discountPercent = sale.discountPercent};
         book->orders.append(order);
         serveOrderDocuments(site, book, order.id);
         return order.id;

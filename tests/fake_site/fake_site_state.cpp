@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,76 @@ constexpr int Version = 1;
 std::string damaged(const QString &path, const QString &reason)
 {
     return u"the state file %1 cannot be used: %2"_s.arg(QDir::toNativeSeparators(path), reason).toStdString();
+}
+
+QString kindOf(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return u"a text"_s;
+    case QJsonValue::Double:
+        return u"a number"_s;
+    case QJsonValue::Bool:
+        return u"true or false"_s;
+    case QJsonValue::Array:
+        return u"a list"_s;
+    case QJsonValue::Object:
+        return u"an object"_s;
+    default:
+        return u"null"_s;
+    }
+}
+
+QString shown(const QJsonValue &value)
+{
+    if (value.isArray() || value.isObject()) {
+        return kindOf(value);
+    }
+    const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+/**
+ * Where `stored` holds what the desk did not take in, so that writing the desk again (`kept`) would not give
+ * it back: the first such place, or none. A key `kept` lacks is one the desk no longer writes and is passed
+ * over; keys `stored` lacks were not written yet when the file was.
+ */
+std::optional<QString> unread(const QJsonValue &stored, const QJsonValue &kept, const QString &place)
+{
+    const QString at = place.isEmpty() ? u"the section "_s : place + u' ';
+    if (stored.type() != kept.type()) {
+        return u"%1holds %2 where %3 belongs"_s.arg(at, shown(stored), kindOf(kept));
+    }
+    if (stored.isObject()) {
+        const QJsonObject object = stored.toObject();
+        const QJsonObject written = kept.toObject();
+        for (auto field = object.begin(); field != object.end(); ++field) {
+            if (written.contains(field.key())) {
+                const QString inner = place.isEmpty() ? u"\"%1\""_s.arg(field.key()) : place + u".\""_s + field.key() + u'"';
+                if (auto found = unread(field.value(), written.value(field.key()), inner)) {
+                    return found;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    if (stored.isArray()) {
+        const QJsonArray list = stored.toArray();
+        const QJsonArray written = kept.toArray();
+        if (list.size() != written.size()) {
+            return u"%1holds %2 entries of which %3 read"_s.arg(at).arg(list.size()).arg(written.size());
+        }
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (auto found = unread(list.at(i), written.at(i), u"%1[%2]"_s.arg(place).arg(i + 1))) {
+                return found;
+            }
+        }
+        return std::nullopt;
+    }
+    if (stored != kept) {
+        return u"%1holds %2, which reads as %3"_s.arg(at, shown(stored), shown(kept));
+    }
+    return std::nullopt;
 }
 } // namespace
 
@@ -75,11 +147,18 @@ void FakeSiteState::keep(const QString &section, std::function<QJsonValue()> sav
 {
     const std::lock_guard lock(m_shared->mutex);
     if (m_shared->sections.contains(section)) {
+        const QJsonValue stored = m_shared->sections.value(section);
+        std::optional<QString> reason;
         try {
-            restore(m_shared->sections.value(section));
+            restore(stored);
+            // Read whole only when writing it again gives back every value it held: a value of another kind
+            // (a text for a number, a text for a list) is never taken as a default.
+            reason = unread(stored, save(), QString());
         } catch (const std::exception &error) {
-            throw FakeSiteStateError(
-                damaged(m_shared->path, u"its %1 do not read (%2)"_s.arg(section, QString::fromUtf8(error.what()))));
+            reason = QString::fromUtf8(error.what());
+        }
+        if (reason) {
+            throw FakeSiteStateError(damaged(m_shared->path, u"its %1 do not read (%2)"_s.arg(section, *reason)));
         }
     }
     m_shared->savers.emplace_back(section, std::move(save));

@@ -1,5 +1,6 @@
 #include "pos_demo_site.h"
 
+#include "fake_customer_accounts.h"
 #include "fake_customer_desk.h"
 #include "fake_draft_invoices.h"
 #include "fake_listings.h"
@@ -418,6 +419,7 @@ namespace
 struct PosDesks {
     FakeDraftInvoices invoices;
     FakeShiftDesk shifts;
+    FakeCustomerDesk customers;
 };
 
 /// The title of a demo item code ("Demo item 2" for "ITEM-000002"); empty for another code.
@@ -544,6 +546,7 @@ PosDesks installPosEndpoints(FakeSite &site, const PosDemoData &data, FakeSiteSt
     // quotation's customer is the whole customer, the ones made here too.
     FakeQuotations quotations = demoQuotations(data);
     quotations.setCustomerLookup([customers](const QString &id) { return customers.customerOut(id); });
+    quotations.setNames({.item = demoItemTitle});
     quotations.install(site);
     FakeMaterialRequests materialRequests = demoMaterialRequests(data);
     materialRequests.install(site);
@@ -554,7 +557,7 @@ PosDesks installPosEndpoints(FakeSite &site, const PosDemoData &data, FakeSiteSt
         quotations.keepIn(*state);
         materialRequests.keepIn(*state);
     }
-    return {invoices, shifts};
+    return {invoices, shifts, customers};
 }
 } // namespace
 
@@ -575,9 +578,26 @@ void addDemoSite(FakeSite &site, FakeSiteState *state)
     // The invoices answer the invoice search and take the returns of the draft invoices.
     desks.invoices.setInvoiceDesk(addOrderEndpoints(site, state));
     addListingEndpoints(site);
-    // After the listings: the payment entries serve the unpaid-invoice listing and pass the others on.
+    // After the listings: the payment entries serve the unpaid-invoice listing and pass the others on. What is
+    // unpaid is what the sales booked here left, less what payment entries have paid of it since.
     FakePaymentEntries payments;
+    const auto books = [invoices = desks.invoices] { return invoices.accountDocuments(); };
+    payments.setBooks(books);
+    payments.setNames({.customer = [customers = desks.customers](const QString &id) {
+        const auto customer = customers.customer(id);
+        return customer ? customer->name : QString();
+    }});
+    desks.invoices.setSettlements(payments.settlements());
     payments.install(site);
+    // The customers the POS sells to, with their accounts: the statements and the payment entry's customer
+    // search.
+    addCustomerAccounts(site, [customers = desks.customers] {
+        QList<FakeAccountCustomer> listed;
+        for (const FakeCustomerDesk::Customer &customer : customers.customers()) {
+            listed.append({customer.id, customer.name, customer.phone, customer.group.value_or(QString())});
+        }
+        return listed;
+    }, books, payments);
     if (state) {
         payments.keepIn(*state);
         state->install(site);
