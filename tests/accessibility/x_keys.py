@@ -1,7 +1,7 @@
 """Real keyboard and pointer input through the X server's test extension (XTest), for robots that must
 reach the client as a user's hands do: each event enters the X server and comes to the client as the
-window system delivers it, to the window that has the X input focus, with the server's own times. A
-barcode scanner is a keyboard that types a code a few milliseconds a key and presses Enter.
+window system delivers it, to the window that has the X input focus. A barcode scanner is a keyboard that
+types a code a few milliseconds a key and presses Enter.
 
     keys = XKeys()
     keys.key('n', 'Alt')          # a chord: Alt+N
@@ -9,6 +9,8 @@ barcode scanner is a keyboard that types a code a few milliseconds a key and pre
     keys.type('demo')             # text, as fast as a hand
     keys.scan('629000000001')     # a scanner's code and Enter
     keys.click(x, y)              # the left mouse button at a point of the screen
+    for window in keys.windows_of(pid):
+        keys.place_window(window, 0, 0, 1366, 800)   # or keys.close_window(window)
 """
 
 import ctypes
@@ -28,6 +30,21 @@ _x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 _x11.XKeysymToKeycode.restype = ctypes.c_ubyte
 _x11.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
 _x11.XKeycodeToKeysym.restype = ctypes.c_ulong
+_x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+_x11.XDefaultRootWindow.restype = ctypes.c_ulong
+_x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+_x11.XInternAtom.restype = ctypes.c_ulong
+_x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                            ctypes.POINTER(ctypes.c_uint)]
+_x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                    ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+_x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+_x11.XMoveResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                   ctypes.c_uint]
+_x11.XFree.argtypes = [ctypes.c_void_p]
 _xtst.XTestQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 4
 _xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 _xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -42,6 +59,13 @@ SCAN_GAP = 0.005
 
 class XKeysError(Exception):
     pass
+
+
+class _ClientMessage(ctypes.Structure):
+    # Xlib's XClientMessageEvent, padded to the size of an XEvent.
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5), ('pad', ctypes.c_long * 12)]
 
 
 class XKeys:
@@ -137,6 +161,44 @@ class XKeys:
         self.move(x, y)
         _xtst.XTestFakeButtonEvent(self._display, button, 1, 0)
         _xtst.XTestFakeButtonEvent(self._display, button, 0, 0)
+        self.sync()
+
+    # Windows: the display has no window manager, so the robot places and closes them as one would.
+    def windows_of(self, pid):
+        """The top-level windows of the process (by their _NET_WM_PID)."""
+        atom = _x11.XInternAtom(self._display, b'_NET_WM_PID', 0)
+        root, parent, children, count = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.POINTER(ctypes.c_ulong)(), \
+            ctypes.c_uint()
+        _x11.XQueryTree(self._display, _x11.XDefaultRootWindow(self._display), ctypes.byref(root),
+                        ctypes.byref(parent), ctypes.byref(children), ctypes.byref(count))
+        found = []
+        for index in range(count.value):
+            window = children[index]
+            kind, size, items, left, value = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), \
+                ctypes.c_void_p()
+            if _x11.XGetWindowProperty(self._display, window, atom, 0, 1, 0, 6, ctypes.byref(kind), ctypes.byref(size),
+                                       ctypes.byref(items), ctypes.byref(left), ctypes.byref(value)) != 0:
+                continue  # XA_CARDINAL above; a window gone meanwhile has none
+            owner = ctypes.cast(value, ctypes.POINTER(ctypes.c_ulong))[0] if items.value == 1 else None
+            if value:
+                _x11.XFree(value)
+            if owner == pid:
+                found.append(window)
+        if children:
+            _x11.XFree(children)
+        return found
+
+    def place_window(self, window, x, y, width, height):
+        """Moves and sizes the window (its inside) on the screen."""
+        _x11.XMoveResizeWindow(self._display, window, int(x), int(y), int(width), int(height))
+        self.sync()
+
+    def close_window(self, window):
+        """Asks the window to close (WM_DELETE_WINDOW), as a window manager's close button does."""
+        protocols = _x11.XInternAtom(self._display, b'WM_PROTOCOLS', 0)
+        message = _ClientMessage(type=33, window=window, message_type=protocols, format=32)  # ClientMessage
+        message.data[0] = _x11.XInternAtom(self._display, b'WM_DELETE_WINDOW', 0)
+        _x11.XSendEvent(self._display, window, 0, 0, ctypes.byref(message))
         self.sync()
 
     def sync(self):
