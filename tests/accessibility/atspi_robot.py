@@ -14,6 +14,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from x_keys import XKeys
+
 # A press that opens a screen is answered only once the screen is built; on a busy machine that takes
 # longer than the bus's 0.8 s default.
 pyatspi.setTimeout(20000, 60000)
@@ -40,66 +42,14 @@ def _die_with_the_robot():
     ctypes.CDLL('libc.so.6', use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
-class _ClientMessage(ctypes.Structure):
-    # Xlib's XClientMessageEvent, padded to the size of an XEvent.
-    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
-                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
-                ('format', ctypes.c_int), ('data', ctypes.c_long * 5), ('pad', ctypes.c_long * 12)]
-
-
 def _close_windows_of(pid):
-    """Asks each top-level window of the process to close (WM_DELETE_WINDOW), as a window manager's close
-    button does; the display has no window manager."""
-    x = ctypes.CDLL('libX11.so.6')
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x.XDefaultRootWindow.restype = ctypes.c_ulong
-    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x.XInternAtom.restype = ctypes.c_ulong
-    x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                             ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                             ctypes.POINTER(ctypes.c_uint)]
-    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
-                                     ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
-                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
-    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    x.XFree.argtypes = [ctypes.c_void_p]
-    x.XFlush.argtypes = [ctypes.c_void_p]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x.XOpenDisplay(None)
-    check(display, 'could not open the X display')
-    try:
-        pid_atom = x.XInternAtom(display, b'_NET_WM_PID', 0)
-        protocols = x.XInternAtom(display, b'WM_PROTOCOLS', 0)
-        delete = x.XInternAtom(display, b'WM_DELETE_WINDOW', 0)
-        root_return, parent, children, count = ctypes.c_ulong(), ctypes.c_ulong(), \
-            ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        x.XQueryTree(display, x.XDefaultRootWindow(display), ctypes.byref(root_return), ctypes.byref(parent),
-                     ctypes.byref(children), ctypes.byref(count))
-        closed = 0
-        for index in range(count.value):
-            window = children[index]
-            kind, size, items, left, value = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), \
-                ctypes.c_void_p()
-            if x.XGetWindowProperty(display, window, pid_atom, 0, 1, 0, 6, ctypes.byref(kind), ctypes.byref(size),
-                                    ctypes.byref(items), ctypes.byref(left), ctypes.byref(value)) != 0:
-                continue  # XA_CARDINAL above; a window gone meanwhile has none
-            owner = ctypes.cast(value, ctypes.POINTER(ctypes.c_ulong))[0] if items.value == 1 else None
-            if value:
-                x.XFree(value)
-            if owner != pid:
-                continue
-            message = _ClientMessage(type=33, window=window, message_type=protocols, format=32)  # ClientMessage
-            message.data[0] = delete
-            x.XSendEvent(display, window, 0, 0, ctypes.byref(message))
-            closed += 1
-        if children:
-            x.XFree(children)
-        x.XFlush(display)
-        check(closed, 'the client has no window to close')
-    finally:
-        x.XCloseDisplay(display)
+    """Asks each top-level window of the process to close, as a window manager's close button does; the
+    display has no window manager."""
+    with XKeys() as keys:
+        windows = keys.windows_of(pid)
+        check(windows, 'the client has no window to close')
+        for window in windows:
+            keys.close_window(window)
 
 
 class Robot:
