@@ -164,7 +164,10 @@ AppDirectionalScaffold {
                         text: cubit.site
                         onTextEdited: cubit.site = text
                         onSubmitted: cubit.onSiteSubmitted()
-                        onActiveFocusChanged: activeFocus ? cubit.setSiteHasError(false) : cubit.onSiteSubmitted()
+                        onActiveFocusChanged: {
+                            if (!activeFocus)
+                                cubit.onSiteSubmitted();
+                        }
                     }
                     Item { width: 1; height: 15 }
                     AppTextFormField {
@@ -179,10 +182,6 @@ AppDirectionalScaffold {
                         nextField: passwordField
                         text: cubit.userId
                         onTextEdited: cubit.userId = text
-                        onActiveFocusChanged: {
-                            if (activeFocus)
-                                cubit.setUserIdHasError(false);
-                        }
                     }
                     Item { width: 1; height: 15 }
                     AppTextFormField {
@@ -199,10 +198,6 @@ AppDirectionalScaffold {
                         onTextEdited: cubit.password = text
                         // Enter in the last field signs in, as the button does.
                         onSubmitted: loginButtonController.start()
-                        onActiveFocusChanged: {
-                            if (activeFocus)
-                                cubit.setPasswordHasError(false);
-                        }
                         suffix: AppFlatButton {
                             objectName: "passwordVisibility"
                             display: AbstractButton.IconOnly
@@ -251,6 +246,10 @@ AppDirectionalScaffold {
                             color: "#EB5333"
                             elevation: 0
                             onTriggered: {
+                                // The fields give up the keys (the site field's rule then normalises the address):
+                                // the screen, a focus scope, would otherwise hand them back to the field that had them.
+                                for (const field of [siteField, userIdField, passwordField])
+                                    field.focus = false;
                                 root.forceActiveFocus();
                                 cubit.submit();
                             }
@@ -295,19 +294,19 @@ AppDirectionalScaffold {
 
         property bool signedIn: false
 
-        // After a refused sign-in the keys go to the first marked field, else to the first field: the sign-in left
-        // them on its button or on the screen, where typing goes nowhere. A field the user went to meanwhile, or a
-        // dialog over the screen, keeps them.
+        // After a sign-in that did not go through, the keys go to the field the cubit names, its text selected so
+        // that what is typed again replaces it: the sign-in left them on its button or on the screen, where typing
+        // goes nowhere. A field the user went to meanwhile, or a dialog over the screen, keeps them.
         function focusFieldToFix() {
             if (signedIn || siteField.activeFocus || userIdField.activeFocus || passwordField.activeFocus
                     || !keysOnScreenOrNowhere())
                 return;
-            const state = cubit.state;
-            const field = state.siteHasError ? siteField
-                        : state.userIdHasError ? userIdField
-                        : state.passwordHasError ? passwordField
-                        : siteField;
+            const toFix = cubit.fieldToFix();
+            const field = toFix === LoginCubit.Site ? siteField
+                        : toFix === LoginCubit.UserId ? userIdField
+                        : passwordField;
             field.forceActiveFocus(Qt.OtherFocusReason);
+            field.selectAll();
         }
 
         function keysOnScreenOrNowhere(): bool {

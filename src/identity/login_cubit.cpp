@@ -114,6 +114,14 @@ LoginCubit::~LoginCubit() = default;
 void LoginCubit::setSite(const QString &site)
 {
     if (site != m_site) {
+        replaceSite(site);
+        setSiteHasError(false);
+    }
+}
+
+void LoginCubit::replaceSite(const QString &site)
+{
+    if (site != m_site) {
         m_site = site;
         Q_EMIT siteChanged();
     }
@@ -124,6 +132,7 @@ void LoginCubit::setUserId(const QString &userId)
     if (userId != m_userId) {
         m_userId = userId;
         Q_EMIT userIdChanged();
+        setUserIdHasError(false);
     }
 }
 
@@ -132,6 +141,7 @@ void LoginCubit::setPassword(const QString &password)
     if (password != m_password) {
         m_password = password;
         Q_EMIT passwordChanged();
+        setPasswordHasError(false);
     }
 }
 
@@ -156,7 +166,7 @@ void LoginCubit::load()
     emitState(std::move(next));
     const QString lastSite = QSettings().value(QLatin1String(AppStorage::LastSiteKey)).toString();
     if (!lastSite.isEmpty() && m_site.isEmpty()) {
-        setSite(lastSite);
+        replaceSite(lastSite);
     }
 }
 
@@ -167,7 +177,7 @@ void LoginCubit::onSiteSubmitted()
         showSiteError(site.error());
         return;
     }
-    setSite(site->toString());
+    replaceSite(site->toString());
 }
 
 void LoginCubit::showSiteError(const QString &key)
@@ -190,6 +200,14 @@ bool LoginCubit::validateFields()
     const bool valid = !next.siteHasError && !next.userIdHasError && !next.passwordHasError;
     emitState(std::move(next));
     return valid;
+}
+
+LoginCubit::Field LoginCubit::fieldToFix() const
+{
+    if (m_state.siteHasError) {
+        return Field::Site;
+    }
+    return m_state.userIdHasError ? Field::UserId : Field::Password;
 }
 
 void LoginCubit::submit()

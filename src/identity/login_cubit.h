@@ -84,6 +84,10 @@ class LoginCubit : public QObject
 public:
     using Milliseconds = std::chrono::milliseconds;
 
+    /// The screen's three fields.
+    enum class Field { Site, UserId, Password };
+    Q_ENUM(Field)
+
     explicit LoginCubit(QObject *parent = nullptr);
     ~LoginCubit() override;
 
@@ -91,6 +95,7 @@ public:
     [[nodiscard]] const QString &site() const { return m_site; }
     [[nodiscard]] const QString &userId() const { return m_userId; }
     [[nodiscard]] const QString &password() const { return m_password; }
+    /// The user's edits: a field's mark stays until its text is edited.
     void setSite(const QString &site);
     void setUserId(const QString &userId);
     void setPassword(const QString &password);
@@ -108,6 +113,9 @@ public:
     Q_INVOKABLE void submit();
     /// Marks each empty field (blank texts count as empty); true when none is missing.
     Q_INVOKABLE bool validateFields();
+    /// Where the keys go after a sign-in that did not go through: the first marked field, else the
+    /// password field, so that a password typed again after a refusal stays hidden.
+    [[nodiscard]] Q_INVOKABLE LoginCubit::Field fieldToFix() const;
 
     /// Shows the banner with the text and hides it after the banner duration; the text stays.
     Q_INVOKABLE void showErrorMessage(const QString &message);
@@ -132,6 +140,8 @@ Q_SIGNALS:
 
 private:
     void emitState(LoginState state);
+    /// The site input replaced by the client (the last site, the normalised address): no edit of the user's.
+    void replaceSite(const QString &site);
     /// The banner with the translated key, the site field marked and the other fields' marks cleared.
     void showSiteError(const QString &key);
     /// A sign-in starts (the banner goes) or ends.

@@ -225,7 +225,6 @@ class Robot:
 
 TAB = 0xff09
 RETURN = 0xff0d
-BACKSPACE = 0xff08
 
 
 def run(body):

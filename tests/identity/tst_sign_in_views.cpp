@@ -96,7 +96,7 @@ class TestSignInViews : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void signInScreenValidatesAndFocusRulesClearMarks()
+    void signInScreenValidatesAndMarksStayUntilEdited()
     {
         TestEnvironment environment;
         AppState appState(environment.application(), nullptr);
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(harness.load(LoginScreenUrl));
         QObject *cubit = harness.findObject(u"loginCubit"_s);
         QVERIFY(cubit);
-        const auto loginState = [cubit] { return cubit->property("state").value<LoginState>(); };
+        const auto marked = [&harness](const char *field) { return harness.find(QString::fromLatin1(field))->property("hasError").toBool(); };
 
         QCOMPARE(harness.find(u"versionFooter"_s)->property("text").toString(), u"Version: \u202A1.0.0 TEST\u202C"_s);
         QVERIFY(harness.find(u"languageSwitch"_s)->isVisible());
@@ -115,22 +115,26 @@ private Q_SLOTS:
         QCOMPARE(harness.find(u"termsLink"_s)->property("text").toString(), u"Terms and Conditions"_s);
 
         // All three fields empty: each is marked, the banner says so, nothing is sent. The keys go back to the
-        // site field, which the focus unmarks.
+        // site field, whose mark stays.
         QVERIFY(harness.click(u"loginButton"_s));
-        QTRY_VERIFY(loginState().showsErrorBanner());
-        QCOMPARE(loginState().errorMessage, std::optional<QString>(u"Please fill in the site, the user ID and the password."_s));
-        QVERIFY(loginState().userIdHasError && loginState().passwordHasError);
-        QVERIFY(harness.find(u"userIdField"_s)->property("hasError").toBool());
+        QTRY_VERIFY(cubit->property("state").value<LoginState>().showsErrorBanner());
+        QCOMPARE(cubit->property("state").value<LoginState>().errorMessage,
+                 std::optional<QString>(u"Please fill in the site, the user ID and the password."_s));
         QTRY_VERIFY(harness.find(u"siteField"_s)->hasActiveFocus());
-        QVERIFY(!loginState().siteHasError);
+        QVERIFY(marked("siteField") && marked("userIdField") && marked("passwordField"));
         QVERIFY(harness.find(u"errorBanner"_s)->isVisible());
         QVERIFY(!harness.find(u"languageSwitch"_s)->isVisible());
         QVERIFY(site.requests().isEmpty());
 
-        // Focusing a marked field clears its mark, and only its own.
-        harness.find(u"passwordField"_s)->forceActiveFocus();
-        QVERIFY(!loginState().passwordHasError);
-        QVERIFY(loginState().userIdHasError);
+        // Tab walks the marked fields and leaves every mark; typing into one clears its own mark alone.
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(harness.find(u"userIdField"_s)->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(harness.find(u"passwordField"_s)->hasActiveFocus());
+        QVERIFY(marked("siteField") && marked("userIdField") && marked("passwordField"));
+        typeKeys(&harness.window(), u"x"_s);
+        QVERIFY(!marked("passwordField"));
+        QVERIFY(marked("siteField") && marked("userIdField"));
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
@@ -174,13 +178,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("userId");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("fieldToFix");
-        QTest::addColumn<bool>("byEnter"); // in the password field, else by the button
+        // In the password field, else by the "login" text, which leaves the keys where they are (as a pointer on
+        // the round button or a screen reader's press does).
+        QTest::addColumn<bool>("byEnter");
         QTest::newRow("nothing filled in") << u"en"_s << QString() << QString() << u"siteField"_s << false;
         QTest::newRow("user ID missing, Arabic") << u"ar"_s << QString() << u"secret"_s << u"userIdField"_s << false;
         QTest::newRow("password missing, by Enter") << u"en"_s << u"demo"_s << QString() << u"passwordField"_s << true;
-        QTest::newRow("password refused: the first field") << u"en"_s << u"demo"_s << u"wrong"_s << u"siteField"_s << false;
-        QTest::newRow("password refused: the first field, Arabic, by Enter")
-            << u"ar"_s << u"demo"_s << u"wrong"_s << u"siteField"_s << true;
+        // A password typed again after a refusal goes where it stays hidden, never into the site address.
+        QTest::newRow("password refused") << u"en"_s << u"demo"_s << u"wrong"_s << u"passwordField"_s << false;
+        QTest::newRow("password refused, Arabic, by Enter") << u"ar"_s << u"demo"_s << u"wrong"_s << u"passwordField"_s << true;
     }
 
     void signInScreenGivesTheKeysToTheFieldToFix()
@@ -203,7 +209,7 @@ private Q_SLOTS:
         QQuickItem *siteField = harness.find(u"siteField"_s);
         // The screen opens with the keys in its first field.
         QTRY_VERIFY(siteField->hasActiveFocus());
-        const QString siteText = fieldToFix == "siteField"_L1 && password.isEmpty() ? QString() : site.url().toString();
+        const QString siteText = fieldToFix == "siteField"_L1 ? QString() : site.url().toString();
         typeKeys(&harness.window(), siteText);
         QCOMPARE(siteField->property("text").toString(), siteText);
         QVERIFY(harness.typeText(u"userIdField"_s, userId));
@@ -212,7 +218,7 @@ private Q_SLOTS:
         if (byEnter) {
             QTest::keyClick(&harness.window(), Qt::Key_Return);
         } else {
-            QVERIFY(harness.click(u"loginButton"_s));
+            QVERIFY(harness.click(u"loginText"_s));
         }
         // Refused: the banner's text stays once it is set.
         QTRY_VERIFY_WITH_TIMEOUT(!cubit->property("state").value<LoginState>().errorMessageText().isEmpty()
@@ -220,9 +226,9 @@ private Q_SLOTS:
                                  TestWaits::Bound);
         QQuickItem *field = harness.find(fieldToFix);
         QTRY_VERIFY(field->hasActiveFocus());
-        const QString before = field->property("text").toString();
+        // Its text selected: what is typed replaces it.
         typeKeys(&harness.window(), u"typed"_s);
-        QCOMPARE(field->property("text").toString(), before + u"typed"_s);
+        QCOMPARE(field->property("text").toString(), u"typed"_s);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
