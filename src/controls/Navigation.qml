@@ -1,6 +1,7 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Controls
+import VexaSell.Core
 
 /// The root navigator: pushes screens with the sliding page transition and hands back what they return.
 QtObject {
@@ -64,14 +65,16 @@ QtObject {
 
     /// The window's close (its close button, the window manager): while a screen whose work it would drop
     /// (`asksBeforeClosingWindow`) is open, on top or under others, it is told with `windowCloseRequested()`
-    /// and the window stays until that screen calls `closeWindow()` once its user agreed.
+    /// and the window stays until that screen calls `closeWindow()` once its user agreed. While a question is
+    /// open (the screen's own, asked by an earlier close) the close waits for its answer: no second question.
     function windowMayClose(): bool {
         if (_closeAgreed || !navigator)
             return true;
         const page = navigator.find(item => item.asksBeforeClosingWindow === true);
         if (!page)
             return true;
-        page.windowCloseRequested();
+        if (AppDialogs.openQuestions === 0)
+            page.windowCloseRequested();
         return false;
     }
 

@@ -1,7 +1,8 @@
 // The POS drawer in the real client against the fake site: on the sales screen, the returns screen and
 // the payment entry, in landscape and in portrait (Arabic, mirrored), by keyboard and by pointer; each
 // layout's entries, the database viewer showing rows of the site's database, a loss of sale recorded
-// without an item, one feature opened from another's drawer and the close-shift entry.
+// without an item, one feature opened from another's drawer and the close-shift entry, which asks first
+// over a sale in the cart.
 
 #include "app/app_state.h"
 #include "client_under_test.h"
@@ -11,6 +12,7 @@
 #include "pos_demo_site.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "root_window.h"
+#include "sales_screen_steps.h"
 #include "test_environment.h"
 #include "test_waits.h"
 
@@ -95,6 +97,12 @@ class TestDrawerClient : public QObject
             }
         }
         return shown;
+    }
+
+    static int cartLines(RootWindow &window)
+    {
+        QQuickItem *cart = window.find(u"cartList"_s);
+        return cart ? cart->property("count").toInt() : 0;
     }
 
     static bool drawerClosed(RootWindow &window)
@@ -240,9 +248,37 @@ private Q_SLOTS:
         QVERIFY(recordLossOfSale(window, u"Asked for a size we do not sell"_s));
         QCOMPARE(window.topScreen(), u"salesTransactionScreen"_s);
 
-        // Another feature: the sales screen goes first, the payment entry opens behind the open shift.
+        // With a sale in the cart, closing the shift (from the portrait drawer, the landscape app bar) asks first,
+        // as every way out does; the question opens on "cancel": Enter keeps the sale on its screen. "proceed"
+        // opens the close-shift screen, and left without closing, the sale is still there.
+        const auto closeShift = [&window, landscape](bool byPointer) {
+            if (landscape) {
+                return byPointer ? window.click(u"closeShift"_s) : window.activateByKeyboard(u"closeShift"_s);
+            }
+            return openDrawer(window, byPointer) && pressEntry(window, u"drawerCloseShift"_s);
+        };
+        QVERIFY(scanCode(window, demoItemCode(1)));
+        QTRY_COMPARE_WITH_TIMEOUT(cartLines(window), 1, TestWaits::Bound);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(closeShift(true));
+        QTRY_VERIFY(window.find(u"questionDialogReject"_s) && window.find(u"questionDialogReject"_s)->hasActiveFocus());
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
+        QCOMPARE(window.topScreen(), u"salesTransactionScreen"_s);
+        QVERIFY(closeShift(false));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QTRY_COMPARE(window.topScreen(), u"salesTransactionScreen"_s);
+        QCOMPARE(cartLines(window), 1);
+
+        // Another feature: the sales screen goes first, once its sale may go; the payment entry opens behind the
+        // open shift.
         QVERIFY(openDrawer(window, true));
         QVERIFY(window.click(u"drawerFeature_VexaPOS_Payment_Entry"_s));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(window.topScreen(), u"paymentEntryScreen"_s);
         QTRY_VERIFY(!window.window->findChild<QObject *>(u"salesTransactionScreen"_s));
         QCOMPARE(mirrored(window.find(u"paymentEntryScreen"_s)), arabic);

@@ -4,6 +4,7 @@
 // submitted with the document printed, a request stopped after the question, and a new request made
 // with a warehouse, a date and an item; in both orientations and in Arabic.
 
+#include "app/core/app_dialogs.h"
 #include "app/core/app_localizations.h"
 #include "app/core/toasts.h"
 #include "app/app_state.h"
@@ -392,10 +393,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.find(u"materialRequestLine2"_s));
         QCOMPARE(text(window, u"materialRequestLineNumber0"_s), u"1"_s);
         QCOMPARE(text(window, u"materialRequestLineNumber1"_s), u"2"_s);
-        // Leaving with lines asks first, by Escape and by a click on the back arrow; "cancel" keeps the request.
+        // Leaving with lines asks first, by Escape and by a click on the back arrow; "cancel" keeps the request,
+        // and the question opens on it: Enter keeps the request too.
+        const auto cancelHasTheKeys = [&window] {
+            QQuickItem *cancel = window.find(u"questionDialogReject"_s);
+            return cancel && cancel->hasActiveFocus();
+        };
         QTest::keyClick(window.window, Qt::Key_Escape);
-        QTRY_VERIFY(window.find(u"questionDialogReject"_s));
-        QVERIFY(press(window, u"questionDialogReject"_s));
+        QTRY_VERIFY(cancelHasTheKeys());
+        QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
         QVERIFY(window.click(u"appBarBack"_s));
         QTRY_VERIFY(window.find(u"questionDialogReject"_s));
@@ -403,11 +409,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
         QCOMPARE(window.topScreen(), u"createMaterialRequestScreen"_s);
         QVERIFY(window.find(u"materialRequestLine1"_s));
-        // The window's close asks the same; staying keeps the window and the request.
+        // The window's close asks the same, once however often it is pressed; Enter stays with the window and the
+        // request.
         window.window->close();
-        QTRY_VERIFY(window.find(u"questionDialogReject"_s));
-        QVERIFY(window.click(u"questionDialogReject"_s));
+        QTRY_VERIFY(cancelHasTheKeys());
+        window.window->close();
+        QCOMPARE(AppDialogs::instance()->openQuestions(), 1);
+        QTest::keyClick(window.window, Qt::Key_Return);
         QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
+        QCOMPARE(AppDialogs::instance()->openQuestions(), 0);
         QVERIFY(window.window->isVisible());
         QCOMPARE(window.topScreen(), u"createMaterialRequestScreen"_s);
         QVERIFY(window.find(u"materialRequestLine1"_s));

@@ -445,16 +445,12 @@ private Q_SLOTS:
             QTRY_VERIFY(QFile::exists(folder.filePath(name)));
         }
 
-        // Submitted once: the button closes, and another press sends nothing.
-        QVERIFY(press(window, u"quotationSubmit"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, u"quotationSubmit"_s), TestWaits::Bound);
-        QTest::keyClick(window.window, Qt::Key_Return);
-        QTest::qWait(200); // time for a second submission, were one sent
-        QVERIFY(!enabled(window, u"quotationSubmit"_s));
-
-        // Leaving with lines asks first; "cancel" stays with the quotation: by Escape and by the back arrow.
+        // Leaving with lines asks first, the question open on "cancel": Enter stays with the quotation, by Escape;
+        // "cancel" stays, by the back arrow.
         QTest::keyClick(window.window, Qt::Key_Escape);
-        QVERIFY(answerQuestion(window, false));
+        QTRY_VERIFY(window.find(u"questionDialogReject"_s) && window.find(u"questionDialogReject"_s)->hasActiveFocus());
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
         QVERIFY(press(window, u"appBarBack"_s, Qt::Key_Space));
         QVERIFY(answerQuestion(window, false));
         QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
@@ -462,20 +458,32 @@ private Q_SLOTS:
         QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), lines);
 
         // "new" asks before the quotation goes; "cancel" keeps it. In portrait pulling the page down by
-        // touch or with the mouse is the same action.
+        // touch is the same action.
         QVERIFY(press(window, landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
         QVERIFY(answerQuestion(window, false));
         QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), lines);
-        if (landscape) {
-            QVERIFY(press(window, u"quotationClear"_s));
-        } else {
+        if (!landscape) {
             QVERIFY(pullDown(window, Touch));
             QVERIFY(answerQuestion(window, false));
             QTRY_COMPARE(window.find(u"cartList"_s)->property("count").toInt(), lines);
+        }
+
+        // Submitted once: the button closes, and another press sends nothing.
+        QVERIFY(press(window, u"quotationSubmit"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!enabled(window, u"quotationSubmit"_s), TestWaits::Bound);
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTest::qWait(200); // time for a second submission, were one sent
+        QVERIFY(!enabled(window, u"quotationSubmit"_s));
+
+        // The site keeps a submitted quotation: "new" (in portrait the page pulled down with the mouse) clears it
+        // without a question.
+        if (landscape) {
+            QVERIFY(press(window, u"quotationClear"_s));
+        } else {
             QVERIFY(pullDown(window, Mouse));
         }
-        QVERIFY(answerQuestion(window, true));
         QTRY_VERIFY(!window.find(u"cartList"_s) || window.find(u"cartList"_s)->property("count").toInt() == 0);
+        QVERIFY(!window.find(u"questionDialogAccept"_s));
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
         QVERIFY(window.warnings.isEmpty());
     }
@@ -523,6 +531,13 @@ private Q_SLOTS:
         QVERIFY(press(window, u"quotationValidate"_s));
         QTRY_VERIFY_WITH_TIMEOUT(enabled(window, u"quotationSubmit"_s), TestWaits::Bound);
         QVERIFY(enabled(window, u"selectedCustomerTile"_s));
+
+        // Submitted, the quotation is the site's: its way out asks nothing.
+        QVERIFY(press(window, u"quotationSubmit"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationScreen"_s)->findChild<QuotationDesk *>()->submitted(), TestWaits::Bound);
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_COMPARE(window.topScreen(), u"quotationHomeScreen"_s);
+        QVERIFY(!window.find(u"questionDialogAccept"_s));
         QVERIFY(window.warnings.isEmpty());
     }
 
@@ -597,13 +612,16 @@ private Q_SLOTS:
         QVERIFY(openBehindShift(window, u"feature_VexaPOS_Sales"_s, u"salesTransactionScreen"_s));
         QTRY_VERIFY(window.find(u"itemSearchField"_s));
 
-        // The sale holds a line: loading a quotation asks first, and "cancel" keeps the sale.
+        // The sale holds a line: loading a quotation asks first, the question open on "cancel": Enter keeps the
+        // sale.
         QVERIFY(addItem(window, plainItem(30)));
         QVERIFY(press(window, u"showQuotations"_s));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationCard_QTN-0002"_s), TestWaits::Bound);
         QVERIFY(window.find(u"quotationCard_QTN-0001"_s));
         QVERIFY(press(window, u"quotationCard_QTN-0002"_s));
-        QVERIFY(answerQuestion(window, false));
+        QTRY_VERIFY(window.find(u"questionDialogReject"_s) && window.find(u"questionDialogReject"_s)->hasActiveFocus());
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(!window.find(u"questionDialogReject"_s));
         QTest::qWait(200); // time for the quotation to load, were it wrongly loaded
         QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 1);
 

@@ -201,9 +201,12 @@ private Q_SLOTS:
         QTRY_VERIFY(focusIn(u"itemSearchField"_s));
 
         // Escape leaves a counted amount from its field, which keeps what was typed. (The close-shift button
-        // is reached by Tab past the catalogue and every line of the cart.)
+        // is reached by Tab past the catalogue and every line of the cart; the sale in the cart is asked for
+        // first.)
         QVERIFY(window.tabTo(u"closeShift"_s, 300));
         QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
         QTRY_COMPARE(window.topScreen(), u"closeShiftScreen"_s);
         QTRY_VERIFY(window.find(u"shiftAmount_Cash"_s));
         QVERIFY(window.activateByKeyboard(u"shiftAmount_Cash"_s));

@@ -211,6 +211,8 @@ QCoro::Task<bool> AppDialogs::showQuestionDialog(QString title, QString message,
 {
     const int id = m_nextId++;
     QFuture<bool> answered = waitFor(id);
+    m_openQuestions.insert(id);
+    Q_EMIT openQuestionsChanged();
     Q_EMIT questionDialogRequested(id, title, message, acceptText, rejectText, defaultAnswer == DefaultAnswer::Reject);
     const bool accepted = co_await answered;
     co_return accepted;
@@ -219,4 +221,7 @@ QCoro::Task<bool> AppDialogs::showQuestionDialog(QString title, QString message,
 void AppDialogs::questionDialogClosed(int id, bool accepted)
 {
     finishDialog(id, accepted);
+    if (m_openQuestions.erase(id) != 0) {
+        Q_EMIT openQuestionsChanged();
+    }
 }

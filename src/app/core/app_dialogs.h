@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 /**
  * @class AppDialogs
@@ -35,6 +36,8 @@ class AppDialogs : public QObject
     Q_PROPERTY(int openForceUpdateDialog READ openForceUpdateDialog NOTIFY openForceUpdateDialogChanged)
     /// @brief The id of the open offline-or-error dialog, 0 when none is open.
     Q_PROPERTY(int openOfflineOrErrorDialog READ openOfflineOrErrorDialog NOTIFY openOfflineOrErrorDialogChanged)
+    /// @brief How many questions are open; one counts as closed the moment its view reports the close.
+    Q_PROPERTY(int openQuestions READ openQuestions NOTIFY openQuestionsChanged)
 
 public:
     /// No default argument: QML must take the instance from create() (see AppLocalizations).
@@ -116,6 +119,8 @@ public:
     /// Called by the view when the question dialog with this id has closed; the first report counts.
     Q_INVOKABLE void questionDialogClosed(int id, bool accepted);
 
+    [[nodiscard]] int openQuestions() const { return int(m_openQuestions.size()); }
+
 Q_SIGNALS:
     /// The view opens the code dialog over the check, closes it when the check finishes, and calls
     /// check.dismiss() when it is closed without an answer.
@@ -136,6 +141,7 @@ Q_SIGNALS:
 
     void questionDialogRequested(int id, const QString &title, const QString &message, const QString &acceptText,
                                  const QString &rejectText, bool rejectIsDefault);
+    void openQuestionsChanged();
 
     void offlineOrErrorDialogRequested(int id, const QString &message, bool offersOfflineMode);
     void offlineOrErrorDialogCloseRequested(int id);
@@ -160,4 +166,5 @@ private:
     int m_openOfflineOrErrorDialog = 0;
     bool m_noInternetShown = false;
     std::map<int, QPromise<bool>> m_waiting;
+    std::set<int> m_openQuestions;
 };

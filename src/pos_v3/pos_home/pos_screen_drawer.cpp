@@ -126,8 +126,15 @@ QCoro::Task<> PosScreenDrawer::openDatabaseViewer(QString databasePath)
 
 QCoro::Task<> PosScreenDrawer::openCloseShift()
 {
+    // A closed shift leaves the screen: its work is asked for first, as on every other way out.
+    if (m_services.mayLeave) {
+        const QPointer<PosScreenDrawer> self(this);
+        auto asked = m_services.mayLeave();
+        if (!co_await std::move(asked) || !self) {
+            co_return;
+        }
+    }
     m_services.closeShift();
-    co_return;
 }
 
 QCoro::Task<> PosScreenDrawer::showLossOfSales()

@@ -42,7 +42,8 @@ public:
         /// The registered manager of the site and user.
         POSSessionManager &manager;
         std::function<QCoro::Task<>(QString)> openDatabaseViewer;
-        /// The close-shift screen; the calling page is left when the shift was closed.
+        /// The close-shift screen; the calling page is left when the shift was closed. Opened once
+        /// `mayLeave` agrees.
         std::function<void()> closeShift;
         /// The screen's master-data reload and online switch, for a layout whose drawer offers them.
         std::function<QCoro::Task<>(bool)> reloadMasterData = {};

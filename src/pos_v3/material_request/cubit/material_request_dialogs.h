@@ -18,7 +18,9 @@ public:
     /// The shared error dialog.
     virtual QCoro::Task<> showErrorDialog(QString message) = 0;
     virtual void showToast(QString message) = 0;
-    /// A question with two answers: true for `acceptLabel`, false for `cancelLabel` or a dismissal.
+    /// A question with two answers: true for `acceptLabel`, false for `cancelLabel` or a dismissal. Each
+    /// question of these holders asks before work goes (a request left, a request stopped): it opens on
+    /// `cancelLabel`, so that an Enter keeps the work.
     virtual QCoro::Task<bool> confirm(QString message, QString acceptLabel, QString cancelLabel) = 0;
     /// The pop-up naming a new request's number (a tap copies it), closed with its "ok" button.
     virtual QCoro::Task<> showMaterialRequestInfo(QString number) = 0;

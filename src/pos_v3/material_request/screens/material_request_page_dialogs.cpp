@@ -40,7 +40,8 @@ QCoro::Task<bool> MaterialRequestPageDialogs::confirm(QString message, QString a
     if (!dialogs) {
         co_return false;
     }
-    const bool accepted = co_await dialogs->showQuestionDialog(QString(), message, acceptLabel, cancelLabel);
+    const bool accepted = co_await dialogs->showQuestionDialog(QString(), message, acceptLabel, cancelLabel,
+                                                               AppDialogs::DefaultAnswer::Reject);
     co_return accepted;
 }
 

@@ -19,10 +19,11 @@ AppDirectionalScaffold {
     objectName: "quotationScreen"
     title: qsTr("create_quotation")
     backOnEscape: true
-    // The quotation being built is dropped only once the user agreed.
-    asksBeforeLeaving: true
+    // The quotation being built is dropped only once the user agreed; a submitted one is the site's, and
+    // leaving loses nothing of it.
+    asksBeforeLeaving: !quotationDesk.submitted
     onLeaveRequested: screen.leave()
-    asksBeforeClosingWindow: true
+    asksBeforeClosingWindow: !quotationDesk.submitted
     onWindowCloseRequested: screen.closeWindow()
     Component.onCompleted: screen.load()
 

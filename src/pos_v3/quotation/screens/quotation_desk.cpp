@@ -323,7 +323,8 @@ void QuotationDesk::clearAndReload()
 QCoro::Task<bool> QuotationDesk::clearTransaction()
 {
     const QPointer<QuotationDesk> self(this);
-    const bool cleared = co_await controller()->clearCurrentTransactionAndReload(false);
+    // A submitted quotation is kept by the site: the next one asks nothing.
+    const bool cleared = co_await controller()->clearCurrentTransactionAndReload(false, std::nullopt, true, !submitted());
     if (cleared && self && self->m_cubit) {
         self->m_offersShown = false;
         self->m_cubit->reset();
@@ -423,7 +424,8 @@ QCoro::Task<bool> QuotationDesk::confirm(QString message, QString acceptLabel, Q
     if (!dialogs) {
         co_return false;
     }
-    const bool accepted = co_await dialogs->showQuestionDialog(QString(), message, acceptLabel, cancelLabel);
+    const bool accepted = co_await dialogs->showQuestionDialog(QString(), message, acceptLabel, cancelLabel,
+                                                               AppDialogs::DefaultAnswer::Reject);
     co_return accepted;
 }
 

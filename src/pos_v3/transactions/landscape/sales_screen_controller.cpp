@@ -864,7 +864,13 @@ void SalesScreenController::printAgain()
 
 void SalesScreenController::closeShift()
 {
-    eventBus().fire(POSCloseShiftRequestedEvent{});
+    // A closed shift leaves the screen: the sale being built is asked for first, as on every other way out.
+    runDetached([](QPointer<SalesTransactionController> controller) -> QCoro::Task<> {
+        auto agreed = mayLeave(controller);
+        if (co_await std::move(agreed)) {
+            eventBus().fire(POSCloseShiftRequestedEvent{});
+        }
+    }(m_controller));
 }
 
 void SalesScreenController::edit()

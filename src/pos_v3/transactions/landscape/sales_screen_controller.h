@@ -301,7 +301,8 @@ public:
     Q_INVOKABLE void pay();
     /// Prints the submitted sale's receipt again.
     Q_INVOKABLE void printAgain();
-    /// Asks for the shift's closing (POSCloseShiftRequestedEvent).
+    /// Asks for the shift's closing (POSCloseShiftRequestedEvent) once the sale being built may go with
+    /// the screen (`mayLeave`).
     Q_INVOKABLE void closeShift();
     /// The checkout's "edit": back to the cart, no line or item selected.
     Q_INVOKABLE void edit();
