@@ -2,49 +2,10 @@
 screen's Tab order, the announced banner, that the password never reaches the accessibility bus and that a password
 typed again after a refusal (keys sent through the window system) goes into the password field and signs in."""
 
-import ctypes
-import time
-
 import pyatspi
 
 from atspi_robot import RETURN, TAB, check, run, step
-
-
-class WindowSystemKeys:
-    """Keys pressed through the window system's test extension (XTest), as a keyboard sends them to the window
-    that has the keys."""
-
-    def __init__(self):
-        self.x = ctypes.CDLL('libX11.so.6')
-        self.xtest = ctypes.CDLL('libXtst.so.6')
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        self.x.XStringToKeysym.restype = ctypes.c_ulong
-        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
-        self.x.XFlush.argtypes = [ctypes.c_void_p]
-        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.display = self.x.XOpenDisplay(None)
-        check(self.display, 'could not open the X display')
-
-    def press(self, keysym_name):
-        """One key by its keysym name ("Return", "d"): pressed and released."""
-        code = self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(keysym_name.encode()))
-        check(code, 'no key for %r' % keysym_name)
-        for down in (1, 0):
-            self.xtest.XTestFakeKeyEvent(self.display, code, down, 0)
-            self.x.XFlush(self.display)
-        time.sleep(0.01)  # a quick hand's gap between two keys
-
-    def type(self, text):
-        """Lower-case letters and digits, one key each."""
-        for character in text:
-            check(character.islower() or character.isdigit(), 'not one plain key: %r' % character)
-            self.press(character)
-
-    def close(self):
-        self.x.XCloseDisplay(self.display)
+from x_keys import XKeys
 
 
 TAB_ORDER = [
@@ -95,14 +56,11 @@ def sign_in_and_out(robot):
     step('the password typed again and Enter, through the window system: signed in')
     # The keys are back in the password field, its text selected: what is typed replaces it.
     robot.wait_for(lambda: robot.focused() == ('password text', 'Password'), 'the keys in the password field')
-    keys = WindowSystemKeys()
-    try:
-        keys.type('demo')
+    with XKeys() as keys:
+        keys.type('demo', gap=0.01)
         robot.wait_for(lambda: password.queryText().characterCount == 4,
                        'the password typed again in place of the refused one')
-        keys.press('Return')
-    finally:
-        keys.close()
+        keys.key('Return')
     home = robot.screen('HOME')
     menu = robot.control('push button', 'Open the menu')
     robot.wait_for(lambda: [node for node in robot.nodes(home)
