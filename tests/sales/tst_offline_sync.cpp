@@ -5,6 +5,7 @@
 #include "fake_site.h"
 #include "fake_sync_ledger.h"
 #include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/database/repositories/pos_item_repository.h"
 #include "test_environment.h"
 #include "test_waits.h"
 #include "wait_for_task.h"
@@ -292,25 +293,55 @@ private Q_SLOTS:
 
     void uploadedLinesCarryWhatTheSaleCharged()
     {
+        // The store knows the item's box of twelve: the upload must not take the box's rate for a piece's.
+        POSItem item;
+        item.id = u"ITEM-1"_s;
+        item.title = u"Paracetamol"_s;
+        item.priceListRate = 9;
+        item.defaultUOM = u"Unit"_s;
+        item.uoms = {{u"ITEM-1"_s, u"Unit"_s, 1}, {u"ITEM-1"_s, u"Box"_s, 12}};
+        auto items = waitForTask(m_session->dbController().getPOSItemRepository());
+        waitForTask(items.saveItems({item}));
         POSTransaction sale = offlineSale(1);
-        sale.posTransactionId = u"POS-DEVICE-1-1"_s;
-        sale.items.append(sale.items.first());
-        sale.items[1].lineNumber = 3;
-        sale.items[1].selectedUOM.reset();
-        sale.items[1].batchNumber.reset();
-        sale.items[1].serialNumber.reset();
-        const QJsonObject body =
-            QJsonDocument::fromJson(SyncTransactionsIn::fromDomainModel(sale, {12}).toJson().toJson()).object();
-        const QJsonArray items = body.value(u"items"_s).toArray();
-        const QJsonObject box = items.at(0).toObject();
-        QCOMPARE(box.value(u"line_number"_s).toInt(), 1);
-        QCOMPARE(box.value(u"rate"_s).toDouble(), 60.0);
-        QCOMPARE(box.value(u"uom"_s).toString(), u"Box"_s);
-        QCOMPARE(box.value(u"batch_number"_s).toString(), u"B1"_s);
-        QCOMPARE(box.value(u"serial_number"_s).toString(), u"SN-1"_s);
-        const QJsonObject plain = items.at(1).toObject();
+        POSTransactionItem &box = sale.items.first();
+        box.price = 9;
+        box.rate = 108;
+        box.discountValue = 8.1;
+        box.quantity = 1;
+        POSTransactionItem piece = box;
+        piece.lineNumber = 3;
+        piece.rate = 9;
+        piece.discountValue = 0;
+        piece.quantity = 2;
+        piece.selectedUOM.reset();
+        piece.batchNumber.reset();
+        piece.serialNumber.reset();
+        sale.items.append(piece);
+        auto repository = waitForTask(m_session->dbController().getPOSTransactionRepository());
+        const QString id = waitForTask(repository.createTransaction(sale));
+        waitForTask(repository.markNonDraft(id));
+
+        auto sync = makeSync();
+        QTRY_COMPARE(m_ledger->stored(), QStringList{id});
+        const QJsonObject body = QJsonDocument::fromJson(m_ledger->bodies().constFirst())
+                                     .object()
+                                     .value(u"transactions"_s)
+                                     .toArray()
+                                     .at(0)
+                                     .toObject();
+        const QJsonArray lines = body.value(u"items"_s).toArray();
+        // As the online request sends them: the rate of one unit sold, before its discount.
+        const QJsonObject boxed = lines.at(0).toObject();
+        QCOMPARE(boxed.value(u"line_number"_s).toInt(), 1);
+        QCOMPARE(boxed.value(u"rate"_s).toDouble(), 108.0);
+        QCOMPARE(boxed.value(u"total_applied_discount_value"_s).toDouble(), 8.1);
+        QCOMPARE(boxed.value(u"quantity"_s).toDouble(), 1.0);
+        QCOMPARE(boxed.value(u"uom"_s).toString(), u"Box"_s);
+        QCOMPARE(boxed.value(u"batch_number"_s).toString(), u"B1"_s);
+        QCOMPARE(boxed.value(u"serial_number"_s).toString(), u"SN-1"_s);
+        const QJsonObject plain = lines.at(1).toObject();
         QCOMPARE(plain.value(u"line_number"_s).toInt(), 4);
-        QCOMPARE(plain.value(u"rate"_s).toDouble(), 5.0);
+        QCOMPARE(plain.value(u"rate"_s).toDouble(), 9.0);
         QVERIFY(!plain.contains(u"uom"_s) && !plain.contains(u"batch_number"_s));
         for (const auto key : {u"returned_invoice", u"notes", u"needs_review", u"due_date",
                                u"bypass_grand_total_discount_validations"}) {

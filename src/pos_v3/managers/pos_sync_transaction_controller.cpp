@@ -300,16 +300,7 @@ QCoro::Task<SyncTransactionsIn> POSSyncTransactionController::toUpload(POSTransa
             transaction.salesPerson = TitledItem{person->salesPersonId, person->salesPersonId};
         }
     }
-    auto items = co_await m_session->dbController().getPOSItemRepository();
-    QList<double> factors;
-    for (const POSTransactionItem &line : std::as_const(transaction.items)) {
-        std::optional<ItemUnitOfMeasurement> unit;
-        if (line.selectedUOM) {
-            unit = co_await items.getUnitOfMeasurement(*line.selectedUOM, line.id);
-        }
-        factors.append(unit && unit->conversionFactor > 0 ? unit->conversionFactor : 1);
-    }
-    co_return SyncTransactionsIn::fromDomainModel(transaction, factors);
+    co_return SyncTransactionsIn::fromDomainModel(transaction);
 }
 
 QCoro::Task<bool> POSSyncTransactionController::uploadPaymentEntries(std::vector<WaitingPaymentEntry> entries)

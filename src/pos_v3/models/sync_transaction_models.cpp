@@ -25,8 +25,7 @@ JsonObjectWriter POSSyncPaymentInputModel::toJson() const
     return writer;
 }
 
-SyncTransactionsIn SyncTransactionsIn::fromDomainModel(const POSTransaction &transaction,
-                                                       const QList<double> &stockUnitFactors)
+SyncTransactionsIn SyncTransactionsIn::fromDomainModel(const POSTransaction &transaction)
 {
     if (!transaction.posTransactionId) {
         throw std::invalid_argument("A stored transaction without its id cannot be uploaded");
@@ -47,12 +46,12 @@ SyncTransactionsIn SyncTransactionsIn::fromDomainModel(const POSTransaction &tra
     }
     for (qsizetype index = 0; index < transaction.items.size(); ++index) {
         const POSTransactionItem &item = transaction.items.at(index);
-        const double factor = index < stockUnitFactors.size() ? stockUnitFactors.at(index) : 1;
         in.items.append({
             .id = item.id,
             .lineNumber = item.lineNumber > 0 ? item.lineNumber + 1 : int(index) + 1,
             .quantity = item.quantity,
-            .rate = item.rate * factor,
+            // The stored rate is already that of the line's unit, as every stored sale has kept it.
+            .rate = item.rate,
             .totalAppliedDiscountValue = item.discountValue,
             .uom = item.selectedUOM,
             .batchNumber = item.batchNumber,

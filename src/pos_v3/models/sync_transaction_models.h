@@ -9,8 +9,8 @@
 
 #include <optional>
 
-/// One line of an offline sale as uploaded: the same unit, batch and serial as the online request,
-/// and the rate per stock unit that the sale charged.
+/// One line of an offline sale as uploaded, as the online request sends it: the rate of one selected unit
+/// (a box's, not a piece's) before the discount a unit, the unit, batch and serial.
 struct POSSyncItemInputModel {
     QString id;
     int lineNumber = 0;
@@ -60,11 +60,8 @@ struct SyncTransactionsIn {
     QList<SalesPersonIn> salesPersons;
     std::optional<QString> dueDate;
 
-    /// The stored transaction; `stockUnitFactors` holds, per line, the conversion factor of the line's
-    /// unit (a missing entry counts as 1), which turns the charged rate into the rate per stock unit.
-    /// std::invalid_argument for a transaction without its stored id.
-    [[nodiscard]] static SyncTransactionsIn fromDomainModel(const POSTransaction &transaction,
-                                                           const QList<double> &stockUnitFactors = {});
+    /// The stored transaction. std::invalid_argument for a transaction without its stored id.
+    [[nodiscard]] static SyncTransactionsIn fromDomainModel(const POSTransaction &transaction);
     [[nodiscard]] JsonObjectWriter toJson() const;
     bool operator==(const SyncTransactionsIn &) const = default;
 };
