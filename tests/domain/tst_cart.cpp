@@ -131,23 +131,52 @@ private Q_SLOTS:
         // An offline sale charges what the server will: the line discount comes off the local totals.
         QTest::newRow("line discount") << QList<LineSpec>{{.rate = 125, .quantity = 2, .taxes = {Vat25Included}, .discount = 10}}
                                        << 0.0 << none << 184.0 << 46.0 << 230.0 << 0.0 << 230.0;
-        QTest::newRow("percent discount") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 10.0 << none << 100.0 << 0.0
+        // Net and taxes are those of the grand total, the whole-sale discount taken off.
+        QTest::newRow("percent discount") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 10.0 << none << 90.0 << 0.0
                                           << 100.0 << 10.0 << 90.0;
         QTest::newRow("amount wins over percent") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 10.0
-                                                  << std::optional(5.0) << 100.0 << 0.0 << 100.0 << 5.0 << 95.0;
+                                                  << std::optional(5.0) << 95.0 << 0.0 << 100.0 << 5.0 << 95.0;
         QTest::newRow("zero amount falls back") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 10.0
-                                                << std::optional(0.0) << 100.0 << 0.0 << 100.0 << 10.0 << 90.0;
+                                                << std::optional(0.0) << 90.0 << 0.0 << 100.0 << 10.0 << 90.0;
         QTest::newRow("negative amount falls back") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 10.0
-                                                    << std::optional(-3.0) << 100.0 << 0.0 << 100.0 << 10.0 << 90.0;
+                                                    << std::optional(-3.0) << 90.0 << 0.0 << 100.0 << 10.0 << 90.0;
         QTest::newRow("line taxes rounded") << QList<LineSpec>{{.rate = 0.333, .quantity = 3, .taxes = {Vat25Excluded}}}
                                             << 0.0 << none << 1.0 << 0.25 << 1.25 << 0.0 << 1.25;
         QTest::newRow("sums of cents stay cents")
             << QList<LineSpec>{{.rate = 0.1, .quantity = 1}, {.code = u"I2"_s, .rate = 0.2, .quantity = 1}} << 0.0
             << none << 0.3 << 0.0 << 0.3 << 0.0 << 0.3;
         QTest::newRow("percent discount rounded") << QList<LineSpec>{{.rate = 287.5, .quantity = 1}} << 3.33 << none
-                                                  << 287.5 << 0.0 << 287.5 << 9.57 << 277.93;
+                                                  << 277.93 << 0.0 << 287.5 << 9.57 << 277.93;
         QTest::newRow("amount discount rounded") << QList<LineSpec>{{.rate = 50, .quantity = 2}} << 0.0
-                                                 << std::optional(5.005) << 100.0 << 0.0 << 100.0 << 5.01 << 94.99;
+                                                 << std::optional(5.005) << 94.99 << 0.0 << 100.0 << 5.01 << 94.99;
+        // As the demo site books the same lines: each line's net of its amount as rounded, summed, rounded once.
+        const Taxes vat15{{u"VAT"_s, 15, true}};
+        QTest::newRow("15 % included, 7.00 and 9.00")
+            << QList<LineSpec>{{.rate = 7, .taxes = vat15}, {.code = u"I2"_s, .rate = 9, .taxes = vat15}} << 0.0 << none
+            << 13.91 << 2.09 << 16.0 << 0.0 << 16.0;
+        // 8.325 a line charges 8.32: 14.47 net of 16.64, not 14.48 of the unrounded rates.
+        QTest::newRow("15 % included, 9.00 less 7.5 % twice")
+            << QList<LineSpec>{{.rate = 9, .taxes = vat15, .discount = 0.675},
+                               {.code = u"I2"_s, .rate = 9, .taxes = vat15, .discount = 0.675}}
+            << 0.0 << none << 14.47 << 2.17 << 16.64 << 0.0 << 16.64;
+        // Rows of 8.96 (0.995 off a unit, the percent's unrounded share): no tax, whatever the rounding.
+        QTest::newRow("tax-free, 9.95 less 10 % twice")
+            << QList<LineSpec>{{.rate = 9.95, .discount = 0.995}, {.code = u"I2"_s, .rate = 9.95, .discount = 0.995}}
+            << 0.0 << none << 17.92 << 0.0 << 17.92 << 0.0 << 17.92;
+        QList<LineSpec> fiveAtZeroPercent;
+        for (int i = 0; i < 5; ++i) {
+            fiveAtZeroPercent.append({.code = u"I%1"_s.arg(i), .rate = 9.99, .taxes = {{u"VAT"_s, 0, true}}, .discount = 0.999});
+        }
+        QTest::newRow("five lines at 0 %, 9.99 less 10 %") << fiveAtZeroPercent << 0.0 << none << 44.95 << 0.0 << 44.95
+                                                           << 0.0 << 44.95;
+        // The VAT of 31.90 is 4.16, not that of 33.90.
+        QTest::newRow("15 % included, 33.90 less 2.00")
+            << QList<LineSpec>{{.rate = 14.9, .taxes = vat15}, {.code = u"I2"_s, .rate = 19, .taxes = vat15}} << 0.0
+            << std::optional(2.0) << 27.74 << 4.16 << 33.9 << 2.0 << 31.9;
+        // 10 % off a taxed and a tax-free 10.00: the taxed line's 9.00 holds 1.17 of VAT.
+        QTest::newRow("tax-free and taxed, 10 % off the sale")
+            << QList<LineSpec>{{.rate = 10, .taxes = vat15}, {.code = u"I2"_s, .rate = 10}} << 10.0 << none << 16.83
+            << 1.17 << 20.0 << 2.0 << 18.0;
     }
 
     void cartTotals()
@@ -167,6 +196,7 @@ private Q_SLOTS:
         QTEST(cart.discountValue(), "discountValue");
         QTEST(cart.grandTotal(), "grandTotal");
         QCOMPARE(cart.outstandingAmount(), cart.grandTotal());
+        QCOMPARE(qRound64(cart.netTotal() * 100) + qRound64(cart.totalTaxes() * 100), qRound64(cart.grandTotal() * 100));
     }
 
     void serverTotalsWinUntilCleared()

@@ -330,6 +330,12 @@ struct FakeDraftInvoices::State {
         return line;
     }
 
+    /// The percent of the included tax the item's rate holds.
+    double taxPercentOf(const QString &itemCode) const
+    {
+        return pricing.includedTaxId.isEmpty() ? 0 : pricing.itemTaxPercents.value(itemCode, pricing.includedTaxPercent);
+    }
+
     DraftInvoiceItemOut givenLine(const GivenItemOffer &offer, const QString &invoiceId) const
     {
         DraftInvoiceItemOut line;
@@ -360,13 +366,17 @@ struct FakeDraftInvoices::State {
         answer.additionalDiscountType = u"Grand Total"_s;
         answer.currency = TitledItem{request.currency, request.currency};
         double itemsTotal = 0;
+        // Each line's amount net of its included tax.
+        QList<double> lineNets;
         for (const ValidateTransactionItemIn &sent : request.items) {
             if (sent.isGivenItem && (request.isReturn || !sent.returnedLineId)) {
                 continue;
             }
             answer.items.append(pricedLine(sent, invoice, sign));
             // Each line's amount is rounded to the cent before the lines are added up.
-            itemsTotal += money(answer.items.last().quantity * answer.items.last().rate);
+            const double amount = money(answer.items.last().quantity * answer.items.last().rate);
+            itemsTotal += amount;
+            lineNets.append(amount / (1 + taxPercentOf(sent.id) / 100));
         }
         if (givenItem && !request.isReturn) {
             const auto &offeredFor = givenItem->offeredFor;
@@ -404,9 +414,15 @@ struct FakeDraftInvoices::State {
         answer.grandTotal = money(answer.itemsTotal - answer.discountAmount);
         answer.netTotal = answer.grandTotal;
         if (!pricing.includedTaxId.isEmpty()) {
-            const double tax = money(answer.grandTotal * pricing.includedTaxPercent / (100 + pricing.includedTaxPercent));
-            answer.taxes = {DraftInvoiceTaxOut{pricing.includedTaxId, tax}};
-            answer.netTotal = money(answer.grandTotal - tax);
+            // The whole-sale discount comes off every line in proportion to its amount; the net is the sum of
+            // the lines' nets, rounded once, and the tax the rest of the grand total (none without a taxed line).
+            const double share = answer.itemsTotal != 0 ? answer.grandTotal / answer.itemsTotal : 0;
+            double net = 0;
+            for (const double lineNet : std::as_const(lineNets)) {
+                net += share * lineNet;
+            }
+            answer.netTotal = answer.itemsTotal != 0 ? money(net) : answer.grandTotal;
+            answer.taxes = {DraftInvoiceTaxOut{pricing.includedTaxId, money(answer.grandTotal - answer.netTotal)}};
         }
         // Nothing was paid in advance, so the whole grand total is still to pay.
         answer.outstandingAmount = answer.grandTotal;

@@ -24,6 +24,8 @@ struct DraftInvoicePricing {
     /// A tax included in the rates ("VAT 15%" at 15, for example); none when its id is empty.
     QString includedTaxId;
     double includedTaxPercent = 0;
+    /// An item's own percent of that tax, in place of includedTaxPercent (0: the item is tax-free).
+    QMap<QString, double> itemTaxPercents;
 };
 
 /// An offer that gives a quantity of an item for free: the server appends it as a line of its own.

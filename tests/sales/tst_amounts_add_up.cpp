@@ -1,4 +1,4 @@
-// Net, tax and taxed total add up to the cent wherever a sale shows them: the cart figures the screens
+// Net and tax add up to the grand total, to the cent, wherever a sale shows them: the cart figures the screens
 // bind to, the record stored in a real database file (and the lines rebuilt from it), and the receipt.
 
 #include "api/models/money.h"
@@ -116,7 +116,8 @@ private:
                                    cart.grandTotal()}) {
             VERIFY_CENTS(total);
         }
-        QCOMPARE(cents(cart.netTotal()) + cents(cart.totalTaxes()), cents(cart.total()));
+        // Net and taxes are those of what the sale charges, the whole-sale discount taken off.
+        QCOMPARE(cents(cart.netTotal()) + cents(cart.totalTaxes()), cents(cart.grandTotal()));
         QCOMPARE(cents(cart.total()) - cents(cart.discountValue()), cents(cart.grandTotal()));
     }
 
@@ -215,6 +216,8 @@ private Q_SLOTS:
             QCOMPARE(rebuilt.lines()[i]->lineTaxValue(), cart.lines()[i]->lineTaxValue());
         }
         QCOMPARE(rebuilt.grandTotal(), cart.grandTotal());
+        QCOMPARE(rebuilt.netTotal(), cart.netTotal());
+        QCOMPARE(rebuilt.totalTaxes(), cart.totalTaxes());
 
         // Printed: the same figures, signed for a return, adding up as well.
         const TemplateMap receipt = receiptData(stored, cart, {}, {u"Sara"_s, u"sales"_s, false, false});
@@ -234,7 +237,7 @@ private Q_SLOTS:
         const qint64 taxed = cents(printed(receipt, u"taxed_total"_s));
         const qint64 discount = cents(printed(receipt, u"total_discount_value"_s));
         const qint64 grand = cents(printed(receipt, u"grand_total"_s));
-        QCOMPARE(net + taxes, taxed);
+        QCOMPARE(net + taxes, grand);
         QCOMPARE(taxed - discount, grand);
         QCOMPARE(grand, sign * cents(stored.grandTotal));
         QCOMPARE(taxes, sign * cents(cart.totalTaxes()));

@@ -175,8 +175,8 @@ private Q_SLOTS:
         QTest::newRow("part of a unit") << QList{taxed(u"A"_s, 1.15, 0.5, 10), taxed(u"B"_s, 7.45, 3, 12.5)};
     }
 
-    /// The server's total, the cart's own once the server's is dropped (a change of customer drops it) and
-    /// the lines' totals are one figure.
+    /// The server's total, net and tax, the cart's own once the server's are dropped (a change of customer
+    /// drops them) and the lines' totals are one figure each.
     void theSaleCostsTheSameWithoutTheServer()
     {
         QFETCH(QList<CartLinePtr>, lines);
@@ -190,6 +190,8 @@ private Q_SLOTS:
         }
         QCOMPARE(m_cart.grandTotal(), invoice.grandTotal);
         QCOMPARE(DoubleExtensionHelper::toPrecision(rows), invoice.grandTotal);
+        QCOMPARE(m_cart.netTotal(), invoice.netTotal);
+        QCOMPARE(m_cart.totalTaxes(), invoice.taxes.constFirst().amount);
     }
 
     void laterRequestsUpdateTheSameDraft()

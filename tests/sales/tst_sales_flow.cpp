@@ -8,6 +8,7 @@
 #include "sales_fixtures.h"
 #include "sales_controller_fakes.h"
 
+#include "api/models/money.h"
 #include "app/core/app_localizations.h"
 #include "configuration/connectivity/app_offline_controller.h"
 #include "fake_draft_invoices.h"
@@ -41,6 +42,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -77,6 +79,93 @@ POSItem unitItem(const QString &code, double price)
     unit.priceListRate = price;
     unit.uoms = {{code, u"Unit"_s, 1}};
     return unit;
+}
+
+/// One line of a generated cart: an item of the table, by the piece or the box of twelve, with the discount a
+/// unit as the line editor takes it (a percent is its unrounded share of the unit's rate).
+struct TableLine {
+    qsizetype item = 0;
+    bool box = false;
+    double quantity = 1;
+    double discountPercent = 0;
+    double discountAmount = 0;
+};
+
+/// A generated cart with its whole-sale discount, typed as a percent or as an amount (the discount dialog
+/// keeps an amount as the percent of the total it is).
+struct TableCart {
+    QList<TableLine> lines;
+    double discountPercent = 0;
+    double discountAmount = 0;
+
+    [[nodiscard]] QString text() const
+    {
+        const auto less = [](double percent, double amount) {
+            return percent > 0 ? u" less %1 %"_s.arg(percent) : amount > 0 ? u" less %1"_s.arg(amount) : QString();
+        };
+        QStringList parts;
+        for (const TableLine &line : lines) {
+            parts << u"%1 × item %2%3"_s.arg(line.quantity).arg(line.item).arg(line.box ? u" (box)"_s : QString())
+                    + less(line.discountPercent, line.discountAmount);
+        }
+        return parts.join(u", "_s) + u"; the sale"_s + less(discountPercent, discountAmount);
+    }
+};
+
+/// The rates and taxes of the table's items: odd items are tax-free, the others hold 15 % VAT.
+const QList<double> TableRates{0.99, 4.35, 7, 9, 9.95, 9.99, 12.45, 33.9};
+
+QString tableItemCode(qsizetype index)
+{
+    return u"ITEM-T%1"_s.arg(index);
+}
+
+bool tableItemIsTaxFree(qsizetype index)
+{
+    return index % 2 == 1;
+}
+
+/// Carts of one to six distinct items, drawn from the seed: the same seed, the same carts.
+QList<TableCart> generatedCarts(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const auto pick = [&random](const QList<double> &values) { return values.at(random.bounded(int(values.size()))); };
+    QList<TableCart> carts;
+    for (int c = 0; c < count; ++c) {
+        QList<qsizetype> items;
+        for (qsizetype i = 0; i < TableRates.size(); ++i) {
+            items.insert(random.bounded(int(items.size()) + 1), i);
+        }
+        TableCart cart;
+        const int lineCount = 1 + random.bounded(6);
+        for (int l = 0; l < lineCount; ++l) {
+            TableLine line{.item = items.at(l), .box = random.bounded(10) < 3};
+            line.quantity = line.box ? 1 + random.bounded(2) : 1 + random.bounded(4);
+            switch (random.bounded(3)) {
+            case 0:
+                line.discountPercent = pick({2.5, 5, 7.5, 10, 12.5});
+                break;
+            case 1:
+                line.discountAmount = std::min(pick({0.05, 0.1, 0.35, 1}), TableRates.at(line.item) / 2);
+                break;
+            default:
+                break;
+            }
+            cart.lines.append(line);
+        }
+        switch (random.bounded(4)) {
+        case 0:
+            cart.discountPercent = pick({1, 2.5, 5, 10});
+            break;
+        case 1:
+            cart.discountAmount = pick({0.2, 0.5, 1, 2});
+            break;
+        default:
+            break;
+        }
+        carts.append(cart);
+    }
+    return carts;
 }
 
 /// The held sales' refusals, kept.
@@ -184,6 +273,47 @@ class TestSalesFlow : public QObject
             }
         }
         return bodies;
+    }
+
+    /// The table's items at their rates, sold by the piece or the box of twelve.
+    static QList<POSItem> tableItems()
+    {
+        QList<POSItem> items;
+        for (qsizetype i = 0; i < TableRates.size(); ++i) {
+            POSItem table = unitItem(tableItemCode(i), TableRates.at(i));
+            table.quantity = 10000;
+            table.uoms.append({table.id, u"Box"_s, 12});
+            if (tableItemIsTaxFree(i)) {
+                table.taxes = {ItemTax{u"VAT 15%"_s, 0, table.id}};
+            }
+            items.append(table);
+        }
+        return items;
+    }
+
+    /// The cart's lines and discounts, as the line editor and the discount dialog set them.
+    void fill(SalesTransactionController &controller, const TableCart &spec) const
+    {
+        for (const TableLine &wanted : spec.lines) {
+            const POSItem &item = m_items.at(wanted.item);
+            waitForTask(controller.addItemToCart(SearchItemResult{item, std::nullopt}));
+            const CartLinePtr line = controller.currentTransaction().cart.lines().constLast();
+            if (wanted.box) {
+                line->setSelectedUOM(u"Box"_s);
+                line->setBaseRate(*item.priceListRate * 12);
+                line->setEnteredRate(*item.priceListRate * 12);
+            }
+            line->setEnteredQuantity(wanted.quantity);
+            line->setEnteredDiscountValue(wanted.discountPercent > 0 ? wanted.discountPercent * line->baseRate() / 100
+                                                                     : wanted.discountAmount);
+        }
+        // The discount dialog refuses an amount that is not below the total.
+        const double total = controller.currentTransaction().cart.total();
+        if (spec.discountAmount > 0 && spec.discountAmount < total) {
+            controller.cartService().setDiscountPercent(spec.discountAmount / total * 100);
+        } else {
+            controller.cartService().setDiscountPercent(spec.discountPercent);
+        }
     }
 
     double storedQuantity() const
@@ -666,6 +796,105 @@ private Q_SLOTS:
         QCOMPARE(priced.netTotal(), 13.91);
         QCOMPARE(priced.totalTaxes(), 2.09);
         QCOMPARE(priced.grandTotal(), 16.0);
+    }
+
+    /// Generated carts sold offline show, print, store and upload the net, tax and total the site books for
+    /// the same sale online, to the cent: piece and box, line discounts as percents and amounts, a whole-sale
+    /// discount, tax-free and 15 % included lines. A cart without a taxed line has no tax.
+    void offlineFiguresAreWhatTheSiteBooks()
+    {
+        m_profile.salesTaxes = {SalesTax{{u"VAT 15%"_s, u"VAT 15%"_s, 0}, 15, true}};
+        m_profile.allowGrandTotalDiscount = true;
+        m_profile.receiptPrintFormat = u"<p>{{net_total}} {{total_tax}} {{grand_total}}</p>"_s;
+        m_items = tableItems();
+        DraftInvoicePricing pricing{.includedTaxId = u"VAT 15%"_s, .includedTaxPercent = 15};
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            if (tableItemIsTaxFree(i)) {
+                pricing.itemTaxPercents.insert(tableItemCode(i), 0);
+            }
+        }
+        m_invoices->setPricing(pricing);
+        m_invoices->installUploads(*m_site);
+        const QList<TableCart> carts = generatedCarts(60, 82);
+        struct Figures {
+            qint64 total = 0;
+            qint64 net = 0;
+            qint64 tax = 0;
+            qint64 grand = 0;
+            bool operator==(const Figures &) const = default;
+            QString text() const
+            {
+                return QStringList{Cents::text(total), Cents::text(net), Cents::text(tax), Cents::text(grand)}.join(u" / "_s);
+            }
+        };
+        const auto figuresOf = [](const POSCart &cart) {
+            return Figures{Cents::of(cart.total()), Cents::of(cart.netTotal()), Cents::of(cart.totalTaxes()),
+                           Cents::of(cart.grandTotal())};
+        };
+        QStringList faults;
+        const auto expect = [&faults](bool holds, int number, const TableCart &cart, const QString &what) {
+            if (!holds) {
+                faults << u"cart %1 (%2): %3"_s.arg(number).arg(cart.text(), what);
+            }
+        };
+
+        // Sold offline, one after the other on one till: shown, paid, stored, printed.
+        QList<Figures> offline;
+        QStringList localIds;
+        int taxFreeCarts = 0;
+        SalesTransactionController &till = open(false);
+        for (int n = 0; n < carts.size(); ++n) {
+            const TableCart &cart = carts.at(n);
+            fill(till, cart);
+            const Figures shown = figuresOf(till.currentTransaction().cart);
+            offline << shown;
+            if (std::ranges::all_of(cart.lines, [](const TableLine &line) { return tableItemIsTaxFree(line.item); })) {
+                ++taxFreeCarts;
+                expect(shown.tax == 0, n, cart, u"tax "_s + Cents::text(shown.tax) + u" without a taxed line"_s);
+            }
+            expect(shown.net + shown.tax == shown.grand, n, cart, u"net and tax of "_s + shown.text());
+            till.startCheckout();
+            till.selectPaymentMethod(till.payments().at(0));
+            till.assignTotalGrandToSelectedPaymentMethod();
+            waitForTask(till.createTransaction());
+            const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(till.state());
+            QVERIFY2(submitted, qPrintable(cart.text()));
+            localIds << submitted->transaction.posTransactionId.value();
+            expect(Cents::of(submitted->transaction.grandTotal) == shown.grand, n, cart, u"stored grand total"_s);
+            const QString printed = u"<p>%1 %2 %3</p>"_s.arg(Cents::text(shown.net), Cents::text(shown.tax),
+                                                              Cents::text(shown.grand));
+            expect(m_printer->renderer.pages.constLast().contains(printed), n, cart, u"the receipt lacks "_s + printed);
+            QVERIFY(waitForTask(till.clearCurrentTransactionAndReload(false, std::nullopt, false, false)));
+            waitForTask(till.updateCustomer(salesCustomer()));
+        }
+        QVERIFY2(taxFreeCarts > 0, "the seed draws no cart without a taxed line");
+
+        // Uploaded, each booked by the site at the grand total the cart showed.
+        waitForTask(till.syncController().syncNow());
+        QTRY_COMPARE_WITH_TIMEOUT(m_invoices->submitted().size(), carts.size(), TestWaits::Bound);
+        QMap<QString, qint64> booked;
+        for (const SubmittedDraftInvoice &invoice : m_invoices->submitted()) {
+            booked.insert(invoice.localId, Cents::of(invoice.grandTotal));
+        }
+        for (int n = 0; n < carts.size(); ++n) {
+            expect(booked.value(localIds.at(n), -1) == offline.at(n).grand, n, carts.at(n),
+                   u"uploaded and booked at "_s + Cents::text(booked.value(localIds.at(n))) + u" for "_s
+                       + offline.at(n).text());
+        }
+
+        // The same sales online: the site's figures are those the till showed offline.
+        SalesTransactionController &online = open(true);
+        for (int n = 0; n < carts.size(); ++n) {
+            fill(online, carts.at(n));
+            waitForTask(online.validate());
+            QVERIFY2(online.validated.value(), qPrintable(carts.at(n).text()));
+            const Figures priced = figuresOf(online.currentTransaction().cart);
+            expect(priced == offline.at(n), n, carts.at(n),
+                   u"offline "_s + offline.at(n).text() + u", the site "_s + priced.text());
+            QVERIFY(waitForTask(online.clearCurrentTransactionAndReload(false, std::nullopt, false, false)));
+            waitForTask(online.updateCustomer(salesCustomer()));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     /// A sale with a whole-sale discount of 0.50 in the cart: loading order SO-0011 (19.00) asks first, and

@@ -193,9 +193,9 @@ void CartLine::updatePickingLocation(const TitledItem &location)
     Q_EMIT transactionChanged();
 }
 
-double CartLine::netRate(double rate) const
+double CartLine::netOf(double amount) const
 {
-    return rate / (1 + taxesPercentIncluded() / 100);
+    return amount / (1 + taxesPercentIncluded() / 100);
 }
 
 double CartLine::rateBeforeDiscount(double serverRate, double discountPerUnit)
@@ -241,12 +241,14 @@ double CartLine::lineNet() const
 
 double CartLine::unroundedLineNet() const
 {
-    return enteredQuantity() * netRate(chargedRate());
+    // Of the amount as rounded, not of the rate: the server splits the amount it books (two lines of 9.00
+    // less 7.5 % with 15 % included charge 8.32 each, 14.47 net of 16.64, where the unrounded rates give 14.48).
+    return netOf(DoubleExtensionHelper::toPrecision(lineTotal()));
 }
 
 double CartLine::taxValue() const
 {
-    return taxPercent() / 100 * netRate(chargedRate());
+    return taxPercent() / 100 * netOf(chargedRate());
 }
 
 double CartLine::lineTaxValue() const
@@ -259,7 +261,7 @@ double CartLine::lineTaxedTotal() const
 {
     // The amount charged is rounded as a whole, as the server rounds it and the row shows it (net and the
     // included tax rounded apart could add a cent); the taxes on top are rounded as their own amount.
-    const double excludedTax = taxValue() - (chargedRate() - netRate(chargedRate()));
+    const double excludedTax = taxValue() - (chargedRate() - netOf(chargedRate()));
     return DoubleExtensionHelper::toPrecision(DoubleExtensionHelper::toPrecision(lineTotal())
                                               + DoubleExtensionHelper::toPrecision(enteredQuantity() * excludedTax));
 }
@@ -280,20 +282,15 @@ double CartLine::enteredDiscountPercent() const
 
 namespace CartLinesExtensions
 {
-double netTotal(const QList<CartLinePtr> &lines)
+double netTotal(const QList<CartLinePtr> &lines, double chargedShare)
 {
     // Line nets rounded one by one would drift a cent from the net of the sum (two lines of 8.00 with
     // 15 % included: 6.96 + 6.96 = 13.92 against 13.91), and so from the server's figures.
     double sum = 0;
     for (const auto &line : lines) {
-        sum += line->unroundedLineNet();
+        sum += chargedShare * line->unroundedLineNet();
     }
     return DoubleExtensionHelper::toPrecision(sum);
-}
-
-double totalTaxes(const QList<CartLinePtr> &lines)
-{
-    return DoubleExtensionHelper::toPrecision(total(lines) - netTotal(lines));
 }
 
 double total(const QList<CartLinePtr> &lines)

@@ -166,7 +166,8 @@ public:
     [[nodiscard]] double taxesPercentIncluded() const;
     /// round2(unroundedLineNet).
     [[nodiscard]] double lineNet() const;
-    /// q × (chargedRate / (1 + I / 100)): a total of several lines rounds the sum of these once.
+    /// The net of the amount charged as the row shows it: round2(lineTotal) / (1 + I / 100). A total of
+    /// several lines rounds the sum of these once.
     [[nodiscard]] double unroundedLineNet() const;
     /// Tax per unit at the charged rate.
     [[nodiscard]] double taxValue() const;
@@ -190,7 +191,8 @@ Q_SIGNALS:
     void transactionChanged();
 
 private:
-    [[nodiscard]] double netRate(double rate) const;
+    /// What of an amount (or a rate) is not the taxes it includes.
+    [[nodiscard]] double netOf(double amount) const;
 
     POSItem m_item;
     CartLineValues m_values;
@@ -200,10 +202,10 @@ private:
 /// Sums over a list of lines.
 namespace CartLinesExtensions
 {
-/// The lines' unrounded nets summed, rounded once (as the server rounds a sale's net).
-[[nodiscard]] double netTotal(const QList<CartLinePtr> &lines);
-/// total − netTotal: the taxes of the sum, so that net and taxes add up to the total.
-[[nodiscard]] double totalTaxes(const QList<CartLinePtr> &lines);
+/// The lines' unrounded nets summed, each times the share of it the sale charges, rounded once (as the
+/// server rounds a sale's net). The share is the grand total over the total: a whole-sale discount comes
+/// off every line in proportion to its amount.
+[[nodiscard]] double netTotal(const QList<CartLinePtr> &lines, double chargedShare = 1);
 /// The lines' taxed totals (each to the cent) summed.
 [[nodiscard]] double total(const QList<CartLinePtr> &lines);
 [[nodiscard]] double totalQuantity(const QList<CartLinePtr> &lines);

@@ -181,12 +181,23 @@ void POSCart::resetTransactionDiscount()
 
 double POSCart::netTotal() const
 {
-    return m_fetched.netTotal.value_or(CartLinesExtensions::netTotal(m_lines));
+    if (m_fetched.netTotal) {
+        return *m_fetched.netTotal;
+    }
+    // Net and taxes are those of what the sale charges, the whole-sale discount taken off, as the
+    // server books them: before it answers the screen shows what it will book.
+    const double total = this->total();
+    const double grand = grandTotal();
+    if (total == 0) {
+        return grand;
+    }
+    return CartLinesExtensions::netTotal(m_lines, grand / total);
 }
 
 double POSCart::totalTaxes() const
 {
-    return m_fetched.totalTaxes.value_or(CartLinesExtensions::totalTaxes(m_lines));
+    // The rest of the grand total, so that net and taxes add up to it; no taxed line, no taxes.
+    return m_fetched.totalTaxes.value_or(DoubleExtensionHelper::toPrecision(grandTotal() - netTotal()));
 }
 
 double POSCart::total() const

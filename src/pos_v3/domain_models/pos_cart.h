@@ -73,7 +73,9 @@ public:
     void resetTransactionDiscount();
 
     [[nodiscard]] double total() const;
+    /// The server's, else the net of the grand total: the lines' nets after the whole-sale discount.
     [[nodiscard]] double netTotal() const;
+    /// The server's, else round2(grandTotal − netTotal).
     [[nodiscard]] double totalTaxes() const;
     /// The transaction discount: the amount when above 0, else `discountOf` the percent and the total.
     [[nodiscard]] double discountValue() const;
