@@ -7,8 +7,9 @@
 // road again in a portrait window in Arabic, by keyboard; and a sale made and paid with keys alone. Last,
 // against the demo site program as scripts/run starts it: a credit sale above the customer's limit is
 // refused naming the limit its card shows and goes through within it, a customer is made, the site and the
-// client are stopped and started again, the same shift closes with the sale counted, and the next customer
-// made takes the next number.
+// client are stopped and started again, the next customer made takes the next number, a box sold offline is
+// booked by the site at the box's price once the network is back, and the same shift closes with the sale
+// counted.
 
 #include "shift_site.h"
 
@@ -94,19 +95,34 @@ public:
     /// The ids of the customers its file holds.
     [[nodiscard]] QStringList storedCustomers() const
     {
-        QFile file(m_statePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return {};
-        }
         QStringList ids;
-        const QJsonObject sections = QJsonDocument::fromJson(file.readAll()).object().value(u"sections"_s).toObject();
-        for (const QJsonValue &customer : sections.value(u"customers"_s)[u"customers"_s].toArray()) {
+        for (const QJsonValue &customer : sections().value(u"customers"_s)[u"customers"_s].toArray()) {
             ids.append(customer[u"id"_s].toString());
         }
         return ids;
     }
 
+    /// The grand total of the invoice it booked for the sale of this local id, as its file holds it.
+    [[nodiscard]] std::optional<double> bookedGrandTotal(const QString &localId) const
+    {
+        for (const QJsonValue &invoice : sections().value(u"invoices"_s).toArray()) {
+            if (invoice[u"submitted"_s].toBool() && invoice[u"local_id"_s].toString() == localId) {
+                return invoice[u"answer"_s][u"grand_total"_s].toDouble();
+            }
+        }
+        return std::nullopt;
+    }
+
 private:
+    [[nodiscard]] QJsonObject sections() const
+    {
+        QFile file(m_statePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QJsonDocument::fromJson(file.readAll()).object().value(u"sections"_s).toObject();
+    }
+
     QString m_statePath;
     QProcess m_process;
 };
@@ -746,6 +762,52 @@ private Q_SLOTS:
         QVERIFY2(*second != firstCustomer, qPrintable(*second));
         const QStringList kept = site.storedCustomers();
         QVERIFY2(kept.contains(firstCustomer) && kept.contains(*second), qPrintable(kept.join(u' ')));
+
+        // With the network gone, one box of demo item 4 (twelve at 9.00) is sold offline at 108.00, paid by
+        // card; once the network is back the site books it at 108.00, as the online road would.
+        auto cart = [sales]() -> const POSCart & { return sales->currentTransaction().cart; };
+        QVERIFY(salesScreenIdle(window));
+        client.modules.reachability->reachable = false;
+        client.modules.reachability->report(false);
+        // The customer made is the sale's: the switch asks first.
+        QVERIFY(press(window, u"onlineToggle"_s));
+        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
+        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"validateButton"_s));
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(scan(window, u"629000000004"_s));
+        QTRY_COMPARE(cart().lines().size(), 1);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(press(window, u"cartLine0"_s));
+        QTRY_VERIFY(window.find(u"editorSave"_s));
+        QVERIFY(window.tabTo(u"editorUnit"_s));
+        QQuickItem *units = window.find(u"editorUnit"_s);
+        QTRY_VERIFY(units->property("model").toStringList().contains(u"Box"_s));
+        const int box = units->property("model").toStringList().indexOf(u"Box"_s);
+        QTest::keyClick(window.window, box < units->property("currentIndex").toInt() ? Qt::Key_Up : Qt::Key_Down);
+        QTRY_COMPARE(units->property("displayText").toString(), u"Box"_s);
+        QVERIFY(window.activateByKeyboard(u"editorSave"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"editorSave"_s));
+        QTRY_COMPARE(cart().grandTotal(), 108.0);
+        // The VAT of 108.00 is 14.09 of it.
+        QCOMPARE(cart().netTotal(), 93.91);
+        QCOMPARE(cart().totalTaxes(), 14.09);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(chord(window, Qt::Key_C, Qt::AltModifier));
+        QTRY_VERIFY(window.find(u"paymentMethod_1"_s));
+        QVERIFY(clickWhenClear(window, u"paymentMethod_1"_s));
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, u"108"_s));
+        QVERIFY(press(window, u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), TestWaits::Bound);
+        const auto offline = submittedSale(*sales);
+        QVERIFY(offline && offline->posTransactionId);
+        QCOMPARE(offline->grandTotal, 108.0);
+        client.modules.reachability->reachable = true;
+        client.modules.reachability->report(true);
+        QTRY_COMPARE_WITH_TIMEOUT(site.bookedGrandTotal(*offline->posTransactionId), std::optional(108.0),
+                                  TestWaits::Bound);
+        QVERIFY(press(window, u"clearButton"_s));
+        QTRY_COMPARE(cart().lines().size(), 0);
 
         // The shift opened before the restart closes, its report counting the sale: 100 to open with and
         // 800 taken in cash.
