@@ -551,10 +551,10 @@ private Q_SLOTS:
             // The export stays: its choice still answers.
             QVERIFY(enabled(u"downloadMethod_pdf"_s));
         }
-        // "new" clears it (after the question), and the catalogue opens again.
+        // "new" clears it without a question (nothing unsent goes), and the catalogue opens again.
         QVERIFY(press(landscape ? u"quotationClear"_s : u"quotationAppBarClear"_s));
         QTRY_VERIFY(!m_desk->submitted());
-        QCOMPARE(m_salesDialogs.confirmations.size(), 1);
+        QCOMPARE(m_salesDialogs.confirmations.size(), 0);
         QTRY_COMPARE(shownLines(), 0);
         if (landscape) {
             QVERIFY(!find(u"quotationCatalogue"_s)->property("disabled").toBool());
