@@ -255,6 +255,15 @@ private Q_SLOTS:
         const RecordedRequest cleared = sent(u"get_material_requests"_s).constLast();
         QVERIFY(queryValue(cleared, u"warehouse"_s).isEmpty());
         QVERIFY(queryValue(cleared, u"schedule_date"_s).isEmpty());
+        // The warehouse chosen by the mouse in the whole list: chosen once, the list gone.
+        QVERIFY(window.click(u"warehouseField"_s));
+        QTRY_VERIFY(window.find(u"autoCompleteOption_2"_s));
+        QCOMPARE(text(window, u"autoCompleteOption_1"_s), u"North Branch"_s);
+        QVERIFY(window.click(u"autoCompleteOption_1"_s));
+        QTRY_COMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"warehouse"_s), u"North Branch"_s);
+        QTRY_VERIFY(!window.window->findChild<QObject *>(u"autoCompleteOptions"_s)->property("visible").toBool());
+        QVERIFY(window.activateByKeyboard(u"materialRequestClearFilters"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"warehouseClear"_s));
 
         // An inward request in transit: its lines, a picking location, validated, the transit ended and
         // the document printed.
@@ -421,11 +430,12 @@ private Q_SLOTS:
         QVERIFY(window.window->isVisible());
         QCOMPARE(window.topScreen(), u"createMaterialRequestScreen"_s);
         QVERIFY(window.find(u"materialRequestLine1"_s));
-        // The warehouse chosen by the mouse (once the item's notice has gone from over its list): the list
-        // goes, and lies over the date field no more.
+        // The warehouse chosen by the mouse in the whole list (once the item's notice has gone from over
+        // it): the list goes, and lies over the date field no more.
         QTRY_VERIFY_WITH_TIMEOUT(Toasts::instance()->rowCount() == 0, TestWaits::Bound);
-        QVERIFY(typeInto(window, u"warehouseField"_s, u"central"_s));
-        QTRY_VERIFY(window.find(u"autoCompleteOption_0"_s));
+        QVERIFY(typeInto(window, u"warehouseField"_s, QString()));
+        QTRY_VERIFY(window.find(u"autoCompleteOption_2"_s));
+        QCOMPARE(text(window, u"autoCompleteOption_0"_s), u"Central Store"_s);
         QVERIFY(window.click(u"autoCompleteOption_0"_s));
         QTRY_VERIFY(window.find(u"warehouseClear"_s));
         QTRY_VERIFY(!window.window->findChild<QObject *>(u"autoCompleteOptions"_s)->property("visible").toBool());
