@@ -391,6 +391,11 @@ private Q_SLOTS:
         QVERIFY(press(window, u"editorSave"_s));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QTRY_COMPARE(text(window, u"materialRequestLineQuantity1"_s).toDouble(), 2.0);
+        // + and − step it too, with no batch to check.
+        QVERIFY(press(window, u"materialRequestLine1"_s, Qt::Key_Plus));
+        QTRY_COMPARE(text(window, u"materialRequestLineQuantity1"_s).toDouble(), 3.0);
+        QTest::keyClick(window.window, Qt::Key_Minus);
+        QTRY_COMPARE(text(window, u"materialRequestLineQuantity1"_s).toDouble(), 2.0);
         // A third line, then the first removed: the lines are numbered 1 and 2 again.
         int plain = 11;
         while (plain % 10 == 0 || demoItemHasSerials(plain)) {

@@ -391,6 +391,11 @@ private Q_SLOTS:
         QVERIFY(press(window, u"editorSave"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QTRY_COMPARE(text(window, u"cartLineQuantity2"_s).toDouble(), 2.0);
+        // + and − step it too, with no batch to check.
+        QVERIFY(press(window, u"cartLine2"_s, Qt::Key_Plus));
+        QTRY_COMPARE(text(window, u"cartLineQuantity2"_s).toDouble(), 3.0);
+        QTest::keyClick(window.window, Qt::Key_Minus);
+        QTRY_COMPARE(text(window, u"cartLineQuantity2"_s).toDouble(), 2.0);
         QTRY_VERIFY(enabled(window, u"quotationValidate"_s));
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
 
