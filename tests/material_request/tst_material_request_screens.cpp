@@ -502,17 +502,18 @@ private Q_SLOTS:
                      qPrintable(ScreenFit::unreachable(*window.window, shown).join(u", "_s)));
         QVERIFY(text(window, u"materialRequestWarehouseText"_s).contains(localized(u"source_warehouse"_s)));
 
-        // Its line's location cell shows where the item lies and how much; the one chosen becomes the
-        // line's, which the cell names by its title.
+        // Its line's location cell shows where the item lies and how much, and chooses nothing: a row
+        // pressed there leaves the line as it was.
+        const QString location = text(window, u"materialRequestLineLocation0"_s);
         QVERIFY(press(window, u"materialRequestLineLocation0"_s));
         QTRY_VERIFY(window.find(u"pickingLocation0"_s));
         QVERIFY(text(window, u"pickingLocation0"_s).contains(u"A-01"_s));
         QVERIFY(text(window, u"pickingLocation0"_s).contains(u"12"_s));
         QVERIFY(press(window, u"pickingLocation0"_s, Qt::Key_Return));
-        QTRY_VERIFY(window.find(u"pickingLocation0"_s)->property("highlighted").toBool());
+        QVERIFY(!window.find(u"pickingLocation0"_s)->property("highlighted").toBool());
         QVERIFY(press(window, u"itemDialogClose"_s));
         QTRY_VERIFY(!window.find(u"pickingLocationsDialog"_s));
-        QCOMPARE(text(window, u"materialRequestLineLocation0"_s), u"Shelf A-01"_s);
+        QCOMPARE(text(window, u"materialRequestLineLocation0"_s), location);
 
         // The pick slip is viewed, then the transfer validated, submitted and its document printed.
         QVERIFY(press(window, u"materialRequestPickSlip"_s));
@@ -529,7 +530,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.find(u"materialRequestPrintingDialog"_s));
         QCOMPARE(sent(u"submit_material_transfer"_s).size(), 1);
         const QJsonArray validated = body(sent(u"validate_material_transfer"_s).constLast()).value(u"items"_s).toArray();
-        QCOMPARE(validated.at(0).toObject().value(u"picking_location"_s).toString(), u"A-01"_s);
+        QCOMPARE(validated.at(0).toObject().value(u"picking_location"_s).toString(), QString());
         // In transit now: nothing more to do on it.
         QTRY_VERIFY(!window.find(u"materialRequestSubmit"_s));
 
