@@ -1,5 +1,7 @@
 #include "string_extensions.h"
 
+#include "app/core/app_localizations.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -51,4 +53,9 @@ QString StringExtensions::asReadingParagraph(const QString &text)
     const bool arabic = std::ranges::any_of(text, [](QChar c) { return c.script() == QChar::Script_Arabic; });
     // The right-to-left mark sets the paragraph's direction without showing.
     return arabic && !text.startsWith(QChar(0x200F)) ? QChar(0x200F) + text : text;
+}
+
+QString StringExtensions::leftToRightNumber(const QString &text)
+{
+    return ::leftToRightNumber(text);
 }

@@ -32,4 +32,7 @@ public:
     /// a number ("SINV-1 موجود…"), so that its closing punctuation ends the Arabic sentence; any other
     /// text as it is.
     Q_INVOKABLE static QString asReadingParagraph(const QString &text);
+    /// A number with a sign or a phone number ("+966") that reads with its sign in front in both text
+    /// directions (leftToRightNumber); any other text as it is.
+    Q_INVOKABLE static QString leftToRightNumber(const QString &text);
 };

@@ -115,10 +115,11 @@ PrimaryTextFormField {
                 focusPolicy: Qt.NoFocus
                 highlighted: index === rules.highlightedIndex
                 Accessible.name: text
-                // A chosen row closes the list, which would lie over the fields below.
+                // A chosen row closes the list, which would lie over the fields below. Closed first: the
+                // choice changes the rows shown, and this row (its context with them) goes at once.
                 onClicked: {
-                    rules.select(index);
                     optionsPopup.close();
+                    rules.select(index);
                 }
 
                 contentItem: Label {

@@ -67,11 +67,11 @@ Item {
             objectName: "countryButton"
             Layout.alignment: Qt.AlignBottom
             Layout.bottomMargin: numberField.bottomPadding - 8
-            text: controller.dialCode
+            text: StringExtensions.leftToRightNumber(controller.dialCode)
             foregroundColor: AppStyle.textColor
             font.pixelSize: 12
             font.bold: true
-            // The dial code is read left to right in both languages.
+            // The dial code is read left to right, its "+" in front, in both languages.
             LayoutMirroring.enabled: false
             Accessible.name: qsTr("country") + ": " + controller.countryName + " " + controller.dialCode
             onClicked: countryPopup.open()
@@ -177,7 +177,7 @@ Item {
                     focusPolicy: Qt.NoFocus
                     Accessible.name: name + " " + dialCode
                     trailing: Label {
-                        text: countryRow.dialCode
+                        text: StringExtensions.leftToRightNumber(countryRow.dialCode)
                         font.family: AppStyle.fontFamily
                         font.pixelSize: 12
                         font.bold: true

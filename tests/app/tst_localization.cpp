@@ -109,6 +109,38 @@ private Q_SLOTS:
         QVERIFY(!message.contains(u"%s"_s));
     }
 
+    void signedNumbersReadLeftToRight_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("minus") << u"-5.00"_s << true;
+        QTest::newRow("phone number") << u"+966501234567"_s << true;
+        QTest::newRow("dial code") << u"+20"_s << true;
+        QTest::newRow("no sign") << u"5.00"_s << false;
+        QTest::newRow("sign alone") << u"-"_s << false;
+        QTest::newRow("sign before a letter") << u"-A"_s << false;
+        QTest::newRow("document number") << u"SINV-1"_s << false;
+        QTest::newRow("arabic name") << u"محمد"_s << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void signedNumbersReadLeftToRight()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, marked);
+        QCOMPARE(leftToRightNumber(text), marked ? QChar(0x200E) + text : text);
+
+        // An Arabic sentence keeps the sign in front of its figure; an English one is left as it is.
+        TestEnvironment environment;
+        AppLocalizations &localizations = environment.localizations();
+        const QStringList arguments{text, u"Cash"_s};
+        const QString english = localizations.valueOfFormat(u"refund_at_most_format"_s, arguments);
+        QCOMPARE(english, u"Enter at most %1 for Cash."_s.arg(text));
+        localizations.updateLanguageAndReloadApp(u"ar"_s);
+        const QString arabic = localizations.valueOfFormat(u"refund_at_most_format"_s, arguments);
+        QCOMPARE(arabic, fillFormat(localizations.translate(u"refund_at_most_format"_s), {leftToRightNumber(text), u"Cash"_s}));
+    }
+
     void brokenFileLeavesKeysAsThemselves()
     {
         TestEnvironment environment;
@@ -177,6 +209,9 @@ private Q_SLOTS:
         QTest::newRow("iso date") << u"yyyy-MM-dd"_s << u"en_US"_s << u"2025-03-05"_s;
         QTest::newRow("long english") << u"EEE, d MMM yyyy"_s << u"en_US"_s << u"Wed, 5 Mar 2025"_s;
         QTest::newRow("time english") << u"h:mm a"_s << u"en_US"_s << u"2:07 PM"_s;
+        // The Arabic comma, Western digits, a quoted comma as written.
+        QTest::newRow("long arabic") << u"EEE, d MMM yyyy"_s << u"ar_SA"_s << u"الأربعاء، 5 مارس 2025"_s;
+        QTest::newRow("arabic quoted comma") << u"d MMM',' yyyy"_s << u"ar_SA"_s << u"5 مارس, 2025"_s;
     }
 
     void cldrDatePatterns()

@@ -2,9 +2,11 @@
 // display, in portrait 720 × 1280 and in the narrowest window (400 × 800), in English and in Arabic, the
 // screen's primary actions lie in the window (or in the content of a list or page that scrolls there; the
 // ones a user must never look for, such as a line editor's "save" and the checkout's "create", in sight),
-// no shown text is cut with an ellipsis and no scroll bar lies over a text, a field's sign or a list's arrow.
+// no shown text is cut with an ellipsis and no scroll bar lies over a text, a field's sign or a list's arrow;
+// the desktop's save dialog lies inside the window.
 
 #include "account_endpoints.h"
+#include "app/core/app_localizations.h"
 #include "client_under_test.h"
 #include "fake_listings.h"
 #include "fake_payment_entries.h"
@@ -19,6 +21,8 @@
 #include "test_environment.h"
 #include "test_waits.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -128,6 +132,55 @@ class TestScreensFit : public QObject
         return window.activateByKeyboard(button) && TestWaits::waitFor([&] { return window.topScreen() == to; }, TestWaits::Bound);
     }
 
+    /// Tabs to the control (past a catalogue's many stops) and presses the key.
+    static bool press(RootWindow &window, const QString &name, Qt::Key key = Qt::Key_Return)
+    {
+        if (!window.tabTo(name, 300)) {
+            return false;
+        }
+        QTest::keyClick(window.window, key);
+        return true;
+    }
+
+    /// The save dialog on the screen, or null.
+    static QFileDialog *shownSaveDialog()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(widget); dialog && dialog->isVisible()) {
+                return dialog;
+            }
+        }
+        return nullptr;
+    }
+
+    /// A quotation for the first demo customer with one line, validated by keyboard.
+    static bool validatedQuotation(RootWindow &window)
+    {
+        const auto shown = [&window](const QString &name) {
+            return TestWaits::waitFor([&] { return window.find(name) != nullptr; }, TestWaits::Bound);
+        };
+        const QString customer = u"customerRow_CUST-00001"_s;
+        const QString tile = window.find(u"customerSelectorTile"_s) ? u"customerSelectorTile"_s : u"selectedCustomerTile"_s;
+        if (!press(window, tile) || !shown(u"pagedSelectorSearch"_s)
+            || !window.typeByKeyboard(u"pagedSelectorSearch"_s, u"CUST-00001"_s) || !shown(customer)
+            || !press(window, customer) || !TestWaits::waitFor([&] { return !window.find(customer); })) {
+            qWarning() << "No customer chosen";
+            return false;
+        }
+        const auto card = [&window] {
+            QQuickItem *item = window.find(u"itemCard0"_s);
+            return item && item->property("itemId").toString() == demoItemCode(1);
+        };
+        if (!window.typeByKeyboard(u"itemSearchField"_s, demoItemCode(1)) || !TestWaits::waitFor(card, TestWaits::Bound)
+            || !press(window, u"itemCard0"_s) || !shown(u"cartLine0"_s)) {
+            qWarning() << "No line added";
+            return false;
+        }
+        return TestWaits::waitFor([&] { return window.find(u"quotationValidate"_s)->isEnabled(); })
+            && press(window, u"quotationValidate"_s, Qt::Key_Space)
+            && TestWaits::waitFor([&] { return window.find(u"quotationSubmit"_s)->isEnabled(); }, TestWaits::Bound);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -235,6 +288,22 @@ private Q_SLOTS:
         QVERIFY(open(window, u"moduleHeader_VexaPOSQuotation"_s, u"quotationHomeScreen"_s));
         QVERIFY(openBehindShift(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s));
         VERIFY_FITS(window, u"quotationScreen"_s, {u"quotationValidate"_s, u"quotationClear"_s});
+
+        // The save dialog of its export lies over the narrowest window, inside it.
+        resize(window, QSize(400, 800));
+        QVERIFY(validatedQuotation(window));
+        QVERIFY(press(window, u"downloadMethod_pdf"_s, Qt::Key_Space));
+        QTRY_VERIFY(window.find(u"quotationExport"_s)->isEnabled());
+        QVERIFY(press(window, u"quotationExport"_s, Qt::Key_Space));
+        QFileDialog *saving = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((saving = shownSaveDialog()), TestWaits::Bound);
+        const QRect clientWindow = window.window->frameGeometry();
+        const auto where = [&]() -> QString {
+            return QDebug::toString(saving->frameGeometry()) + u" over "_s + QDebug::toString(clientWindow);
+        };
+        QTRY_VERIFY2(clientWindow.contains(saving->frameGeometry()), qPrintable(where()));
+        saving->reject();
+        QTRY_VERIFY(!shownSaveDialog());
     }
 
     void theSalesScreenFitsEveryWindow_data() { everyScreenFamilyFitsEveryWindow_data(); }
@@ -351,6 +420,44 @@ private Q_SLOTS:
         QVERIFY(window.window->isVisible());
         QVERIFY(clickInPlace(window, u"questionDialogAccept"_s));
         QTRY_VERIFY(!window.window->isVisible());
+    }
+
+    void theOrderSheetFitsEveryWindow_data() { everyScreenFamilyFitsEveryWindow_data(); }
+
+    /// A seller's sale handed to the cashier as an order: the "print the order?" sheet, its buttons in sight.
+    void theOrderSheetFitsEveryWindow()
+    {
+        QFETCH(QString, language);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        ClientUnderTest client(m_environment);
+        RootWindow &window = client.window;
+        resize(window, QSize(400, 800));
+        const QString userId = u"fit-order-"_s + language + u"@example.com"_s;
+        m_site.addUser(FakeUser::demo(userId, Password));
+        QVERIFY(signInThroughForm(window, m_site.url(), userId, Password));
+        SalesTransactionController *sales = openSalesBehindANewShift(client, u"Counter"_s);
+        QVERIFY(sales);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(scanCode(window, u"629000000001"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(sales->currentTransaction().cart.lines().size(), 1, TestWaits::Bound);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(chooseDemoCustomer(window, 2));
+        QVERIFY(salesScreenIdle(window));
+        if (!sales->validated.value()) {
+            QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sales->validated.value(), TestWaits::Bound);
+        QVERIFY(salesScreenIdle(window));
+        QTRY_COMPARE(window.find(u"checkoutButton"_s)->property("text").toString(), localized(u"create_order"_s));
+        QVERIFY(press(window, u"checkoutButton"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"printingOptionsNo"_s), TestWaits::Bound);
+        VERIFY_FITS(window, u"salesTransactionScreen"_s, {u"printingOptionsPrint"_s, u"printingOptionsNo"_s},
+                    {u"printingOptionsPrint"_s, u"printingOptionsNo"_s});
+        resize(window, QSize(400, 800));
+        QTRY_VERIFY(ScreenFit::popupsSettled(*window.window));
+        QVERIFY(clickInPlace(window, u"printingOptionsNo"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(sales->currentTransaction().invoiceId.value().has_value(), TestWaits::Bound);
+        QTRY_VERIFY(!window.find(u"printingOptionsNo"_s));
     }
 };
 

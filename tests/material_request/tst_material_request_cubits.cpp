@@ -764,6 +764,25 @@ private Q_SLOTS:
         QVERIFY(!requests(u"search_picking_locations"_s).constLast().rawQuery.contains("search="));
     }
 
+    void anOutwardLinesLocationsAreOnlyShown()
+    {
+        GetMaterialRequestsCubit &cubit = openRequest(MaterialRequestType::Outward, u"MR-OUT-1"_s);
+        QVERIFY(cubit.state().canEditLines());
+        validate();
+        const QStringList before = lineSummary();
+        QCOMPARE(cubit.pickingLocationSelection(0), nullptr);
+        const std::unique_ptr<PickingLocationSelection> locations(cubit.itemLocations(0));
+        QVERIFY(locations);
+        QTRY_VERIFY(locations->rowCount() > 0);
+        QVERIFY(locations->index(0).data(PickingLocationSelection::QtyRole).toDouble() > 0);
+        locations->choose(0);
+        cubit.updateLinePickingLocation(cart().lines().at(0), LocationsOut{u"A-09"_s, u"Shelf A-09"_s, 4});
+        QCOMPARE(lineSummary(), before);
+        QVERIFY(!locations->index(0).data(PickingLocationSelection::SelectedRole).toBool());
+        // Nothing changed, so the validation stands.
+        QVERIFY(cubit.state().isValidated);
+    }
+
     void aFailedLocationSearchShowsTheFailureWithARetry()
     {
         GetMaterialRequestsCubit &cubit = openRequest(MaterialRequestType::Inward, u"MR-IN-1"_s);

@@ -255,6 +255,15 @@ private Q_SLOTS:
         const RecordedRequest cleared = sent(u"get_material_requests"_s).constLast();
         QVERIFY(queryValue(cleared, u"warehouse"_s).isEmpty());
         QVERIFY(queryValue(cleared, u"schedule_date"_s).isEmpty());
+        // The warehouse chosen by the mouse in the whole list: chosen once, the list gone.
+        QVERIFY(window.click(u"warehouseField"_s));
+        QTRY_VERIFY(window.find(u"autoCompleteOption_2"_s));
+        QCOMPARE(text(window, u"autoCompleteOption_1"_s), u"North Branch"_s);
+        QVERIFY(window.click(u"autoCompleteOption_1"_s));
+        QTRY_COMPARE(queryValue(sent(u"get_material_requests"_s).constLast(), u"warehouse"_s), u"North Branch"_s);
+        QTRY_VERIFY(!window.window->findChild<QObject *>(u"autoCompleteOptions"_s)->property("visible").toBool());
+        QVERIFY(window.activateByKeyboard(u"materialRequestClearFilters"_s, Qt::Key_Space));
+        QTRY_VERIFY(!window.find(u"warehouseClear"_s));
 
         // An inward request in transit: its lines, a picking location, validated, the transit ended and
         // the document printed.
@@ -382,6 +391,11 @@ private Q_SLOTS:
         QVERIFY(press(window, u"editorSave"_s));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
         QTRY_COMPARE(text(window, u"materialRequestLineQuantity1"_s).toDouble(), 2.0);
+        // + and − step it too, with no batch to check.
+        QVERIFY(press(window, u"materialRequestLine1"_s, Qt::Key_Plus));
+        QTRY_COMPARE(text(window, u"materialRequestLineQuantity1"_s).toDouble(), 3.0);
+        QTest::keyClick(window.window, Qt::Key_Minus);
+        QTRY_COMPARE(text(window, u"materialRequestLineQuantity1"_s).toDouble(), 2.0);
         // A third line, then the first removed: the lines are numbered 1 and 2 again.
         int plain = 11;
         while (plain % 10 == 0 || demoItemHasSerials(plain)) {
@@ -421,11 +435,12 @@ private Q_SLOTS:
         QVERIFY(window.window->isVisible());
         QCOMPARE(window.topScreen(), u"createMaterialRequestScreen"_s);
         QVERIFY(window.find(u"materialRequestLine1"_s));
-        // The warehouse chosen by the mouse (once the item's notice has gone from over its list): the list
-        // goes, and lies over the date field no more.
+        // The warehouse chosen by the mouse in the whole list (once the item's notice has gone from over
+        // it): the list goes, and lies over the date field no more.
         QTRY_VERIFY_WITH_TIMEOUT(Toasts::instance()->rowCount() == 0, TestWaits::Bound);
-        QVERIFY(typeInto(window, u"warehouseField"_s, u"central"_s));
-        QTRY_VERIFY(window.find(u"autoCompleteOption_0"_s));
+        QVERIFY(typeInto(window, u"warehouseField"_s, QString()));
+        QTRY_VERIFY(window.find(u"autoCompleteOption_2"_s));
+        QCOMPARE(text(window, u"autoCompleteOption_0"_s), u"Central Store"_s);
         QVERIFY(window.click(u"autoCompleteOption_0"_s));
         QTRY_VERIFY(window.find(u"warehouseClear"_s));
         QTRY_VERIFY(!window.window->findChild<QObject *>(u"autoCompleteOptions"_s)->property("visible").toBool());
@@ -487,17 +502,18 @@ private Q_SLOTS:
                      qPrintable(ScreenFit::unreachable(*window.window, shown).join(u", "_s)));
         QVERIFY(text(window, u"materialRequestWarehouseText"_s).contains(localized(u"source_warehouse"_s)));
 
-        // Its line's location cell shows where the item lies and how much; the one chosen becomes the
-        // line's, which the cell names by its title.
+        // Its line's location cell shows where the item lies and how much, and chooses nothing: a row
+        // pressed there leaves the line as it was.
+        const QString location = text(window, u"materialRequestLineLocation0"_s);
         QVERIFY(press(window, u"materialRequestLineLocation0"_s));
         QTRY_VERIFY(window.find(u"pickingLocation0"_s));
         QVERIFY(text(window, u"pickingLocation0"_s).contains(u"A-01"_s));
         QVERIFY(text(window, u"pickingLocation0"_s).contains(u"12"_s));
         QVERIFY(press(window, u"pickingLocation0"_s, Qt::Key_Return));
-        QTRY_VERIFY(window.find(u"pickingLocation0"_s)->property("highlighted").toBool());
+        QVERIFY(!window.find(u"pickingLocation0"_s)->property("highlighted").toBool());
         QVERIFY(press(window, u"itemDialogClose"_s));
         QTRY_VERIFY(!window.find(u"pickingLocationsDialog"_s));
-        QCOMPARE(text(window, u"materialRequestLineLocation0"_s), u"Shelf A-01"_s);
+        QCOMPARE(text(window, u"materialRequestLineLocation0"_s), location);
 
         // The pick slip is viewed, then the transfer validated, submitted and its document printed.
         QVERIFY(press(window, u"materialRequestPickSlip"_s));
@@ -514,7 +530,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.find(u"materialRequestPrintingDialog"_s));
         QCOMPARE(sent(u"submit_material_transfer"_s).size(), 1);
         const QJsonArray validated = body(sent(u"validate_material_transfer"_s).constLast()).value(u"items"_s).toArray();
-        QCOMPARE(validated.at(0).toObject().value(u"picking_location"_s).toString(), u"A-01"_s);
+        QCOMPARE(validated.at(0).toObject().value(u"picking_location"_s).toString(), QString());
         // In transit now: nothing more to do on it.
         QTRY_VERIFY(!window.find(u"materialRequestSubmit"_s));
 

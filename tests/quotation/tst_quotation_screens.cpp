@@ -212,6 +212,15 @@ class TestQuotationScreens : public QObject
                });
     }
 
+    /// The sales screen's quotation list: its app bar button in landscape, its floating actions in portrait.
+    static bool openQuotationList(RootWindow &window, QSize size)
+    {
+        if (size.width() > size.height()) {
+            return press(window, u"showQuotations"_s);
+        }
+        return press(window, u"expandableFabOpen"_s) && press(window, u"fabAllQuotations"_s);
+    }
+
     static bool answerQuestion(RootWindow &window, bool accept)
     {
         const QString button = accept ? u"questionDialogAccept"_s : u"questionDialogReject"_s;
@@ -390,6 +399,11 @@ private Q_SLOTS:
         QVERIFY(press(window, u"editorIncrease"_s, Qt::Key_Space));
         QVERIFY(press(window, u"editorSave"_s, Qt::Key_Space));
         QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        QTRY_COMPARE(text(window, u"cartLineQuantity2"_s).toDouble(), 2.0);
+        // + and − step it too, with no batch to check.
+        QVERIFY(press(window, u"cartLine2"_s, Qt::Key_Plus));
+        QTRY_COMPARE(text(window, u"cartLineQuantity2"_s).toDouble(), 3.0);
+        QTest::keyClick(window.window, Qt::Key_Minus);
         QTRY_COMPARE(text(window, u"cartLineQuantity2"_s).toDouble(), 2.0);
         QTRY_VERIFY(enabled(window, u"quotationValidate"_s));
         QVERIFY(!enabled(window, u"quotationSubmit"_s));
@@ -611,11 +625,13 @@ private Q_SLOTS:
         QVERIFY(signIn(client, u"quotations-%1@example.com"_s.arg(++m_userNumber)));
         QVERIFY(openBehindShift(window, u"feature_VexaPOS_Sales"_s, u"salesTransactionScreen"_s));
         QTRY_VERIFY(window.find(u"itemSearchField"_s));
+        // The app bar offers the list in landscape; portrait leaves its room to the title.
+        QCOMPARE(window.find(u"showQuotations"_s) != nullptr, size.width() > size.height());
 
         // The sale holds a line: loading a quotation asks first, the question open on "cancel": Enter keeps the
         // sale.
         QVERIFY(addItem(window, plainItem(30)));
-        QVERIFY(press(window, u"showQuotations"_s));
+        QVERIFY(openQuotationList(window, size));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationCard_QTN-0002"_s), TestWaits::Bound);
         QVERIFY(window.find(u"quotationCard_QTN-0001"_s));
         QVERIFY(press(window, u"quotationCard_QTN-0002"_s));
@@ -626,7 +642,7 @@ private Q_SLOTS:
         QCOMPARE(window.find(u"cartList"_s)->property("count").toInt(), 1);
 
         // "proceed": the sale becomes the quotation's two lines.
-        QVERIFY(press(window, u"showQuotations"_s));
+        QVERIFY(openQuotationList(window, size));
         QTRY_VERIFY(window.find(u"quotationCard_QTN-0002"_s));
         QVERIFY(press(window, u"quotationCard_QTN-0002"_s));
         QVERIFY(answerQuestion(window, true));
@@ -646,7 +662,7 @@ private Q_SLOTS:
         // A quotation with a line discount and its offer's gift: the sale charges what the quotation did
         // (3 at 6.30 after 0.70 off, 18.90, and the gift free), before and after the server prices the
         // sale, and the gift stays with the sale through a change.
-        QVERIFY(press(window, u"showQuotations"_s));
+        QVERIFY(openQuotationList(window, size));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationCard_QTN-0004"_s), TestWaits::Bound);
         const double quoted = quotedTotal(window, u"QTN-0004"_s);
         QCOMPARE(quoted, 18.90);

@@ -236,16 +236,34 @@ private Q_SLOTS:
         QCOMPARE(m_changes, 1);
     }
 
-    void aQuotationTakesABatchItemWithoutItsBatch()
+    void documentsWithoutBatchesTakeABatchItemWithoutItsBatch_data()
     {
-        // Only a sale asks for the batch: a quotation's line is complete as added.
-        m_service = std::make_unique<CartService>(*m_session, TransactionType::Quotation, *m_dialogs, m_user);
+        QTest::addColumn<TransactionType>("type");
+        QTest::newRow("quotation") << TransactionType::Quotation;
+        QTest::newRow("material request") << TransactionType::MaterialRequest;
+    }
+
+    void documentsWithoutBatchesTakeABatchItemWithoutItsBatch()
+    {
+        // Only a sale asks for the batch: a quotation's or a request's line is complete as added.
+        QFETCH(TransactionType, type);
+        m_service = std::make_unique<CartService>(*m_session, type, *m_dialogs, m_user);
         add(batchItem());
         QCOMPARE(cart().lines().size(), 1);
-        QVERIFY(!cart().lines().constFirst()->values().isNew);
+        const CartLinePtr line = cart().lines().constFirst();
+        QVERIFY(!line->values().isNew);
         QCOMPARE(m_service->selectedCartLine.value(), nullptr);
         QCOMPARE(m_dialogs->editorsOpened, 0);
         QCOMPARE(m_changes, 1);
+        // + and − step it without a batch check, which a line without its batch would fail.
+        QCOMPARE(waitForTask(m_service->increaseLineQuantity(line)), std::nullopt);
+        QCOMPARE(line->enteredQuantity(), 2.0);
+        QCOMPARE(waitForTask(m_service->increaseLineQuantity(line)), std::nullopt);
+        QCOMPARE(waitForTask(m_service->decreaseLineQuantity(line)), std::nullopt);
+        QCOMPARE(line->enteredQuantity(), 2.0);
+        QCOMPARE(line->values().batchCode, std::nullopt);
+        QCOMPARE(m_changes, 4);
+        QVERIFY2(m_dialogs->shown.isEmpty(), qPrintable(m_dialogs->shown.join(u"; "_s)));
     }
 
     void enteredBatchChecks_data()

@@ -266,6 +266,21 @@ private Q_SLOTS:
         QCOMPARE(field->property("text").toString(), u"Brufen"_s);
         // The tapped list goes, so that it lies over none of the fields below.
         QTRY_VERIFY(!harness.findObject(u"autoCompleteOptions"_s)->property("visible").toBool());
+        // A tap in the whole list, which the choice narrows to one row, the tapped row with them: the list
+        // goes all the same and stays gone.
+        QVERIFY(harness.typeText(u"medicine"_s, QString()));
+        pressKey(harness.window(), Qt::Key_F4);
+        QTRY_VERIFY(harness.findObject(u"autoCompleteOptions"_s)->property("opened").toBool());
+        QCOMPARE(field->property("shownOptions").toStringList().size(), 4);
+        QMetaObject::invokeMethod(options, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 2));
+        QVERIFY(row);
+        QVERIFY(harness.click(row));
+        QCOMPARE(chosen().last().toInt(), 2);
+        QCOMPARE(field->property("shownOptions").toStringList(), QStringList{u"Brufen"_s});
+        QTRY_VERIFY(!harness.findObject(u"autoCompleteOptions"_s)->property("visible").toBool());
+        QVERIFY(field->hasActiveFocus());
+        harness.settle();
+        QVERIFY(!harness.findObject(u"autoCompleteOptions"_s)->property("visible").toBool());
 
         // Leaving with a text that equals one option and is part of others settles on it; with none, -1.
         QVERIFY(harness.typeText(u"medicine"_s, u"pan"_s));

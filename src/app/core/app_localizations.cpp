@@ -184,7 +184,14 @@ QString AppLocalizations::translate(const QString &key) const
 
 QString AppLocalizations::valueOfFormat(const QString &key, const QStringList &arguments) const
 {
-    return fillFormat(translate(key), arguments);
+    if (!isSelectedLanguageRTL()) {
+        return fillFormat(translate(key), arguments);
+    }
+    QStringList marked;
+    for (const QString &argument : arguments) {
+        marked.append(leftToRightNumber(argument));
+    }
+    return fillFormat(translate(key), marked);
 }
 
 QString AppLocalizations::valueOfLang(const QString &key) const
@@ -243,6 +250,13 @@ QString fillFormat(const QString &format, const QStringList &arguments)
         result += c;
     }
     return result;
+}
+
+QString leftToRightNumber(const QString &text)
+{
+    // Qt 6.4 lays out no directional isolates; the mark makes the sign and the digits one left-to-right run.
+    const bool signedNumber = text.size() > 1 && (text.front() == u'+' || text.front() == u'-') && text.at(1).isDigit();
+    return signedNumber ? QChar(0x200E) + text : text;
 }
 
 QString localized(const QString &key)

@@ -103,5 +103,9 @@ private:
 
 /// printf-style filling: each "%s" (or "%d") takes the next argument; "%%" is a percent sign.
 [[nodiscard]] QString fillFormat(const QString &format, const QStringList &arguments);
+
+/// A number with a sign or a phone number ("-5.00", "+966501234567") with a left-to-right mark in front,
+/// so that inside right-to-left text it still reads with its sign in front; any other text as it is.
+[[nodiscard]] QString leftToRightNumber(const QString &text);
 /// The selected language's code; "en" before the localisations exist.
 [[nodiscard]] QString selectedLanguageCode();

@@ -65,12 +65,23 @@ void makeReadableRightToLeft(QDialog &dialog)
     }
 }
 
-/// Keeps a shown dialog inside its screen's free area: one larger than it (a file dialog on a narrow
-/// screen) shrinks to it, one that grew past it (the print dialog showing its options grows downwards
-/// from where it opened) moves back inside.
-void keepInsideScreen(QWidget &dialog)
+/// Where a dialog of the client belongs: over the client's window (a narrow window on a wide screen
+/// too), within its screen's free area.
+QRect roomOf(const QWidget &dialog)
 {
     const QRect available = dialog.screen()->availableGeometry();
+    const QWindow *handle = dialog.windowHandle();
+    const QWindow *client = handle ? handle->transientParent() : nullptr;
+    const QRect overClient = client ? client->frameGeometry().intersected(available) : QRect();
+    return overClient.isEmpty() ? available : overClient;
+}
+
+/// Keeps a shown dialog inside the client's window: one larger than it (a file dialog over a narrow
+/// window) shrinks to it, one that grew past it (the print dialog showing its options grows downwards
+/// from where it opened) moves back inside.
+void keepInsideClientWindow(QWidget &dialog)
+{
+    const QRect available = roomOf(dialog);
     const QRect framed = dialog.frameGeometry();
     const QRect inner = dialog.geometry();
     const QMargins frameMargins(inner.left() - framed.left(), inner.top() - framed.top(),
@@ -91,8 +102,8 @@ void keepInsideScreen(QWidget &dialog)
     }
 }
 
-/// Keeps the dialog inside its screen whenever its size changes once shown.
-class KeepInsideScreen : public QObject
+/// Keeps the dialog inside the client's window whenever its size changes once shown.
+class KeepInsideClientWindow : public QObject
 {
 public:
     using QObject::QObject;
@@ -103,7 +114,7 @@ protected:
         auto *dialog = static_cast<QWidget *>(watched);
         // Before it shows, Qt has yet to place it over the client's window.
         if (event->type() == QEvent::Resize && dialog->isVisible()) {
-            keepInsideScreen(*dialog);
+            keepInsideClientWindow(*dialog);
         }
         return false;
     }
@@ -137,11 +148,11 @@ QCoro::Task<int> openOverClientWindow(QDialog &dialog)
             }
         });
     }
-    dialog.installEventFilter(new KeepInsideScreen(&dialog));
+    dialog.installEventFilter(new KeepInsideClientWindow(&dialog));
     const Completion<int> closed;
     QObject::connect(&dialog, &QDialog::finished, &dialog, [closed](int result) { closed.succeed(result); });
     dialog.open();
-    keepInsideScreen(dialog);
+    keepInsideClientWindow(dialog);
     // Shown, the dialog has its widgets and has written their texts.
     if (const AppLocalizations *localizations = AppLocalizations::instance();
         localizations && localizations->isSelectedLanguageRTL()) {

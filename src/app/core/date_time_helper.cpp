@@ -8,6 +8,24 @@
 
 using namespace Qt::StringLiterals;
 
+namespace
+{
+/// The pattern with its commas written as the Arabic comma, quoted text as it is.
+QString withArabicCommas(const QString &pattern)
+{
+    QString written = pattern;
+    bool quoted = false;
+    for (QChar &c : written) {
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (c == u',' && !quoted) {
+            c = QChar(0x060C);
+        }
+    }
+    return written;
+}
+} // namespace
+
 QString DateTimeHelper::formatDate(const QDateTime &date, const QString &pattern, bool localize)
 {
     const AppLocalizations *localizations = AppLocalizations::instance();
@@ -21,7 +39,10 @@ QString DateTimeHelper::formatDateIn(const QDateTime &date, const QString &patte
     // "ar_SA" alone would count in the Hijri calendar, and write Arabic-Indic digits beside the amounts'
     // 0-9 on the same card.
     const QByteArray localeId = locale.toLatin1() + "@calendar=gregorian;numbers=latn";
-    icu::SimpleDateFormat format(toIcu(pattern), icu::Locale(localeId.constData()), status);
+    // A pattern's comma is punctuation of the text it writes: Arabic has its own.
+    const bool arabic = locale.startsWith("ar"_L1);
+    icu::SimpleDateFormat format(toIcu(arabic ? withArabicCommas(pattern) : pattern), icu::Locale(localeId.constData()),
+                                 status);
     if (U_FAILURE(status)) {
         return {};
     }

@@ -10,7 +10,8 @@
  * Dates formatted with CLDR date patterns ("yyyy-MM-dd", "EEE, d MMM yyyy", "h:mm a"): in "ar_SA" while
  * Arabic is selected, else in "en_US"; unlocalised formatting always uses "en_US". Dates are always
  * Gregorian with the digits 0-9 (and the locale's names), whatever calendar and digits the locale prefers,
- * so that a date and an amount side by side never mix digit systems.
+ * so that a date and an amount side by side never mix digit systems; an Arabic date's commas are the
+ * Arabic comma ("الاثنين، 1 يناير 2024").
  */
 class DateTimeHelper
 {

@@ -475,7 +475,7 @@ AppDirectionalScaffold {
                             // The limit of the method, or an amount that cannot be read, as the controller
                             // sees it: it stays until the amount or the limit is mended.
                             invalidText: root.controller.amountError
-                            // Counted as it is typed; Enter or leaving the field writes it with two decimals.
+                            // Counted as it is typed; Enter writes it with two decimals.
                             onEdited: (value, typed) => root.controller.typeAmount(typed)
                         }
                     }

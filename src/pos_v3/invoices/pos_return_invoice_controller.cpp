@@ -516,7 +516,7 @@ void POSReturnInvoiceController::selectPaymentMethod(const QString &methodId)
 
 void POSReturnInvoiceController::typeAmount(const QString &text)
 {
-    // The field also reports leaving it once the return was created and the field disabled.
+    // Once the return is created its refund is settled, whatever the field still reports.
     if (m_state.step != Step::Loaded) {
         return;
     }

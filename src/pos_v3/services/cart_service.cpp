@@ -126,6 +126,11 @@ double CartService::stockQuantity(const CartLine &line)
     return line.enteredQuantity() * (unit ? unit->conversionFactor : 1);
 }
 
+bool CartService::takesBatches() const
+{
+    return m_transactionType == TransactionType::Sales || m_transactionType == TransactionType::Returns;
+}
+
 void CartService::fireTransactionChanged()
 {
     eventBus().fire(TransactionChangedEvent{});
@@ -328,7 +333,7 @@ QCoro::Task<std::optional<QString>> CartService::increaseLineQuantity(CartLinePt
 {
     const double previous = line->enteredQuantity();
     line->setEnteredQuantity(Money::round(previous + 1));
-    if (line->item().isBatchRequired) {
+    if (line->item().isBatchRequired && takesBatches()) {
         const CartLineValues &values = line->values();
         auto error = co_await validateLine(values.batchCode.value_or(QString()), values.expiryDate.value_or(QString()), line,
                                            values.serialNumber.value_or(QString()));

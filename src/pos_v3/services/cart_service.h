@@ -132,6 +132,9 @@ private:
     /// Whether `quantity` stock units of the line's item more may join the cart.
     QCoro::Task<bool> validateMaximumQty(const CartLine &line, double addedStockQuantity, double cartStockQuantity);
     void fireTransactionChanged();
+    /// A sale's or a return's lines carry batches (checked on every rise); a quotation's or a material
+    /// request's name the item alone.
+    [[nodiscard]] bool takesBatches() const;
 
     Logger m_logger = makeLogger(QStringLiteral("CartService"));
     POSSession &m_session;

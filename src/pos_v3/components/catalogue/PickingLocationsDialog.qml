@@ -6,8 +6,9 @@ import VexaSell.Widgets
 import VexaSell.Pos
 
 /// The picking locations of a line's item, page by page, with the quantity at each; the line's current
-/// location is marked. Choosing a row hands it to the list's owner (which sets or clears the line's
-/// location); the dialog stays open. A failed page shows its message with a retry, never "no items".
+/// location is marked. Choosing a row hands it to the list's owner, where it takes a choice (it sets or
+/// clears the line's location; an outward request's line only shows its item's); the dialog stays open. A
+/// failed page shows its message with a retry, never "no items".
 ItemDialog {
     id: dialog
 

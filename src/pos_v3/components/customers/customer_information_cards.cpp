@@ -48,8 +48,11 @@ void CustomerInformationCards::followTransaction()
 QString CustomerInformationCards::creditText() const
 {
     const POSCustomerBalance &balance = m_information.balance;
-    return localized(u"available_credit"_s) + u": "_s + DoubleExtensionHelper::asFixed(balance.availableCredit) + u"   "_s
-        + localized(u"credit_limit"_s) + u": "_s + DoubleExtensionHelper::asFixed(balance.creditLimit);
+    // A credit overdrawn keeps its minus in front inside the Arabic line.
+    const QString available = leftToRightNumber(DoubleExtensionHelper::asFixed(balance.availableCredit));
+    const QString limit = leftToRightNumber(DoubleExtensionHelper::asFixed(balance.creditLimit));
+    return localized(u"available_credit"_s) + u": "_s + available + u"   "_s + localized(u"credit_limit"_s) + u": "_s
+        + limit;
 }
 
 void CustomerInformationCards::refresh()
@@ -90,13 +93,14 @@ QList<CustomerInformationCards::Card> CustomerInformationCards::cards() const
 {
     const CustomerInformation &info = m_information;
     const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
+    const auto amount = [](double value) { return leftToRightNumber(DoubleExtensionHelper::asFixed(value)); };
     QList<Card> cards{
         {u"person"_s, localized(u"customer_name"_s), text(info.name), false},
         {u"numbers"_s, localized(u"customer_number"_s), text(info.number), false},
         {u"group"_s, localized(u"customerGroup"_s), text(info.groupTitle), false},
         {u"phone"_s, localized(u"phone_number"_s), text(info.phone), false},
-        {u"credit_card"_s, localized(u"available_credit"_s), DoubleExtensionHelper::asFixed(info.balance.availableCredit), true},
-        {u"credit_card"_s, localized(u"credit_limit"_s), DoubleExtensionHelper::asFixed(info.balance.creditLimit), true},
+        {u"credit_card"_s, localized(u"available_credit"_s), amount(info.balance.availableCredit), true},
+        {u"credit_card"_s, localized(u"credit_limit"_s), amount(info.balance.creditLimit), true},
     };
     if (info.isZatcaEnabled) {
         cards.append({u"credit_card"_s, localized(u"vat_number"_s), text(info.vatNumber), false});

@@ -6,10 +6,11 @@ import VexaSell.Pos
 import VexaSell.MaterialRequest
 
 /// One request opened from a list: its warehouse and schedule date, its lines and its actions. While the
-/// lines may change (an outward request not yet stopped, in transit or completed) items are added from
-/// the catalogue, quantities stepped, lines removed and edited in the line editor (beside the lines in
-/// landscape, in a sheet in portrait). An inward line's picking location is chosen from the profile's
-/// locations. The request loads into the list page's holder, which keeps it while the orientation turns.
+/// lines may change (an outward request not yet stopped, in transit or completed) items are added from the
+/// catalogue, quantities stepped, lines removed and edited in the line editor (beside the lines in landscape,
+/// in a sheet in portrait). An inward line's picking location is chosen from the profile's locations; an
+/// outward line's location cell only shows where its item lies. The request loads into the list page's
+/// holder, which keeps it while the orientation turns.
 AppDirectionalScaffold {
     id: root
 
@@ -36,7 +37,8 @@ AppDirectionalScaffold {
         locationList.open();
     }
 
-    /// An outward line's item: where it lies and how much lies there, only to be read.
+    /// An outward line's item: where it lies and how much lies there, only to be read (a row chosen there
+    /// changes nothing).
     function showItemLocations(row: int) {
         const locations = root.requests.itemLocations(row);
         if (locations)

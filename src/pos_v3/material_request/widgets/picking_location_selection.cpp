@@ -100,7 +100,7 @@ void PickingLocationSelection::close()
 
 void PickingLocationSelection::choose(int row)
 {
-    if (row >= 0 && row < rows().size()) {
+    if (m_choice && row >= 0 && row < rows().size()) {
         m_choice(rows().at(row));
     }
 }

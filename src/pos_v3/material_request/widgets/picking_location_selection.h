@@ -14,7 +14,7 @@
  * holding the line's item with their quantities. The row of the line's current location is selected;
  * choosing a row hands it to the caller (who sets the line's location, or clears it when chosen
  * again) and the selection follows the line. A failed page is shown as a failure with a retry, never
- * as an empty list.
+ * as an empty list. Without a choice the list only shows.
  */
 class PickingLocationSelection : public RowListModel<LocationsOut>
 {
@@ -52,7 +52,7 @@ public:
     Q_INVOKABLE void search(const QString &text);
     /// Reads the list again from its first page.
     Q_INVOKABLE void retry();
-    /// Hands the location at that row to the caller.
+    /// Hands the location at that row to the caller, if it takes one.
     Q_INVOKABLE void choose(int row);
     /// The list's view has gone: the list goes too.
     Q_INVOKABLE void close();

@@ -5,13 +5,19 @@ import VexaSell.Pos
 import VexaSell.Quotation
 
 /// The sales screen's "show_quotations" button and the list it opens (a dialog in landscape, a sheet in
-/// portrait); a chosen quotation closes the list and is loaded into the sale. Its holder lives with the
-/// screen, so reopening the list keeps the pages read.
+/// portrait, where the floating actions open it); a chosen quotation closes the list and is loaded into the
+/// sale. Its holder lives with the screen, so reopening the list keeps the pages read.
 AppFlatButton {
     id: root
 
     /// The sales screen's SalesScreenController.
     property SalesScreenController sales: null
+    /// The user may load quotations into this sale.
+    readonly property bool offered: quotationDesk.listOffered
+
+    function openList(): void {
+        dialog.open();
+    }
 
     objectName: "showQuotations"
     visible: quotationDesk.listOffered

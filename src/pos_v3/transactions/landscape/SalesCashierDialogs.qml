@@ -127,58 +127,80 @@ Item {
                 root.side.printingOptionsAnswered(false);
         }
 
-        ColumnLayout {
+        // Scrolls when the window is too low for the whole question, so its buttons are always reached.
+        Flickable {
+            id: printingView
+
+            objectName: "printingOptionsView"
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 12
-            LayoutMirroring.enabled: AppDirectionality.isRightToLeft
-            LayoutMirroring.childrenInherit: true
-            Accessible.role: Accessible.Dialog
-            Accessible.name: printing.title
+            implicitHeight: printingColumn.implicitHeight + 32
+            contentHeight: implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
 
-            Label {
-                Layout.fillWidth: true
-                text: printing.title
-                textFormat: Text.PlainText
-                font.bold: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
+            FocusInSight {
+                window: root.Window.window
+                view: printingView
+                content: printingColumn
             }
-            Label {
-                Layout.fillWidth: true
-                text: printing.message
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-            }
-            RowLayout {
-                Layout.fillWidth: true
+            ColumnLayout {
+                id: printingColumn
 
-                AppFlatButton {
-                    objectName: "printingOptionsPrint"
+                x: 16
+                // In the middle of a dialog taller than the question.
+                y: Math.max(16, (printingView.height - implicitHeight) / 2)
+                width: printingView.width - 32
+                spacing: 12
+                LayoutMirroring.enabled: AppDirectionality.isRightToLeft
+                LayoutMirroring.childrenInherit: true
+                Accessible.role: Accessible.Dialog
+                Accessible.name: printing.title
+
+                Label {
                     Layout.fillWidth: true
-                    enabled: !printing.answered
-                    text: qsTr("print")
-                    onClicked: {
-                        printing.answered = true;
-                        root.side.printingOptionsAnswered(true);
+                    text: printing.title
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: printing.message
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+
+                    AppFlatButton {
+                        objectName: "printingOptionsPrint"
+                        Layout.fillWidth: true
+                        enabled: !printing.answered
+                        text: qsTr("print")
+                        onClicked: {
+                            printing.answered = true;
+                            root.side.printingOptionsAnswered(true);
+                        }
+                    }
+                    AppFlatButton {
+                        objectName: "printingOptionsNo"
+                        Layout.fillWidth: true
+                        enabled: !printing.answered
+                        text: qsTr("no")
+                        onClicked: {
+                            printing.answered = true;
+                            root.side.printingOptionsAnswered(false);
+                        }
                     }
                 }
-                AppFlatButton {
-                    objectName: "printingOptionsNo"
-                    Layout.fillWidth: true
-                    enabled: !printing.answered
-                    text: qsTr("no")
-                    onClicked: {
-                        printing.answered = true;
-                        root.side.printingOptionsAnswered(false);
-                    }
+                BusyIndicator {
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: printing.answered
+                    running: visible
                 }
-            }
-            BusyIndicator {
-                Layout.alignment: Qt.AlignHCenter
-                visible: printing.answered
-                running: visible
             }
         }
     }

@@ -214,9 +214,12 @@ AppDirectionalScaffold {
             Accessible.name: screen.unsyncedCount < 1 ? qsTr("synced") : text
         }
         Loader {
+            id: quotationListSlot
+
             objectName: "quotationListSlot"
             anchors.verticalCenter: parent.verticalCenter
-            // A hidden entry takes no room from the title.
+            // Portrait opens the list from its floating actions. A hidden entry takes no room from the title.
+            visible: root.landscape
             width: item && item.visible ? item.implicitWidth : 0
             active: root.quotationListEntry.toString().length > 0
             source: root.quotationListEntry
@@ -349,6 +352,7 @@ AppDirectionalScaffold {
                 active: !root.landscape && body.visible
                 sourceComponent: SalesPortraitPane {
                     sales: screen
+                    quotationList: quotationListSlot.item
                     customerView: root.customerView
                     checkoutView: root.checkoutView
                     controller: root.controller

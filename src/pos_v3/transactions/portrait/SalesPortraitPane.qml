@@ -16,6 +16,8 @@ Pane {
     required property Component customerView
     required property Component checkoutView
     required property SalesCashierDialogs cashierDialogs
+    /// The quotation list's entry (its `offered` flag and `openList()`), when the screen has one.
+    property QtObject quotationList: null
     /// A cashier has the orders ready to pay in the catalogue's place.
     readonly property bool cashierOrders: root.sales.cashierSide.showCashierOrders
     readonly property var catalogue: root.sales.sidePane === "items" && !root.cashierOrders ? catalogueLoader.item : null
@@ -337,6 +339,9 @@ Pane {
               shown: true, enabled: root.sales.holdingAllowed, run: () => root.sales.openHeldTransactions() },
             { objectName: "fabItemVariants", labelKey: "item_variants", glyph: "\u2726", shown: true,
               enabled: !root.sales.readOnlyCart, run: () => root.sales.items.openVariants() },
+            { objectName: "fabAllQuotations", labelKey: "all_quotations", glyph: "\u2637",
+              shown: root.quotationList !== null && root.quotationList.offered, enabled: true,
+              run: () => root.quotationList.openList() },
             { objectName: "floatingAction_preview_pick_slip", labelKey: "preview_pick_slip", glyph: "\u2630",
               shown: side.showPickSlip, enabled: root.sales.canPreviewPickSlip, run: () => root.cashierDialogs.openPickSlip() },
             { objectName: "floatingAction_pending_for_approval", labelKey: "pending_for_approval", glyph: "\u2713",

@@ -454,8 +454,8 @@ QCoro::Task<> GetMaterialRequestsCubit::decreaseLineQuantity(CartLinePtr line)
 
 void GetMaterialRequestsCubit::updateLinePickingLocation(CartLinePtr line, LocationsOut location)
 {
-    // An inward line's location is chosen even while its lines are locked; an outward line's while they may change.
-    if ((m_state.canChoosePickingLocation() || m_state.canEditLines()) && lines().contains(line)) {
+    // An inward line's location is chosen even while its lines are locked; an outward line's never.
+    if (m_state.canChoosePickingLocation() && lines().contains(line)) {
         line->updatePickingLocation(location.toTitledItem());
     }
 }
@@ -824,14 +824,9 @@ PickingLocationSelection *GetMaterialRequestsCubit::itemLocations(int row)
     if (!line || !m_state.isRequestLoaded()) {
         return nullptr;
     }
-    const QPointer<GetMaterialRequestsCubit> self(this);
-    auto *locations = new PickingLocationSelection(line, POSClient(m_user.site, m_user.token), profileId(),
-                                                   [self, line](const LocationsOut &location) {
-                                                       if (self) {
-                                                           self->updateLinePickingLocation(line, location);
-                                                       }
-                                                   },
-                                                   nullptr, PickingLocationSelection::Source::ItemLocations);
+    // Only shown: an outward line's location is not the user's to choose.
+    auto *locations = new PickingLocationSelection(line, POSClient(m_user.site, m_user.token), profileId(), {}, nullptr,
+                                                   PickingLocationSelection::Source::ItemLocations);
     locations->load();
     return locations;
 }

@@ -123,8 +123,8 @@ public:
     /// Raises the line by 1 unless it reached its limit.
     QCoro::Task<> increaseLineQuantity(CartLinePtr line);
     QCoro::Task<> decreaseLineQuantity(CartLinePtr line);
-    /// Sets the location, or clears it when the line has it already: an inward line's always, an outward
-    /// line's while its lines may change.
+    /// Sets the location, or clears it when the line has it already: an inward line's, locked or not; an
+    /// outward line's location is never chosen.
     void updateLinePickingLocation(CartLinePtr line, LocationsOut location);
     void clearCartLines();
 
@@ -157,8 +157,8 @@ public:
     /// null when its location cannot be chosen.
     Q_INVOKABLE PickingLocationSelection *pickingLocationSelection(int row);
     /// The locations that hold the item of the line at that row, with their quantities (an outward line's
-    /// location cell): one chosen becomes the line's while its lines may change, else they are only read;
-    /// owned by the caller; null without a loaded line.
+    /// location cell), only to be read: choosing one changes nothing; owned by the caller; null without a
+    /// loaded line.
     Q_INVOKABLE PickingLocationSelection *itemLocations(int row);
     Q_INVOKABLE void validate();
     Q_INVOKABLE void submitTransfer();
