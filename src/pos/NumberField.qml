@@ -6,9 +6,9 @@ import VexaSell.Widgets
 /// holds digits and one point (after a minus sign with `allowNegative`), an Arabic keyboard's too, which
 /// it shows as 0-9 and the point as they are typed. Whatever gives it the keys (Tab, Shift+Tab, a press of
 /// the mouse, also into the field that has them, a tile that hands them on), its whole text is selected at
-/// once, so that a typed figure replaces the one it held; the arrow keys still move within it. A key or a paste it cannot take is refused in words at
-/// the field (`refusal`), which stay until the figure is typed anew or the field is left: "1e23" never
-/// turns into 123 unsaid.
+/// once, so that a typed figure replaces the one it held; the arrow keys still move within it. A key or a
+/// paste it cannot take is refused in words at the field (`refusal`), which stay until the figure is typed
+/// anew or the field is left: "1e23" never turns into 123 unsaid.
 ///
 ///     NumberField {
 ///         text: editor.quantityText

@@ -79,7 +79,8 @@ QString PosControls::refusedTyping(const QString &text, int selectionStart, int 
     // What a text field inserts: printable text, never with Control (a chord) or Alt and Meta (the
     // screens' shortcuts).
     constexpr int chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (typed.isEmpty() || (modifiers & chords) != 0 || !std::ranges::all_of(typed, [](QChar c) { return c.isPrint(); })) {
+    const bool printable = std::ranges::all_of(typed, [](QChar c) { return c.isPrint(); });
+    if (typed.isEmpty() || (modifiers & chords) != 0 || !printable) {
         return {};
     }
     return refusal(text, selectionStart, selectionEnd, typed, allowNegative);

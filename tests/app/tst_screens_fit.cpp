@@ -510,7 +510,8 @@ private Q_SLOTS:
         QTRY_COMPARE(window.window->activeFocusItem(), paid);
         QTRY_COMPARE(paid->property("selectedText").toString(), paid->property("text").toString());
         check({u"paidAmountField"_s});
-        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, QString::number(sales->currentTransaction().cart.grandTotal(), 'f', 2)));
+        const QString due = QString::number(sales->currentTransaction().cart.grandTotal(), 'f', 2);
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, due));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"payButton"_s)->isEnabled(), TestWaits::Bound);
         const qsizetype sold = m_drafts->submitted().size();
         QVERIFY(pressed(u"payButton"_s));

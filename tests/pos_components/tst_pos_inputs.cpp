@@ -420,7 +420,9 @@ private Q_SLOTS:
         QTEST(input->property("text").toString(), "shown");
         QVERIFY(input->property("acceptableInput").toBool());
         const auto refusalOf = [&field](const QString &key) {
-            return localizedFormat(field == "signed"_L1 ? u"signed_figure_refused_format"_s : u"figure_refused_format"_s, {key});
+            return localizedFormat(field == "signed"_L1 ? u"signed_figure_refused_format"_s
+                                                        : u"figure_refused_format"_s,
+                                   {key});
         };
         const QString refusal = refused.isEmpty() ? QString() : refusalOf(refused);
         QCOMPARE(input->property("refusal").toString(), refusal);
