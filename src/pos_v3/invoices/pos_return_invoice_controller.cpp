@@ -531,8 +531,9 @@ void POSReturnInvoiceController::typeAmount(const QString &text)
         m_typedRefusal = Money::ceilingMessage();
     } else {
         m_typedRefusal.clear();
-        method->amount = Money::of(*amount).value();
     }
+    // A refused text refunds nothing: no figure is made of it, nor of what was typed before it.
+    method->amount = m_typedRefusal.isEmpty() ? Money::of(*amount).value() : 0;
     refreshPaymentRows();
 }
 
@@ -586,8 +587,8 @@ QList<LocalizedObject> POSReturnInvoiceController::draftPaymentEntries() const
 {
     QList<LocalizedObject> entries = paymentEntries();
     for (LocalizedObject &entry : entries) {
-        const bool unreadable = !m_typedRefusal.isEmpty() && entry.id == m_selectedMethodId;
-        if (unreadable || !(Money::of(entry.amount) <= Money::of(maxAmount(entry.id.value_or(QString()))))) {
+        // A refused text already refunds nothing; an amount above its limit goes as nothing too.
+        if (!(Money::of(entry.amount) <= Money::of(maxAmount(entry.id.value_or(QString()))))) {
             entry.amount = 0;
         }
     }

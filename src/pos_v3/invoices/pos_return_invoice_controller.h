@@ -168,8 +168,8 @@ public:
     Q_INVOKABLE void selectPaymentMethod(const QString &methodId);
     /// The amount field's text as it is typed or left: an empty text is 0. The amount read becomes the
     /// selected method's, even above its limit, so that the field, the method's row and `amountError`
-    /// say the same; a text that is no amount, or one beyond the ceiling (Money::Ceiling), changes
-    /// nothing but `amountError`, so no row shows a figure made of it. While a refund is
+    /// say the same; a text that is no amount, or one beyond the ceiling (Money::Ceiling), refunds nothing
+    /// with the method and sets `amountError`, so no row shows a figure made of it. While a refund is
     /// refused the return is neither validated nor created.
     Q_INVOKABLE void typeAmount(const QString &text);
 
