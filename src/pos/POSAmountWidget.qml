@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 
 /// The titled amount field of the POS screens: its title above, the amount with its currency, a line,
-/// and the message under it. It takes digits and one point (after a minus sign with `allowNegative`),
-/// Arabic ones too; once typed in it says why a text is refused, each edit reports the amount read
+/// and the message under it. Its field is a `NumberField`: digits and one point (after a minus sign with
+/// `allowNegative`), Arabic ones too, selected whole whenever it takes the keys; once typed in it says
+/// why a text is refused (a count's field in the words of a count), each edit reports the amount read
 /// (`nullValue` for a text that is none), and Enter (the keyboard's Done) writes it with two decimals
 /// (`radixCount`; none in a field of counts).
 ///
@@ -37,9 +38,11 @@ ColumnLayout {
     property string invalidText
     property bool selectAllOnFocus: true
     property alias field: field
-    /// The message under the field, "" while there is none.
+    /// The message under the field, "" while there is none; a count's speaks of a count.
     readonly property string message: invalidText.length > 0 ? invalidText
-        : _private.edited ? PosControls.amountError(field.text, allowNegative, validationMessage, emptyMessage) : ""
+        : !_private.edited ? ""
+        : radixCount === 0 ? PosControls.countError(field.text, validationMessage)
+        : PosControls.amountError(field.text, allowNegative, validationMessage, emptyMessage)
 
     /// The user changed the text; also after Enter rewrote it.
     signal edited(real value, string text)
@@ -73,7 +76,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
 
-        TextField {
+        NumberField {
             id: field
 
             objectName: root.objectName.length > 0 ? root.objectName + "Input" : ""
@@ -82,13 +85,10 @@ ColumnLayout {
             enabled: !root.readOnly
             // A read-only amount is read, not greyed out as a disabled control.
             color: AppStyle.textColor
-            horizontalAlignment: Text.AlignLeft
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
-            validator: DecimalTextInputFormatter {
-                allowNegative: root.allowNegative
-            }
+            allowNegative: root.allowNegative
+            selectAllOnFocus: root.selectAllOnFocus
             Accessible.name: root.title
-            Accessible.description: root.message
+            Accessible.description: refusal.length > 0 ? refusal : root.message
             onTextEdited: {
                 _private.edited = true;
                 root.edited(PosControls.reportedAmount(text, root.nullValue), text);
@@ -102,10 +102,6 @@ ColumnLayout {
                 root.edited(PosControls.reportedAmount(written, root.nullValue), written);
                 if (text !== written)
                     text = written;
-            }
-            onActiveFocusChanged: {
-                if (activeFocus && root.selectAllOnFocus)
-                    selectAll();
             }
         }
         Label {

@@ -5,11 +5,30 @@
 #include "api/models/money.h"
 #include "app/core/app_localizations.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr qsizetype MaximumFieldLength = 500;
+/// The longest refused text a refusal quotes whole.
+constexpr qsizetype QuotedLength = 12;
+
+QString refusal(const QString &text, int selectionStart, int selectionEnd, const QString &typed, bool allowNegative)
+{
+    const auto start = std::clamp<qsizetype>(std::min(selectionStart, selectionEnd), 0, text.size());
+    const auto end = std::clamp<qsizetype>(std::max(selectionStart, selectionEnd), start, text.size());
+    if (DecimalText::isTypable(text.left(start) + typed + text.mid(end), allowNegative)) {
+        return {};
+    }
+    const QString quoted = typed.size() > QuotedLength ? typed.left(QuotedLength) + u'\u2026' : typed;
+    return localizedFormat(allowNegative ? QStringLiteral("signed_figure_refused_format")
+                                         : QStringLiteral("figure_refused_format"),
+                           {quoted});
+}
 } // namespace
 
 std::optional<double> PosControls::readAmount(const QString &text)
@@ -37,6 +56,41 @@ QString PosControls::amountError(const QString &text, bool allowNegative, const 
         return emptyMessage;
     }
     return validationMessage.isEmpty() ? localized(QStringLiteral("invalid_amount")) : validationMessage;
+}
+
+QString PosControls::countError(const QString &text, const QString &validationMessage)
+{
+    if (text.trimmed().isEmpty()) {
+        return {};
+    }
+    const auto value = readAmount(text);
+    if (value && Money::aboveCeiling(*value)) {
+        return Money::countCeilingMessage();
+    }
+    if (value && *value >= 0 && std::trunc(*value) == *value) {
+        return {};
+    }
+    return validationMessage.isEmpty() ? localized(QStringLiteral("invalid_count")) : validationMessage;
+}
+
+QString PosControls::refusedTyping(const QString &text, int selectionStart, int selectionEnd, const QString &typed,
+                                   int modifiers, bool allowNegative)
+{
+    // What a text field inserts: printable text, never with Control (a chord) or Alt and Meta (the
+    // screens' shortcuts).
+    constexpr int chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const bool printable = std::ranges::all_of(typed, [](QChar c) { return c.isPrint(); });
+    if (typed.isEmpty() || (modifiers & chords) != 0 || !printable) {
+        return {};
+    }
+    return refusal(text, selectionStart, selectionEnd, typed, allowNegative);
+}
+
+QString PosControls::refusedPaste(const QString &text, int selectionStart, int selectionEnd, bool allowNegative)
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString pasted = clipboard ? clipboard->text() : QString();
+    return pasted.isEmpty() ? QString() : refusal(text, selectionStart, selectionEnd, pasted, allowNegative);
 }
 
 double PosControls::reportedAmount(const QString &text, double nullValue)

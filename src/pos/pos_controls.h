@@ -42,6 +42,19 @@ public:
     Q_INVOKABLE [[nodiscard]] static QString amountError(const QString &text, bool allowNegative,
                                                          const QString &validationMessage = {},
                                                          const QString &emptyMessage = {});
+    /// A count field's message: `validationMessage` (or "invalid_count") for a text that is not a whole
+    /// number of 0 or more, the count ceiling's message beyond it (Money::countCeilingMessage); empty when
+    /// valid or blank.
+    Q_INVOKABLE [[nodiscard]] static QString countError(const QString &text, const QString &validationMessage = {});
+    /// Why a number field does not take a key: with it, the field's text (its selection replaced by
+    /// `typed`) would no longer be digits with at most one point, after a minus sign where `allowNegative`.
+    /// Empty for a key it takes and for a key that types nothing into a field (a chord with Control, Alt or
+    /// Meta; Return, Tab, Backspace and the other control keys).
+    Q_INVOKABLE [[nodiscard]] static QString refusedTyping(const QString &text, int selectionStart, int selectionEnd,
+                                                           const QString &typed, int modifiers, bool allowNegative);
+    /// As refusedTyping, for the clipboard's text pasted over the selection.
+    Q_INVOKABLE [[nodiscard]] static QString refusedPaste(const QString &text, int selectionStart, int selectionEnd,
+                                                          bool allowNegative);
     /// What the amount field reports for its text: the amount read, or `nullValue`.
     Q_INVOKABLE [[nodiscard]] static double reportedAmount(const QString &text, double nullValue = 0);
     /// The text a submitted amount field is rewritten to: the reported amount with `decimals` decimals (2,

@@ -3,7 +3,8 @@
 // screen's primary actions lie in the window (or in the content of a list or page that scrolls there; the
 // ones a user must never look for, such as a line editor's "save" and the checkout's "create", in sight),
 // no shown text is cut with an ellipsis and no scroll bar lies over a text, a field's sign or a list's arrow;
-// the desktop's save dialog lies inside the window.
+// the desktop's save dialog lies inside the window. Walking the same screens, every figure field takes a
+// typed figure over its whole text however it takes the keys.
 
 #include "account_endpoints.h"
 #include "app/core/app_localizations.h"
@@ -20,9 +21,11 @@
 #include "screen_fit.h"
 #include "test_environment.h"
 #include "test_waits.h"
+#include "typed_numbers.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -179,6 +182,52 @@ class TestScreensFit : public QObject
         return TestWaits::waitFor([&] { return window.find(u"quotationValidate"_s)->isEnabled(); })
             && press(window, u"quotationValidate"_s, Qt::Key_Space)
             && TestWaits::waitFor([&] { return window.find(u"quotationSubmit"_s)->isEnabled(); }, TestWaits::Bound);
+    }
+
+    /// Whatever gives the figure field the keys, its whole text is selected and a typed figure replaces
+    /// it: Tab from the control before it, Shift+Tab from the one after it, a click from elsewhere and a
+    /// click into the field that already has them, each followed by "12" in the language's digits. What
+    /// went wrong; nothing when the field read 12 each time.
+    static QStringList takesTheKeysWhole(RootWindow &window, const QString &name, const QString &language)
+    {
+        QQuickItem *field = window.find(name);
+        if (!field) {
+            return {name + u": not shown"_s};
+        }
+        QStringList faults;
+        const auto typeOver = [&](const QString &way) {
+            const QString where = name + u", "_s + way + u": "_s;
+            if (!TestWaits::waitFor([&] { return window.window->activeFocusItem() == field; })) {
+                faults << where + u"the keys are elsewhere"_s;
+                return;
+            }
+            const QString held = field->property("text").toString();
+            if (field->property("selectedText").toString() != held) {
+                faults << where + u"\""_s + field->property("selectedText").toString() + u"\" of \""_s + held
+                        + u"\" selected"_s;
+            }
+            for (const QChar c : typedIn(language, u"12"_s)) {
+                QTest::sendKeyEvent(QTest::Click, window.window, Qt::Key_unknown, c, Qt::NoModifier);
+            }
+            if (const QString reads = field->property("text").toString(); reads != "12"_L1) {
+                faults << where + u"reads "_s + reads;
+            }
+        };
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(window.window, Qt::Key_Tab);
+        typeOver(u"Tab"_s);
+        QTest::keyClick(window.window, Qt::Key_Tab);
+        QTest::keyClick(window.window, Qt::Key_Backtab, Qt::ShiftModifier);
+        typeOver(u"Shift+Tab"_s);
+        QTest::keyClick(window.window, Qt::Key_Tab);
+        if (!window.click(name)) {
+            return faults << name + u": not in reach of a click"_s;
+        }
+        typeOver(u"a click"_s);
+        window.click(name);
+        typeOver(u"a click with the keys there"_s);
+        return faults;
     }
 
 private Q_SLOTS:
@@ -458,6 +507,210 @@ private Q_SLOTS:
         QVERIFY(clickInPlace(window, u"printingOptionsNo"_s));
         QTRY_VERIFY_WITH_TIMEOUT(sales->currentTransaction().invoiceId.value().has_value(), TestWaits::Bound);
         QTRY_VERIFY(!window.find(u"printingOptionsNo"_s));
+    }
+
+    void everyFigureFieldTakesATypedFigureWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("English, landscape") << u"en"_s << QSize(1366, 768);
+        QTest::newRow("Arabic, portrait") << u"ar"_s << QSize(720, 1280);
+    }
+
+    /// Every amount, quantity, rate, discount and count field of the till, reached as a cashier reaches
+    /// it, takes "12" over its whole text however it takes the keys (takesTheKeysWhole): the shift's
+    /// opening cash; the sale's line editor (with its counts per unit in landscape), discount dialog, loss of
+    /// sale and checkout (also from the Cash tile); the shift's closing counts; a return's line (with its
+    /// editor in portrait) and refund; a payment entry; a quotation's and a material request's line editor.
+    void everyFigureFieldTakesATypedFigureWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        m_environment.localizations().updateLanguageAndReloadApp(language);
+        ClientUnderTest client(m_environment);
+        RootWindow &window = client.window;
+        resize(window, size);
+        const bool landscape = size.width() > size.height();
+        const QString userId = u"fields-"_s + language + u"@example.com"_s;
+        m_site.addUser(FakeUser::demo(userId, Password));
+        QVERIFY(signInThroughForm(window, m_site.url(), userId, Password));
+        QStringList faults;
+        const auto check = [&](const QStringList &names) {
+            for (const QString &name : names) {
+                faults << takesTheKeysWhole(window, name, language);
+            }
+        };
+        const auto shown = [&window](const QString &name) {
+            return TestWaits::waitFor([&] { return window.find(name) && ScreenFit::popupsSettled(*window.window); },
+                                      TestWaits::Bound);
+        };
+        const auto pressed = [&window](const QString &name) { return window.activateByKeyboard(name, Qt::Key_Space); };
+
+        // The shift's opening cash, on the way to the sale.
+        QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
+        QVERIFY(openBehindShift(window, u"feature_VexaPOS_Sales"_s, u"salesTransactionScreen"_s, [&] {
+            if (shown(u"openingAmount_CashInput"_s)) {
+                check({u"openingAmount_CashInput"_s});
+            }
+        }));
+        QCOMPARE(controllers.size(), 1);
+        auto *sales = qobject_cast<SalesTransactionController *>(controllers.at(0).at(0).value<QObject *>());
+        QVERIFY(sales);
+        const auto lines = [sales] { return sales->currentTransaction().cart.lines(); };
+        QVERIFY(salesScreenIdle(window));
+
+        // The loss of a sale recorded from an item's details.
+        QVERIFY(shown(u"itemDetails0"_s));
+        QVERIFY(window.click(u"itemDetails0"_s));
+        QVERIFY(shown(u"itemDetailsLossOfSales"_s));
+        QVERIFY(pressed(u"itemDetailsLossOfSales"_s));
+        QVERIFY(shown(u"lossOfSalesQuantity"_s));
+        check({u"lossOfSalesQuantity"_s});
+        QTest::keyClick(window.window, Qt::Key_Escape);
+        QTRY_VERIFY(!window.find(u"lossOfSalesQuantity"_s));
+        // The pane beside the cart by its close button, the sheet by Escape.
+        if (landscape) {
+            QVERIFY(pressed(u"itemDetailsClose"_s));
+        } else {
+            QTest::keyClick(window.window, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!window.find(u"itemDetailsLossOfSales"_s));
+        QVERIFY(salesScreenIdle(window));
+
+        // A line of 27.00 a unit in its editor: a discount of 12 is its own, not capped at the rate.
+        QVERIFY(scanCode(window, u"629000000022"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(lines().size(), 1, TestWaits::Bound);
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(shown(u"cartLine0"_s));
+        window.find(u"cartLine0"_s)->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QVERIFY(shown(u"editorQuantity"_s));
+        check({u"editorQuantity"_s, u"editorDiscountAmount"_s, u"editorDiscountPercent"_s});
+        if (landscape) {
+            QVERIFY(pressed(u"editorUnitCounts"_s));
+            QVERIFY(shown(u"lineUnitCount1"_s));
+            check({u"lineUnitCount0"_s, u"lineUnitCount1"_s});
+            QTest::keyClick(window.window, Qt::Key_Escape);
+            QTRY_VERIFY(!window.find(u"lineUnitCount0"_s));
+        }
+        // Put back as it came, and saved.
+        QVERIFY(window.typeByKeyboard(u"editorQuantity"_s, u"1"_s));
+        QVERIFY(window.typeByKeyboard(u"editorDiscountPercent"_s, u"0"_s));
+        QVERIFY(pressed(u"editorSave"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"cartLineEditor"_s), TestWaits::Bound);
+        QVERIFY(salesScreenIdle(window));
+
+        // The sale's discount.
+        QVERIFY(window.activateByKeyboard(u"discountLink"_s));
+        QVERIFY(shown(u"transactionDiscountPercent"_s));
+        check({u"transactionDiscountAmount"_s, u"transactionDiscountPercent"_s});
+        QVERIFY(pressed(u"transactionDiscountCancel"_s));
+        QTRY_VERIFY(!window.find(u"transactionDiscountDialog"_s));
+        QVERIFY(salesScreenIdle(window));
+
+        // The checkout: the Cash tile hands the keys on with the amount proposed selected whole too.
+        QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
+        QVERIFY(shown(u"paymentMethod_0"_s));
+        QVERIFY(window.click(u"paymentMethod_0"_s));
+        QQuickItem *paid = window.find(u"paidAmountField"_s);
+        QTRY_COMPARE(window.window->activeFocusItem(), paid);
+        QTRY_COMPARE(paid->property("selectedText").toString(), paid->property("text").toString());
+        check({u"paidAmountField"_s});
+        const QString due = QString::number(sales->currentTransaction().cart.grandTotal(), 'f', 2);
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, due));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"payButton"_s)->isEnabled(), TestWaits::Bound);
+        const qsizetype sold = m_drafts->submitted().size();
+        QVERIFY(pressed(u"payButton"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"reprintButton"_s), TestWaits::Bound);
+        QVERIFY(salesScreenIdle(window));
+        QTRY_COMPARE_WITH_TIMEOUT(m_drafts->submitted().size(), sold + 1, TestWaits::Bound);
+        const QString invoiceId = m_drafts->submitted().constLast().invoiceId;
+
+        // The shift's closing counts: the cash, and the card's invoices.
+        QVERIFY(open(window, u"closeShift"_s, u"closeShiftScreen"_s));
+        QVERIFY(open(window, u"shiftAmount_Cash"_s, u"closeShiftAmountsScreen"_s));
+        check({u"closingAmountFieldInput"_s});
+        QVERIFY(back(window, u"closeShiftAmountsBack"_s, u"closeShiftScreen"_s));
+        QVERIFY(open(window, u"shiftAmount_Card"_s, u"closeShiftAmountsScreen"_s));
+        check({u"totalInvoicesFieldInput"_s});
+        QVERIFY(back(window, u"closeShiftAmountsBack"_s, u"closeShiftScreen"_s));
+        QVERIFY(back(window, u"appBarBack"_s, u"salesTransactionScreen"_s));
+
+        // A return of the sale: its line (and, in portrait, the line's editor) and the refund.
+        QVERIFY(back(window, u"appBarBack"_s, u"homeScreen"_s));
+        QVERIFY(open(window, u"moduleHeader_VexaPOS"_s, u"posHomeScreen"_s));
+        QVERIFY(open(window, u"posFeature_VexaPOS_Return_Invoice"_s, u"invoiceListScreen"_s));
+        QVERIFY(shown(u"invoiceReturn_"_s + invoiceId));
+        QVERIFY(pressed(u"invoiceReturn_"_s + invoiceId));
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"returnInvoiceScreen"_s, TestWaits::Bound);
+        QVERIFY(shown(u"returnLineQuantity_0"_s));
+        check({u"returnLineQuantity_0"_s});
+        if (!landscape) {
+            QVERIFY(window.activateByKeyboard(u"returnLineOpen_0"_s));
+            QVERIFY(shown(u"editorRate"_s));
+            check({u"editorQuantity"_s, u"editorRate"_s});
+            QVERIFY(pressed(u"editorCancel"_s));
+            QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        }
+        QVERIFY(pressed(u"returnMethod_Cash"_s));
+        QVERIFY(shown(u"returnAmountFieldInput"_s));
+        check({u"returnAmountFieldInput"_s});
+        QVERIFY(back(window, u"returnBack"_s, u"invoiceListScreen"_s));
+
+        // A payment entry, by the drawer, for a customer where the form asks for one first.
+        const auto byDrawer = [&window](const QString &menu, const QString &entry, const QString &screen) {
+            if (!window.activateByKeyboard(menu, Qt::Key_Space)
+                || !TestWaits::waitFor([&] { return window.find(entry) != nullptr; })) {
+                return false;
+            }
+            window.find(entry)->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(window.window, Qt::Key_Return);
+            return TestWaits::waitFor([&] { return window.topScreen() == screen; }, TestWaits::Bound);
+        };
+        QVERIFY(byDrawer(u"invoiceListMenu"_s, u"drawerFeature_VexaPOS_Payment_Entry"_s, u"paymentEntryScreen"_s));
+        if (!landscape) {
+            QVERIFY(window.activateByKeyboard(u"personSelectorTile"_s));
+            QVERIFY(shown(u"listingPerson_CUST-0001"_s));
+            QVERIFY(window.activateByKeyboard(u"listingPerson_CUST-0001"_s));
+        }
+        QVERIFY(shown(u"paymentEntryAmountInput"_s));
+        check({u"paymentEntryAmountInput"_s});
+        QVERIFY(byDrawer(u"posDrawerMenu"_s, u"drawerHome"_s, u"homeScreen"_s));
+
+        // A quotation's line editor.
+        QVERIFY(open(window, u"moduleHeader_VexaPOSQuotation"_s, u"quotationHomeScreen"_s));
+        QVERIFY(open(window, u"feature_VexaPOS_Quotation"_s, u"quotationScreen"_s));
+        QVERIFY(window.typeByKeyboard(u"itemSearchField"_s, demoItemCode(22)));
+        QVERIFY(TestWaits::waitFor([&] {
+            QQuickItem *card = window.find(u"itemCard0"_s);
+            return card && card->property("itemId").toString() == demoItemCode(22);
+        }, TestWaits::Bound));
+        QVERIFY(window.activateByKeyboard(u"itemCard0"_s));
+        QVERIFY(shown(u"cartLine0"_s));
+        window.find(u"cartLine0"_s)->forceActiveFocus();
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QVERIFY(shown(u"editorQuantity"_s));
+        check({u"editorQuantity"_s, u"editorDiscountAmount"_s, u"editorDiscountPercent"_s});
+        QVERIFY(pressed(u"editorCancel"_s));
+        QTRY_VERIFY(!window.find(u"cartLineEditor"_s));
+        // Left with its line unsaved, the quotation asks first.
+        QVERIFY(window.activateByKeyboard(u"appBarBack"_s));
+        QVERIFY(shown(u"questionDialogAccept"_s));
+        QVERIFY(pressed(u"questionDialogAccept"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(window.topScreen(), u"quotationHomeScreen"_s, TestWaits::Bound);
+        QVERIFY(back(window, u"appBarHome"_s, u"homeScreen"_s));
+
+        // A new material request's line editor.
+        QVERIFY(open(window, u"moduleHeader_VexaMaterialRequest"_s, u"materialRequestHomeScreen"_s));
+        QVERIFY(open(window, u"feature_VexaPOS_Create_Material_Requests"_s, u"createMaterialRequestScreen"_s));
+        QVERIFY(shown(u"itemCard0"_s));
+        QVERIFY(window.activateByKeyboard(u"itemCard0"_s));
+        QVERIFY(shown(u"materialRequestLine0"_s));
+        QVERIFY(window.activateByKeyboard(u"materialRequestLine0"_s));
+        QVERIFY(shown(u"editorQuantity"_s));
+        check({u"editorQuantity"_s});
+
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"\n"_s)));
     }
 };
 

@@ -436,15 +436,19 @@ private Q_SLOTS:
         // the method's row, and names the limit; the message goes once the amount is mended.
         const QString atMost = AppLocalizations::instance()->valueOfFormat(u"refund_at_most_format"_s,
                                                                            {u"45.00"_s, u"Cash"_s});
+        // One beyond the ceiling is refused in its words and written nowhere: the method's row never shows it.
+        const QString huge = u"1"_s + QString(20, u'0');
         const QList<std::tuple<QString, double, QString>> typings{
             {u"20"_s, 20, QString()}, {u"46"_s, 46, atMost}, {u"12.5"_s, 12.5, QString()},
-            {QString(), 0, localized(u"invalid_amount"_s)}};
+            {QString(), 0, localized(u"invalid_amount"_s)},
+            {huge, 0, localizedFormat(u"amount_above_ceiling_format"_s, {u"999999999.99"_s})}};
         for (const auto &[typed, stored, message] : typings) {
             typeInField(typed);
             QCOMPARE(text(u"returnAmountField"_s), typed);
             QCOMPARE(cash(), stored);
             QCOMPARE(item(u"returnAmountFieldError"_s) ? text(u"returnAmountFieldError"_s) : QString(), message);
         }
+        QVERIFY2(!text(u"returnMethod_Cash"_s).contains(huge), qPrintable(text(u"returnMethod_Cash"_s)));
         // While the field holds a refused amount the return is neither validated nor created.
         typeInField(u"99"_s);
         QVERIFY(text(u"returnMethod_Cash"_s).contains(u"99.00"_s));

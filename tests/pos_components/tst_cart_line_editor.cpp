@@ -750,10 +750,19 @@ private Q_SLOTS:
         QCOMPARE(sales.cart().total(), rate.isEmpty() ? 0.0 : rate.toDouble());
     }
 
-    /// A rate beyond the ceiling is refused in words and kept as typed; nothing is saved until it is put
-    /// right, and the line never charges it.
-    void aRateBeyondTheCeilingIsRefused()
+    void aFigureBeyondTheCeilingIsRefused_data()
     {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("rate") << u"r"_s;
+        QTest::newRow("discount amount") << u"a"_s;
+        QTest::newRow("discount percent") << u"p"_s;
+    }
+
+    /// A rate or a discount beyond the ceiling is refused in words and kept as typed; nothing is saved
+    /// until it is put right, and the line never charges it.
+    void aFigureBeyondTheCeilingIsRefused()
+    {
+        QFETCH(QString, field);
         SalesScreen &sales = screen();
         POSItem free = limitedItem();
         free.maxAllowedDiscountPercent = 0;
@@ -762,44 +771,86 @@ private Q_SLOTS:
         CartLineDetailsController &editor = open(line);
         QSignalSpy closed(&editor, &CartLineDetailsController::closed);
         const QString huge = u"1"_s + QString(23, u'0');
-        editor.setRateText(huge);
-        QCOMPARE(editor.rateText(), huge);
-        QCOMPARE(editor.rateError(), u"The most this field takes is 999999999.99."_s);
+        const QString ceiling = u"The most this field takes is 999999999.99."_s;
+        DiscountInput &discount = *editor.discount();
+        if (field == "r"_L1) {
+            editor.setRateText(huge);
+            QCOMPARE(editor.rateText(), huge);
+            QCOMPARE(editor.rateError(), ceiling);
+        } else {
+            field == "a"_L1 ? discount.editAmount(huge) : discount.editPercent(huge);
+            QCOMPARE(field == "a"_L1 ? discount.amountText() : discount.percentText(), huge);
+            QCOMPARE(discount.refusal(), ceiling);
+        }
         waitForTask(editor.onSave());
         QVERIFY(closed.isEmpty());
         QCOMPARE(line->enteredRate(), 10.0);
         QCOMPARE(sales.cart().total(), 10.0);
-        editor.setRateText(u"12"_s);
-        QCOMPARE(editor.rateError(), QString());
+        if (field == "r"_L1) {
+            editor.setRateText(u"8"_s);
+            QCOMPARE(editor.rateError(), QString());
+        } else {
+            discount.editAmount(u"2"_s);
+            QCOMPARE(discount.refusal(), QString());
+        }
         waitForTask(editor.onSave());
         QCOMPARE(closed.size(), 1);
-        QCOMPARE(line->enteredRate(), 12.0);
+        QCOMPARE(line->chargedRate(), 8.0);
+        QCOMPARE(sales.cart().total(), 8.0);
     }
 
-    void aUnitKeepsThePercentAndResetsTheQuantity()
+    void aUnitKeepsThePercentAndTheQuantityGiven_data()
     {
+        QTest::addColumn<Edit>("quantity");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("total");
+        QTest::newRow("13 typed") << Edit([](auto &editor) { editor.setQuantityText(u"13"_s); }) << u"13"_s << 1404.0;
+        QTest::newRow("4 by the buttons") << Edit([](auto &editor) {
+            for (int press = 0; press < 3; ++press) {
+                editor.increaseQuantity();
+            }
+        }) << u"4.0"_s << 432.0;
+        // As the line came, not the cashier's: one of the chosen unit.
+        QTest::newRow("none given") << Edit([](auto &) {}) << u"1.0"_s << 108.0;
+    }
+
+    /// A unit chosen after the quantity keeps the quantity: 13 typed, then "Box", is 13 boxes.
+    void aUnitKeepsThePercentAndTheQuantityGiven()
+    {
+        QFETCH(Edit, quantity);
+        QFETCH(double, total);
         SalesScreen &sales = screen();
         POSItem item = limitedItem();
         item.maxAllowedQtyPerTransaction.reset();
         const CartLinePtr line = sales.add(item);
         CartLineDetailsController &editor = open(line);
-        editor.setQuantityText(u"4"_s);
+        quantity(editor);
         editor.discount()->editPercent(u"10"_s);
         chooseUnit(editor, u"Box"_s);
-        QCOMPARE(editor.quantityText(), u"1.0"_s);
+        QTEST(editor.quantityText(), "shown");
         QTRY_COMPARE(editor.unitRate(), 120.0);
         QCOMPARE(editor.discount()->amountText(), u"12.00"_s);
         QCOMPARE(editor.rateText(), u"108.00"_s);
         waitForTask(editor.onSave());
         QCOMPARE(line->selectedUOM(), u"Box"_s);
+        QCOMPARE(line->enteredQuantity(), editor.quantityText().toDouble());
         QCOMPARE(line->enteredRate(), 120.0);
         QCOMPARE(line->enteredDiscountValue(), 12.0);
-        QCOMPARE(sales.cart().total(), 108.0);
+        QCOMPARE(sales.cart().total(), total);
 
-        // Opened again on the box, the editor's unit rate is the box's.
+        // Opened again on the box, the editor's unit rate is the box's; a quantity typed, then the unit
+        // back, keeps that quantity too.
         CartLineDetailsController &again = open(line);
         QCOMPARE(again.unitRate(), 120.0);
         QCOMPARE(again.discount()->percentText(), u"10.00"_s);
+        again.setQuantityText(u"5"_s);
+        chooseUnit(again, u"Unit"_s);
+        QCOMPARE(again.quantityText(), u"5"_s);
+        QTRY_COMPARE(again.unitRate(), 10.0);
+        waitForTask(again.onSave());
+        QCOMPARE(line->selectedUOM(), u"Unit"_s);
+        QCOMPARE(line->enteredQuantity(), 5.0);
+        QCOMPARE(sales.cart().total(), 45.0);
     }
 
     void countsPerUnitBecomeTheQuantityInStockUnits()

@@ -16,6 +16,7 @@
 #include "view_harness.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QLocale>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -172,12 +173,10 @@ private Q_SLOTS:
         QCOMPARE(input.amountText(), u"0.00"_s);
     }
 
-    void tapsAndFirstFocus()
+    void firstFocusAndAllowance()
     {
         DiscountInput input(300, false);
-        QVERIFY(input.selectsAllOnTap(DiscountInput::AmountField));
         input.editAmount(u"12.50"_s);
-        QVERIFY(!input.selectsAllOnTap(DiscountInput::AmountField));
         QVERIFY(input.focusFirstTime(DiscountInput::PercentField));
         QVERIFY(input.focusFirstTime(DiscountInput::AmountField));
         QVERIFY(!input.focusFirstTime(DiscountInput::PercentField));
@@ -186,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(input.amount(), 12.5);
     }
 
-    void discountFieldsSelectZeroAfterAnUnreadableEntryAndOnATap()
+    void discountFieldsSelectZeroAfterAnUnreadableEntryAndWholeOnATap()
     {
         DiscountInput input(300, false);
         ViewHarness harness;
@@ -208,8 +207,10 @@ private Q_SLOTS:
 
         QVERIFY(harness.typeText(u"amount"_s, u"10"_s));
         QCOMPARE(percent->property("text").toString(), u"3.33"_s);
-        // Letters never go in; a lone point comes back as a selected zero, which the next key replaces.
+        // Letters never go in, and say so; a lone point comes back as a selected zero, which the next key
+        // replaces.
         QVERIFY(harness.typeText(u"amount"_s, u"x."_s));
+        QCOMPARE(amount->property("refusal").toString(), localizedFormat(u"figure_refused_format"_s, {u"x"_s}));
         QCOMPARE(amount->property("text").toString(), u"0.00"_s);
         QTRY_COMPARE(selected(amount), u"0.00"_s);
         QCOMPARE(percent->property("text").toString(), u"0.00"_s);
@@ -217,12 +218,14 @@ private Q_SLOTS:
         QCOMPARE(amount->property("text").toString(), u"6"_s);
         QCOMPARE(percent->property("text").toString(), u"2.00"_s);
 
-        // A tap selects a zero whole, and only a zero.
+        // A click selects the whole figure at once, zero or not, also in the field that has the keys.
         QVERIFY(harness.click(u"percent"_s));
-        QCOMPARE(selected(percent), QString());
-        QVERIFY(harness.typeText(u"percent"_s, u"0"_s));
-        QVERIFY(harness.click(u"amount"_s));
-        QTRY_COMPARE(selected(amount), u"0.00"_s);
+        QCOMPARE(selected(percent), u"2.00"_s);
+        QVERIFY(harness.click(u"percent"_s));
+        QCOMPARE(selected(percent), u"2.00"_s);
+        QTest::keyClick(&harness.window(), Qt::Key_5);
+        QCOMPARE(percent->property("text").toString(), u"5"_s);
+        QCOMPARE(amount->property("text").toString(), u"15.00"_s);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
@@ -333,6 +336,22 @@ private Q_SLOTS:
         QCOMPARE(QuantityInput::returnedQuantityError(text, 2e9).value_or(QString()), ceiling);
         QCOMPARE(LossOfSalesForm::quantityError(text), ceiling);
         QCOMPARE(LossOfSalesForm::formattedQuantity(text), refused ? text : u"999999999.99"_s);
+        // A count's field speaks of a count: the most it counts is a whole number.
+        QCOMPARE(PosControls::countError(text),
+                 refused ? u"The most this field counts is 999999999."_s : localized(u"invalid_count"_s));
+        // The transaction's discount, either field: the refused figure stays as typed, the other field is
+        // left blank rather than shown overflowed, and the discount is not taken.
+        for (const auto field : {DiscountInput::AmountField, DiscountInput::PercentField}) {
+            DiscountInput input(0.22, false);
+            input.editAmount(u"0.11"_s);
+            type(input, (field == DiscountInput::AmountField ? u"a:"_s : u"p:"_s) + text);
+            QCOMPARE(input.refusal(), ceiling);
+            if (refused) {
+                QCOMPARE(field == DiscountInput::AmountField ? input.amountText() : input.percentText(), text);
+                QCOMPARE(field == DiscountInput::AmountField ? input.percentText() : input.amountText(), QString());
+                QCOMPARE(input.amount(), 0.11);
+            }
+        }
     }
 
     void wholeNumberFieldsStayWhole_data()
@@ -359,39 +378,65 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("point") << u"plain"_s << u"4.50"_s << u"4.50"_s;
-        QTest::newRow("Arabic") << u"plain"_s << u"٤٫٥٠"_s << u"4.50"_s;
-        QTest::newRow("Eastern Arabic") << u"plain"_s << u"۴.۵"_s << u"4.5"_s;
-        QTest::newRow("letters and signs") << u"plain"_s << u"11a--+"_s << u"11"_s;
-        QTest::newRow("second point") << u"plain"_s << u"1.2.3"_s << u"1.23"_s;
-        QTest::newRow("second Arabic separator") << u"plain"_s << u"١٫٢٫٣"_s << u"1.23"_s;
-        QTest::newRow("minus") << u"plain"_s << u"-3"_s << u"3"_s;
-        QTest::newRow("minus where negatives are taken") << u"signed"_s << u"-٣"_s << u"-3"_s;
-        QTest::newRow("minus inside") << u"signed"_s << u"3-"_s << u"3"_s;
+        QTest::addColumn<QString>("refused");
+        const QString none;
+        QTest::newRow("point") << u"plain"_s << u"4.50"_s << u"4.50"_s << none;
+        QTest::newRow("Arabic") << u"plain"_s << u"٤٫٥٠"_s << u"4.50"_s << none;
+        QTest::newRow("Eastern Arabic") << u"plain"_s << u"۴.۵"_s << u"4.5"_s << none;
+        // What the filter keeps out is said, the last refused key named, never dropped silently.
+        QTest::newRow("an exponent") << u"plain"_s << u"1e23"_s << u"123"_s << u"e"_s;
+        QTest::newRow("letters and signs") << u"plain"_s << u"11a--+"_s << u"11"_s << u"+"_s;
+        QTest::newRow("second point") << u"plain"_s << u"1.2.3"_s << u"1.23"_s << u"."_s;
+        QTest::newRow("second Arabic separator") << u"plain"_s << u"١٫٢٫٣"_s << u"1.23"_s << u"٫"_s;
+        QTest::newRow("Arabic thousands separator") << u"plain"_s << u"١٬٠٠٠"_s << u"1000"_s << u"٬"_s;
+        QTest::newRow("minus") << u"plain"_s << u"-3"_s << u"3"_s << u"-"_s;
+        QTest::newRow("minus where negatives are taken") << u"signed"_s << u"-٣"_s << u"-3"_s << none;
+        QTest::newRow("minus inside") << u"signed"_s << u"3-"_s << u"3"_s << u"-"_s;
     }
 
-    /// The fields' filter under the client's own Arabic locale (that of the sign-in screen's choice).
+    /// The figure field's filter under the client's own Arabic locale (that of the sign-in screen's
+    /// choice): what it takes it shows in 0-9, what it keeps out it refuses in words at the field until the
+    /// figure is typed anew.
     void numberFieldsTakeTheArabicKeyboardsDigits()
     {
         QFETCH(QString, field);
         QFETCH(QString, typed);
+        QFETCH(QString, refused);
         m_environment.localizations().updateLanguageAndReloadApp(u"ar"_s);
         const auto english = qScopeGuard([this] { m_environment.localizations().updateLanguageAndReloadApp(u"en"_s); });
         QCOMPARE(QLocale().decimalPoint(), u"٫"_s);
         ViewHarness harness;
         QQuickItem *fields = harness.loadData(R"(
             import QtQuick
-            import QtQuick.Controls
             import VexaSell.Widgets
             Column {
                 width: 300
-                TextField { objectName: "plain"; width: 300; validator: DecimalTextInputFormatter {} }
-                TextField { objectName: "signed"; width: 300; validator: DecimalTextInputFormatter { allowNegative: true } }
+                NumberField { objectName: "plain"; width: 300 }
+                NumberField { objectName: "signed"; width: 300; allowNegative: true }
             })");
         QVERIFY2(fields, qPrintable(harness.warnings().join(u"\n"_s)));
+        QQuickItem *input = harness.find(field);
         QVERIFY(harness.typeText(field, typed));
-        QTEST(harness.find(field)->property("text").toString(), "shown");
-        QVERIFY(harness.find(field)->property("acceptableInput").toBool());
+        QTEST(input->property("text").toString(), "shown");
+        QVERIFY(input->property("acceptableInput").toBool());
+        const auto refusalOf = [&field](const QString &key) {
+            return localizedFormat(field == "signed"_L1 ? u"signed_figure_refused_format"_s
+                                                        : u"figure_refused_format"_s,
+                                   {key});
+        };
+        const QString refusal = refused.isEmpty() ? QString() : refusalOf(refused);
+        QCOMPARE(input->property("refusal").toString(), refusal);
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Description), refusal);
+        // A figure typed anew over the whole text takes the words back, as leaving the field does.
+        QTest::keyClick(&harness.window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&harness.window(), Qt::Key_7);
+        QCOMPARE(input->property("text").toString(), u"7"_s);
+        QCOMPARE(input->property("refusal").toString(), QString());
+        QTest::keyClick(&harness.window(), Qt::Key_X);
+        QCOMPARE(input->property("text").toString(), u"7"_s);
+        QCOMPARE(input->property("refusal").toString(), refusalOf(u"x"_s));
+        harness.find(field == "signed"_L1 ? u"plain"_s : u"signed"_s)->forceActiveFocus();
+        QCOMPARE(input->property("refusal").toString(), QString());
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
@@ -418,6 +463,7 @@ private Q_SLOTS:
                     nullValue: -Infinity; emptyMessage: "Required"
                     onEdited: (value, text) => fields.reports.push(value)
                 }
+                POSAmountWidget { objectName: "count"; width: 300; title: "Invoices"; radixCount: 0 }
             })");
         QVERIFY2(fields, qPrintable(harness.warnings().join(u"\n"_s)));
         const auto message = [&harness](const QString &name) {
@@ -448,6 +494,12 @@ private Q_SLOTS:
         QCOMPARE(lastReport(), -qInf());
         QTest::keyClick(&harness.window(), Qt::Key_Return);
         QCOMPARE(harness.find(u"opening"_s)->property("text").toString(), QString());
+
+        // A count's field speaks of counts.
+        QVERIFY(harness.typeText(u"count"_s, u"١٫٥"_s));
+        QCOMPARE(message(u"count"_s), localized(u"invalid_count"_s));
+        QVERIFY(harness.typeText(u"count"_s, u"1000000000"_s));
+        QCOMPARE(message(u"count"_s), localizedFormat(u"count_above_ceiling_format"_s, {u"999999999"_s}));
 
         // The owner's refusal stands in place of the field's own until the owner takes it back.
         harness.find(u"amount"_s)->setProperty("invalidText", u"Enter at most 72.00 for Cash."_s);
@@ -481,7 +533,8 @@ private Q_SLOTS:
         model.setCountText(0, u"2"_s);
         model.setCountText(2, u"-1"_s);
         QVERIFY(!model.valid());
-        QCOMPARE(model.data(model.index(2), LineUnitsModel::ErrorRole).toString(), localized(u"invalid_amount"_s));
+        // A count's refusal speaks of a count.
+        QCOMPARE(model.data(model.index(2), LineUnitsModel::ErrorRole).toString(), localized(u"invalid_count"_s));
         // An empty field elsewhere does not hide the mistake; correcting it enables saving at once.
         model.setCountText(1, QString());
         QVERIFY(!model.valid());
@@ -498,7 +551,8 @@ private Q_SLOTS:
         // Beyond the ceiling a count is refused in its words; the largest count within it is taken.
         model.setCountText(1, u"1000000000"_s);
         QVERIFY(!model.valid());
-        QCOMPARE(model.data(model.index(1), LineUnitsModel::ErrorRole).toString(), Money::ceilingMessage());
+        QCOMPARE(model.data(model.index(1), LineUnitsModel::ErrorRole).toString(),
+                 u"The most this field counts is 999999999."_s);
         model.setCountText(1, u"999999999"_s);
         QVERIFY(model.valid());
 

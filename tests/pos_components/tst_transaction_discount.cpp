@@ -71,7 +71,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("bypass");
         QTest::addColumn<bool>("codeEntered");
         QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<int>("asked");
         QTest::addColumn<double>("applied");
         QTest::addColumn<bool>("approved");
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QFETCH(bool, bypass);
         QFETCH(bool, codeEntered);
         QFETCH(QString, edit);
-        QFETCH(QString, toast);
+        QFETCH(QString, message);
         QFETCH(double, applied);
         QFETCH(bool, approved);
         if (codeEntered) {
@@ -116,7 +116,6 @@ private Q_SLOTS:
         const EventSubscription subscription =
             eventBus().subscribe<TransactionChangedEvent>([&](const TransactionChangedEvent &) { ++changes; });
         POSDiscountDetailsController dialog(*sales->controller);
-        QSignalSpy toasts(&dialog, &POSDiscountDetailsController::toastRequested);
         QSignalSpy closed(&dialog, &POSDiscountDetailsController::closeRequested);
         if (edit.startsWith(u"a:"_s)) {
             dialog.input()->editAmount(edit.mid(2));
@@ -125,7 +124,7 @@ private Q_SLOTS:
         }
         waitForTask(dialog.onSave());
 
-        QCOMPARE(toasts.isEmpty() ? QString() : toasts.constFirst().constFirst().toString(), toast);
+        QCOMPARE(dialog.message(), message);
         QTEST(static_cast<int>(m_codes.asked.size()), "asked");
         QCOMPARE(cart.discountValue(), applied);
         QCOMPARE(cart.grandTotal(), total - applied);

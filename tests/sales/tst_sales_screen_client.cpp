@@ -1266,14 +1266,16 @@ private Q_SLOTS:
                          + run->screen->currencyTitle());
         }
 
-        // The discount dialog: the percent takes the keys first; a discount above the maximum is refused.
+        // The discount dialog: the percent takes the keys first; a discount above the maximum is refused,
+        // in words in the dialog itself (a toast would lie under its shade).
         QVERIFY(activate(window, u"discountLink"_s, Qt::Key_Return));
         QTRY_VERIFY(popupOpen(window, u"transactionDiscountDialog"_s));
         QTRY_COMPARE(window.window->activeFocusItem(), window.find(u"transactionDiscountPercent"_s));
-        Notices notices;
         QVERIFY(window.typeByKeyboard(u"transactionDiscountPercent"_s, u"90"_s));
         QVERIFY(activate(window, u"transactionDiscountSave"_s));
-        QTRY_VERIFY(!notices.messages.isEmpty());
+        QTRY_VERIFY(window.find(u"transactionDiscountMessage"_s));
+        QVERIFY(window.find(u"transactionDiscountMessage"_s)->property("text").toString().startsWith(
+            localizedFormat(u"exceeded_max_discount"_s, {QString()}).chopped(1)));
         QVERIFY(popupOpen(window, u"transactionDiscountDialog"_s));
         QCOMPARE(run->cart().discountPercent(), 0.0);
         QVERIFY(activate(window, u"transactionDiscountCancel"_s));

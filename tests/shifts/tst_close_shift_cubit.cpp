@@ -224,14 +224,15 @@ private Q_SLOTS:
         cubit.enterClosingInvoices(u"Card"_s, u"3"_s);
         QCOMPARE(row(1).value(u"differenceText"_s).toString(), u"-2"_s);
 
-        // A count that is not a whole number, or lies beyond the ceiling, is refused with its message,
-        // never cut to its digits, kept as typed for the page, and the shift does not close on it.
-        const QString ceiling = u"The most this field takes is 999999999.99."_s;
+        // A count that is not a whole number, or lies beyond the ceiling, is refused with its message (in
+        // the words of a count), never cut to its digits, kept as typed for the page, and the shift does
+        // not close on it.
+        const QString countCeiling = u"The most this field counts is 999999999."_s;
         const std::pair<QString, QString> refusals[] = {{u"2.9"_s, text(u"invalid_invoices_number"_s)},
                                                         {u"23.04"_s, text(u"invalid_invoices_number"_s)},
                                                         {u"-1"_s, text(u"invalid_invoices_number"_s)},
                                                         {u"x"_s, text(u"invalid_invoices_number"_s)},
-                                                        {u"1000000000"_s, ceiling}};
+                                                        {u"1000000000"_s, countCeiling}};
         for (const auto &[typed, message] : refusals) {
             cubit.enterClosingInvoices(u"Card"_s, typed);
             QCOMPARE(cubit.state().getShiftAmount(u"Card"_s)->closingInvoices, 0);
@@ -242,7 +243,7 @@ private Q_SLOTS:
         }
         QVERIFY(cubit.state().getShiftAmount(u"Card"_s)->isMandatory());
         QVERIFY(!waitForTask(cubit.closeShift()));
-        QCOMPARE(m_dialogs.errors, QStringList{ceiling});
+        QCOMPARE(m_dialogs.errors, QStringList{countCeiling});
         cubit.enterClosingInvoices(u"Card"_s, u"1"_s);
         QCOMPARE(row(1).value(u"countError"_s).toString(), QString());
         QCOMPARE(row(1).value(u"countText"_s).toString(), u"1"_s);
@@ -255,6 +256,7 @@ private Q_SLOTS:
 
         // Counted cash beyond the ceiling, on either side, counts nothing and is never written as a
         // figure; the close is refused in words until the count is put right.
+        const QString ceiling = u"The most this field takes is 999999999.99."_s;
         for (const double counted : {1e23, -1e10}) {
             const QString typed = QString::number(counted, 'f', 0);
             cubit.updateClosingAmount(u"Cash"_s, counted, typed);

@@ -55,6 +55,11 @@ QString Money::ceilingMessage()
     return localizedFormat(u"amount_above_ceiling_format"_s, {DoubleExtensionHelper::asFixed(Ceiling)});
 }
 
+QString Money::countCeilingMessage()
+{
+    return localizedFormat(u"count_above_ceiling_format"_s, {QString::number(std::floor(Ceiling), 'f', 0)});
+}
+
 QString Money::toString() const
 {
     QString text = QString::number(m_value, 'g', QLocale::FloatingPointShortest);

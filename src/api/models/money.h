@@ -43,6 +43,9 @@ public:
     [[nodiscard]] static bool aboveCeiling(double value) { return value > Ceiling || value < -Ceiling; }
     /// Why a field refuses a value above the ceiling, naming the ceiling, in the selected language.
     [[nodiscard]] static QString ceilingMessage();
+    /// Why a field of counts (invoices, boxes) refuses a count above the ceiling, naming the largest whole
+    /// count within it.
+    [[nodiscard]] static QString countCeilingMessage();
 
 private:
     double m_value = 0;

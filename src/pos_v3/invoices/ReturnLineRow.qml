@@ -192,7 +192,7 @@ Rectangle {
                 quantity.showLine();
             }
         }
-        TextField {
+        NumberField {
             id: quantity
 
             objectName: "returnLineQuantity_" + root.row
@@ -200,9 +200,6 @@ Rectangle {
             readOnly: root.readOnly || !root.partial
             text: root.line ? String(root.line.enteredQuantity) : ""
             horizontalAlignment: Text.AlignHCenter
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
-            validator: DecimalTextInputFormatter {}
-            selectByMouse: true
             Accessible.name: qsTr("quantity") + " " + (root.line?.title ?? "")
             // The POS number rule reads what was typed; a refused text stays for the cashier to mend.
             function enter() {

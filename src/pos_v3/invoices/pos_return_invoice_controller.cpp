@@ -339,7 +339,7 @@ QCoro::Task<> POSReturnInvoiceController::loadInvoice()
     m_available = profile.paymentMethods;
     m_selectedMethodId = m_available.isEmpty() ? QString() : m_available.first().id.value_or(QString());
     m_grandTotalAssigned = false;
-    m_amountUnreadable = false;
+    m_typedRefusal.clear();
     m_selectedLine.reset();
     m_transaction.reset();
     m_pdfPath.reset();
@@ -491,7 +491,7 @@ void POSReturnInvoiceController::selectPaymentMethod(const QString &methodId)
     }
     m_selectedMethodId = methodId;
     // The field shows this method's amount now.
-    m_amountUnreadable = false;
+    m_typedRefusal.clear();
     const POSProfileData &profile = m_session->profileData();
     double others = 0;
     for (const POSPaymentMethod &method : availablePaymentMethods()) {
@@ -525,10 +525,15 @@ void POSReturnInvoiceController::typeAmount(const QString &text)
         return;
     }
     const std::optional<double> amount = text.trimmed().isEmpty() ? 0.0 : PosControls::readAmount(text);
-    m_amountUnreadable = !amount || *amount < 0;
-    if (!m_amountUnreadable) {
-        method->amount = Money::of(*amount).value();
+    if (!amount || *amount < 0) {
+        m_typedRefusal = localized(u"invalid_amount"_s);
+    } else if (Money::aboveCeiling(*amount)) {
+        m_typedRefusal = Money::ceilingMessage();
+    } else {
+        m_typedRefusal.clear();
     }
+    // A refused text refunds nothing: no figure is made of it, nor of what was typed before it.
+    method->amount = m_typedRefusal.isEmpty() ? Money::of(*amount).value() : 0;
     refreshPaymentRows();
 }
 
@@ -557,8 +562,8 @@ std::optional<QString> POSReturnInvoiceController::amountRefusal() const
 
 void POSReturnInvoiceController::updateAmountError()
 {
-    if (m_amountUnreadable) {
-        setAmountError(localized(u"invalid_amount"_s));
+    if (!m_typedRefusal.isEmpty()) {
+        setAmountError(m_typedRefusal);
         return;
     }
     const POSPaymentMethod *selected = availableMethod(m_selectedMethodId);
@@ -582,8 +587,8 @@ QList<LocalizedObject> POSReturnInvoiceController::draftPaymentEntries() const
 {
     QList<LocalizedObject> entries = paymentEntries();
     for (LocalizedObject &entry : entries) {
-        const bool unreadable = m_amountUnreadable && entry.id == m_selectedMethodId;
-        if (unreadable || !(Money::of(entry.amount) <= Money::of(maxAmount(entry.id.value_or(QString()))))) {
+        // A refused text already refunds nothing; an amount above its limit goes as nothing too.
+        if (!(Money::of(entry.amount) <= Money::of(maxAmount(entry.id.value_or(QString()))))) {
             entry.amount = 0;
         }
     }

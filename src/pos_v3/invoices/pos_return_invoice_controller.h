@@ -168,7 +168,8 @@ public:
     Q_INVOKABLE void selectPaymentMethod(const QString &methodId);
     /// The amount field's text as it is typed or left: an empty text is 0. The amount read becomes the
     /// selected method's, even above its limit, so that the field, the method's row and `amountError`
-    /// say the same; a text that is no amount changes nothing but `amountError`. While a refund is
+    /// say the same; a text that is no amount, or one beyond the ceiling (Money::Ceiling), refunds nothing
+    /// with the method and sets `amountError`, so no row shows a figure made of it. While a refund is
     /// refused the return is neither validated nor created.
     Q_INVOKABLE void typeAmount(const QString &text);
 
@@ -263,8 +264,8 @@ private:
     QString m_selectedMethodId;
     bool m_grandTotalAssigned = false;
     QString m_amountError;
-    /// The amount field holds a text that is no amount.
-    bool m_amountUnreadable = false;
+    /// Why the amount field's text is no refund (no amount, or one beyond the ceiling); empty otherwise.
+    QString m_typedRefusal;
     ReturnPaymentMethodsModel m_paymentMethodsModel;
     CartLinePtr m_selectedLine;
     std::optional<POSTransaction> m_transaction;

@@ -122,13 +122,11 @@ Page {
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignLeft
                     }
-                    TextField {
+                    NumberField {
                         objectName: "lineUnitCount" + unitRow.index
                         Layout.fillWidth: true
                         text: unitRow.countText
                         inputMethodHints: Qt.ImhDigitsOnly
-                        validator: DecimalTextInputFormatter {}
-                        horizontalAlignment: Text.AlignLeft
                         Accessible.name: unitRow.unitName
                         onTextEdited: root.editor.unitCounts.setCountText(unitRow.index, text)
                     }
@@ -266,7 +264,7 @@ Page {
                     enabled: root.editor.quantityEditable
                     onClicked: root.editor.decreaseQuantity()
                 }
-                TextField {
+                NumberField {
                     id: quantityField
 
                     objectName: "editorQuantity"
@@ -274,9 +272,6 @@ Page {
                     text: root.editor.quantityText
                     enabled: root.editor.quantityEditable
                     placeholderText: qsTr("quantity")
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    validator: DecimalTextInputFormatter {}
-                    horizontalAlignment: Text.AlignLeft
                     Accessible.name: qsTr("quantity")
                     onTextEdited: root.editor.quantityText = text
                     onAccepted: root.editor.save()
@@ -340,7 +335,7 @@ Page {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: qsTr("price") + " " + text
                 }
-                TextField {
+                NumberField {
                     id: rateField
 
                     objectName: "editorRate"
@@ -348,9 +343,6 @@ Page {
                     visible: root.editor.rateEditable
                     text: root.editor.rateText
                     placeholderText: qsTr("rate")
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    validator: DecimalTextInputFormatter {}
-                    horizontalAlignment: Text.AlignLeft
                     Accessible.name: qsTr("rate")
                     onTextEdited: root.editor.rateText = text
                 }
@@ -407,6 +399,18 @@ Page {
                         onAccepted: root.editor.save()
                     }
                 }
+            }
+            Label {
+                objectName: "editorDiscountError"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: root.editor.discount.refusal
+                textFormat: Text.PlainText
+                color: AppStyle.errorColor
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+                Accessible.role: Accessible.Notification
+                Accessible.name: text
             }
             RowLayout {
                 Layout.fillWidth: true

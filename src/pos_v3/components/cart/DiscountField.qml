@@ -4,10 +4,9 @@ import VexaSell.Widgets
 import VexaSell.Pos
 
 /// One of a discount input's two linked fields, the amount or the percent (`field`), with its `suffix`
-/// (the currency, or "%") at its end. Only digits and points go in; an entry that does not read as a
-/// number comes back as "0.00" selected whole, so the next key replaces it, and a tap on a field showing
-/// zero selects it whole too.
-TextField {
+/// (the currency, or "%") at its end: a `NumberField`, selected whole whenever it takes the keys. An entry
+/// that does not read as a number comes back as "0.00" selected whole, so the next key replaces it.
+NumberField {
     id: root
 
     required property DiscountInput input
@@ -21,19 +20,12 @@ TextField {
 
     text: _amount ? input.amountText : input.percentText
     enabled: input.enabled
-    inputMethodHints: Qt.ImhFormattedNumbersOnly
-    validator: DecimalTextInputFormatter {}
-    horizontalAlignment: Text.AlignLeft
     rightPadding: (LayoutMirroring.enabled ? 0 : suffixLabel.implicitWidth + 8) + 4
     leftPadding: (LayoutMirroring.enabled ? suffixLabel.implicitWidth + 8 : 0) + 4
     onTextEdited: _amount ? input.editAmount(text) : input.editPercent(text)
     onActiveFocusChanged: {
         if (activeFocus && input.focusFirstTime(field))
             focusedFirstTime();
-    }
-    onReleased: {
-        if (input.selectsAllOnTap(field))
-            Qt.callLater(root.selectAll);
     }
 
     Connections {

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import VexaSell.Widgets
 import VexaSell.Pos
 
-/// The discount of the whole transaction: linked amount and percent fields; Enter, Ctrl+S or "save" stores it.
+/// The discount of the whole transaction: linked amount and percent fields; Enter, Ctrl+S or "save" stores
+/// it. What refuses a figure or a save is said in the dialog, above its shade.
 Popup {
     id: root
 
@@ -25,9 +26,6 @@ Popup {
         target: root.details
         function onCloseRequested() {
             root.close();
-        }
-        function onToastRequested(message) {
-            Toasts.showToast(message);
         }
     }
 
@@ -94,16 +92,24 @@ Popup {
                 Layout.fillWidth: true
                 // The percent is typed first, over the whole of what it held.
                 focus: true
-                onActiveFocusChanged: {
-                    if (activeFocus)
-                        selectAll();
-                }
                 input: root.details.input
                 field: DiscountInput.PercentField
                 suffix: "%"
                 Accessible.name: qsTr("discount_percentage")
                 onAccepted: root.details.save()
                 onFocusedFirstTime: saveInSight.restart()
+            }
+            Label {
+                objectName: "transactionDiscountMessage"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: root.details.message
+                textFormat: Text.PlainText
+                color: AppStyle.errorColor
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+                Accessible.role: Accessible.Notification
+                Accessible.name: text
             }
             RowLayout {
                 AppFlatButton {

@@ -111,6 +111,12 @@ void CartLineDetailsController::setSaving(bool saving)
 
 void CartLineDetailsController::setQuantityText(const QString &text)
 {
+    m_quantityGiven = true;
+    showQuantity(text);
+}
+
+void CartLineDetailsController::showQuantity(const QString &text)
+{
     markEdited();
     if (text != m_quantityText) {
         m_quantityText = text;
@@ -206,7 +212,10 @@ void CartLineDetailsController::selectUnit(int index)
     const ItemUnitOfMeasurement unit = m_loadedUnits.at(index);
     markEdited();
     setUnit(unit.unitOfMeasurement, unit.conversionFactor);
-    setQuantityText(DecimalText::plain(1));
+    // A quantity the cashier gave stays: 13 typed, then "Box", is 13 boxes.
+    if (!m_quantityGiven) {
+        showQuantity(DecimalText::plain(1));
+    }
     runDetached(updateRate());
 }
 
@@ -454,7 +463,7 @@ void CartLineDetailsController::save()
 
 QCoro::Task<> CartLineDetailsController::onSave()
 {
-    if (!m_isEdited || m_saving || !m_rateError.isEmpty()) {
+    if (!m_isEdited || m_saving || !m_rateError.isEmpty() || !m_discount->refusal().isEmpty()) {
         co_return;
     }
     const QPointer<CartLineDetailsController> self(this);

@@ -196,7 +196,8 @@ public:
     Q_INVOKABLE void decreaseQuantity();
     /// Reads the item's units for the unit choice.
     Q_INVOKABLE void loadUnits();
-    /// The unit of `units` at the index: the quantity becomes 1 and the rate that of the unit.
+    /// The unit of `units` at the index: the rate becomes that of the unit, and the quantity 1 unless the
+    /// cashier gave one in this edit (typed, by the buttons or the counts per unit), which stays.
     Q_INVOKABLE void selectUnit(int index);
     /// The multi-unit dialog's save: the counts go to the edit, the quantity becomes their total in the
     /// stock unit, sold in the stock unit. False while a count is not valid.
@@ -265,6 +266,8 @@ private:
     void setSaving(bool saving);
     void showRateFromDiscount();
     void setUnit(const QString &name, double factor);
+    /// The quantity field's text, set without making it the cashier's.
+    void showQuantity(const QString &text);
     /// The edit on a copy of the line; none when the fields cannot make one.
     [[nodiscard]] CartLinePtr editedCopy(std::optional<double> quantity) const;
     void close();
@@ -295,6 +298,8 @@ private:
     QStringList m_batchOptions;
     QStringList m_expiryOptions;
     bool m_isEdited = false;
+    /// The cashier gave the quantity in this edit: a unit chosen keeps it.
+    bool m_quantityGiven = false;
     bool m_saving = false;
     /// Rate look-ups started earlier than the last one are dropped.
     int m_rateGeneration = 0;

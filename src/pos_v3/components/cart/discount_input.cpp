@@ -2,6 +2,8 @@
 
 #include "pos/decimal_text.h"
 
+#include "api/models/money.h"
+
 #include <algorithm>
 
 namespace
@@ -91,6 +93,7 @@ void DiscountInput::setValue(Source source, double value)
 
 void DiscountInput::showTexts()
 {
+    m_refusal.clear();
     // A negative discount that came with a line is kept as it is, but a field never shows below zero.
     m_amountText = DecimalText::fixed(std::max(0.0, amount()));
     m_percentText = DecimalText::fixed(std::max(0.0, percent()));
@@ -104,12 +107,28 @@ void DiscountInput::resetToZero(Field typed)
     Q_EMIT selectAllRequested(typed);
 }
 
+bool DiscountInput::refuseBeyondCeiling(Field typed, const QString &text, double value)
+{
+    if (!Money::aboveCeiling(value)) {
+        return false;
+    }
+    m_refusal = Money::ceilingMessage();
+    m_amountText = typed == AmountField ? text : QString();
+    m_percentText = typed == PercentField ? text : QString();
+    Q_EMIT textsChanged();
+    Q_EMIT changed();
+    return true;
+}
+
 void DiscountInput::editAmount(const QString &text)
 {
     if (!enabled()) {
         return;
     }
     const auto typed = DecimalText::parse(text);
+    if (typed && refuseBeyondCeiling(AmountField, text, *typed)) {
+        return;
+    }
     if (!typed) {
         resetToZero(AmountField);
         Q_EMIT changed();
@@ -122,6 +141,7 @@ void DiscountInput::editAmount(const QString &text)
     } else {
         // The typed text stays as it is: rewriting it would move the cursor under the user's fingers.
         setValue(Source::Amount, *typed);
+        m_refusal.clear();
         m_amountText = text;
         m_percentText = DecimalText::fixed(percent());
         Q_EMIT textsChanged();
@@ -135,6 +155,9 @@ void DiscountInput::editPercent(const QString &text)
         return;
     }
     const auto typed = DecimalText::parse(text);
+    if (typed && refuseBeyondCeiling(PercentField, text, *typed)) {
+        return;
+    }
     if (!typed) {
         resetToZero(PercentField);
         Q_EMIT changed();
@@ -146,6 +169,7 @@ void DiscountInput::editPercent(const QString &text)
         Q_EMIT selectAllRequested(PercentField);
     } else {
         setValue(Source::Percent, *typed);
+        m_refusal.clear();
         m_percentText = text;
         m_amountText = DecimalText::fixed(amount());
         Q_EMIT textsChanged();
@@ -161,10 +185,4 @@ bool DiscountInput::focusFirstTime(Field field)
     }
     focused = true;
     return true;
-}
-
-bool DiscountInput::selectsAllOnTap(Field field) const
-{
-    const auto value = DecimalText::parse(field == AmountField ? m_amountText : m_percentText);
-    return value && *value == 0;
 }

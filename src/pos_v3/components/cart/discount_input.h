@@ -16,7 +16,9 @@
  * the input takes no edit and shows 0.00 in both fields, so no percent of a zero base is ever computed.
  *
  * A text that does not read as a number (emptied, a second point) turns the discount into 0: both fields
- * show "0.00" and the typed field asks to select its whole text, so the next key replaces it.
+ * show "0.00" and the typed field asks to select its whole text, so the next key replaces it. A figure
+ * beyond the ceiling (Money::Ceiling) is refused in words (`refusal`): it stays as typed, the other field
+ * is left blank rather than shown overflowed, and the discount stays what it was until a figure is taken.
  */
 class DiscountInput : public QObject
 {
@@ -27,6 +29,8 @@ class DiscountInput : public QObject
     Q_PROPERTY(QString percentText READ percentText NOTIFY textsChanged)
     /// @brief The fields take input: the owner allows it and the base is above 0.
     Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
+    /// @brief Why the typed figure is not taken (one beyond the ceiling); empty otherwise.
+    Q_PROPERTY(QString refusal READ refusal NOTIFY textsChanged)
 
 public:
     enum Field { AmountField, PercentField };
@@ -43,6 +47,7 @@ public:
 
     [[nodiscard]] QString amountText() const { return m_amountText; }
     [[nodiscard]] QString percentText() const { return m_percentText; }
+    [[nodiscard]] QString refusal() const { return m_refusal; }
     [[nodiscard]] bool enabled() const { return m_allowed && m_base > 0; }
     void setAllowed(bool allowed);
 
@@ -63,8 +68,6 @@ public:
     Q_INVOKABLE void editPercent(const QString &text);
     /// The field gained the focus: true the first time only, for each field.
     Q_INVOKABLE bool focusFirstTime(Field field);
-    /// A tap on a field showing zero selects its whole text.
-    Q_INVOKABLE [[nodiscard]] bool selectsAllOnTap(Field field) const;
 
 Q_SIGNALS:
     void textsChanged();
@@ -79,6 +82,8 @@ private:
     void setValue(Source source, double value);
     void showTexts();
     void resetToZero(Field typed);
+    /// A typed figure beyond the ceiling, kept as typed with its refusal; false for any other.
+    bool refuseBeyondCeiling(Field typed, const QString &text, double value);
 
     double m_base;
     bool m_capAtBase;
@@ -88,6 +93,7 @@ private:
     double m_value;
     QString m_amountText;
     QString m_percentText;
+    QString m_refusal;
     bool m_amountFocused = false;
     bool m_percentFocused = false;
 };

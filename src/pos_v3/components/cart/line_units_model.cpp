@@ -38,8 +38,8 @@ QVariant LineUnitsModel::data(const QModelIndex &index, int role) const
         if (row.text.isEmpty() || wholeCount(row.text)) {
             return QString();
         }
-        return Money::aboveCeiling(row.text.toDouble()) ? Money::ceilingMessage()
-                                                        : localized(QStringLiteral("invalid_amount"));
+        return Money::aboveCeiling(row.text.toDouble()) ? Money::countCeilingMessage()
+                                                        : localized(QStringLiteral("invalid_count"));
     default:
         return {};
     }

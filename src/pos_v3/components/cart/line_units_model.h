@@ -13,7 +13,7 @@
  * @class LineUnitsModel
  * The counts of a line per unit of its item (2 boxes and 3 strips), largest unit first, each entered as
  * a whole number. `valid` holds while every field is empty or a whole number of 0 or more within the
- * ceiling (Money::Ceiling, said in words beyond it), recomputed over all fields at every edit, so a
+ * ceiling (Money::Ceiling, refused in the words of a count), recomputed over all fields at every edit, so a
  * corrected field enables saving again and an empty field never hides another field's mistake.
  */
 class LineUnitsModel : public QAbstractListModel

@@ -29,7 +29,9 @@ POSDiscountDetailsController::POSDiscountDetailsController(SalesTransactionContr
             m_changed = true;
             Q_EMIT changedChanged();
         }
+        refuse(QString());
     });
+    connect(m_input, &DiscountInput::textsChanged, this, &POSDiscountDetailsController::messageChanged);
     m_shortcuts.emplace_back(KeyboardShortcut{.key = Qt::Key_S, .control = true}, [this] { save(); });
 }
 
@@ -47,6 +49,19 @@ void POSDiscountDetailsController::setSaving(bool saving)
     }
 }
 
+QString POSDiscountDetailsController::message() const
+{
+    return m_input->refusal().isEmpty() ? m_refusal : m_input->refusal();
+}
+
+void POSDiscountDetailsController::refuse(const QString &refusal)
+{
+    if (refusal != m_refusal) {
+        m_refusal = refusal;
+        Q_EMIT messageChanged();
+    }
+}
+
 void POSDiscountDetailsController::save()
 {
     runDetached(onSave());
@@ -54,7 +69,7 @@ void POSDiscountDetailsController::save()
 
 QCoro::Task<> POSDiscountDetailsController::onSave()
 {
-    if (!m_changed || m_saving) {
+    if (!m_changed || m_saving || !m_input->refusal().isEmpty()) {
         co_return;
     }
     const QPointer<POSDiscountDetailsController> self(this);
@@ -71,12 +86,12 @@ QCoro::Task<> POSDiscountDetailsController::onSave()
     bool approved = false;
     if (m_maximum > 0 && applied > m_maximum) {
         if (!m_bypassAllowed) {
-            Q_EMIT toastRequested(localizedFormat(QStringLiteral("exceeded_max_discount"),
-                                                  {DecimalText::fixed(m_maximum) + u' ' + m_currencyTitle}));
+            refuse(localizedFormat(QStringLiteral("exceeded_max_discount"),
+                                   {DecimalText::fixed(m_maximum) + u' ' + m_currencyTitle}));
             co_return;
         }
         if (aboveTotal) {
-            Q_EMIT toastRequested(totalRefusal);
+            refuse(totalRefusal);
             co_return;
         }
         const QString feature = QString::fromLatin1(CartService::SupervisorFeature);
@@ -86,7 +101,7 @@ QCoro::Task<> POSDiscountDetailsController::onSave()
         }
     }
     if (aboveTotal) {
-        Q_EMIT toastRequested(totalRefusal);
+        refuse(totalRefusal);
         co_return;
     }
     SalesTransactionViewModel &transaction = m_sales.currentTransaction();

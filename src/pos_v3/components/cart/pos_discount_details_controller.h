@@ -20,7 +20,9 @@ class SalesTransactionController;
  * cent), and the cart takes the percent at full precision, so the applied discount is the typed one: an
  * amount of 10 on 700 is 10.00, never 10.01 through a two-decimal "1.43" %. An amount above the cart total
  * is refused before any supervisor is asked, and an approval is recorded only with the discount it
- * approved. With a cart total of 0 there is nothing to discount: the input takes no edit.
+ * approved. With a cart total of 0 there is nothing to discount: the input takes no edit. A refusal (a
+ * figure beyond the ceiling, a discount above the maximum or the total) is the dialog's `message` until the
+ * next edit, so that it shows in the dialog itself.
  */
 class POSDiscountDetailsController : public QObject
 {
@@ -32,6 +34,8 @@ class POSDiscountDetailsController : public QObject
     /// @brief Some field was edited: the save button and Ctrl+S act.
     Q_PROPERTY(bool changed READ changed NOTIFY changedChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    /// @brief Why the typed discount is not taken or not saved, in the selected language; empty otherwise.
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
 public:
     /// Reads the cart total, the current percent, the maximum and the bypass setting once, as the dialog
@@ -42,6 +46,7 @@ public:
     [[nodiscard]] QString currencyTitle() const { return m_currencyTitle; }
     [[nodiscard]] bool changed() const { return m_changed; }
     [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] QString message() const;
 
     /// The dialog's keys: Ctrl+S saves. True when the key was taken.
     Q_INVOKABLE bool handleKey(int key, int modifiers, bool release, bool autoRepeat);
@@ -53,12 +58,13 @@ public:
 Q_SIGNALS:
     void changedChanged();
     void savingChanged();
-    void toastRequested(const QString &message);
+    void messageChanged();
     /// Saved: the dialog closes.
     void closeRequested();
 
 private:
     void setSaving(bool saving);
+    void refuse(const QString &refusal);
 
     SalesTransactionController &m_sales;
     DiscountInput *m_input;
@@ -69,4 +75,6 @@ private:
     bool m_bypassAllowed;
     bool m_changed = false;
     bool m_saving = false;
+    /// The last save's refusal.
+    QString m_refusal;
 };

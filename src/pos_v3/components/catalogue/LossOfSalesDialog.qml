@@ -94,14 +94,11 @@ ItemDialog {
             Layout.fillWidth: true
             visible: dialog.form.hasItem
 
-            TextField {
+            NumberField {
                 id: quantity
 
                 objectName: "lossOfSalesQuantity"
                 placeholderText: qsTr("qty")
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                validator: DecimalTextInputFormatter {}
-                horizontalAlignment: Text.AlignLeft
                 Accessible.name: qsTr("qty")
                 // Typed or emptied by the clear button.
                 onTextChanged: dialog.form.cubit.quantity = text

@@ -36,35 +36,18 @@ ColumnLayout {
         horizontalAlignment: Text.AlignLeft
         Accessible.ignored: true
     }
-    TextField {
+    // Digits and one point only (an Arabic keyboard's are read as such), "11a--+" refused in words; whatever
+    // brings the keys (Tab, a click, a method's tile), the next key replaces the amount.
+    NumberField {
         id: paidField
 
         objectName: "paidAmountField"
         Layout.fillWidth: true
         text: root.panel.paidText
-        inputMethodHints: Qt.ImhFormattedNumbersOnly
-        // Digits and one point only (an Arabic keyboard's are read as such): "11a--+" cannot be typed.
-        validator: DecimalTextInputFormatter {}
-        horizontalAlignment: Text.AlignLeft
-        selectByMouse: true
         Accessible.name: qsTr("amount_paid")
         onTextEdited: root.panel.edit(text)
         Keys.onReturnPressed: root.submitted()
         Keys.onEnterPressed: root.submitted()
-        // Whatever brings the focus (Tab, a tap, a method's tile), the next key replaces the amount.
-        onActiveFocusChanged: {
-            if (activeFocus)
-                selectAll();
-        }
-        // A tap puts the caret where it lands: the whole amount is taken again once the tap is over.
-        onReleased: reselection.restart()
-
-        Timer {
-            id: reselection
-
-            interval: 200
-            onTriggered: paidField.selectAll()
-        }
     }
     Label {
         objectName: "paidAmountMessage"

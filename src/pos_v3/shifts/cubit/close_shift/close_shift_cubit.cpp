@@ -34,7 +34,7 @@ std::variant<int, QString> invoiceCount(const QString &text)
     }
     bool isNumber = false;
     if (const double value = trimmed.toDouble(&isNumber); isNumber && Money::aboveCeiling(value)) {
-        return Money::ceilingMessage();
+        return Money::countCeilingMessage();
     }
     const int count = trimmed.toInt(&isNumber);
     if (!isNumber || count < 0) {
