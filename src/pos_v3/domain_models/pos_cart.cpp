@@ -166,7 +166,8 @@ QList<POSCart::UserLine> POSCart::userLines() const
     // it in would grow the line on each validation.
     for (const CartLine *freeLine : std::as_const(moved)) {
         const auto named = [&](const UserLine &user) {
-            return user.line->values().itemId && user.line->values().itemId == freeLine->values().discountedQuantityFrom;
+            const std::optional<QString> &itemId = user.line->values().itemId;
+            return itemId && itemId == freeLine->values().discountedQuantityFrom;
         };
         auto target = std::ranges::find_if(kept, named);
         if (target == kept.end()) {
