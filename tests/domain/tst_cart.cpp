@@ -331,6 +331,64 @@ private Q_SLOTS:
         QCOMPARE(paid->enteredQuantity(), 2.0);
     }
 
+    void movedQuantitiesGoBackToTheLineTheyCameFrom()
+    {
+        // Two paid lines of one item: a quantity an offer moved names its line, and goes back there; one
+        // naming no line of the sale goes to the first of its item. Reading changes nothing in the cart.
+        const auto first = makeLine({.quantity = 2}, {.itemId = u"row-1"_s});
+        const auto second = makeLine({.quantity = 5}, {.itemId = u"row-2"_s});
+        CartLineValues fromSecond{.isOfferLine = true, .itemId = u"row-3"_s, .discountedQuantityFrom = u"row-2"_s};
+        const auto movedFromSecond = makeLine({.quantity = 1}, fromSecond);
+        CartLineValues unnamed{.isOfferLine = true, .discountedQuantityFrom = u"row-gone"_s};
+        const auto movedUnnamed = makeLine({.quantity = 3}, unnamed);
+        const auto gift = offerLine(u"I9"_s, 1, true);
+        POSCart cart({first, movedFromSecond, second, movedUnnamed, gift});
+
+        const QList<POSCart::UserLine> user = cart.userLines();
+        QCOMPARE(user.size(), 2);
+        QCOMPARE(user[0].line, first);
+        QCOMPARE(user[0].quantity, 5.0);
+        QCOMPARE(user[1].line, second);
+        QCOMPARE(user[1].quantity, 6.0);
+        QCOMPARE(cart.lines().size(), 5);
+        QCOMPARE(first->enteredQuantity(), 2.0);
+
+        cart.removeFreeOfferLines();
+        QCOMPARE(cart.lines(), (QList<CartLinePtr>{first, second}));
+        QCOMPARE(first->enteredQuantity(), 5.0);
+        QCOMPARE(second->enteredQuantity(), 6.0);
+    }
+
+    /// The server's offers added to a line's discount and gave the whole sale another: taking the offers
+    /// back leaves what the user gave, a line's edited discount included.
+    void offersDiscountsGoTheUsersStay()
+    {
+        const auto offered = makeLine({.rate = 20, .discount = 3}, {.ownDiscountValue = 1});
+        const auto typed = makeLine({.code = u"I2"_s, .rate = 20, .discount = 2});
+        const auto onlyOffers = makeLine({.code = u"I3"_s, .rate = 20, .discount = 4}, {.ownDiscountValue = 0});
+        POSCart cart({offered, typed, onlyOffers});
+        cart.setDiscountPercent(5);
+        cart.takeServerDiscount(8, 4.4);
+        QCOMPARE(cart.discountValue(), 4.4);
+        QCOMPARE(cart.ownDiscountPercent(), 5.0);
+        QCOMPARE(offered->ownDiscountValue(), 1.0);
+        QCOMPARE(typed->ownDiscountValue(), 2.0);
+
+        // An edit of the discount in the line's editor is the user's own from then on.
+        const auto edited = makeLine({.code = u"I3"_s, .rate = 20, .discount = 1.5});
+        onlyOffers->assignEdit(*edited);
+        QCOMPARE(onlyOffers->ownDiscountValue(), 1.5);
+
+        cart.resetOfferDiscounts();
+        QCOMPARE(offered->enteredDiscountValue(), 1.0);
+        QCOMPARE(typed->enteredDiscountValue(), 2.0);
+        QCOMPARE(onlyOffers->enteredDiscountValue(), 1.5);
+        QCOMPARE(cart.discountPercent(), 5.0);
+        QCOMPARE(cart.discountAmount(), std::nullopt);
+        // 5 % of 19.00 + 18.00 + 18.50.
+        QCOMPARE(cart.discountValue(), 2.78);
+    }
+
     void discountsReset()
     {
         POSCart cart({makeLine({.discount = 2}), makeLine({.code = u"I2"_s, .discount = 3})}, 10);

@@ -77,10 +77,11 @@ class TestOrderModels : public QObject
 private Q_SLOTS:
     void orderBecomesCartLinesInServerOrder()
     {
+        const QByteArray tracked = R"("picking_location":null,"batch_number":"B-7","serial_number":"SN-7")";
         const auto details = readJsonModel<OrderDetailsOut>(
             json(orderJson(orderLine("A", R"("discounted_quantity_from":null,"picking_location":{"id":"P","title":"Shelf"})")
                            + "," + orderLine("B", R"("discounted_quantity_from":"L-A")") + ","
-                           + orderLine("A", R"("picking_location":null)"))));
+                           + orderLine("A", tracked))));
         const Order order = details.toOrder({localItem(u"A"_s), localItem(u"B"_s)}, {vat()});
 
         QCOMPARE(order.id, u"SO-1"_s);
@@ -116,6 +117,11 @@ private Q_SLOTS:
         QVERIFY(!order.items.at(0)->values().isOfferLine);
         QVERIFY(order.items.at(1)->values().isOfferLine);
         QVERIFY(!order.items.at(2)->pickingLocation());
+        // The batch and serial the order kept go on to its invoice; a line without them has none.
+        QCOMPARE(order.items.at(2)->values().batchCode, std::optional(u"B-7"_s));
+        QCOMPARE(order.items.at(2)->values().serialNumber, std::optional(u"SN-7"_s));
+        QVERIFY(!order.items.at(0)->values().batchCode);
+        QVERIFY(!order.items.at(0)->values().serialNumber);
     }
 
     void orderWithUnknownItemFails()

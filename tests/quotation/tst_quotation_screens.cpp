@@ -4,9 +4,11 @@
 // the offer unticked and applied), submitted once and exported as PDF and spreadsheet through the save
 // dialog; a CSV file of lines fills it and the CSV template is saved; the sales screen lists the stored
 // quotations and loads one back, asking before the sale being built is given up, and a quotation with a
-// line discount and a free gift charges in the sale what it quoted, the gift kept through a change. In
-// both orientations and in Arabic.
+// line discount and a free gift charges in the sale what it quoted, the gift kept through a change; a
+// quotation's batch-tracked line asks for its batch at the checkout, and the invoice carries it. In both
+// orientations and in Arabic.
 
+#include "api/models/money.h"
 #include "app/core/app_localizations.h"
 #include "app/app_state.h"
 #include "app/core/instance_locator.h"
@@ -15,12 +17,14 @@
 #include "fake_quotations.h"
 #include "fake_shift_desk.h"
 #include "fake_site.h"
+#include "fake_site_orders.h"
 #include "file/file_dialogs.h"
 #include "pos/decimal_text.h"
 #include "pos_demo_site.h"
 #include "pos_v3/components/cart/cart_controller.h"
 #include "pos_v3/components/cart/cart_lines_model.h"
 #include "pos_v3/database/pos_database_controller.h"
+#include "pos_v3/pos_client.h"
 #include "pos_v3/quotation/cubit/quotation_cubit.h"
 #include "pos_v3/quotation/screens/csv_file_dialog.h"
 #include "pos_v3/quotation/screens/quotation_desk.h"
@@ -30,6 +34,7 @@
 #include "test_environment.h"
 #include "test_folder.h"
 #include "test_waits.h"
+#include "wait_for_task.h"
 
 #include <QDir>
 #include <QFile>
@@ -297,6 +302,28 @@ class TestQuotationScreens : public QObject
         return discounts;
     }
 
+    /// Two of demo item 10 (batch-tracked) at 15.00 less 1.50 a unit, 5 % off the whole, for demo customer
+    /// 5, stored on the site as the quotation page stores one (the site's gift with it); its id.
+    QString storeBatchQuotation() const
+    {
+        const POSClient client(m_site.url(), u"token"_s);
+        const QuotationTransactionIn draft{
+            .shift = u"SHIFT-1"_s,
+            .customer = u"CUST-00005"_s,
+            .timestamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate),
+            .currency = u"SAR"_s,
+            .grandTotalDiscountPercentage = 5,
+            .items = {QuotationTransactionItemIn{
+                .itemCode = demoItemCode(10), .quantity = 2, .rate = 15, .discountAmount = 1.5, .uom = u"Unit"_s}}};
+        const auto validated = waitForTask(client.validateQuotation(draft));
+        if (!validated) {
+            qWarning() << "Not validated:" << validated.error().message;
+            return {};
+        }
+        const QString id = validated->data.quotationId;
+        return waitForTask(client.submitQuotation(SubmitQuotationIn{id})) ? id : QString();
+    }
+
     QList<QJsonObject> draftInvoiceRequests() const
     {
         QList<QJsonObject> bodies;
@@ -334,7 +361,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         setDatabasesPath(m_environment.tempPath());
-        addPosEndpoints(m_site);
+        // Sales handed to the cashier become orders to pay.
+        addPosEndpoints(m_site).setInvoiceDesk(addOrderEndpoints(m_site));
         // A user who sells and takes money at separate desks: the sales screen offers the quotations. At
         // the cashier's desk the same user only takes money.
         m_desk.setProfiles({FakeShiftDesk::demoProfile(u"Main POS"_s, true, true, true),
@@ -627,6 +655,7 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"itemSearchField"_s));
         // The app bar offers the list in landscape; portrait leaves its room to the title.
         QCOMPARE(window.find(u"showQuotations"_s) != nullptr, size.width() > size.height());
+        const QString batchQuotation = storeBatchQuotation();
 
         // The sale holds a line: loading a quotation asks first, the question open on "cancel": Enter keeps the
         // sale.
@@ -686,11 +715,105 @@ private Q_SLOTS:
         QVERIFY(sentGift(gift));
         QTRY_COMPARE(lineTotals(*sales), (QStringList{u"25.20"_s, u"0.00"_s}));
         QCOMPARE(sales->grandTotalText(), u"25.20 SAR"_s);
+
         if (size.width() > size.height()) {
             QVERIFY(press(window, u"clearButton"_s));
             QVERIFY(answerQuestion(window, true));
             QTRY_VERIFY(enabled(window, u"customerSelectorTile"_s) || enabled(window, u"selectedCustomerTile"_s));
         }
+
+        // A quotation of batch-tracked demo item 10, with a line discount, 5 % off the whole and its gift:
+        // its line came without a batch, so "create order" (this user also takes payment) opens the line's
+        // editor at its batch, and nothing is sent before it is given. One more piece keeps the quotation's
+        // discounts and gift; the order is made with the batch, and the invoice paying it carries it.
+        QVERIFY(!batchQuotation.isEmpty());
+        QVERIFY(press(window, u"showQuotations"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationSearch"_s), TestWaits::Bound);
+        QVERIFY(window.typeByKeyboard(u"quotationSearch"_s, batchQuotation));
+        QTest::keyClick(window.window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationCard_"_s + batchQuotation), TestWaits::Bound);
+        const bool saleHoldsLines = window.find(u"cartList"_s)->property("count").toInt() > 0;
+        QVERIFY(press(window, u"quotationCard_"_s + batchQuotation));
+        if (saleHoldsLines) {
+            QVERIFY(answerQuestion(window, true));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(lineTotals(*sales) == (QStringList{u"27.00"_s, u"0.00"_s}), TestWaits::Bound);
+        QVERIFY(salesScreenIdle(window));
+        const auto validated = [&window, sales] {
+            if (!salesScreenIdle(window) || (!sales->validated() && !salesChord(window, Qt::Key_V, Qt::AltModifier))) {
+                return false;
+            }
+            return TestWaits::waitFor([sales] { return sales->validated() && sales->canCheckout(); }, TestWaits::Bound);
+        };
+        const auto batchAsked = [&window, sales] {
+            const auto batchHasTheKeys = [&window] {
+                QQuickItem *batch = window.find(u"editorBatch"_s);
+                QQuickItem *focus = window.window->activeFocusItem();
+                return batch && focus && (focus == batch || batch->isAncestorOf(focus));
+            };
+            if (!TestWaits::waitFor(batchHasTheKeys, TestWaits::Bound)
+                || !window.find(u"editorBatchRequired"_s)->isVisible() || sales->takingPayment()
+                || !window.typeByKeyboard(u"editorBatch"_s, u"B-10-1"_s)
+                || !TestWaits::waitFor([&window] { return text(window, u"editorExpiryDate"_s) == u"2030-12-31"_s; })) {
+                return false;
+            }
+            // Enter takes the batch and saves the line.
+            QTest::keyClick(window.window, Qt::Key_Return);
+            return TestWaits::waitFor([&window] { return !window.find(u"cartLineEditor"_s); });
+        };
+        QVERIFY(validated());
+        const qsizetype sent = draftInvoiceRequests().size();
+        QCOMPARE(sales->checkoutTextKey(), u"create_order"_s);
+        QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"cartLineEditor"_s), TestWaits::Bound);
+        QCOMPARE(draftInvoiceRequests().size(), sent);
+        QVERIFY(batchAsked());
+        const auto *saleController = qobject_cast<SalesTransactionController *>(sales->controllerObject());
+        const POSCart &cart = saleController->currentTransaction().cart;
+        QCOMPARE(cart.lines().constFirst()->values().batchCode, std::optional(u"B-10-1"_s));
+        QVERIFY(salesScreenIdle(window));
+        QVERIFY(press(window, u"cartLineIncrease0"_s, Qt::Key_Space));
+        QTRY_VERIFY_WITH_TIMEOUT(lineTotals(*sales) == (QStringList{u"40.50"_s, u"0.00"_s}), TestWaits::Bound);
+        QVERIFY(validated());
+        QCOMPARE(lineDiscounts(*sales), (QStringList{u"4.50"_s, u"0.00"_s}));
+        QVERIFY(sentGift(gift));
+        QVERIFY(cart.discountValue() > 0);
+        QCOMPARE(cart.grandTotal(), Money::round(40.50 - cart.discountValue()));
+
+        const auto sentBatch = [this] {
+            const QJsonObject last = draftInvoiceRequests().constLast();
+            const QJsonObject line = last.value(u"items"_s).toArray().at(0).toObject();
+            return last.value(u"is_submit"_s).toBool() && line.value(u"id"_s).toString() == demoItemCode(10)
+                && line.value(u"batch_number"_s).toString() == u"B-10-1"_s;
+        };
+        QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
+        QTRY_VERIFY_WITH_TIMEOUT(window.find(u"printingOptionsNo"_s), TestWaits::Bound);
+        QVERIFY(sentBatch());
+        QVERIFY(press(window, u"printingOptionsNo"_s, Qt::Key_Space));
+        // The order comes back to be paid here, priced as its invoice first. A site that kept no batch for
+        // the order's line has the line ask for it again before the checkout.
+        const auto invoiceId = [saleController] {
+            return saleController->currentTransaction().invoiceId.value().value_or(QString());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(invoiceId().startsWith(u"SO-"_s), TestWaits::Bound);
+        QTRY_COMPARE_WITH_TIMEOUT(sales->checkoutTextKey(), u"pos_checkout_landscape"_s, TestWaits::Bound);
+        QVERIFY(validated());
+        QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
+        QTRY_VERIFY_WITH_TIMEOUT(sales->takingPayment() || window.find(u"cartLineEditor"_s), TestWaits::Bound);
+        if (!sales->takingPayment()) {
+            QVERIFY(batchAsked());
+            QVERIFY(validated());
+            QVERIFY(salesChord(window, Qt::Key_C, Qt::AltModifier));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sales->takingPayment() && window.find(u"paymentMethod_0"_s), TestWaits::Bound);
+        QVERIFY(press(window, u"paymentMethod_0"_s, Qt::Key_Space));
+        QVERIFY(window.typeByKeyboard(u"paidAmountField"_s, DecimalText::fixed(cart.grandTotal())));
+        QTRY_VERIFY(enabled(window, u"payButton"_s));
+        QVERIFY(press(window, u"payButton"_s, Qt::Key_Space));
+        QTRY_COMPARE_WITH_TIMEOUT(sales->stateName(), u"submitted"_s, TestWaits::Bound);
+        QVERIFY(sentBatch());
+        QVERIFY(draftInvoiceRequests().constLast().value(u"invoice"_s).toString().startsWith(u"SINV-"_s));
+        QVERIFY(salesScreenIdle(window));
         QVERIFY(window.warnings.isEmpty());
     }
 };

@@ -78,6 +78,7 @@ public:
         co_return true;
     }
     void resetOffers() override { ++offerResets; }
+    bool askForMissingBatchOrSerial() override { return false; }
 
     QCoro::Task<std::optional<POSItem>> findItem(QString itemCode) override
     {

@@ -67,6 +67,8 @@ public:
         ++resettingOffers;
         if (pressResetDiscounts) {
             resetDiscounts();
+        } else {
+            resettingOffersButton = std::move(resetDiscounts);
         }
     }
     void showSnackBar(QString title, QString message) override { snackBars << title + u": " + message; }
@@ -97,6 +99,8 @@ public:
     bool confirmAnswer = true;
     int approvalTries = 1;
     bool pressResetDiscounts = false;
+    /// The button of the last "resetting_offers" notice left up (pressResetDiscounts false).
+    std::function<void()> resettingOffersButton;
     std::optional<QDate> pickedDate;
     QList<QDate> pickerRange;
     std::function<void()> onMasterDataLoader;

@@ -316,6 +316,21 @@ class TestSalesFlow : public QObject
         }
     }
 
+    /// The screen's cashier side over the controller, on this test's site.
+    CashierCubit::Services cashierServices(SalesTransactionController &controller, FakeCashierDialogs &dialogs)
+    {
+        return {controller, std::make_shared<const POSClient>(m_site->url(), u"token"_s), dialogs,
+                *AppLocalizations::instance(), m_environment.tempPath()};
+    }
+
+    /// The screen's held sales, resumed by the controller.
+    std::unique_ptr<HeldTransactionCubit> heldSales(SalesTransactionController &controller, HeldDialogs &dialogs)
+    {
+        const auto resume = [&controller](POSTransaction sale) { return controller.resumeHeldTransaction(std::move(sale)); };
+        return std::make_unique<HeldTransactionCubit>(controller.notes, resume, controller.transactionManager(), *m_session,
+                                                      TransactionType::Sales, user(), dialogs);
+    }
+
     double storedQuantity() const
     {
         auto items = waitForTask(m_session->dbController().getPOSItemRepository());
@@ -718,15 +733,13 @@ private Q_SLOTS:
         QCOMPARE(controller.currentTransaction().cart.grandTotal(), 108.0);
 
         HeldDialogs heldDialogs;
-        HeldTransactionCubit held(
-            controller.notes, [&controller](POSTransaction sale) { return controller.resumeHeldTransaction(std::move(sale)); },
-            controller.transactionManager(), *m_session, TransactionType::Sales, user(), heldDialogs);
-        QVERIFY(waitForTask(held.holdCurrentTransaction(controller.paymentMethods(), 0)));
+        const std::unique_ptr<HeldTransactionCubit> held = heldSales(controller, heldDialogs);
+        QVERIFY(waitForTask(held->holdCurrentTransaction(controller.paymentMethods(), 0)));
         QCOMPARE(storedQuantity(), 38.0);
         QVERIFY(waitForTask(controller.clearCurrentTransactionAndReload(false, std::nullopt, false, false)));
-        waitForTask(held.loadHeldTransactions());
-        QCOMPARE(held.state().heldTransactions.size(), 1);
-        held.selectTransaction(held.state().heldTransactions.constFirst());
+        waitForTask(held->loadHeldTransactions());
+        QCOMPARE(held->state().heldTransactions.size(), 1);
+        held->selectTransaction(held->state().heldTransactions.constFirst());
         QTRY_COMPARE(waitForTask(controller.transactionManager().getNumActiveHeldTransactions(60)), 0);
         QVERIFY(heldDialogs.errors.isEmpty());
 
@@ -906,9 +919,7 @@ private Q_SLOTS:
         m_invoices->setInvoiceDesk(addOrderEndpoints(*m_site));
         SalesTransactionController &controller = open(true);
         FakeCashierDialogs cashierDialogs;
-        CashierCubit cashier(CashierCubit::Services{controller, std::make_shared<const POSClient>(m_site->url(), u"token"_s),
-                                                    cashierDialogs, *AppLocalizations::instance(),
-                                                    m_environment.tempPath()});
+        CashierCubit cashier(cashierServices(controller, cashierDialogs));
         controller.setCashier(&cashier);
         const auto detach = qScopeGuard([&controller] { controller.setCashier(nullptr); });
         fillAndPay(controller, 1);
@@ -949,25 +960,266 @@ private Q_SLOTS:
         QCOMPARE(onServer.constFirst().grandTotal, 19.0);
     }
 
-    void changedSaleDropsTheServersOffersAndFreeLines()
+    /// A change of a validated sale with an applied offer: nothing the offer gave goes before the cashier has
+    /// read the notice, which comes once; then its gift goes, the discounts the cashier gave (a line's and
+    /// the whole sale's) stay, and the sale is priced again.
+    void aChangeTellsOfTheOffersBeforeTheirDiscountsGo()
     {
+        m_profile.validateOnChange = true;
         SalesTransactionController &controller = open(true);
         m_invoices->setGivenItemOffer(GivenItemOffer{u"Buy 3, get 1"_s, u"ITEM-1"_s, 1, u"Unit"_s});
-        fillAndPay(controller);
+        POSCart &cart = controller.currentTransaction().cart;
+        // Three at 10.00 less 1.00 a unit typed, and 5 % off the whole sale.
+        const CartLinePtr typed = CartLine::fromItem({}, m_profile.currency, item(), 0, 0, {.uoms = item().uoms});
+        typed->setEnteredQuantity(3);
+        typed->setEnteredDiscountValue(1);
+        cart.addLine(typed);
+        cart.setDiscountPercent(5);
         waitForTask(controller.validate());
-        const POSCart &cart = controller.currentTransaction().cart;
+        QVERIFY(controller.validated.value());
+        const CartLinePtr paid = cart.lines().constFirst();
         QCOMPARE(cart.lines().size(), 2);
         QVERIFY(cart.lines().at(1)->values().isGivenItem);
         QCOMPARE(controller.appliedOffers().size(), 1);
         QVERIFY(!controller.canValidate());
+        const qsizetype validations = draftRequests().size();
 
-        m_dialogs.pressResetDiscounts = true;
+        paid->increaseQuantity();
+        eventBus().fire(TransactionChangedEvent{});
         eventBus().fire(TransactionChangedEvent{});
         QCOMPARE(m_dialogs.resettingOffers, 1);
-        QCOMPARE(cart.lines().size(), 1);
-        QCOMPARE(cart.lines().constFirst()->enteredQuantity(), 3.0);
+        QCOMPARE(cart.lines().size(), 2);
+        QCOMPARE(paid->enteredDiscountValue(), 1.0);
+        QVERIFY(!controller.validated.value());
         QVERIFY(controller.offers().isEmpty());
-        QVERIFY(controller.canValidate());
+        QTest::qWait(100); // time for a validation, were one wrongly sent before the notice was read
+        QCOMPARE(draftRequests().size(), validations);
+
+        QVERIFY(m_dialogs.resettingOffersButton);
+        m_dialogs.resettingOffersButton();
+        QCOMPARE(cart.lines().constFirst(), paid);
+        QCOMPARE(paid->enteredQuantity(), 4.0);
+        QCOMPARE(paid->enteredDiscountValue(), 1.0);
+        QCOMPARE(cart.discountPercent(), 5.0);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.validated.value(), TestWaits::Bound);
+        const QJsonObject sent = draftRequests().constLast();
+        QCOMPARE(sent.value(u"grand_total_discount_percentage"_s).toDouble(), 5.0);
+        const QJsonArray sentLines = sent.value(u"items"_s).toArray();
+        QCOMPARE(sentLines.size(), 1);
+        QCOMPARE(sentLines.at(0)[u"quantity"_s].toDouble(), 4.0);
+        QCOMPARE(sentLines.at(0)[u"total_applied_discount_value"_s].toDouble(), 1.0);
+        // 4 at 9.00 less 5 %, the server's gift free again.
+        QCOMPARE(controller.currentTransaction().cart.grandTotal(), 34.2);
+        QCOMPARE(m_dialogs.resettingOffers, 1);
+    }
+
+    /// Demo item 1's "Free gift" applied and given, the sale held and resumed: the held sale keeps the
+    /// cashier's line alone, and validated again the site gives the gift once more, one gift line in all.
+    void aHeldSaleWithAGiftComesBackWithOne()
+    {
+        m_profile.allowOnHoldTransactions = true;
+        m_profile.maximumOnHoldTransactions = 3;
+        m_profile.maximumTransactionHoldingTimeMinutes = 60;
+        m_items = {item(), unitItem(u"ITEM-8"_s, 4)};
+        m_invoices->setGivenItemOffer(GivenItemOffer{.name = u"Free gift"_s, .itemCode = u"ITEM-8"_s,
+                                                     .offeredFor = u"ITEM-1"_s});
+        SalesTransactionController &controller = open(true);
+        fillAndPay(controller);
+        waitForTask(controller.validate());
+        QCOMPARE(controller.offers().size(), 1);
+        QVERIFY(controller.updateOfferApplied(0));
+        waitForTask(controller.updateOfferStatus());
+        const auto given = [&controller] {
+            return std::ranges::count_if(controller.currentTransaction().cart.lines(),
+                                         [](const CartLinePtr &line) { return line->id() == u"ITEM-8"_s; });
+        };
+        QCOMPARE(given(), 1);
+        QVERIFY(controller.validated.value());
+
+        HeldDialogs heldDialogs;
+        const std::unique_ptr<HeldTransactionCubit> held = heldSales(controller, heldDialogs);
+        QVERIFY(waitForTask(held->holdCurrentTransaction(controller.paymentMethods(), 0)));
+        QVERIFY(waitForTask(controller.clearCurrentTransactionAndReload(false, std::nullopt, false, false)));
+        waitForTask(held->loadHeldTransactions());
+        QCOMPARE(held->state().heldTransactions.size(), 1);
+        const POSTransaction &stored = *held->state().heldTransactions.constFirst();
+        QCOMPARE(stored.items.size(), 1);
+        QCOMPARE(stored.items.constFirst().id, u"ITEM-1"_s);
+        QCOMPARE(stored.items.constFirst().quantity, 3.0);
+
+        held->selectTransaction(held->state().heldTransactions.constFirst());
+        QTRY_COMPARE(waitForTask(controller.transactionManager().getNumActiveHeldTransactions(60)), 0);
+        QCOMPARE(controller.currentTransaction().cart.lines().size(), 1);
+        waitForTask(controller.validate());
+        QVERIFY(controller.validated.value());
+        QCOMPARE(given(), 1);
+        const QList<CartLinePtr> &lines = controller.currentTransaction().cart.lines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(1)->values().isGivenItem);
+        QCOMPARE(lines.at(0)->enteredQuantity(), 3.0);
+        QCOMPARE(controller.currentTransaction().cart.grandTotal(), 30.0);
+    }
+
+    void aLineWithoutItsBatchIsAskedForBeforeItIsSold_data()
+    {
+        QTest::addColumn<bool>("createOrder");
+        QTest::addColumn<bool>("serial");
+        QTest::newRow("batch, checkout") << false << false;
+        QTest::newRow("batch, create order") << true << false;
+        QTest::newRow("serial, checkout") << false << true;
+        QTest::newRow("serial, create order") << true << true;
+    }
+
+    /// A batch- or serial-tracked line that came without its batch or serial (as a loaded quotation's or
+    /// order's does): neither the checkout nor "create order" goes on, the line is opened in its editor;
+    /// once it is given, the invoice or the order is sent with it.
+    void aLineWithoutItsBatchIsAskedForBeforeItIsSold()
+    {
+        QFETCH(bool, createOrder);
+        QFETCH(bool, serial);
+        POSItem batched = unitItem(u"ITEM-10"_s, 12);
+        batched.isBatchRequired = !serial;
+        batched.isSerialRequired = serial;
+        m_items = {item(), batched};
+        m_profile.defaultTransactionType = u"Cash"_s;
+        m_invoices->setInvoiceDesk(addOrderEndpoints(*m_site));
+        SalesTransactionController &controller = open(true);
+        FakeCashierDialogs cashierDialogs;
+        cashierDialogs.choosePrint = false;
+        CashierCubit cashier(cashierServices(controller, cashierDialogs));
+        controller.setCashier(&cashier);
+        const auto detach = qScopeGuard([&controller] { controller.setCashier(nullptr); });
+        const CartLinePtr arrived = CartLine::fromItem({}, m_profile.currency, batched, 0, 0, {.uoms = batched.uoms});
+        arrived->markNotNew();
+        controller.currentTransaction().cart.addLine(arrived, false);
+        waitForTask(controller.validate());
+        QVERIFY(controller.validated.value());
+        const CartLinePtr loaded = controller.currentTransaction().cart.lines().constFirst();
+        QVERIFY(!loaded->values().batchCode && !loaded->values().serialNumber);
+        const qsizetype requests = draftRequests().size();
+
+        const auto sell = [&] {
+            if (createOrder) {
+                waitForTask(cashier.sendToCashier(false, false, true, false, controller.paymentMethods()));
+            } else {
+                controller.startCheckout();
+            }
+        };
+        sell();
+        QCOMPARE(controller.cartService().selectedCartLine.value(), loaded);
+        QVERIFY(!std::dynamic_pointer_cast<TransactionCheckoutState>(controller.state()));
+        QCOMPARE(draftRequests().size(), requests);
+
+        // The editor's save, with the batch or serial given.
+        if (serial) {
+            loaded->setSerialNumber(u"SN-10-1"_s);
+        } else {
+            loaded->setBatchCode(u"B-10-1"_s);
+        }
+        controller.cartService().selectedCartLine.setValue(nullptr);
+        sell();
+        if (!createOrder) {
+            QVERIFY(std::dynamic_pointer_cast<TransactionCheckoutState>(controller.state()));
+            controller.selectPaymentMethod(controller.payments().at(0));
+            controller.assignTotalGrandToSelectedPaymentMethod();
+            waitForTask(controller.createTransaction());
+            QCOMPARE(m_invoices->submitted().size(), 1);
+        }
+        QCOMPARE(draftRequests().size(), requests + 1);
+        const QJsonObject sent = draftRequests().constLast();
+        QVERIFY(sent.value(u"is_submit"_s).toBool());
+        const QJsonObject sold = sent.value(u"items"_s).toArray().at(0).toObject();
+        const QString given = serial ? u"SN-10-1"_s : u"B-10-1"_s;
+        QCOMPARE(sold.value(serial ? u"serial_number"_s : u"batch_number"_s).toString(), given);
+        QVERIFY(!controller.cartService().selectedCartLine.value());
+    }
+
+    /// An order whose line the site keeps with its batch is paid without the batch asked for again, and
+    /// the invoice paying it carries the batch.
+    void anOrdersBatchGoesToItsInvoice()
+    {
+        POSItem batched = unitItem(u"ITEM-10"_s, 12);
+        batched.isBatchRequired = true;
+        m_items = {item(), batched};
+        m_profile.defaultTransactionType = u"Cash"_s;
+        m_site->addEndpoint("GET", posEndpointPath(u"get_order_details"_s), [](const RecordedRequest &) {
+            return FakeResponse::envelope(QJsonDocument::fromJson(R"({"id":"SO-0099","has_offer":false,
+                "grand_total":24,"outstanding_amount":24,"additional_discount_percentage":0,"discount_amount":0,
+                "currency":{"id":"SAR","title":"SAR"},"customer":{"id":"CUST-1","title":"Amal Saleh","email":null,
+                "national_id":null,"phone":null,"territory":null,"customer_group":null,
+                "customer_type":{"id":"Individual","title":"Individual"},"profile_picture_url":null,"total_unpaid":0,
+                "notes":null,"credit_limit":500},"items":[{"id":"ITEM-10","title":"Batched","line_id":"SO-0099-R1",
+                "quantity":2,"rate":12,"price_list_rate":12,"discount_amount":0,"taxes":[],"uom":"Unit",
+                "invoice_offer_id":[],"is_given_item":false,"item_id":"SO-0099-R1","batch_number":"B-10-1",
+                "serial_number":null}],"sales_persons":[],"applied_offers_count":0,"approval_status":null,
+                "prepayment_details":{"total_advance_paid":0,"prepayment_request":null},"is_credit_facility":false})")
+                                              .object());
+        });
+        SalesTransactionController &controller = open(true);
+        FakeCashierDialogs cashierDialogs;
+        CashierCubit cashier(cashierServices(controller, cashierDialogs));
+        controller.setCashier(&cashier);
+        const auto detach = qScopeGuard([&controller] { controller.setCashier(nullptr); });
+        waitForTask(cashier.loadOrder(u"SO-0099"_s, false, true));
+        QCOMPARE(cashier.state().getOrderDetailsStatus, CashierCubit::Status::loaded);
+        waitForTask(controller.validate());
+        QVERIFY(controller.validated.value());
+        const CartLinePtr loaded = controller.currentTransaction().cart.lines().constFirst();
+        QCOMPARE(loaded->values().batchCode, std::optional(u"B-10-1"_s));
+
+        controller.startCheckout();
+        QVERIFY(!controller.cartService().selectedCartLine.value());
+        QVERIFY(std::dynamic_pointer_cast<TransactionCheckoutState>(controller.state()));
+        controller.selectPaymentMethod(controller.payments().at(0));
+        controller.assignTotalGrandToSelectedPaymentMethod();
+        waitForTask(controller.createTransaction());
+        QCOMPARE(m_invoices->submitted().size(), 1);
+        QCOMPARE(m_invoices->submitted().constFirst().salesOrder, std::optional(u"SO-0099"_s));
+        QCOMPARE(m_invoices->submitted().constFirst().lines.constFirst().batchNumber, std::optional(u"B-10-1"_s));
+    }
+
+    /// A seller who takes payment makes an order of the sale and it comes back to be paid: before the
+    /// payment it is priced as an invoice, so the site books the payment under that invoice, and the sale
+    /// is stored and printed under it, never under the order's number.
+    void anOrderPaidRightAfterItWasCreatedIsBookedUnderItsInvoice()
+    {
+        m_profile.defaultTransactionType = u"Cash"_s;
+        m_invoices->setInvoiceDesk(addOrderEndpoints(*m_site));
+        SalesTransactionController &controller = open(true);
+        FakeCashierDialogs cashierDialogs;
+        cashierDialogs.choosePrint = false;
+        CashierCubit cashier(cashierServices(controller, cashierDialogs));
+        controller.setCashier(&cashier);
+        const auto detach = qScopeGuard([&controller] { controller.setCashier(nullptr); });
+        fillAndPay(controller, 1);
+        waitForTask(controller.validate());
+        QVERIFY(controller.validated.value());
+        waitForTask(cashier.sendToCashier(false, false, true, true, controller.paymentMethods()));
+        QCOMPARE(cashier.state().getOrderDetailsStatus, CashierCubit::Status::loaded);
+        const QString order = controller.currentTransaction().invoiceId.value().value_or(QString());
+        QVERIFY2(order.startsWith(u"SO-"_s), qPrintable(order));
+        // The order was never priced as this sale's invoice: it is validated before it is paid.
+        QVERIFY(!controller.validated.value());
+        waitForTask(controller.validate());
+        QVERIFY(controller.validated.value());
+        const QString invoice = controller.currentTransaction().invoiceId.value().value_or(QString());
+        QVERIFY2(invoice.startsWith(u"SINV-"_s), qPrintable(invoice));
+
+        controller.startCheckout();
+        controller.selectPaymentMethod(controller.payments().at(0));
+        controller.assignTotalGrandToSelectedPaymentMethod();
+        waitForTask(controller.createTransaction());
+        QVERIFY(std::dynamic_pointer_cast<TransactionSubmittedState>(controller.state()));
+        QCOMPARE(draftRequests().constLast().value(u"invoice"_s).toString(), invoice);
+        const QList<SubmittedDraftInvoice> onServer = m_invoices->submitted();
+        QCOMPARE(onServer.size(), 1);
+        QCOMPARE(onServer.constFirst().invoiceId, invoice);
+        QCOMPARE(onServer.constFirst().salesOrder, std::optional(order));
+        QCOMPARE(storedSales().front().serverId, std::optional(invoice));
+        QCOMPARE(m_printer->dialog.titles.size(), 2);
+        for (const QString &title : std::as_const(m_printer->dialog.titles)) {
+            QVERIFY2(title.endsWith(u' ' + invoice), qPrintable(title));
+        }
     }
 };
 

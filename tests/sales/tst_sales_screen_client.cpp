@@ -447,8 +447,9 @@ private Q_SLOTS:
     void aNewCustomerRemovesTheOffersAndTheCashierIsTold_data() { landscape_data(); }
 
     /// Clearing the customer of a sale with an applied offer and a line discount: the notice stays up until
-    /// "ok", the discount goes only then, the missing customer is said after it, and the next customer's
-    /// sale is priced without the discount; held, the sale leaves no notice behind.
+    /// "ok", the offer's gift goes only then and the cashier's discount never, the missing customer is said
+    /// after it, and the next customer's sale is priced with the discount; held, the sale leaves no notice
+    /// behind and keeps the cashier's line alone, and resumed and validated it has the site's gift once.
     void aNewCustomerRemovesTheOffersAndTheCashierIsTold()
     {
         auto run = start();
@@ -479,12 +480,20 @@ private Q_SLOTS:
         QVERIFY(discount > 0);
         QVERIFY(run->cart().grandTotal() < undiscounted);
 
+        const double discounted = run->cart().grandTotal();
+        const auto gifts = [&run] {
+            const auto isGift = [](const CartLinePtr &line) { return line->id() == demoItemCode(8); };
+            return std::ranges::count_if(run->cart().lines(), isGift);
+        };
+        QCOMPARE(gifts(), 1);
+
         QVERIFY(activate(window, u"clearCustomerButton"_s));
         QTRY_COMPARE(errorMessage(window), localized(u"resetting_offers"_s));
-        QCOMPARE(run->cart().lines().size(), 1);
+        QCOMPARE(run->cart().lines().size(), 2);
         QCOMPARE(run->cart().lines().constFirst()->enteredDiscountValue(), discount);
         QVERIFY(closeError(window));
-        QTRY_COMPARE(run->cart().lines().constFirst()->enteredDiscountValue(), 0.0);
+        QTRY_COMPARE(run->cart().lines().size(), 1);
+        QCOMPARE(run->cart().lines().constFirst()->enteredDiscountValue(), discount);
         QTRY_COMPARE(errorMessage(window), localized(u"select_customer_first"_s));
         QVERIFY(closeError(window));
 
@@ -497,17 +506,25 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), TestWaits::Bound);
         // The server's draft keeps the offer applied and gives the gift again, free.
         QCOMPARE(run->cart().lines().size(), 2);
-        QCOMPARE(run->cart().lines().constFirst()->enteredDiscountValue(), 0.0);
-        QCOMPARE(run->cart().grandTotal(), undiscounted);
+        QCOMPARE(gifts(), 1);
+        QCOMPARE(run->cart().lines().constFirst()->enteredDiscountValue(), discount);
+        QCOMPARE(run->cart().grandTotal(), discounted);
         QVERIFY(errorMessage(window).isEmpty());
 
-        // Held, the sale takes its offers along: the empty sale after it has nothing to reset.
-        QVERIFY(activate(window, u"holdButton"_s));
-        QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
-        QVERIFY(window.activateByKeyboard(u"questionDialogAccept"_s, Qt::Key_Space));
-        QTRY_COMPARE(run->cart().lines().size(), 0);
-        QVERIFY(salesScreenIdle(window));
+        // Held, the sale takes its offers along: the empty sale after it has nothing to reset. It keeps the
+        // cashier's line alone, and resumed and validated the site gives the gift again: one gift line.
+        QVERIFY(holdAndResume(*run, true));
         QCOMPARE(errorMessage(window), QString());
+        QCOMPARE(gifts(), 0);
+        if (!run->sales->validated.value()) {
+            QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), TestWaits::Bound);
+        QVERIFY(salesScreenIdle(window));
+        QCOMPARE(run->cart().lines().size(), 2);
+        QCOMPARE(gifts(), 1);
+        QCOMPARE(run->cart().lines().constFirst()->enteredDiscountValue(), discount);
+        QCOMPARE(run->cart().grandTotal(), discounted);
         QVERIFY(noWarnings(window));
     }
 
@@ -985,10 +1002,22 @@ private Q_SLOTS:
         const QString serverCredit = localized(u"available_credit"_s) + u": 1000.00   "_s + localized(u"credit_limit"_s)
             + u": 1000.00"_s;
         QTRY_COMPARE(run->screen->customerCards()->creditText(), serverCredit);
+        // The order is priced as the invoice that pays it before the checkout opens (Alt+V), and the sale is
+        // paid, stored and sent under that invoice, never under the order's number.
+        QVERIFY(!run->sales->validated.value());
+        QVERIFY(!run->screen->canCheckout());
+        QVERIFY(salesChord(window, Qt::Key_V, Qt::AltModifier));
+        QTRY_VERIFY_WITH_TIMEOUT(run->sales->validated.value(), TestWaits::Bound);
+        const QString invoice = run->sales->currentTransaction().invoiceId.value().value_or(QString());
+        QVERIFY2(invoice.startsWith(u"SINV-"_s), qPrintable(invoice));
         QVERIFY(checkoutAndPayInCash(*run, QString::number(run->cart().grandTotal(), 'f', 2)));
         QVERIFY(activate(window, u"payButton"_s));
         QTRY_VERIFY_WITH_TIMEOUT(submittedSale(*run->sales), TestWaits::Bound);
         QTRY_VERIFY_WITH_TIMEOUT(salesScreenIdle(window), TestWaits::Bound);
+        QCOMPARE(submittedSale(*run->sales)->serverId, std::optional(invoice));
+        const SubmittedDraftInvoice booked = m_sites.back()->drafts.submitted().constLast();
+        QCOMPARE(booked.invoiceId, invoice);
+        QCOMPARE(booked.salesOrder, std::optional(u"SO-0013"_s));
         QCOMPARE(run->screen->customerCards()->creditText(), serverCredit);
         QVERIFY(noWarnings(window));
     }

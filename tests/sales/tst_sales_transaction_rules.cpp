@@ -480,6 +480,42 @@ private Q_SLOTS:
         QCOMPARE(lines[1]->values().lineNumber, 1);
     }
 
+    /// The server answered a line with more discount than the user gave it (an offer's), moved a unit out
+    /// of it and gave an item: the rebuilt line keeps the user's own discount beside the server's, and a
+    /// held sale keeps the user's line alone, whole, at the user's discount.
+    void aHeldSaleKeepsTheUsersLinesAtTheirOwnDiscounts()
+    {
+        const auto a = item(u"A"_s, 10);
+        const auto gift = item(u"G"_s, 4);
+        CartLineValues typed;
+        typed.enteredQuantity = 3;
+        typed.enteredDiscountValue = 1;
+        const QList<CartLinePtr> cart{line(a, 0, typed)};
+        DraftInvoiceOut answer;
+        auto offered = serverLine(u"A"_s, 2, 7, u"R1"_s);
+        offered.discountAmount = 3;
+        auto moved = serverLine(u"A"_s, 1, 0, u"R2"_s);
+        moved.discountAmount = 10;
+        moved.discountedQuantityFrom = u"R1"_s;
+        auto given = serverLine(u"G"_s, 1, 0, u"R3"_s);
+        given.isGivenItem = true;
+        answer.items = {offered, moved, given};
+        const auto rebuilt = rebuildLinesFromDraftInvoice(answer, cart, {{u"A"_s, a}, {u"G"_s, gift}}, profile());
+        QCOMPARE(rebuilt.lines.size(), 3);
+        QCOMPARE(rebuilt.lines[0]->enteredDiscountValue(), 3.0);
+        QCOMPARE(rebuilt.lines[0]->ownDiscountValue(), 1.0);
+        QCOMPARE(rebuilt.lines[1]->ownDiscountValue(), 0.0);
+
+        const POSCart validated(rebuilt.lines);
+        const QList<POSTransactionItem> held = heldItems(validated);
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held[0].id, u"A"_s);
+        QCOMPARE(held[0].quantity, 3.0);
+        QCOMPARE(held[0].rate, 10.0);
+        QCOMPARE(held[0].discountValue, 1.0);
+        QCOMPARE(validated.lines().size(), 3);
+    }
+
     void heldOriginPriceFollowsTheSelectedUnit()
     {
         const auto a = item(u"A"_s, 60, {{u"A"_s, u"Unit"_s, 1}, {u"A"_s, u"Box"_s, 12}});

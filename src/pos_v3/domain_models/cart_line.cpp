@@ -101,6 +101,13 @@ void CartLine::setEnteredDiscountValue(double discount)
     Q_EMIT enteredDiscountValueChanged();
 }
 
+void CartLine::resetToOwnDiscount()
+{
+    const double own = ownDiscountValue();
+    m_values.ownDiscountValue.reset();
+    setEnteredDiscountValue(own);
+}
+
 void CartLine::setEnteredRate(double rate)
 {
     if (rate == *m_values.enteredRate) {
@@ -138,6 +145,9 @@ void CartLine::assignEdit(const CartLine &edited)
     setSelectedUOM(edited.selectedUOM());
     setBaseRate(edited.baseRate());
     setEnteredRate(edited.enteredRate());
+    if (edited.enteredDiscountValue() != enteredDiscountValue()) {
+        m_values.ownDiscountValue.reset();
+    }
     setEnteredDiscountValue(edited.enteredDiscountValue());
     setEnteredQuantity(edited.enteredQuantity());
 }

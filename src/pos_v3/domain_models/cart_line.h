@@ -32,6 +32,9 @@ struct CartLineValues {
     TitledItem currency;
     double enteredQuantity = 1;
     double enteredDiscountValue = 0;
+    /// The discount a unit the user gave the line (typed, or brought by the document it came from), when
+    /// the server's offers gave it another; none while the entered discount is the user's.
+    std::optional<double> ownDiscountValue;
     /// Defaults to the price.
     std::optional<double> enteredRate;
     int lineNumber = 0;
@@ -122,6 +125,10 @@ public:
     void setEnteredQuantity(double quantity);
     [[nodiscard]] double enteredDiscountValue() const { return m_values.enteredDiscountValue; }
     void setEnteredDiscountValue(double discount);
+    /// The discount a unit the user gave the line, whatever the server's offers added to it.
+    [[nodiscard]] double ownDiscountValue() const { return m_values.ownDiscountValue.value_or(enteredDiscountValue()); }
+    /// Takes back what offers gave: the entered discount is the user's own again.
+    void resetToOwnDiscount();
     [[nodiscard]] double enteredRate() const { return *m_values.enteredRate; }
     void setEnteredRate(double rate);
     [[nodiscard]] double baseRate() const { return m_baseRate; }
@@ -137,7 +144,8 @@ public:
     /// The line is complete and in the cart.
     void markNotNew() { m_values.isNew = false; }
     /// Takes what the line editor edits (unit, rates, quantity, discount, batch, expiry date, serial and
-    /// the counts per unit) from a copy of this line that passed the editor's checks.
+    /// the counts per unit) from a copy of this line that passed the editor's checks; a discount edited
+    /// there is the user's own.
     void assignEdit(const CartLine &edited);
 
     /// Adds 1 to the quantity and yields the quantity before.

@@ -2,21 +2,34 @@
 
 #include "api/models/money.h"
 
+#include <algorithm>
 #include <cmath>
 
 POSCart::POSCart(QList<CartLinePtr> lines, double discountPercent, QObject *parent)
     : QObject(parent)
     , m_discountPercent(discountPercent)
+    , m_ownDiscountPercent(discountPercent)
 {
     replaceLines(lines);
 }
 
 void POSCart::setDiscountPercent(double percent)
 {
+    m_ownDiscountPercent = percent;
     if (percent == m_discountPercent) {
         return;
     }
     m_discountPercent = percent;
+    Q_EMIT totalsChanged();
+}
+
+void POSCart::takeServerDiscount(double percent, double amount)
+{
+    if (percent == m_discountPercent && m_discountAmount == amount) {
+        return;
+    }
+    m_discountPercent = percent;
+    m_discountAmount = amount;
     Q_EMIT totalsChanged();
 }
 
@@ -121,6 +134,7 @@ void POSCart::updateFetchedData(double discountPercent, double grandTotal, doubl
                                 std::optional<double> totalTaxes, std::optional<double> advancePaid)
 {
     m_discountPercent = discountPercent;
+    m_ownDiscountPercent = discountPercent;
     m_fetched = {netTotal, total, grandTotal, advancePaid, outstandingAmount, totalTaxes};
     Q_EMIT totalsChanged();
 }
@@ -130,38 +144,55 @@ void POSCart::clearFetchedData()
     setFetched({});
 }
 
-void POSCart::removeFreeOfferLines()
+QList<POSCart::UserLine> POSCart::userLines() const
 {
-    if (m_lines.isEmpty()) {
-        return;
-    }
     // An item that another document's offer gave (a loaded quotation's gift names the quotation's line)
     // came with the lines the user took over; only the offers of this transaction come and go with it.
     const auto isFree = [](const CartLine &line) {
         const CartLineValues &values = line.values();
         return values.isOfferLine && !(values.isGivenItem && values.returnedLineId);
     };
-    QList<CartLinePtr> freeLines;
-    for (const auto &line : std::as_const(m_lines)) {
-        if (isFree(*line)) {
-            freeLines.append(line);
+    QList<UserLine> kept;
+    QList<const CartLine *> moved;
+    for (const auto &line : m_lines) {
+        if (!isFree(*line)) {
+            kept.append({line, line->enteredQuantity()});
+        } else if (!line->values().isGivenItem) {
+            moved.append(line.get());
         }
     }
-    for (const auto &line : std::as_const(m_lines)) {
-        if (line->values().isOfferLine) {
-            continue;
+    // Only a quantity that an offer moved out of the user's line goes back to it, to the line it names,
+    // else to the first of its item; an item the offer gives on top was never the user's, and folding
+    // it in would grow the line on each validation.
+    for (const CartLine *freeLine : std::as_const(moved)) {
+        const auto named = [&](const UserLine &user) {
+            const std::optional<QString> &itemId = user.line->values().itemId;
+            return itemId && itemId == freeLine->values().discountedQuantityFrom;
+        };
+        auto target = std::ranges::find_if(kept, named);
+        if (target == kept.end()) {
+            target = std::ranges::find_if(kept, [&](const UserLine &user) {
+                return user.line->id() == freeLine->id() && !user.line->values().isOfferLine;
+            });
         }
-        // Only a quantity that an offer moved out of the user's line goes back to it; an item the offer
-        // gives on top was never the user's, and folding it in would grow the line on each validation.
-        for (const auto &freeLine : std::as_const(freeLines)) {
-            if (freeLine->id() == line->id() && !freeLine->values().isGivenItem) {
-                line->setEnteredQuantity(line->enteredQuantity() + freeLine->enteredQuantity());
-                break;
-            }
+        if (target != kept.end()) {
+            target->quantity += freeLine->enteredQuantity();
         }
     }
-    for (const auto &freeLine : std::as_const(freeLines)) {
-        removeLine(freeLine);
+    return kept;
+}
+
+void POSCart::removeFreeOfferLines()
+{
+    const QList<UserLine> kept = userLines();
+    for (const UserLine &user : kept) {
+        user.line->setEnteredQuantity(user.quantity);
+    }
+    const QList<CartLinePtr> lines = m_lines;
+    for (const auto &line : lines) {
+        if (std::ranges::none_of(kept, [&](const UserLine &user) { return user.line == line; })) {
+            removeLine(line);
+        }
     }
 }
 
@@ -175,8 +206,19 @@ void POSCart::resetItemDiscount()
 void POSCart::resetTransactionDiscount()
 {
     m_discountPercent = 0;
+    m_ownDiscountPercent = 0;
     m_discountAmount = 0;
     Q_EMIT totalsChanged();
+}
+
+void POSCart::resetOfferDiscounts()
+{
+    for (const auto &line : std::as_const(m_lines)) {
+        line->resetToOwnDiscount();
+    }
+    // The server's amount is of the offers' discount; the user's percent is taken of the total again.
+    setDiscountPercent(m_ownDiscountPercent);
+    setDiscountAmount(std::nullopt);
 }
 
 double POSCart::netTotal() const

@@ -35,9 +35,15 @@ public:
 
     [[nodiscard]] const QList<CartLinePtr> &lines() const { return m_lines; }
     [[nodiscard]] double discountPercent() const { return m_discountPercent; }
+    /// The transaction discount the user gave (typed, or brought by a loaded document or held sale).
     void setDiscountPercent(double percent);
     [[nodiscard]] std::optional<double> discountAmount() const { return m_discountAmount; }
     void setDiscountAmount(std::optional<double> amount);
+    /// The user's own transaction discount, whatever the server's offers made of it.
+    [[nodiscard]] double ownDiscountPercent() const { return m_ownDiscountPercent; }
+    /// The transaction discount of the server's draft invoice, which its offers may have changed; the
+    /// user's own is kept.
+    void takeServerDiscount(double percent, double amount);
 
     /// The server's totals of the last draft invoice.
     struct FetchedTotals {
@@ -66,11 +72,21 @@ public:
                            std::optional<double> totalTaxes = std::nullopt,
                            std::optional<double> advancePaid = std::nullopt);
     void clearFetchedData();
-    /// Folds quantities that offers moved back into the user's lines and removes every offer line but
-    /// the items another document gave (a given line naming that document's line, `returnedLineId`).
+    /// A line the user entered, with the quantity this transaction's offers moved out of it.
+    struct UserLine {
+        CartLinePtr line;
+        double quantity = 0;
+    };
+    /// The lines the user entered and those another document gave (a given line naming that document's
+    /// line, `returnedLineId`), in order, each with every quantity an offer moved out of it (a line
+    /// `discountedQuantityFrom` it) folded back; the lines this transaction's offers gave are left out.
+    [[nodiscard]] QList<UserLine> userLines() const;
+    /// Makes the cart its `userLines`: the folded quantities set, the offers' lines removed.
     void removeFreeOfferLines();
     void resetItemDiscount();
     void resetTransactionDiscount();
+    /// Takes back what the server's offers gave: every line and the transaction keep the user's own discount.
+    void resetOfferDiscounts();
 
     [[nodiscard]] double total() const;
     /// The server's, else the net of the grand total: the lines' nets after the whole-sale discount.
@@ -108,6 +124,7 @@ private:
 
     QList<CartLinePtr> m_lines;
     double m_discountPercent;
+    double m_ownDiscountPercent;
     std::optional<double> m_discountAmount;
     FetchedTotals m_fetched;
 };

@@ -72,8 +72,7 @@ void DraftInvoiceOut::applyTotalsTo(POSCart &cart) const
     for (const auto &tax : taxes) {
         taxTotal += std::abs(tax.amount);
     }
-    cart.setDiscountPercent(std::abs(additionalDiscountPercent));
-    cart.setDiscountAmount(std::abs(discountAmount));
+    cart.takeServerDiscount(std::abs(additionalDiscountPercent), std::abs(discountAmount));
     cart.setFetched({
         .netTotal = std::abs(netTotal),
         .total = std::abs(itemsTotal),

@@ -95,9 +95,10 @@ CartLinePtr OrderItemOut::toReturnCartLine(const TitledItem &currency, const POS
                                            const std::optional<TitledItem> &location,
                                            const QList<SalesTax> &salesTaxes) const
 {
-    return std::make_shared<CartLine>(lineItem(localItem, id, title), priceListRate,
-                                      lineValues(*this, currency, lineNumber, location,
-                                                 lineTaxes(salesTaxes, localItem)));
+    CartLineValues values = lineValues(*this, currency, lineNumber, location, lineTaxes(salesTaxes, localItem));
+    values.batchCode = batchNumber;
+    values.serialNumber = serialNumber;
+    return std::make_shared<CartLine>(lineItem(localItem, id, title), priceListRate, std::move(values));
 }
 
 CartLinePtr InvoiceItemOut::toReturnCartLine(const TitledItem &currency, const POSItem &localItem, int lineNumber,

@@ -90,9 +90,13 @@ struct OrderItemOut {
     QString itemId;
     std::optional<QString> discountedQuantityFrom;
     std::optional<TitledItem> pickingLocation;
+    /// The batch and serial the sale handed over as the order chose, which its invoice takes.
+    std::optional<QString> batchNumber;
+    std::optional<QString> serialNumber;
 
     /// A cart line priced at the list price with the sold rate entered, taxed by the profile's sales
-    /// taxes with the local item's own rates; the local item gives the catalogue data.
+    /// taxes with the local item's own rates; the local item gives the catalogue data; the line keeps
+    /// the order's batch and serial.
     [[nodiscard]] CartLinePtr toReturnCartLine(const TitledItem &currency, const POSItem &localItem, int lineNumber,
                                                const std::optional<TitledItem> &pickingLocation,
                                                const QList<SalesTax> &salesTaxes) const;
@@ -107,7 +111,8 @@ struct OrderItemOut {
                           jsonField(u"uom", &M::uom), jsonField(u"invoice_offer_id", &M::invoiceOfferId),
                           jsonField(u"is_given_item", &M::isGivenItem), jsonField(u"item_id", &M::itemId),
                           jsonField(u"discounted_quantity_from", &M::discountedQuantityFrom),
-                          jsonField(u"picking_location", &M::pickingLocation)};
+                          jsonField(u"picking_location", &M::pickingLocation),
+                          jsonField(u"batch_number", &M::batchNumber), jsonField(u"serial_number", &M::serialNumber)};
     }
     bool operator==(const OrderItemOut &) const = default;
 };

@@ -120,6 +120,8 @@ POSTransaction HeldTransactionCubit::heldRecord(const QList<LocalizedObject> &pa
     POSTransaction record = SalesTransactionRules::saleRecord(input, posProfileData(), sale.cart, paymentMethods);
     record.held = true;
     record.isReadyOnly = isReadyOnly;
+    record.items = SalesTransactionRules::heldItems(sale.cart);
+    record.grandTotalDiscountPercentage = sale.cart.ownDiscountPercent();
     // Review marks and due dates belong to a finished sale; a held one is resumed before either applies.
     record.needsReview.reset();
     record.dueDate.reset();

@@ -475,7 +475,7 @@ void SalesTransactionController::updateSelectedItem(SearchItemResult item)
 
 void SalesTransactionController::startCheckout()
 {
-    if (currentTransaction().cart.isEmpty()) {
+    if (currentTransaction().cart.isEmpty() || askForMissingBatchOrSerial()) {
         return;
     }
     if (!canProceedWithSalesPerson()) {
@@ -486,6 +486,27 @@ void SalesTransactionController::startCheckout()
     setState(TransactionCheckoutState::copy(*loaded));
     currentTransaction().hasCheckedOut.setValue(true);
     Q_EMIT focusRequested(true);
+}
+
+bool SalesTransactionController::askForMissingBatchOrSerial()
+{
+    if (m_transactionType != TransactionType::Sales) {
+        return false;
+    }
+    const auto &lines = currentTransaction().cart.lines();
+    const auto missing = std::ranges::find_if(lines, [](const CartLinePtr &line) {
+        const CartLineValues &values = line->values();
+        const bool batchMissing = line->item().isBatchRequired && !values.batchCode;
+        const bool serialMissing = line->item().isSerialRequired && !values.serialNumber;
+        return !values.isOfferLine && (batchMissing || serialMissing);
+    });
+    if (missing == lines.end()) {
+        return false;
+    }
+    // Opened in its editor, as the item's line is when the item is added.
+    m_itemService->selectedItem.setValue(std::nullopt);
+    m_cartService->selectedCartLine.setValue(*missing);
+    return true;
 }
 
 void SalesTransactionController::cancelCheckout()
@@ -533,9 +554,12 @@ QCoro::Task<> SalesTransactionController::onTransactionChanged()
     if (!transaction.isOnline()) {
         co_return;
     }
-    resetOffersWhenTransactionChanged();
     validated.setValue(false);
     transaction.cart.clearFetchedData();
+    if (resetOffersWhenTransactionChanged()) {
+        // Validated as a change again once the notice was read and the offers' discounts are gone.
+        co_return;
+    }
     // An emptied cart has nothing to validate, and no customer question should pop up for it. A
     // quotation is validated by its own holder, as a quotation draft, never as a sales invoice.
     if (m_transactionType != TransactionType::Quotation && m_session->profileData().validateOnChange
@@ -544,17 +568,35 @@ QCoro::Task<> SalesTransactionController::onTransactionChanged()
     }
 }
 
-void SalesTransactionController::resetOffersWhenTransactionChanged()
+bool SalesTransactionController::resetOffersWhenTransactionChanged()
 {
-    if (!m_appliedOffers.isEmpty()) {
-        m_dialogs.showResettingOffers([this] {
-            POSCart &cart = currentTransaction().cart;
-            cart.resetItemDiscount();
-            cart.resetTransactionDiscount();
-        });
+    // A change while the notice is up waits for it too: its button takes the offers back and validates.
+    if (m_offersNoticeUp) {
+        return true;
     }
-    currentTransaction().cart.removeFreeOfferLines();
+    const bool offersApplied = !m_appliedOffers.isEmpty();
     clearOffers();
+    if (!offersApplied) {
+        currentTransaction().cart.removeFreeOfferLines();
+        return false;
+    }
+    // The user reads the notice before anything the offers gave goes; what the user gave stays.
+    m_offersNoticeUp = true;
+    const QPointer<SalesTransactionController> self(this);
+    const QPointer<SalesTransactionViewModel> transaction(&currentTransaction());
+    m_dialogs.showResettingOffers([self, transaction] {
+        if (!self) {
+            return;
+        }
+        self->m_offersNoticeUp = false;
+        if (!transaction || &self->currentTransaction() != transaction) {
+            return;
+        }
+        transaction->cart.resetOfferDiscounts();
+        transaction->cart.removeFreeOfferLines();
+        eventBus().fire(TransactionChangedEvent{});
+    });
+    return true;
 }
 
 void SalesTransactionController::clearOffers()
@@ -605,6 +647,11 @@ std::optional<QString> SalesTransactionController::invoiceId() const
 
 void SalesTransactionController::updateInvoiceId(QString invoiceId)
 {
+    // The sale now stands for a document of the server (a loaded order): what was validated before was
+    // another draft, and paying must first make this one's invoice.
+    if (currentTransaction().invoiceId.value() != invoiceId) {
+        validated.setValue(false);
+    }
     m_session->updateInvoiceId(std::move(invoiceId));
 }
 

@@ -199,6 +199,7 @@ public:
     bool refuseItem();
     void autoAddItemToCart(const QList<SearchItemResult> &page, int pageKey);
     void updateSelectedItem(SearchItemResult item);
+    /// Opens the payment; a line still missing its batch or serial is asked for first.
     void startCheckout();
     void cancelCheckout();
     /// The escape key: leaves checkout, then clears the selected line and item.
@@ -229,6 +230,9 @@ public:
     QCoro::Task<> clearCurrentTransactionAndReload() override;
     QCoro::Task<bool> clearSaleForOrder() override;
     void resetOffers() override { clearOffers(); }
+    /// A line of the sale whose item needs a batch or serial it lacks (one that came with a loaded
+    /// quotation or order) is opened in its editor, which asks for it; true when one was.
+    bool askForMissingBatchOrSerial() override;
     QCoro::Task<std::optional<POSItem>> findItem(QString itemCode) override;
     QCoro::Task<ApiResult<DraftInvoiceOut>> validateForCashier(CashierValidationRequest request) override;
     QCoro::Task<QString> createTransaction(POSTransaction transaction) override;
@@ -282,7 +286,9 @@ private:
 
     void watchCart();
     QCoro::Task<> onTransactionChanged();
-    void resetOffersWhenTransactionChanged();
+    /// Empties the offers and their lines; with offers applied the user is told first, and the line and
+    /// transaction discounts go back to the user's own only then. True while that notice is up.
+    bool resetOffersWhenTransactionChanged();
     void takeOverOffers(const QList<OfferOut> &serverOffers);
     void makePagingController(int pageSize, bool singlePage);
     QCoro::Task<QList<SearchItemResult>> fetchItemPage(int offset, int pageSize, bool singlePage);
@@ -348,6 +354,8 @@ private:
     QDateTime m_minimumDueDate;
     QDateTime m_dueDate;
     bool m_dueDateReadOnly = false;
+    /// The "resetting_offers" notice is up: the offers' discounts and lines go when it is read.
+    bool m_offersNoticeUp = false;
     QMetaObject::Connection m_cartLinesListener;
     QMetaObject::Connection m_cartTotalsListener;
     EventSubscription m_transactionChangedSubscription;

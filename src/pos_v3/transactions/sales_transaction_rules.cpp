@@ -147,6 +147,10 @@ CartLinePtr serverLine(const DraftInvoiceItemOut &entry, const CartLine *cartLin
     for (const auto &offer : entry.offers) {
         values.offers.append(offer.toDomain());
     }
+    // What offers add to a line's discount comes and goes with them; the user's own stays.
+    if (const double own = cartLine ? cartLine->ownDiscountValue() : 0; own != values.enteredDiscountValue) {
+        values.ownDiscountValue = own;
+    }
     if (cartLine) {
         values.expiryDate = cartLine->values().expiryDate;
         values.lineUOMsWithQty = cartLine->values().lineUOMsWithQty;
@@ -295,6 +299,18 @@ POSTransaction saleRecord(const SaleRecordInput &input, const POSProfileData &pr
     record.dueDate = input.dueDate;
     record.salesPerson = input.salesPerson;
     return record;
+}
+
+QList<POSTransactionItem> heldItems(const POSCart &cart)
+{
+    QList<POSTransactionItem> items;
+    for (const POSCart::UserLine &user : cart.userLines()) {
+        POSTransactionItem item = POSTransactionItem::fromTableItem(*user.line);
+        item.quantity = user.quantity;
+        item.discountValue = user.line->ownDiscountValue();
+        items.append(item);
+    }
+    return items;
 }
 
 CartLinePtr heldTransactionLine(const POSItem &item, const POSTransactionItem &storedLine,

@@ -198,6 +198,11 @@ struct SaleRecordInput {
 [[nodiscard]] POSTransaction saleRecord(const SaleRecordInput &input, const POSProfileData &profile,
                                         const POSCart &cart, const QList<LocalizedObject> &payments);
 
+/// The lines a held sale keeps: those the user entered (the cart's `userLines`, the quantities offers
+/// moved folded back), each with the user's own discount. What this sale's offers gave stays out: the
+/// server gives it again when the resumed sale is validated.
+[[nodiscard]] QList<POSTransactionItem> heldItems(const POSCart &cart);
+
 /// A line of a resumed held sale with its stored rate (as its base rate too), quantity, discount, unit,
 /// batch and serial.
 [[nodiscard]] CartLinePtr heldTransactionLine(const POSItem &item, const POSTransactionItem &storedLine,

@@ -478,8 +478,10 @@ void SalesTransactionController::clearTransaction(bool forceReloadItems, std::op
     // A sale completed offline after its online submission failed leaves the till offline.
     const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(state());
     const bool stayOnline = currentTransaction().isOnline() && !(submitted && submitted->offline);
-    // The offers go with their sale, before the next one's first change could find them applied.
+    // The offers go with their sale, before the next one's first change could find them applied; a
+    // notice about them still up speaks of a sale that is gone.
     clearOffers();
+    m_offersNoticeUp = false;
     m_session->resetCurrentTransaction(isOnline.value_or(stayOnline));
     bool reloadItems = forceReloadItems;
     if (!searchText.value().isEmpty()) {

@@ -38,11 +38,13 @@ Page {
             event.accepted = false;
     }
 
-    /// The keys go on in the editor: a line that came without its batch (a scan of a batch-tracked item)
-    /// is opened for it, any other at its first field that takes input. Its text is selected whole, so
-    /// that what is typed replaces it, however the editor was opened.
+    /// The keys go on in the editor: a line that came without its batch or serial (a scan of a tracked
+    /// item, a line of a loaded quotation or order) is opened for it, any other at its first field that
+    /// takes input. Its text is selected whole, so that what is typed replaces it, however the editor was
+    /// opened.
     function focusFirstField(): void {
         const first = root.editor.batchEditable && root.editor.batchMissing ? batchField
+                    : root.editor.serialEditable && root.editor.serialText.length === 0 ? serialField
                     : [quantityField, rateField, discountAmountField].find(field => field.visible && field.enabled);
         if (first) {
             first.forceActiveFocus(Qt.TabFocusReason);
@@ -464,6 +466,7 @@ Page {
                 Accessible.name: text
             }
             TextField {
+                id: serialField
                 objectName: "editorSerial"
                 Layout.fillWidth: true
                 visible: root.editor.serialEditable

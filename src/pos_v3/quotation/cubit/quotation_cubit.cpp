@@ -118,7 +118,9 @@ void QuotationCubit::watchTransaction()
 
 void QuotationCubit::onTransactionChanged()
 {
-    if (m_closed) {
+    // On the sales screen the holder only lists and loads quotations: the sale's offers are the sales
+    // controller's, which tells the user before any of them goes.
+    if (m_closed || m_controller.transactionType() != TransactionType::Quotation) {
         return;
     }
     m_validations.cartChanged();

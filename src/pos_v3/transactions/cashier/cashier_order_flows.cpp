@@ -169,6 +169,10 @@ QCoro::Task<> CashierCubit::sendToCashier(bool cartIsEmpty, bool isReturn, bool 
     if (!customerIsValid || cartIsEmpty) {
         co_return;
     }
+    // The order is made of these lines and keeps their batches and serials to its invoice.
+    if (!m_state.isPrepaymentPaid() && m_services.sale.askForMissingBatchOrSerial()) {
+        co_return;
+    }
     update([](CashierState &state) { state.sendToCashierStatus = Status::loading; });
     const QPointer<CashierCubit> alive(this);
     if (m_state.isPrepaymentPaid()) {

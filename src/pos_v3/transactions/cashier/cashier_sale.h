@@ -75,6 +75,8 @@ public:
     virtual QCoro::Task<bool> clearSaleForOrder() = 0;
     /// Clears the sale's offers and closes the screen's offers list.
     virtual void resetOffers() = 0;
+    /// Opens a line still missing its batch or serial in its editor, to be asked for; true when one was.
+    virtual bool askForMissingBatchOrSerial() = 0;
 
     /// The local item by code in the profile's price list; none when the catalogue lacks it.
     virtual QCoro::Task<std::optional<POSItem>> findItem(QString itemCode) = 0;
