@@ -198,7 +198,10 @@ class TestScreensFit : public QObject
         const auto typeOver = [&](const QString &way) {
             const QString where = name + u", "_s + way + u": "_s;
             if (!TestWaits::waitFor([&] { return window.window->activeFocusItem() == field; })) {
-                faults << where + u"the keys are elsewhere"_s;
+                const QQuickItem *focus = window.window->activeFocusItem();
+                faults << where + u"the keys are on "_s
+                        + (focus ? focus->objectName() + u" ("_s + QString::fromLatin1(focus->metaObject()->className()) + u")"_s
+                                 : u"nothing"_s);
                 return;
             }
             const QString held = field->property("text").toString();

@@ -727,7 +727,7 @@ private Q_SLOTS:
         // editor at its batch, and nothing is sent before it is given. One more piece keeps the quotation's
         // discounts and gift; the order is made with the batch, and the invoice paying it carries it.
         QVERIFY(!batchQuotation.isEmpty());
-        QVERIFY(press(window, u"showQuotations"_s));
+        QVERIFY(openQuotationList(window, size));
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"quotationSearch"_s), TestWaits::Bound);
         QVERIFY(window.typeByKeyboard(u"quotationSearch"_s, batchQuotation));
         QTest::keyClick(window.window, Qt::Key_Return);
