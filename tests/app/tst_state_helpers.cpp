@@ -144,6 +144,24 @@ private Q_SLOTS:
         QCOMPARE(answer->has_value(), expected.isValid());
     }
 
+    // The sale's confirmations clear it (New over a sale being built) or the held ones: each opens on cancel,
+    // so that an Enter (a scan's) keeps the work.
+    void theSalesQuestionsOpenOnCancel()
+    {
+        TestEnvironment environment;
+        SalesScreenDialogs dialogs([](QString, bool) -> QCoro::Task<> { co_return; }, nullptr);
+        QSignalSpy asked(&environment.dialogs(), &AppDialogs::questionDialogRequested);
+        std::optional<bool> answer;
+        const auto ask = [&answer](SalesScreenDialogs *dialogs) -> QCoro::Task<> {
+            answer = co_await dialogs->confirm(u"clear_transaction"_s, u"proceed"_s, u"cancel"_s);
+        };
+        runDetached(ask(&dialogs));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).at(5).toBool(), true);
+        environment.dialogs().questionDialogClosed(asked.at(0).at(0).toInt(), false);
+        QTRY_COMPARE(answer, std::optional(false));
+    }
+
     void listHelpers()
     {
         const QList<int> numbers{1, 2, 3, 4};

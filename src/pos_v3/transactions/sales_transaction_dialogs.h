@@ -24,7 +24,8 @@ public:
     virtual QCoro::Task<> showOfflineOrErrorDialog(QString message, bool forceOnlineMode,
                                                    std::function<QCoro::Task<>()> goOffline,
                                                    std::optional<QString> errorCode) = 0;
-    /// A confirmation: true for "proceed", false for "cancel" or when dismissed.
+    /// A confirmation that clears work, opened on "cancel": true for "proceed", false for "cancel" or when
+    /// dismissed.
     virtual QCoro::Task<bool> confirm(QString message, QString proceedLabel, QString cancelLabel) = 0;
     /// The approval warning, which a tap outside closes as "cancel". "proceed" runs `proceed`; the pop-up
     /// closes with true once it yields true and stays open (for another try or "cancel") when false.

@@ -13,13 +13,14 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QCoro::Task<bool> askQuestion(QString message, QString acceptText, QString rejectText)
+QCoro::Task<bool> askQuestion(QString message, QString acceptText, QString rejectText,
+                              AppDialogs::DefaultAnswer defaultAnswer = AppDialogs::DefaultAnswer::Accept)
 {
     AppDialogs *dialogs = AppDialogs::instance();
     if (!dialogs) {
         co_return false;
     }
-    const bool accepted = co_await dialogs->showQuestionDialog(QString(), message, acceptText, rejectText);
+    const bool accepted = co_await dialogs->showQuestionDialog(QString(), message, acceptText, rejectText, defaultAnswer);
     co_return accepted;
 }
 
@@ -49,7 +50,9 @@ QCoro::Task<> SalesScreenDialogs::showOfflineOrErrorDialog(QString message, bool
 
 QCoro::Task<bool> SalesScreenDialogs::confirm(QString message, QString proceedLabel, QString cancelLabel)
 {
-    return askQuestion(std::move(message), std::move(proceedLabel), std::move(cancelLabel));
+    // Its questions clear a sale or the held ones: they open on cancel, and a scan's Enter loses nothing.
+    return askQuestion(std::move(message), std::move(proceedLabel), std::move(cancelLabel),
+                       AppDialogs::DefaultAnswer::Reject);
 }
 
 QCoro::Task<bool> SalesScreenDialogs::confirmApproval(QString warningMessage, std::function<QCoro::Task<bool>()> proceed)
