@@ -467,6 +467,33 @@ private Q_SLOTS:
         QCOMPARE(controller->payments().at(0)->amount, 0.0);
     }
 
+    void aSubmittedSaleGoesWithoutAQuestion_data()
+    {
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("its receipt printed") << true;
+        QTest::newRow("its print dialog cancelled") << false;
+    }
+
+    // A submitted sale is booked, its receipt printed or not: the next one starts without a question, which
+    // would only eat the cashier's next scan.
+    void aSubmittedSaleGoesWithoutAQuestion()
+    {
+        QFETCH(bool, printed);
+        auto controller = loadedController();
+        controller->currentTransaction().cart.addLine(line());
+        controller->payments().at(0)->amount = 10;
+        m_printer->dialog.accept = printed;
+        waitForTask(controller->createTransaction());
+        m_printer->dialog.accept = true;
+        const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(controller->state());
+        QVERIFY(submitted);
+        QCOMPARE(submitted->printCount->value(), printed ? 1 : 0);
+        m_dialogs.confirmAnswer = false;
+        QVERIFY(waitForTask(controller->clearCurrentTransactionAndReload(false)));
+        QVERIFY(m_dialogs.confirmations.isEmpty());
+        QVERIFY(controller->currentTransaction().cart.isEmpty());
+    }
+
     void clearingAsksFirstWhenTheTransactionHoldsSomething()
     {
         auto controller = loadedController();

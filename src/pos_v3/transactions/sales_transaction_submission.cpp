@@ -450,9 +450,10 @@ QCoro::Task<bool> SalesTransactionController::clearCurrentTransaction(bool clear
                                                                       bool showAlterDialog,
                                                                       bool warnAboutNonEmptyTransaction)
 {
-    const auto submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(state());
-    const bool printed = submitted && submitted->printCount->value() > 0;
-    const bool warn = warnAboutNonEmptyTransaction && !currentTransaction().isEmpty() && !printed;
+    // A submitted sale is booked, printed or not: clearing it loses nothing, and a question would only eat
+    // the next scan.
+    const bool submitted = std::dynamic_pointer_cast<TransactionSubmittedState>(state()) != nullptr;
+    const bool warn = warnAboutNonEmptyTransaction && !currentTransaction().isEmpty() && !submitted;
     if (warn && showAlterDialog) {
         Q_EMIT focusRequested(false);
         const bool switching = isOnline && *isOnline != currentTransaction().isOnline();
