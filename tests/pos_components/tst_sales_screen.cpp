@@ -45,6 +45,17 @@ POSItem item(const QString &code, double price = 10)
     return value;
 }
 
+/// The name of the control that has the keys (or of the nearest named item round it).
+QString focusedName(QQuickWindow &window)
+{
+    for (QQuickItem *focused = window.activeFocusItem(); focused; focused = focused->parentItem()) {
+        if (!focused->objectName().isEmpty()) {
+            return focused->objectName();
+        }
+    }
+    return {};
+}
+
 std::optional<SalesShortcutAction> matched(int key, Qt::KeyboardModifiers modifiers, bool release = false,
                                            bool autoRepeat = false)
 {
@@ -1137,6 +1148,107 @@ private Q_SLOTS:
         QTest::keyClick(&harness.window(), Qt::Key_Return);
         QTRY_COMPARE(sales->cart().lines().constLast()->values().batchCode, std::optional<QString>(u"B-1"_s));
         QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aResumedLinesEditorClosedKeepsTheSale_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("byEscape");
+        for (const QSize size : {QSize(1366, 768), QSize(400, 800)}) {
+            QTest::newRow(qPrintable(u"%1x%2, Escape"_s.arg(size.width()).arg(size.height()))) << size << true;
+            QTest::newRow(qPrintable(u"%1x%2, Cancel"_s.arg(size.width()).arg(size.height()))) << size << false;
+        }
+    }
+
+    // A held sale resumed is the sale being built: leaving a line's editor by Escape or Cancel keeps the line
+    // and the sale as they were.
+    void aResumedLinesEditorClosedKeepsTheSale()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, byEscape);
+        auto sales = makeSales();
+        ViewHarness harness;
+        QQuickItem *screenItem = loadScreen(harness, *sales, size);
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        AppDialogs &dialogs = m_environment.dialogs();
+        const auto answering = connect(&dialogs, &AppDialogs::questionDialogRequested, this,
+                                       [&dialogs](int id) { dialogs.questionDialogClosed(id, true); });
+        sales->add(item(u"A"_s))->setEnteredQuantity(3);
+        waitForTask(screen->holdTransaction());
+        disconnect(answering);
+        QTRY_VERIFY(sales->cart().lines().isEmpty());
+        QSignalSpy listed(screen, &SalesScreenController::heldTransactionsRequested);
+        screen->openHeldTransactions();
+        QCOMPARE(listed.size(), 1);
+        auto *held = listed.at(0).at(0).value<HeldTransactionsDialog *>();
+        QTRY_COMPARE(held->content(), HeldTransactionsDialog::Loaded);
+        held->tap(0);
+        QTRY_COMPARE(sales->cart().lines().size(), 1);
+        const CartLinePtr line = sales->cart().lines().constFirst();
+        QTRY_VERIFY(harness.find(u"cartLine0"_s) && !harness.find(u"heldTransactionsDialog"_s));
+
+        harness.find(u"cartLine0"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.find(u"editorQuantity"_s) && harness.find(u"editorQuantity"_s)->hasActiveFocus());
+        if (byEscape) {
+            QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        } else {
+            // Reached by Tab, as the editor's last control, and pressed by Enter.
+            QQuickItem *cancel = harness.find(u"editorCancel"_s);
+            QVERIFY(cancel);
+            cancel->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&harness.window(), Qt::Key_Return);
+        }
+        QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        harness.settle(100);
+        QCOMPARE(sales->cart().lines().size(), 1);
+        QCOMPARE(sales->cart().lines().constFirst(), line);
+        QCOMPARE(line->enteredQuantity(), 3.0);
+        QCOMPARE(screen->stateName(), u"loaded"_s);
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void theSerialFieldActsAsTheBatchField_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("beside the cart") << QSize(1366, 768);
+        QTest::newRow("in a sheet") << QSize(400, 800);
+    }
+
+    // Tab and Shift+Tab go round the open editor's controls from its serial field, never out of it to the
+    // screen behind (where Enter would press an unseen control); Enter in the serial field saves a valid
+    // serial, as in the batch field.
+    void theSerialFieldActsAsTheBatchField()
+    {
+        QFETCH(QSize, size);
+        auto sales = makeSales();
+        POSItem serialised = item(u"S"_s);
+        serialised.isSerialRequired = true;
+        waitForTask(sales->itemRepository().saveItems({serialised}));
+        waitForTask(sales->itemRepository().saveSerials({{u"S-1"_s, u"S"_s, std::nullopt, u"Active"_s}}));
+        ViewHarness harness;
+        QVERIFY2(loadScreen(harness, *sales, size), qPrintable(harness.warnings().join(u"\n"_s)));
+        const CartLinePtr line = sales->add(serialised);
+        QQuickItem *serial = nullptr;
+        QTRY_VERIFY((serial = harness.find(u"editorSerial"_s)) && serial->isVisible());
+        QQuickItem *editor = harness.find(u"cartLineEditor"_s);
+        serial->forceActiveFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            for (int step = 0; step < 14; ++step) {
+                QTest::keyClick(&harness.window(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QQuickItem *focused = harness.window().activeFocusItem();
+                QVERIFY2(focused && editor->isAncestorOf(focused),
+                         qPrintable(u"%1 after %2 of %3"_s.arg(focusedName(harness.window())).arg(step + 1).arg(key)));
+            }
+        }
+        serial->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(harness.typeText(u"editorSerial"_s, u"S-1"_s));
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        QCOMPARE(line->values().serialNumber, std::optional(u"S-1"_s));
+        QCOMPARE(sales->cart().lines().size(), 1);
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

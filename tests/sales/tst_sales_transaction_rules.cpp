@@ -478,6 +478,8 @@ private Q_SLOTS:
         QCOMPARE(lines[1]->enteredDiscountValue(), 0.5);
         QCOMPARE(lines[1]->values().originPrice, 10.0);
         QCOMPARE(lines[1]->values().lineNumber, 1);
+        // Stored lines, not ones being added: their editor's Escape or Cancel keeps them in the sale.
+        QVERIFY(!lines[0]->values().isNew && !lines[1]->values().isNew);
     }
 
     /// The server answered a line with more discount than the user gave it (an offer's), moved a unit out

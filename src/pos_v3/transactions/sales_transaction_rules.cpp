@@ -330,6 +330,8 @@ CartLinePtr heldTransactionLine(const POSItem &item, const POSTransactionItem &s
     line->setEnteredRate(storedLine.rate);
     line->setEnteredQuantity(storedLine.quantity);
     line->setEnteredDiscountValue(storedLine.discountValue);
+    // A stored line, not one being added: leaving its editor keeps it in the sale.
+    line->markNotNew();
     return line;
 }
 

@@ -18,6 +18,8 @@ Page {
     /// Escape cancels the edit, as "cancel" does; off where the sheet holding the editor closes on Escape
     /// itself and leaves the line selected (the return screen).
     property bool escapeCancels: true
+    // A page is no focus scope: its own activeFocus stays false while one of its fields has the keys.
+    readonly property bool keysInside: root.holds(root.Window.activeFocusItem)
 
     objectName: "cartLineEditor"
     padding: 12
@@ -36,6 +38,42 @@ Page {
             root.editor.cancel();
         else
             event.accepted = false;
+    }
+    // Tab and Shift+Tab go round the open editor's controls: the keys never leave it unseen for the screen
+    // behind, where Enter would act on a control the cashier cannot see. The focused control moves the keys
+    // on Tab before its parents hear the key: a shortcut comes before it.
+    // Enabled only while the keys are inside the editor, which says its window has them.
+    Shortcut {
+        sequences: ["Tab"]
+        context: Qt.ApplicationShortcut
+        enabled: root.keysInside
+        onActivated: root.moveFocusAround(true)
+    }
+    Shortcut {
+        sequences: ["Backtab", "Shift+Tab", "Shift+Backtab"]
+        context: Qt.ApplicationShortcut
+        enabled: root.keysInside
+        onActivated: root.moveFocusAround(false)
+    }
+
+    /// Gives the keys to the editor's next control in the Tab order, from its last round to its first.
+    function moveFocusAround(forward: bool): void {
+        // The window's focus chain holds every control once: past the editor's end it comes round to its start.
+        let next = root.Window.activeFocusItem;
+        for (let step = 0; next && step < 1000; ++step) {
+            next = next.nextItemInFocusChain(forward);
+            if (next && root.holds(next)) {
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+                return;
+            }
+        }
+    }
+    function holds(item: var): bool {
+        for (let parent = item; parent; parent = parent.parent) {
+            if (parent === root)
+                return true;
+        }
+        return false;
     }
 
     /// The keys go on in the editor: a line that came without its batch or serial (a scan of a tracked
@@ -475,6 +513,8 @@ Page {
                 horizontalAlignment: Text.AlignLeft
                 Accessible.name: qsTr("serial_no")
                 onTextEdited: root.editor.serialText = text
+                // Enter saves the line, as in the batch and the quantity.
+                onAccepted: root.editor.save()
             }
             RowLayout {
                 Layout.fillWidth: true
