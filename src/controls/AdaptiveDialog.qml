@@ -152,7 +152,7 @@ Popup {
                 width: parent.width
                 height: 25
                 enabled: root.dismissible
-                focusPolicy: root.dismissible ? Qt.StrongFocus : Qt.NoFocus
+                focusPolicy: root.dismissible ? Qt.TabFocus : Qt.NoFocus
                 text: qsTr("close")
                 Accessible.name: text
                 Accessible.onPressAction: if (enabled) root.close()

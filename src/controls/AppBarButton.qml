@@ -18,7 +18,7 @@ ToolButton {
     Material.foreground: color
     icon.color: color
     font.family: AppStyle.fontFamily
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     Accessible.name: text
     // Qt hands the press action to a disabled item too.
     Accessible.onPressAction: if (root.enabled) root.clicked()

@@ -39,7 +39,7 @@ AbstractButton {
 
     implicitWidth: Math.max(minimumWidth, label.implicitWidth + 32)
     implicitHeight: 46
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     font.family: AppStyle.fontFamily
     font.pixelSize: fontSize
     font.bold: true

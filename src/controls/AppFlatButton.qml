@@ -22,7 +22,7 @@ AbstractButton {
     rightPadding: iconOnly ? 4 : 16
     topPadding: iconOnly ? 4 : 0
     bottomPadding: iconOnly ? 4 : 0
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     font.family: AppStyle.fontFamily
     icon.width: 24
     icon.height: 24

@@ -16,7 +16,7 @@ ToolButton {
     // The Material style ignores palette colours on tool buttons.
     icon.color: root.color
     Material.foreground: root.color
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     Accessible.name: text
     // Qt hands the press action to a disabled item too.
     Accessible.onPressAction: if (root.enabled) root.clicked()

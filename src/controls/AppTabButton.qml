@@ -16,7 +16,7 @@ ItemDelegate {
 
     implicitHeight: 95
     padding: 16
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     font.family: AppStyle.fontFamily
     font.pixelSize: 16
     font.bold: true

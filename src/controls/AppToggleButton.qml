@@ -25,7 +25,7 @@ AbstractButton {
     implicitHeight: 40
     leftPadding: 10
     rightPadding: 10
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     Accessible.name: text
     // Qt hands the press action to a disabled item too.
     Accessible.onPressAction: if (root.enabled) root.clicked()

@@ -56,7 +56,7 @@ ItemDelegate {
     readonly property Item _subtitle: subtitleItem ? subtitleItem : subtitleLabel
     readonly property bool _hasSubtitle: subtitleItem !== null || subtitle.length > 0
 
-    focusPolicy: tappable && enabled ? Qt.StrongFocus : Qt.NoFocus
+    focusPolicy: tappable && enabled ? Qt.TabFocus : Qt.NoFocus
     hoverEnabled: tappable
     leftPadding: mirrored ? endPadding : startPadding
     rightPadding: mirrored ? startPadding : endPadding

@@ -32,7 +32,7 @@ AbstractButton {
 
     implicitWidth: 200
     implicitHeight: 46
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     font.family: AppStyle.fontFamily
     font.pixelSize: 14
     font.bold: true

@@ -23,6 +23,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -42,6 +43,14 @@ POSItem item(const QString &code, double price = 10)
     value.priceListRate = price;
     value.quantity = 100;
     value.uoms = {{code, u"Unit"_s, 1}};
+    return value;
+}
+
+/// The item with a barcode, as a scanner reads it.
+POSItem scannable(const QString &code, const QString &barcode)
+{
+    POSItem value = item(code);
+    value.barcodes = {barcode};
     return value;
 }
 
@@ -1148,6 +1157,97 @@ private Q_SLOTS:
         QTest::keyClick(&harness.window(), Qt::Key_Return);
         QTRY_COMPARE(sales->cart().lines().constLast()->values().batchCode, std::optional<QString>(u"B-1"_s));
         QTRY_VERIFY(!harness.find(u"cartLineEditor"_s));
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void aClickLeavesTheKeysWhereTheyWere_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("New, over an empty sale") << u"clearButton"_s;
+        QTest::newRow("the auto-add switch") << u"itemAutoAdd"_s;
+        QTest::newRow("the list view button") << u"itemTableView"_s;
+        QTest::newRow("the grid view button") << u"itemGridView"_s;
+        QTest::newRow("an item card") << u"itemCard0"_s;
+    }
+
+    // The screen's buttons, tiles and switches act on a click and leave the keys in the search, where the
+    // next scan lands; Tab still reaches them.
+    void aClickLeavesTheKeysWhereTheyWere()
+    {
+        QFETCH(QString, control);
+        auto sales = makeSales();
+        ViewHarness harness;
+        QVERIFY2(loadScreen(harness, *sales, QSize(1366, 768)), qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(control) && harness.find(u"itemSearchField"_s));
+        QQuickItem *search = harness.find(u"itemSearchField"_s);
+        search->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(harness.click(harness.find(control)));
+        harness.settle(100);
+        QVERIFY2(search->hasActiveFocus(), qPrintable(focusedName(harness.window())));
+        QVERIFY(harness.find(control)->activeFocusOnTab());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
+    void keysTypedWhileBusyGoWhereTheyWereAimed_data()
+    {
+        QTest::addColumn<QString>("resting");
+        /// Pressed while the screen is busy: "+", "Delete", "Return", or a code scanned.
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("focusedAfter");
+        QTest::newRow("a scan, into the search") << u"itemSearchField"_s << u"629000000002"_s << 1.0 << 2 << u"itemSearchField"_s;
+        QTest::newRow("\"+\" on a row raises it") << u"cartLine0"_s << u"+"_s << 2.0 << 1 << u"cartLine0"_s;
+        QTest::newRow("\"+\" with no row to take it is dropped") << u"itemSearchField"_s << u"+"_s << 1.0 << 1 << u"itemSearchField"_s;
+        QTest::newRow("Delete on a row removes it") << u"cartLine0"_s << u"Delete"_s << 1.0 << 0 << QString();
+        QTest::newRow("Enter on a row opens it") << u"cartLine0"_s << u"Return"_s << 1.0 << 1 << u"editorQuantity"_s;
+    }
+
+    // While the screen is busy (the server validating the last change) its panes take no keys: a key pressed
+    // then acts where it was aimed once the screen is ready, a code in the search, a row's key on its row,
+    // or is dropped; a row's key is never typed into the search.
+    void keysTypedWhileBusyGoWhereTheyWereAimed()
+    {
+        QFETCH(QString, resting);
+        QFETCH(QString, keys);
+        QFETCH(double, quantity);
+        QFETCH(int, lines);
+        QFETCH(QString, focusedAfter);
+        auto sales = makeSales();
+        waitForTask(sales->itemRepository().saveItems({scannable(u"B"_s, u"629000000002"_s)}));
+        const CartLinePtr line = sales->add(item(u"A"_s));
+        ViewHarness harness;
+        QQuickItem *screenItem = loadScreen(harness, *sales, QSize(1366, 768));
+        QVERIFY2(screenItem, qPrintable(harness.warnings().join(u"\n"_s)));
+        auto *screen = screenItem->property("sales").value<SalesScreenController *>();
+        QTRY_VERIFY(harness.find(u"cartLine0"_s) && harness.find(u"itemSearchField"_s));
+        harness.find(resting)->forceActiveFocus(Qt::TabFocusReason);
+
+        const auto &busy = sales->controller->state()->busy;
+        busy->setValue(true);
+        QVERIFY(screen->busy());
+        QTRY_VERIFY(!harness.find(resting)->hasActiveFocus());
+        if (keys.front().isDigit()) {
+            typeAsScanner(&harness.window(), keys);
+        } else {
+            const QKeyCombination key = QKeySequence::fromString(keys)[0];
+            QTest::keyClick(&harness.window(), key.key(), key.keyboardModifiers());
+        }
+        harness.settle(100);
+        QCOMPARE(line->enteredQuantity(), 1.0);
+        QCOMPARE(sales->cart().lines().size(), 1);
+        busy->setValue(false);
+
+        QTRY_COMPARE(sales->cart().lines().size(), lines);
+        QTRY_COMPARE(line->enteredQuantity(), quantity);
+        if (!focusedAfter.isEmpty()) {
+            QTRY_COMPARE(focusedName(harness.window()), focusedAfter);
+        }
+        harness.settle(300);
+        QCOMPARE(sales->cart().lines().size(), lines);
+        QCOMPARE(line->enteredQuantity(), quantity);
+        QCOMPARE(harness.find(u"itemSearchField"_s) ? harness.find(u"itemSearchField"_s)->property("text").toString() : QString(),
+                 QString());
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 

@@ -9,10 +9,10 @@
 #include "pos_v3/transactions/landscape/sales_screen_controller.h"
 #include "pos_v3/transactions/sales_transaction_controller.h"
 #include "test_waits.h"
+#include "typed_keys.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -74,31 +74,6 @@ inline bool salesChord(RootWindow &window, Qt::Key key, Qt::KeyboardModifiers mo
     }
     QTest::keyClick(window.window, key, modifiers);
     return true;
-}
-
-/// Types the code and Return as a keyboard scanner does: its keys carry their own times, 5 ms apart, however
-/// long the client takes over each one (a loaded test machine may take longer than a scan's key gap).
-inline void typeAsScanner(QQuickWindow *window, const QString &code)
-{
-    static QElapsedTimer clock;
-    static qint64 last = 0;
-    if (!clock.isValid()) {
-        clock.start();
-    }
-    qint64 time = std::max(clock.elapsed(), last + 1000);
-    const auto key = [&](Qt::Key key, const QString &text) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, key, Qt::NoModifier, text);
-            event.setTimestamp(quint64(time));
-            QCoreApplication::sendEvent(window, &event);
-        }
-        time += 5;
-    };
-    for (const QChar c : code) {
-        key(Qt::Key_unknown, QString(c));
-    }
-    key(Qt::Key_Return, QStringLiteral("\r"));
-    last = time;
 }
 
 /// The scanner types the code and Enter into the sales screen's search field.

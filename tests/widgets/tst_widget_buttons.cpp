@@ -102,17 +102,21 @@ private Q_SLOTS:
     void focusRingShowsForTheKeyboardOnly_data()
     {
         QTest::addColumn<QByteArray>("control");
-        QTest::newRow("icon button") << QByteArray("AppIconButton { objectName: \"control\"; text: \"Close\" }");
-        QTest::newRow("app bar button") << QByteArray("AppBarButton { objectName: \"control\"; text: \"Menu\" }");
-        QTest::newRow("radio button") << QByteArray("AppRadioButton { objectName: \"control\"; text: \"Cash\" }");
+        /// The client's buttons leave the keys where a click found them (a scan typed next lands there).
+        QTest::addColumn<bool>("clickTakesTheKeys");
+        QTest::newRow("icon button") << QByteArray("AppIconButton { objectName: \"control\"; text: \"Close\" }") << false;
+        QTest::newRow("app bar button") << QByteArray("AppBarButton { objectName: \"control\"; text: \"Menu\" }") << false;
+        QTest::newRow("radio button") << QByteArray("AppRadioButton { objectName: \"control\"; text: \"Cash\" }") << true;
         QTest::newRow("filled Material button")
             << QByteArray("Button { id: filled; objectName: \"control\"; text: \"Save\"; highlighted: true\n"
-                          "  KeyboardFocusRing { control: filled } }");
+                          "  KeyboardFocusRing { control: filled } }")
+            << true;
     }
 
     void focusRingShowsForTheKeyboardOnly()
     {
         QFETCH(QByteArray, control);
+        QFETCH(bool, clickTakesTheKeys);
         ViewHarness harness;
         QVERIFY(harness.loadData(snippet(control)));
         QQuickItem *item = harness.find(u"control"_s);
@@ -121,9 +125,10 @@ private Q_SLOTS:
         const auto dropFocus = [&] { item->setFocus(false); };
         dropFocus();
         QTRY_VERIFY(!ring->isVisible());
-        // A click focuses it without the ring; Tab's focus shows the ring round its background.
+        // A click shows no ring (and takes the keys only where the control asks for them); Tab's focus shows
+        // the ring round its background.
         QVERIFY(harness.click(item));
-        QVERIFY(item->hasActiveFocus());
+        QCOMPARE(item->hasActiveFocus(), clickTakesTheKeys);
         QVERIFY(!ring->isVisible());
         dropFocus();
         item->forceActiveFocus(Qt::TabFocusReason);

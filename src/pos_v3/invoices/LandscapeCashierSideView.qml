@@ -14,6 +14,8 @@ Pane {
     required property LandscapeCashierSide side
     /// The sales screen's item pane, shown under "item_list_title".
     property Component itemPane
+    /// The item pane's catalogue while its tab shows, whose search takes a scan.
+    readonly property var catalogue: itemPaneLoader.item?.catalogue ?? null
 
     objectName: "cashierSide"
     padding: 0
@@ -122,6 +124,8 @@ Pane {
             Layout.margins: 8
 
             Loader {
+                id: itemPaneLoader
+
                 anchors.fill: parent
                 active: pages.current === "item_list_title"
                 sourceComponent: root.itemPane

@@ -12,7 +12,7 @@ AbstractButton {
     signal scanned(string code)
 
     objectName: "barcodeScannerTile"
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     implicitWidth: 320
     implicitHeight: width / 2
     Accessible.role: Accessible.Button

@@ -38,7 +38,7 @@ ItemDelegate {
     property bool showPickingLocation: false
 
     objectName: "cartLine" + index
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     enabled: cart.lineActionsEnabled && !freeLine
     opacity: freeLine || cart.readOnly ? 0.5 : 1
     padding: 6
@@ -60,7 +60,7 @@ ItemDelegate {
 
     background: Rectangle {
         color: root.hasDiscount ? "#E8F5E4" : "white"
-        // However the row got the focus (Tab, Ctrl+arrow, a click), the cashier sees where the keys go.
+        // However the row got the focus (Tab, Ctrl+arrow), the cashier sees where the keys go.
         border.width: root.activeFocus ? 2 : 0
         border.color: AppStyle.primaryColor
         radius: 6

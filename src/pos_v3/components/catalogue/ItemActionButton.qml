@@ -17,7 +17,7 @@ ToolButton {
     padding: 0
     text: glyph
     font.pixelSize: 18
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     Material.foreground: root.color
     Accessible.name: actionName
     Accessible.onPressAction: if (enabled) root.clicked()

@@ -37,7 +37,7 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: Math.max(40, contentItem.implicitHeight + topPadding + bottomPadding)
         padding: 8
-        focusPolicy: root.tappable ? Qt.StrongFocus : Qt.NoFocus
+        focusPolicy: root.tappable ? Qt.TabFocus : Qt.NoFocus
         Accessible.role: root.tappable ? Accessible.Button : Accessible.StaticText
         Accessible.name: root.label + ", " + root.value
         Accessible.onPressAction: if (enabled) box.clicked()

@@ -115,6 +115,8 @@ ColumnLayout {
         }
         Switch {
             objectName: "itemAutoAdd"
+            // A click leaves the keys where they were (the search, where a scan lands).
+            focusPolicy: Qt.TabFocus
             // The label gives way (elided) to the buttons beside it; whole pixels, for the layout rounds down.
             Layout.fillWidth: true
             Layout.preferredWidth: Math.ceil(implicitWidth)
@@ -193,7 +195,7 @@ ColumnLayout {
             width: GridView.view.cellWidth - 6
             height: GridView.view.cellHeight - 6
             // Left while it has the focus: a focused item cannot leave the Tab order.
-            focusPolicy: current || activeFocus ? Qt.StrongFocus : Qt.ClickFocus
+            focusPolicy: current || activeFocus ? Qt.TabFocus : Qt.NoFocus
             padding: 6
             Accessible.role: Accessible.ListItem
             Accessible.name: [title, itemId, priceText, stockText].join(" ")
@@ -339,7 +341,7 @@ ColumnLayout {
 
                             ItemActionButton {
                                 // Only the current card's actions are in the Tab order.
-                                focusPolicy: card.current || activeFocus ? Qt.StrongFocus : Qt.NoFocus
+                                focusPolicy: card.current || activeFocus ? Qt.TabFocus : Qt.NoFocus
                                 objectName: "itemAlternatives" + card.index
                                 visible: root.items.isSales
                                 glyph: "\u21c4"
@@ -348,7 +350,7 @@ ColumnLayout {
                             }
                             ItemActionButton {
                                 // Only the current card's actions are in the Tab order.
-                                focusPolicy: card.current || activeFocus ? Qt.StrongFocus : Qt.NoFocus
+                                focusPolicy: card.current || activeFocus ? Qt.TabFocus : Qt.NoFocus
                                 objectName: "itemStock" + card.index
                                 visible: root.items.isSales
                                 glyph: "\u2302"
@@ -357,7 +359,7 @@ ColumnLayout {
                             }
                             ItemActionButton {
                                 // Only the current card's actions are in the Tab order.
-                                focusPolicy: card.current || activeFocus ? Qt.StrongFocus : Qt.NoFocus
+                                focusPolicy: card.current || activeFocus ? Qt.TabFocus : Qt.NoFocus
                                 objectName: "itemDetails" + card.index
                                 glyph: "\u2139"
                                 actionName: qsTr("item_details")
@@ -365,7 +367,7 @@ ColumnLayout {
                             }
                             ItemActionButton {
                                 // Only the current card's actions are in the Tab order.
-                                focusPolicy: card.current || activeFocus ? Qt.StrongFocus : Qt.NoFocus
+                                focusPolicy: card.current || activeFocus ? Qt.TabFocus : Qt.NoFocus
                                 objectName: "itemOffers" + card.index
                                 visible: root.items.hasOffers
                                 glyph: "%"
@@ -422,7 +424,7 @@ ColumnLayout {
                     }
                     ItemActionButton {
                         // Only the current card's actions are in the Tab order.
-                        focusPolicy: card.current || activeFocus ? Qt.StrongFocus : Qt.NoFocus
+                        focusPolicy: card.current || activeFocus ? Qt.TabFocus : Qt.NoFocus
                         objectName: "itemRowDetails" + card.index
                         glyph: "\u2139"
                         actionName: qsTr("item_details")

@@ -14,7 +14,7 @@ ItemDelegate {
     property bool applied: false
     property bool tappable: false
 
-    focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
+    focusPolicy: tappable ? Qt.TabFocus : Qt.NoFocus
     hoverEnabled: tappable
     padding: 10
     Accessible.role: tappable ? Accessible.CheckBox : Accessible.StaticText

@@ -30,6 +30,8 @@ ColumnLayout {
 
             CheckBox {
                 objectName: "needsReview"
+                // A click leaves the keys where they were (the paid amount).
+                focusPolicy: Qt.TabFocus
                 text: qsTr("needs_review")
                 checked: root.sales.needsReview
                 Accessible.name: text
@@ -56,7 +58,7 @@ ColumnLayout {
         Layout.fillWidth: true
         enabled: root.sales.canSelectDueDate
         opacity: enabled ? 1 : 0.5
-        focusPolicy: Qt.StrongFocus
+        focusPolicy: Qt.TabFocus
         padding: 10
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("due_date") + " " + root.sales.dueDateText

@@ -32,7 +32,7 @@ Flow {
             width: 160
             autoExclusive: false
             checked: card.selected
-            focusPolicy: Qt.StrongFocus
+            focusPolicy: Qt.TabFocus
             text: card.amountShown ? card.title + "\n" + card.amount : card.title
             Accessible.name: card.amountShown ? card.title + " " + card.amount : card.title
             Accessible.onPressAction: if (enabled) root.selector.choose(card.index)

@@ -35,7 +35,7 @@ Item {
             Layout.fillWidth: true
             enabled: root.controller.selectEnabled
             text: root.controller.hasCustomer ? root.controller.customerName : qsTr("customers")
-            focusPolicy: Qt.StrongFocus
+            focusPolicy: Qt.TabFocus
             Accessible.name: text
             Accessible.onPressAction: if (enabled) tile.clicked()
             Keys.onReturnPressed: tile.clicked()

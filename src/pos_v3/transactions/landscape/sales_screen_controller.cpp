@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <ranges>
 
 using namespace Qt::StringLiterals;
 
@@ -131,6 +132,43 @@ bool editsText(SalesShortcutAction action, bool inScanField)
     }
     return action == A::FocusLeft || action == A::FocusRight || action == A::ScrollBack || action == A::ScrollForward
         || action == A::ToggleListView || action == A::Back;
+}
+
+bool isEnterKey(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+bool chorded(const QKeyEvent &key)
+{
+    return (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+}
+
+/// A character a scanner's code may hold: printable text typed without Ctrl, Alt or Meta.
+bool isCodeCharacter(const QKeyEvent &key)
+{
+    return !chorded(key) && !key.text().isEmpty() && key.text().front().isPrint();
+}
+
+/// One of a cart row's own keys ("+", "−", Delete), pressed alone.
+bool isRowKey(const QKeyEvent &key)
+{
+    const RawKeyEvent pressed{key.key(), key.modifiers(), false, false};
+    return std::ranges::any_of(cartRowShortcuts(), [&pressed](const auto &entry) {
+        return !entry.first.alt && !entry.first.control && match(pressed, entry.first);
+    });
+}
+
+bool movesKeys(SalesShortcutAction action)
+{
+    using A = SalesShortcutAction;
+    return action == A::FocusLeft || action == A::FocusRight || action == A::FocusSearch;
+}
+
+/// A text field has the keys.
+bool editsText(const QQuickItem *focus)
+{
+    return focus && focus->metaObject()->indexOfProperty("cursorPosition") >= 0;
 }
 
 QString amountText(double amount, const QString &currency)
@@ -1036,6 +1074,13 @@ void SalesScreenController::setKeyScope(QQuickItem *scope)
     m_keyScope = scope;
     if (scope) {
         m_keyScopeWindowConnection = connect(scope, &QQuickItem::windowChanged, this, &SalesScreenController::watchKeyScopeWindow);
+        // Kept keys are the shown screen's: with another page over it they would land there much later.
+        connect(scope, &QQuickItem::visibleChanged, this, [this, scope] {
+            if (scope == m_keyScope && !scope->isVisible()) {
+                m_heldKeys.clear();
+                m_heldCodeOpen = false;
+            }
+        });
     }
     watchKeyScopeWindow();
     Q_EMIT keyScopeChanged();
@@ -1053,6 +1098,7 @@ void SalesScreenController::watchKeyScopeWindow()
     }
     m_keyWindow = window;
     m_heldKeys.clear();
+    m_heldCodeOpen = false;
     if (window) {
         window->installEventFilter(this);
         // Keys held while a dialog had the focus are typed once the screen has it again.
@@ -1066,25 +1112,64 @@ bool SalesScreenController::keysOnScreen(const QQuickItem *focus) const
     return !focus || focus == m_keyScope || m_keyScope->isAncestorOf(focus) || focus->isAncestorOf(m_keyScope);
 }
 
+std::optional<SalesScreenController::HeldKind> SalesScreenController::heldKind(const QKeyEvent &key) const
+{
+    if (isEnterKey(key) && !chorded(key)) {
+        return m_heldCodeOpen ? HeldKind::Code : HeldKind::Row;
+    }
+    if (isRowKey(key) && !m_heldCodeOpen) {
+        return HeldKind::Row;
+    }
+    if (isCodeCharacter(key)) {
+        return HeldKind::Code;
+    }
+    // Moved into an inert pane, the keys would be lost: such a chord acts once the panes take them.
+    const RawKeyEvent pressed{key.key(), key.modifiers(), false, false};
+    const auto &map = salesShortcuts();
+    const auto entry = std::ranges::find_if(map, [&pressed](const auto &shortcut) { return match(pressed, shortcut.first); });
+    if (entry != map.end() && movesKeys(entry->second)) {
+        return HeldKind::Chord;
+    }
+    return std::nullopt;
+}
+
 bool SalesScreenController::holdKey(const QKeyEvent &key, const QQuickItem *focus)
 {
-    // A scanner types a code and Enter: no shortcut chord, only text and the Enter keys.
-    const bool typing = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        && ((!key.text().isEmpty() && key.text().front().isPrint()) || key.key() == Qt::Key_Return
-            || key.key() == Qt::Key_Enter);
     const bool holding = !m_heldKeys.empty();
-    if (!typing || !keysOnScreen(focus) || !(busy() || holding)
-        || (key.type() == QEvent::KeyRelease && !holding)) {
+    std::optional<HeldKind> kind;
+    if (key.type() == QEvent::KeyRelease) {
+        // A release follows its press, wherever that went.
+        const auto pressed = m_heldKeys | std::views::reverse;
+        const auto press = std::ranges::find_if(pressed, [&key](const HeldKey &held) {
+            return held.event->type() == QEvent::KeyPress && held.event->key() == key.key();
+        });
+        if (press != pressed.end()) {
+            kind = press->kind;
+        }
+    } else {
+        kind = heldKind(key);
+    }
+    if (!kind || !keysOnScreen(focus)) {
         return false;
     }
-    // An Enter that ends no held code is the focused control's own (a button the pane's inertness left
-    // enabled) at once; typed again once the screen is ready it would land in the search instead.
-    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    // No control has the keys while a dialog's close has not given them back: a key now would go nowhere.
+    const bool resting = (!focus || focus->isAncestorOf(m_keyScope)) && m_keyScope->isVisible();
+    if (!(busy() || holding || resting)) {
+        return false;
+    }
+    // A row's key or an Enter that ends no held code is the focused control's own (a button the pane's
+    // inertness left enabled) at once; typed again once the screen is ready it would land elsewhere.
     const bool onControl = focus && focus != m_scanField && focus != m_keyScope && !focus->isAncestorOf(m_keyScope);
-    if (enter && !holding && onControl) {
+    if (*kind == HeldKind::Row && !holding && onControl) {
         return false;
     }
-    m_heldKeys.emplace_back(key.clone());
+    if (key.type() == QEvent::KeyPress && *kind == HeldKind::Code) {
+        m_heldCodeOpen = !isEnterKey(key);
+    } else if (key.type() == QEvent::KeyPress) {
+        m_heldCodeOpen = false;
+    }
+    m_heldKeys.push_back({std::unique_ptr<QKeyEvent>(key.clone()), *kind});
+    typeHeldKeysWhenReady();
     return true;
 }
 
@@ -1128,15 +1213,32 @@ void SalesScreenController::typeHeldKeysWhenReady()
         this,
         [this] {
             m_heldKeysQueued = false;
-            if (m_heldKeys.empty() || !m_keyWindow || busy() || !keysOnScreen(m_keyWindow->activeFocusItem())) {
+            const QQuickItem *focus = m_keyWindow ? m_keyWindow->activeFocusItem() : nullptr;
+            // Only once the keys rest on the screen or one of its controls: not on the window while a dialog's
+            // close gives them back, nor in a dialog. A code goes to the search from anywhere on the screen;
+            // a row's key or a chord waits until the screen has given the keys back to a control (the row),
+            // or it would act before that and be undone.
+            const bool onScreen = focus && (focus == m_keyScope || m_keyScope->isAncestorOf(focus));
+            const bool onControl = onScreen && focus != m_keyScope && focus->activeFocusOnTab();
+            const bool codesOnly = std::ranges::all_of(m_heldKeys, [](const HeldKey &key) { return key.kind == HeldKind::Code; });
+            if (m_heldKeys.empty() || busy() || !(onControl || (onScreen && codesOnly))) {
                 return;
             }
-            if (m_scanField && m_scanField->isVisible() && m_scanField->isEnabled() && !m_scanField->hasActiveFocus()) {
-                m_scanField->forceActiveFocus(Qt::OtherFocusReason);
-            }
             const auto keys = std::exchange(m_heldKeys, {});
-            for (const auto &key : keys) {
-                QCoreApplication::sendEvent(m_keyWindow, key.get());
+            m_heldCodeOpen = false;
+            for (const HeldKey &key : keys) {
+                const QQuickItem *now = m_keyWindow ? m_keyWindow->activeFocusItem() : nullptr;
+                if (!now) {
+                    break;
+                }
+                if (key.kind == HeldKind::Code && m_scanField && m_scanField->isVisible() && m_scanField->isEnabled()
+                    && !m_scanField->hasActiveFocus()) {
+                    m_scanField->forceActiveFocus(Qt::OtherFocusReason);
+                } else if (key.kind == HeldKind::Row && editsText(now)) {
+                    // A row's key is never typed into a field: with no row to take it, it is dropped.
+                    continue;
+                }
+                QCoreApplication::sendEvent(m_keyWindow, key.event.get());
             }
         },
         Qt::QueuedConnection);
@@ -1148,21 +1250,23 @@ bool SalesScreenController::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     }
     QQuickItem *focus = m_keyWindow->activeFocusItem();
-    // While the screen is busy its panes take no keys: a scan that came then (after "new", a hold, a resume,
-    // a submitted sale) is typed once the screen is ready, not lost.
-    if (m_controller && holdKey(*static_cast<QKeyEvent *>(event), focus)) {
+    const auto &key = *static_cast<QKeyEvent *>(event);
+    // While the screen is busy its panes take no keys, nor does anything while the keys rest on no control:
+    // a scan that came then (after "new", a hold, a resume, a submitted sale) is typed once the screen is
+    // ready, not lost.
+    if (m_controller && holdKey(key, focus)) {
         return true;
     }
-    const bool editing = focus && focus->metaObject()->indexOfProperty("cursorPosition") >= 0;
-    if (m_controller && keysOnScreen(focus) && refuseScan(*static_cast<QKeyEvent *>(event), editing)) {
+    const bool editing = editsText(focus);
+    if (m_controller && keysOnScreen(focus) && refuseScan(key, editing)) {
         return true;
     }
     // Keys of a dialog, a drawer or another page (none of them inside the screen) are theirs.
     if (!focus || (focus != m_keyScope && !m_keyScope->isAncestorOf(focus))) {
         return false;
     }
-    const RawKeyEvent key = RawKeyEvent::from(*static_cast<QKeyEvent *>(event));
-    if (handleKey(key.key, key.modifiers.toInt(), key.release, key.autoRepeat, editing, focus == m_scanField)) {
+    const RawKeyEvent raw = RawKeyEvent::from(key);
+    if (handleKey(raw.key, raw.modifiers.toInt(), raw.release, raw.autoRepeat, editing, focus == m_scanField)) {
         event->accept();
         return true;
     }

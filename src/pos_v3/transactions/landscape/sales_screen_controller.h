@@ -29,6 +29,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -390,12 +391,19 @@ private:
     void watchKeyScopeWindow();
     /// The focus lies on the screen or nowhere, not in a dialog or on another page.
     [[nodiscard]] bool keysOnScreen(const QQuickItem *focus) const;
-    /// Keeps a key typed while the screen is busy (its panes inert, a scan would be lost) and every one
-    /// after it until they are typed again; true when kept. An Enter on a control, with no code typed
-    /// before it, is the control's.
+    /// Where a kept key goes once the screen is ready: a code's characters and the Enter that ends it into
+    /// the item search; a row's key, or an Enter after no code, to the control the keys come back to (a
+    /// cart row), never into a text field; a chord that moves the keys to the map, once the panes take them.
+    enum class HeldKind { Code, Row, Chord };
+    /// What a key pressed now would be kept as; none for a key never kept.
+    [[nodiscard]] std::optional<HeldKind> heldKind(const QKeyEvent &key) const;
+    /// Keeps a key typed while the screen is busy (its panes inert) or while the keys rest on no control of
+    /// the shown screen (a dialog's close has not given them back yet), where it would be lost, and every one
+    /// after it until they are typed again; true when kept. A row's key or an Enter on a control, with no
+    /// code typed before it, is the control's at once.
     bool holdKey(const QKeyEvent &key, const QQuickItem *focus);
-    /// Types the kept keys again once the screen is ready and has the keys, into the scan field while it
-    /// is shown.
+    /// Types the kept keys again, each where its kind says, once the screen is ready and the keys rest on
+    /// it or on one of its controls.
     void typeHeldKeysWhenReady();
     /// A scanner's code and Enter (each key within SearchFieldController::ScanKeyGap of the one before)
     /// typed outside a text field while no scan field is shown: the sale's refusal in words (a submitted
@@ -429,9 +437,15 @@ private:
     QPointer<QQuickWindow> m_keyWindow;
     QMetaObject::Connection m_keyScopeWindowConnection;
     QMetaObject::Connection m_keyWindowFocusConnection;
-    /// Keys typed while the screen was busy, in order.
-    std::vector<std::unique_ptr<QKeyEvent>> m_heldKeys;
+    struct HeldKey {
+        std::unique_ptr<QKeyEvent> event;
+        HeldKind kind;
+    };
+    /// Keys typed while the screen could not take them, in order.
+    std::vector<HeldKey> m_heldKeys;
     bool m_heldKeysQueued = false;
+    /// The kept keys end in a code's character: its Enter, or a "-" within it, belongs to the code.
+    bool m_heldCodeOpen = false;
     /// The characters typed as fast as a scanner types, outside a text field, and the time of the last.
     int m_scanKeys = 0;
     quint64 m_lastScanKey = 0;

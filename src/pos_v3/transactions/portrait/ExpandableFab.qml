@@ -145,7 +145,7 @@ Item {
             visible: root.progress > 0
             opacity: root.progress
             enabled: geometry.childrenTakeTaps(root.progress) && modelData.enabled
-            focusPolicy: Qt.StrongFocus
+            focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
             Accessible.name: qsTr(modelData.labelKey)
             Accessible.onPressAction: if (enabled) entry.clicked()
@@ -199,7 +199,7 @@ Item {
         visible: root.progress > 0
         opacity: root.progress
         text: "\u00d7"
-        focusPolicy: Qt.StrongFocus
+        focusPolicy: Qt.TabFocus
         Material.background: AppStyle.primaryColor
         Material.foreground: "white"
         Accessible.name: qsTr("close")
@@ -227,7 +227,7 @@ Item {
         scale: 1 - root.progress * (1 - geometry.closeSize / geometry.openSize)
         rotation: root.progress * 90
         text: "\u2630"
-        focusPolicy: Qt.StrongFocus
+        focusPolicy: Qt.TabFocus
         Material.background: AppStyle.primaryColor
         Material.foreground: "white"
         Accessible.name: qsTr("open_menu")
