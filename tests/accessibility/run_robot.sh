@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs an accessibility robot (a Python script using atspi_robot.py) against the real client and the
 # demo site: in a D-Bus session of its own with its own accessibility bus and keyring, so that neither
-# the user's session nor other tests are touched; under Xvfb when there is no display.
+# the user's session nor other tests are touched; under an Xvfb of its own, tall enough for a portrait
+# window, where no other test's window takes the robot's real keys.
 # usage: run_robot.sh <client> <demo-site> <robot.py>
 set -euo pipefail
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+if [ -z "${VEXA_ROBOT_DISPLAY:-}" ]; then
+  export VEXA_ROBOT_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1400x1300x24" "$0" "$@"
 fi
 if [ -z "${VEXA_ROBOT_SESSION:-}" ]; then
   export VEXA_ROBOT_SESSION=1
@@ -13,7 +15,8 @@ if [ -z "${VEXA_ROBOT_SESSION:-}" ]; then
 fi
 client=$1 site=$2 robot=$3
 work=$(mktemp -d)
-export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+# A home of its own too: what the client writes there (a receipt printed to a file) goes with the run.
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 eval "$(printf robot | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!

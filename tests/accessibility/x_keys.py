@@ -97,52 +97,53 @@ class XKeys:
             raise XKeysError('no key of the keyboard types %r' % what)
         return code
 
-    def _keycode_of(self, name):
+    def _key_of(self, keysym, what):
+        """The key that types the keysym, and whether Shift is needed for it."""
+        code = self._keycode(keysym, what)
+        for level, shifted in ((0, False), (1, True)):
+            if _x11.XKeycodeToKeysym(self._display, code, level) == keysym:
+                return code, shifted
+        raise XKeysError('no level of the keyboard types %r' % what)
+
+    def _keysym(self, name):
         keysym = _x11.XStringToKeysym(name.encode())
         if not keysym:
             raise XKeysError('no key is named %r' % name)
-        return self._keycode(keysym, name)
+        return keysym
 
     def _send(self, code, down):
         _xtst.XTestFakeKeyEvent(self._display, code, 1 if down else 0, 0)
         _x11.XFlush(self._display)
 
-    def key(self, name, *modifiers):
-        """Presses and lets go the key of that X keysym name ('Return', 'Escape', 'Tab', 'plus', 'n', 'F5'),
-        the named modifiers ('Shift', 'Control', 'Alt') held round it, let go in the reverse order."""
-        held = [self._keycode_of(MODIFIERS[modifier]) for modifier in modifiers]
-        code = self._keycode_of(name)
-        for modifier in held:
-            self._send(modifier, True)
+    def _stroke(self, code, shifted):
+        shift = self._key_of(self._keysym('Shift_L'), 'Shift')[0] if shifted else None
+        if shift:
+            self._send(shift, True)
         self._send(code, True)
         self._send(code, False)
+        if shift:
+            self._send(shift, False)
+
+    def key(self, name, *modifiers):
+        """Presses and lets go the key of that X keysym name ('Return', 'Escape', 'Tab', 'plus', 'n', 'F5'),
+        the named modifiers ('Shift', 'Control', 'Alt') held round it, let go in the reverse order; a keysym
+        on a key's second level ('plus') is typed with Shift, as a hand does."""
+        held = [self._key_of(self._keysym(MODIFIERS[modifier]), modifier)[0] for modifier in modifiers]
+        code, shifted = self._key_of(self._keysym(name), name)
+        for modifier in held:
+            self._send(modifier, True)
+        self._stroke(code, shifted)
         for modifier in reversed(held):
             self._send(modifier, False)
         self.sync()
 
-    def _char(self, char):
-        # Latin-1 characters are their own keysyms; a character on a key's second level needs Shift.
-        keysym = ord(char) if ord(char) < 0x100 else 0x1000000 + ord(char)
-        code = self._keycode(keysym, char)
-        if _x11.XKeycodeToKeysym(self._display, code, 0) == keysym:
-            return code, False
-        if _x11.XKeycodeToKeysym(self._display, code, 1) == keysym:
-            return code, True
-        raise XKeysError('no level of the keyboard types %r' % char)
-
     def type(self, text, gap=0.0):
         """Types the text key by key (Shift held where a character needs it), `gap` seconds between keys."""
-        shift = self._keycode_of('Shift_L')
         for index, char in enumerate(text):
             if index and gap:
                 time.sleep(gap)
-            code, shifted = self._char(char)
-            if shifted:
-                self._send(shift, True)
-            self._send(code, True)
-            self._send(code, False)
-            if shifted:
-                self._send(shift, False)
+            # Latin-1 characters are their own keysyms, the others are Unicode's plus 0x1000000.
+            self._stroke(*self._key_of(ord(char) if ord(char) < 0x100 else 0x1000000 + ord(char), char))
         self.sync()
 
     def scan(self, code, gap=SCAN_GAP):

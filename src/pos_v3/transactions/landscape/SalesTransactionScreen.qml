@@ -365,6 +365,7 @@ AppDirectionalScaffold {
             anchors.centerIn: parent
             visible: screen.busy
             running: visible
+            Accessible.name: qsTr("loading")
         }
     }
 
