@@ -43,6 +43,8 @@ TextField {
         onClicked: {
             if (root.clearable) {
                 root.clear();
+                // The keys leave the field: a button takes none from a click by itself.
+                endButton.forceActiveFocus(Qt.MouseFocusReason);
                 root.cleared();
             } else {
                 root.forceActiveFocus();
