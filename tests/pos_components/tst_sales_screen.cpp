@@ -229,6 +229,20 @@ class TestSalesScreen : public QObject
         return screenItem;
     }
 
+    /// Types the keys, ", " between them: a code of digits as a scanner does, anything else as a hand
+    /// presses that key or chord ("+", "Return", "Ctrl+Right").
+    static void typeKeys(QQuickWindow &window, const QString &keys)
+    {
+        for (const QString &part : keys.split(u", "_s)) {
+            if (part.front().isDigit()) {
+                typeAsScanner(&window, part);
+            } else {
+                const QKeyCombination key = QKeySequence::fromString(part)[0];
+                QTest::keyClick(&window, key.key(), key.keyboardModifiers());
+            }
+        }
+    }
+
     static void pressAndRelease(QQuickWindow &window, int key, Qt::KeyboardModifiers modifiers)
     {
         QTest::keyPress(&window, Qt::Key(key), modifiers);
@@ -1201,6 +1215,10 @@ private Q_SLOTS:
         QTest::newRow("\"+\" with no row to take it is dropped") << u"itemSearchField"_s << u"+"_s << 1.0 << 1 << u"itemSearchField"_s;
         QTest::newRow("Delete on a row removes it") << u"cartLine0"_s << u"Delete"_s << 1.0 << 0 << QString();
         QTest::newRow("Enter on a row opens it") << u"cartLine0"_s << u"Return"_s << 1.0 << 1 << u"editorQuantity"_s;
+        QTest::newRow("Ctrl+Right, onto the cart's row") << u"itemSearchField"_s << u"Ctrl+Right"_s << 1.0 << 1 << u"cartLine0"_s;
+        QTest::newRow("Ctrl+Left, onto the items") << u"itemSearchField"_s << u"Ctrl+Left"_s << 1.0 << 1 << u"itemCard0"_s;
+        QTest::newRow("Ctrl+Right then a scan, added once") << u"itemSearchField"_s << u"Ctrl+Right, 629000000002"_s << 1.0 << 2
+                                                            << u"itemSearchField"_s;
     }
 
     // While the screen is busy (the server validating the last change) its panes take no keys: a key pressed
@@ -1227,12 +1245,7 @@ private Q_SLOTS:
         busy->setValue(true);
         QVERIFY(screen->busy());
         QTRY_VERIFY(!harness.find(resting)->hasActiveFocus());
-        if (keys.front().isDigit()) {
-            typeAsScanner(&harness.window(), keys);
-        } else {
-            const QKeyCombination key = QKeySequence::fromString(keys)[0];
-            QTest::keyClick(&harness.window(), key.key(), key.keyboardModifiers());
-        }
+        typeKeys(harness.window(), keys);
         harness.settle(100);
         QCOMPARE(line->enteredQuantity(), 1.0);
         QCOMPARE(sales->cart().lines().size(), 1);
