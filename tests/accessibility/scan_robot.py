@@ -3,7 +3,8 @@ real key presses, a scanner's codes a few milliseconds a key and Enter, real cli
 ends or the screen is busy (New by Alt+N and by a click, a hold, a resume, a submitted sale printed or
 not, the online switch clicked, the help closed, a line editor closed by Escape, a validation under way),
 a code scanned at once lands in the cart: every scanned item there, nothing else changed, no question
-shown. "+" pressed twice on a row within the first one's validation raises it by two and types nothing
+shown. A code scanned while a row, an item card or a button has the keys (Ctrl+→ right after a scan,
+Ctrl+←, Tab) lands once and its Enter presses nothing. "+" pressed twice on a row within the first one's validation raises it by two and types nothing
 into the search; Escape and Cancel in a resumed sale's line editor keep the line and the sale. In English
 in a landscape window, then in Arabic in a portrait one; the controls are found by their translated names."""
 
@@ -186,12 +187,16 @@ class Till:
 
     def focus_row(self, code):
         """The keys on the line's row, as Tab or Ctrl+→ would put them."""
+        self.focus(self.row, 'the row of ' + TITLES[code], code)
+
+    def focus(self, control, what, *args):
+        """The keys on the control (or on what the callable finds), as Tab would put them."""
         def focused():
-            row = self.row(code)
+            node = control(*args) if callable(control) else control
             if self.ready():
-                row.queryComponent().grabFocus()
-            return fresh_state(row, pyatspi.STATE_FOCUSED)
-        self.robot.wait_for(focused, 'the keys on the row of ' + TITLES[code])
+                node.queryComponent().grabFocus()
+            return fresh_state(node, pyatspi.STATE_FOCUSED)
+        self.robot.wait_for(focused, 'the keys on ' + what)
 
     def submit(self, printed):
         """Checks out and pays by keys (Alt+C twice: the amount due is proposed), then prints the receipt or
@@ -265,6 +270,19 @@ def road(till, landscape):
     till.scan(A, '"+" on a row')
 
     if landscape:
+        step('Ctrl+Right onto the cart as a scan lands, then a scan; Ctrl+Left onto the items, a scan')
+        keys.scan(B)
+        till.lines[TITLES[B]] = till.lines.get(TITLES[B], 0) + 1
+        till.robot.wait_for(lambda: till.look()['cart'] == till.lines, 'the scanned item in the cart')
+        keys.key('Right', 'Control')
+        till.scan(D, 'a scan and Ctrl+Right')
+        keys.key('Left', 'Control')
+        till.scan(D, 'Ctrl+Left')
+
+        step('the keys on the help button, as Tab puts them: a scan presses nothing')
+        till.focus(till.control('push button', 'shortcut_quick_help'), 'the help button')
+        till.scan(B, 'the keys on the help button')
+
         step('the help closed')
         till.click('push button', 'shortcut_quick_help')
         help_dialog = till.robot.wait_for(lambda: next(iter(till.dialogs()), None), 'the help')

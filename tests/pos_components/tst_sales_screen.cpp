@@ -1264,6 +1264,55 @@ private Q_SLOTS:
         VIEW_HARNESS_VERIFY_CLEAN(harness);
     }
 
+    void aCodeTypedOnAControlGoesToTheSearch_data()
+    {
+        QTest::addColumn<QSize>("size");
+        /// The control the keys rest on, put there by Tab, or the chord that puts them on the cart's row.
+        QTest::addColumn<QString>("control");
+        const QSize landscape(1366, 768);
+        QTest::newRow("a row") << landscape << u"cartLine0"_s;
+        QTest::newRow("a row, portrait") << QSize(720, 1280) << u"cartLine0"_s;
+        QTest::newRow("the help button") << landscape << u"shortcutHelp"_s;
+        QTest::newRow("an item card") << landscape << u"itemCard0"_s;
+        QTest::newRow("the cart by Ctrl+Right") << landscape << u"Ctrl+Right"_s;
+    }
+
+    // A code scanned while a button, a tile or a row has the keys (reached by Tab or by Ctrl+Left/Right) lands
+    // in the search and from there in the cart, once; its Enter presses nothing (the row's editor, the help,
+    // the card's item).
+    void aCodeTypedOnAControlGoesToTheSearch()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, control);
+        auto sales = makeSales();
+        waitForTask(sales->itemRepository().saveItems({scannable(u"B"_s, u"629000000002"_s)}));
+        const CartLinePtr line = sales->add(item(u"A"_s));
+        ViewHarness harness;
+        QVERIFY2(loadScreen(harness, *sales, size), qPrintable(harness.warnings().join(u"\n"_s)));
+        QTRY_VERIFY(harness.find(u"cartLine0"_s) && harness.find(u"itemSearchField"_s) && harness.find(u"itemCard0"_s));
+        QTRY_VERIFY(!sales->controller->state()->busy->value());
+        if (control.startsWith(u"Ctrl+"_s)) {
+            harness.find(u"itemSearchField"_s)->forceActiveFocus(Qt::TabFocusReason);
+            typeKeys(harness.window(), control);
+            QTRY_COMPARE(focusedName(harness.window()), u"cartLine0"_s);
+        } else {
+            harness.find(control)->forceActiveFocus(Qt::TabFocusReason);
+        }
+
+        typeAsScanner(&harness.window(), u"629000000002"_s);
+        QTRY_COMPARE(sales->cart().lines().size(), 2);
+        QTRY_COMPARE(focusedName(harness.window()), u"itemSearchField"_s);
+        harness.settle(800);
+        QCOMPARE(sales->cart().lines().size(), 2);
+        QCOMPARE(line->enteredQuantity(), 1.0);
+        QCOMPARE(sales->cart().lines().back()->enteredQuantity(), 1.0);
+        QCOMPARE(harness.find(u"itemSearchField"_s)->property("text").toString(), QString());
+        QVERIFY(!harness.find(u"cartLineEditor"_s));
+        QObject *help = harness.findObject(u"shortcutHelpDialog"_s);
+        QVERIFY(!help || !help->property("visible").toBool());
+        VIEW_HARNESS_VERIFY_CLEAN(harness);
+    }
+
     void aResumedLinesEditorClosedKeepsTheSale_data()
     {
         QTest::addColumn<QSize>("size");

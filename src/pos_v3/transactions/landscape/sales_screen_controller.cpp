@@ -1173,6 +1173,19 @@ bool SalesScreenController::holdKey(const QKeyEvent &key, const QQuickItem *focu
     return true;
 }
 
+bool SalesScreenController::goesToSearch(const QKeyEvent &key, const QQuickItem *focus) const
+{
+    // Space is a button's; "+", "−" and Delete the rows' keys, never typed into the search.
+    if (key.type() != QEvent::KeyPress || !isCodeCharacter(key) || key.text().front().isSpace() || isRowKey(key)) {
+        return false;
+    }
+    const bool onControl = focus && focus != m_keyScope && m_keyScope->isAncestorOf(focus);
+    // A text field types it; a combo box picks its entry by the letter.
+    const bool usesText = editsText(focus) || (focus && focus->inherits("QQuickComboBox"));
+    return onControl && !usesText && m_scanField && focus != m_scanField && m_scanField->isVisible()
+        && m_scanField->isEnabled();
+}
+
 bool SalesScreenController::refuseScan(const QKeyEvent &key, bool editing)
 {
     const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
@@ -1260,6 +1273,13 @@ bool SalesScreenController::eventFilter(QObject *watched, QEvent *event)
     const bool editing = editsText(focus);
     if (m_controller && keysOnScreen(focus) && refuseScan(key, editing)) {
         return true;
+    }
+    // A code typed on a control that has no use for it (a scan after Tab or Ctrl+Right put the keys on a
+    // button, a tile or a row): its first character takes the keys to the search and, returned unhandled,
+    // is typed there; the rest and the Enter follow, so the code is added once and presses nothing.
+    if (m_controller && goesToSearch(key, focus)) {
+        m_scanField->forceActiveFocus(Qt::OtherFocusReason);
+        return false;
     }
     // Keys of a dialog, a drawer or another page (none of them inside the screen) are theirs.
     if (!focus || (focus != m_keyScope && !m_keyScope->isAncestorOf(focus))) {

@@ -405,6 +405,9 @@ private:
     /// Types the kept keys again, each where its kind says, once the screen is ready and the keys rest on
     /// it or on one of its controls.
     void typeHeldKeysWhenReady();
+    /// A code's character pressed on a control of the screen that does not take text (a button, a tile, a
+    /// switch, a row), while the item search is shown: it belongs to the search.
+    [[nodiscard]] bool goesToSearch(const QKeyEvent &key, const QQuickItem *focus) const;
     /// A scanner's code and Enter (each key within SearchFieldController::ScanKeyGap of the one before)
     /// typed outside a text field while no scan field is shown: the sale's refusal in words (a submitted
     /// sale, a read-only cart) rather than a code lost, its Enter kept from the control the focus rests on.
