@@ -498,15 +498,7 @@ private Q_SLOTS:
         QVERIFY(scanCode(window, u"629000000007"_s));
         QTRY_COMPARE_WITH_TIMEOUT(cart().lines().size(), 2, TestWaits::Bound);
         QVERIFY(editLine(window, 1));
-        QVERIFY(window.tabTo(u"editorUnit"_s));
-        // The arrow keys step from the line's unit to the box.
-        QQuickItem *units = window.find(u"editorUnit"_s);
-        const int box = units->property("model").toStringList().indexOf(u"Box"_s);
-        QVERIFY(box >= 0 && box != units->property("currentIndex").toInt());
-        QTest::keyClick(window.window, box < units->property("currentIndex").toInt() ? Qt::Key_Up : Qt::Key_Down);
-        QTRY_COMPARE(units->property("displayText").toString(), u"Box"_s);
-        QVERIFY(window.activateByKeyboard(u"editorSave"_s, Qt::Key_Space));
-        QTRY_VERIFY(!window.find(u"editorSave"_s));
+        QVERIFY(chooseUnitAndSave(window, u"Box"_s));
         QVERIFY(salesScreenIdle(window));
         QVERIFY(chooseDemoCustomer(window, 2));
         QVERIFY(salesScreenIdle(window));

@@ -787,14 +787,7 @@ private Q_SLOTS:
         // The box chosen in the line's editor by the arrow keys.
         QVERIFY(press(window, u"cartLine0"_s));
         QTRY_VERIFY(window.find(u"editorSave"_s));
-        QVERIFY(window.tabTo(u"editorUnit"_s));
-        QQuickItem *units = window.find(u"editorUnit"_s);
-        QTRY_VERIFY(units->property("model").toStringList().contains(u"Box"_s));
-        const int box = units->property("model").toStringList().indexOf(u"Box"_s);
-        QTest::keyClick(window.window, box < units->property("currentIndex").toInt() ? Qt::Key_Up : Qt::Key_Down);
-        QTRY_COMPARE(units->property("displayText").toString(), u"Box"_s);
-        QVERIFY(window.activateByKeyboard(u"editorSave"_s, Qt::Key_Space));
-        QTRY_VERIFY(!window.find(u"editorSave"_s));
+        QVERIFY(chooseUnitAndSave(window, u"Box"_s));
         QVERIFY(salesScreenIdle(window));
         QTRY_COMPARE_WITH_TIMEOUT(run->cart().grandTotal(), 108.0, TestWaits::Bound);
 

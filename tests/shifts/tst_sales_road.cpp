@@ -780,14 +780,7 @@ private Q_SLOTS:
         QVERIFY(salesScreenIdle(window));
         QVERIFY(press(window, u"cartLine0"_s));
         QTRY_VERIFY(window.find(u"editorSave"_s));
-        QVERIFY(window.tabTo(u"editorUnit"_s));
-        QQuickItem *units = window.find(u"editorUnit"_s);
-        QTRY_VERIFY(units->property("model").toStringList().contains(u"Box"_s));
-        const int box = units->property("model").toStringList().indexOf(u"Box"_s);
-        QTest::keyClick(window.window, box < units->property("currentIndex").toInt() ? Qt::Key_Up : Qt::Key_Down);
-        QTRY_COMPARE(units->property("displayText").toString(), u"Box"_s);
-        QVERIFY(window.activateByKeyboard(u"editorSave"_s, Qt::Key_Space));
-        QTRY_VERIFY(!window.find(u"editorSave"_s));
+        QVERIFY(chooseUnitAndSave(window, u"Box"_s));
         QTRY_COMPARE(cart().grandTotal(), 108.0);
         // The VAT of 108.00 is 14.09 of it.
         QCOMPARE(cart().netTotal(), 93.91);

@@ -88,6 +88,27 @@ inline bool scanCode(RootWindow &window, const QString &code)
     return true;
 }
 
+/// In the open line editor: the unit of this name, a step of the arrow keys from the line's own, and the
+/// line saved, all by keyboard.
+inline bool chooseUnitAndSave(RootWindow &window, const QString &unit)
+{
+    if (!window.tabTo(QStringLiteral("editorUnit"))) {
+        return false;
+    }
+    QQuickItem *units = window.find(QStringLiteral("editorUnit"));
+    if (!TestWaits::waitFor([&] { return units->property("model").toStringList().contains(unit); })) {
+        return false;
+    }
+    const int wanted = units->property("model").toStringList().indexOf(unit);
+    const int current = units->property("currentIndex").toInt();
+    if (wanted != current) {
+        QTest::keyClick(window.window, wanted < current ? Qt::Key_Up : Qt::Key_Down);
+    }
+    return TestWaits::waitFor([&] { return units->property("displayText").toString() == unit; })
+        && window.activateByKeyboard(QStringLiteral("editorSave"), Qt::Key_Space)
+        && TestWaits::waitFor([&] { return !window.find(QStringLiteral("editorSave")); });
+}
+
 /// Chooses the demo customer of this number by keyboard: Alt+S opens the customer search, the name is
 /// typed, Return takes the row.
 inline bool chooseDemoCustomer(RootWindow &window, int number)
