@@ -3,6 +3,7 @@
 // caches on the way out of the process is no leak of ours.
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -11,6 +12,8 @@ namespace
 {
 void checkLeaks()
 {
+    // A pool thread that expires while the check holds every thread can crash the checker: they go first.
+    QThreadPool::globalInstance()->waitForDone();
     __lsan_do_leak_check();
 }
 
