@@ -166,7 +166,7 @@ bool movesKeys(SalesShortcutAction action)
 }
 
 /// A text field has the keys.
-bool editsText(const QQuickItem *focus)
+bool isTextField(const QQuickItem *focus)
 {
     return focus && focus->metaObject()->indexOfProperty("cursorPosition") >= 0;
 }
@@ -1173,6 +1173,11 @@ bool SalesScreenController::holdKey(const QKeyEvent &key, const QQuickItem *focu
     return true;
 }
 
+bool SalesScreenController::scanFieldShown() const
+{
+    return m_scanField && m_scanField->isVisible() && m_scanField->isEnabled();
+}
+
 bool SalesScreenController::goesToSearch(const QKeyEvent &key, const QQuickItem *focus) const
 {
     // Space is a button's; "+", "−" and Delete the rows' keys, never typed into the search.
@@ -1181,20 +1186,17 @@ bool SalesScreenController::goesToSearch(const QKeyEvent &key, const QQuickItem 
     }
     const bool onControl = focus && focus != m_keyScope && m_keyScope->isAncestorOf(focus);
     // A text field types it; a combo box picks its entry by the letter.
-    const bool usesText = editsText(focus) || (focus && focus->inherits("QQuickComboBox"));
-    return onControl && !usesText && m_scanField && focus != m_scanField && m_scanField->isVisible()
-        && m_scanField->isEnabled();
+    const bool usesText = isTextField(focus) || (focus && focus->inherits("QQuickComboBox"));
+    return onControl && !usesText && focus != m_scanField && scanFieldShown();
 }
 
 bool SalesScreenController::refuseScan(const QKeyEvent &key, bool editing)
 {
-    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const bool enter = isEnterKey(key);
     if (key.type() == QEvent::KeyRelease) {
         return enter && std::exchange(m_refusedEnter, false);
     }
-    const bool plain = !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const bool scanFieldShown = m_scanField && m_scanField->isVisible() && m_scanField->isEnabled();
-    if (editing || !plain || scanFieldShown) {
+    if (editing || chorded(key) || scanFieldShown()) {
         m_scanKeys = 0;
         return false;
     }
@@ -1244,10 +1246,9 @@ void SalesScreenController::typeHeldKeysWhenReady()
                 if (!now) {
                     break;
                 }
-                if (key.kind == HeldKind::Code && m_scanField && m_scanField->isVisible() && m_scanField->isEnabled()
-                    && !m_scanField->hasActiveFocus()) {
+                if (key.kind == HeldKind::Code && scanFieldShown() && !m_scanField->hasActiveFocus()) {
                     m_scanField->forceActiveFocus(Qt::OtherFocusReason);
-                } else if (key.kind == HeldKind::Row && editsText(now)) {
+                } else if (key.kind == HeldKind::Row && isTextField(now)) {
                     // A row's key is never typed into a field: with no row to take it, it is dropped.
                     continue;
                 }
@@ -1270,7 +1271,7 @@ bool SalesScreenController::eventFilter(QObject *watched, QEvent *event)
     if (m_controller && holdKey(key, focus)) {
         return true;
     }
-    const bool editing = editsText(focus);
+    const bool editing = isTextField(focus);
     if (m_controller && keysOnScreen(focus) && refuseScan(key, editing)) {
         return true;
     }

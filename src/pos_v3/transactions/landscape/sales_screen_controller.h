@@ -405,6 +405,8 @@ private:
     /// Types the kept keys again, each where its kind says, once the screen is ready and the keys rest on
     /// it or on one of its controls.
     void typeHeldKeysWhenReady();
+    /// The item search is shown and takes keys.
+    [[nodiscard]] bool scanFieldShown() const;
     /// A code's character pressed on a control of the screen that does not take text (a button, a tile, a
     /// switch, a row), while the item search is shown: it belongs to the search.
     [[nodiscard]] bool goesToSearch(const QKeyEvent &key, const QQuickItem *focus) const;
