@@ -9,12 +9,7 @@ from atspi_robot import RETURN, check, run, step
 
 def walk_the_menu(robot):
     step('signing in')
-    robot.sign_in_screen()
-    robot.type_text(robot.control('text', 'Site'), robot.site_url)
-    robot.type_text(robot.control('text', 'User ID'), 'demo')
-    robot.type_text(robot.control('password text', 'Password'), 'demo')
-    robot.press(robot.control('push button', 'Login'))
-    robot.screen('HOME')
+    robot.sign_in()
 
     step('the menu and its entries')
     menu = robot.control('push button', 'Open the menu')

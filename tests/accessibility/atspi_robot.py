@@ -180,6 +180,15 @@ class Robot:
         self.wait_for(lambda: self.focused() == ('text', 'Site'), 'the first focus on the site field', timeout)
         return screen
 
+    def sign_in(self):
+        """Signs in to the demo site as its demo user from the sign-in screen, and waits for the home screen."""
+        self.sign_in_screen()
+        self.type_text(self.control('text', 'Site'), self.site_url)
+        self.type_text(self.control('text', 'User ID'), 'demo')
+        self.type_text(self.control('password text', 'Password'), 'demo')
+        self.press(self.control('push button', 'Login'))
+        return self.screen('HOME')
+
     def focused(self):
         """(role, name) of the innermost focused control."""
         found = None

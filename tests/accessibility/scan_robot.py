@@ -10,7 +10,6 @@ in a landscape window, then in Arabic in a portrait one; the controls are found 
 
 import json
 import os
-import time
 
 import pyatspi
 
@@ -264,7 +263,6 @@ def road(till, landscape):
     step('"+" twice on a row, the second within the first one\'s validation, and a scan during the second\'s')
     till.focus_row(C)
     keys.key('plus')
-    time.sleep(0.03)
     keys.key('plus')
     till.lines[TITLES[C]] += 2
     till.scan(A, '"+" on a row')
@@ -320,12 +318,7 @@ def scan_everywhere(robot):
     keys = XKeys()
     english = Till(robot, keys, 'en')
     step('signing in and opening the sales screen behind a new shift, the window at 1366 × 800')
-    robot.sign_in_screen()
-    robot.type_text(robot.control('text', 'Site'), robot.site_url)
-    robot.type_text(robot.control('text', 'User ID'), 'demo')
-    robot.type_text(robot.control('password text', 'Password'), 'demo')
-    robot.press(robot.control('push button', 'Login'))
-    robot.screen('HOME')
+    robot.sign_in()
     for window in keys.windows_of(robot.client.pid):
         keys.place_window(window, 0, 0, 1366, 800)
     robot.press(robot.control('push button', english.t('sales')))

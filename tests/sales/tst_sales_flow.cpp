@@ -43,7 +43,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -316,12 +315,23 @@ class TestSalesFlow : public QObject
         }
     }
 
-    /// The screen's cashier side over the controller, on this test's site.
-    CashierCubit::Services cashierServices(SalesTransactionController &controller, FakeCashierDialogs &dialogs)
-    {
-        return {controller, std::make_shared<const POSClient>(m_site->url(), u"token"_s), dialogs,
-                *AppLocalizations::instance(), m_environment.tempPath()};
-    }
+    /// The screen's cashier side over the controller, on this test's site, attached while it lives.
+    struct Cashier {
+        Cashier(TestSalesFlow &test, SalesTransactionController &controller, bool choosePrint = true)
+            : controller(controller)
+            , cubit({controller, std::make_shared<const POSClient>(test.m_site->url(), u"token"_s), dialogs,
+                     *AppLocalizations::instance(), test.m_environment.tempPath()})
+        {
+            dialogs.choosePrint = choosePrint;
+            controller.setCashier(&cubit);
+        }
+        ~Cashier() { controller.setCashier(nullptr); }
+        Q_DISABLE_COPY_MOVE(Cashier)
+
+        SalesTransactionController &controller;
+        FakeCashierDialogs dialogs;
+        CashierCubit cubit;
+    };
 
     /// The screen's held sales, resumed by the controller.
     std::unique_ptr<HeldTransactionCubit> heldSales(SalesTransactionController &controller, HeldDialogs &dialogs)
@@ -918,10 +928,7 @@ private Q_SLOTS:
         m_items = {item(), unitItem(u"ITEM-000001"_s, 6), unitItem(u"ITEM-000002"_s, 7)};
         m_invoices->setInvoiceDesk(addOrderEndpoints(*m_site));
         SalesTransactionController &controller = open(true);
-        FakeCashierDialogs cashierDialogs;
-        CashierCubit cashier(cashierServices(controller, cashierDialogs));
-        controller.setCashier(&cashier);
-        const auto detach = qScopeGuard([&controller] { controller.setCashier(nullptr); });
+        Cashier cashier(*this, controller);
         fillAndPay(controller, 1);
         controller.cartService().setDiscountPercent(5);
         waitForTask(controller.validate());
@@ -932,17 +939,17 @@ private Q_SLOTS:
         const QString clearQuestion = AppLocalizations::instance()->translate(u"clear_transaction"_s);
 
         m_dialogs.confirmAnswer = false;
-        waitForTask(cashier.loadOrder(u"SO-0011"_s, false, true));
+        waitForTask(cashier.cubit.loadOrder(u"SO-0011"_s, false, true));
         QCOMPARE(m_dialogs.confirmations, QStringList{clearQuestion});
         QCOMPARE(cart->lines().size(), 1);
         QCOMPARE(cart->discountAmount(), std::optional(0.5));
         QCOMPARE(controller.currentTransaction().invoiceId.value(), std::optional(u"SINV-0001"_s));
-        QVERIFY(!cashier.state().orderDetails);
+        QVERIFY(!cashier.cubit.state().orderDetails);
 
         m_dialogs.confirmAnswer = true;
-        waitForTask(cashier.loadOrder(u"SO-0011"_s, false, true));
+        waitForTask(cashier.cubit.loadOrder(u"SO-0011"_s, false, true));
         QCOMPARE(m_dialogs.confirmations.size(), 2);
-        QCOMPARE(cashier.state().getOrderDetailsStatus, CashierCubit::Status::loaded);
+        QCOMPARE(cashier.cubit.state().getOrderDetailsStatus, CashierCubit::Status::loaded);
         cart = &controller.currentTransaction().cart;
         QCOMPARE(cart->lines().size(), 2);
         QCOMPARE(cart->discountValue(), 0.0);
@@ -992,7 +999,6 @@ private Q_SLOTS:
         QCOMPARE(paid->enteredDiscountValue(), 1.0);
         QVERIFY(!controller.validated.value());
         QVERIFY(controller.offers().isEmpty());
-        QTest::qWait(100); // time for a validation, were one wrongly sent before the notice was read
         QCOMPARE(draftRequests().size(), validations);
 
         QVERIFY(m_dialogs.resettingOffersButton);
@@ -1002,6 +1008,8 @@ private Q_SLOTS:
         QCOMPARE(paid->enteredDiscountValue(), 1.0);
         QCOMPARE(cart.discountPercent(), 5.0);
         QTRY_VERIFY_WITH_TIMEOUT(controller.validated.value(), TestWaits::Bound);
+        // The one validation is the notice's: none went before it was read.
+        QCOMPARE(draftRequests().size(), validations + 1);
         const QJsonObject sent = draftRequests().constLast();
         QCOMPARE(sent.value(u"grand_total_discount_percentage"_s).toDouble(), 5.0);
         const QJsonArray sentLines = sent.value(u"items"_s).toArray();
@@ -1084,11 +1092,7 @@ private Q_SLOTS:
         m_profile.defaultTransactionType = u"Cash"_s;
         m_invoices->setInvoiceDesk(addOrderEndpoints(*m_site));
         SalesTransactionController &controller = open(true);
-        FakeCashierDialogs cashierDialogs;
-        cashierDialogs.choosePrint = false;
-        CashierCubit cashier(cashierServices(controller, cashierDialogs));
-        controller.setCashier(&cashier);
-        const auto detach = qScopeGuard([&controller] { controller.setCashier(nullptr); });
+        Cashier cashier(*this, controller, false);
         const CartLinePtr arrived = CartLine::fromItem({}, m_profile.currency, batched, 0, 0, {.uoms = batched.uoms});
         arrived->markNotNew();
         controller.currentTransaction().cart.addLine(arrived, false);
@@ -1100,7 +1104,7 @@ private Q_SLOTS:
 
         const auto sell = [&] {
             if (createOrder) {
-                waitForTask(cashier.sendToCashier(false, false, true, false, controller.paymentMethods()));
+                waitForTask(cashier.cubit.sendToCashier(false, false, true, false, controller.paymentMethods()));
             } else {
                 controller.startCheckout();
             }
@@ -1156,12 +1160,9 @@ private Q_SLOTS:
                                               .object());
         });
         SalesTransactionController &controller = open(true);
-        FakeCashierDialogs cashierDialogs;
-        CashierCubit cashier(cashierServices(controller, cashierDialogs));
-        controller.setCashier(&cashier);
-        const auto detach = qScopeGuard([&controller] { controller.setCashier(nullptr); });
-        waitForTask(cashier.loadOrder(u"SO-0099"_s, false, true));
-        QCOMPARE(cashier.state().getOrderDetailsStatus, CashierCubit::Status::loaded);
+        Cashier cashier(*this, controller);
+        waitForTask(cashier.cubit.loadOrder(u"SO-0099"_s, false, true));
+        QCOMPARE(cashier.cubit.state().getOrderDetailsStatus, CashierCubit::Status::loaded);
         waitForTask(controller.validate());
         QVERIFY(controller.validated.value());
         const CartLinePtr loaded = controller.currentTransaction().cart.lines().constFirst();
@@ -1186,16 +1187,12 @@ private Q_SLOTS:
         m_profile.defaultTransactionType = u"Cash"_s;
         m_invoices->setInvoiceDesk(addOrderEndpoints(*m_site));
         SalesTransactionController &controller = open(true);
-        FakeCashierDialogs cashierDialogs;
-        cashierDialogs.choosePrint = false;
-        CashierCubit cashier(cashierServices(controller, cashierDialogs));
-        controller.setCashier(&cashier);
-        const auto detach = qScopeGuard([&controller] { controller.setCashier(nullptr); });
+        Cashier cashier(*this, controller, false);
         fillAndPay(controller, 1);
         waitForTask(controller.validate());
         QVERIFY(controller.validated.value());
-        waitForTask(cashier.sendToCashier(false, false, true, true, controller.paymentMethods()));
-        QCOMPARE(cashier.state().getOrderDetailsStatus, CashierCubit::Status::loaded);
+        waitForTask(cashier.cubit.sendToCashier(false, false, true, true, controller.paymentMethods()));
+        QCOMPARE(cashier.cubit.state().getOrderDetailsStatus, CashierCubit::Status::loaded);
         const QString order = controller.currentTransaction().invoiceId.value().value_or(QString());
         QVERIFY2(order.startsWith(u"SO-"_s), qPrintable(order));
         // The order was never priced as this sale's invoice: it is validated before it is paid.
