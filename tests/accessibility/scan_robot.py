@@ -312,6 +312,9 @@ def road(till, landscape):
     till.answer('proceed')
     till.lines = {}
     till.settled('the last sale cleared')
+    # A page of items still read from the site when the window closes would be left unfinished, holding
+    # what the leak check at the client's end counts: the window closes over a listed catalogue.
+    till.robot.wait_for(lambda: till.find('animation', till.t('loading')) is None, 'the items listed')
 
 
 def scan_everywhere(robot):

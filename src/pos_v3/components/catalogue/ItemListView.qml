@@ -444,6 +444,8 @@ ColumnLayout {
     BusyIndicator {
         objectName: "itemListLoading"
         Layout.alignment: Qt.AlignHCenter
+        Accessible.role: Accessible.Animation
+        Accessible.name: qsTr("loading")
         visible: root.items.status === PagedListModel.LoadingFirstPage || root.items.status === PagedListModel.LoadingNextPage
         running: visible
     }
