@@ -9,10 +9,10 @@
 
 #include "app/core/app_localizations.h"
 #include "app/app_state.h"
-#include "app/core/toasts.h"
 #include "client_under_test.h"
 #include "fake_listings.h"
 #include "fake_payment_entries.h"
+#include "notices_shown.h"
 #include "pos_demo_site.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "root_window.h"
@@ -241,15 +241,10 @@ private Q_SLOTS:
         QVERIFY(window.typeByKeyboard(u"paymentEntryAmount"_s, typedIn(language, u"30"_s)));
         QVERIFY(window.activateByKeyboard(u"invoiceTick_ACC-SINV-2024-00201"_s, Qt::Key_Space));
         QTRY_COMPARE(text(window, u"invoiceAllocated_ACC-SINV-2024-00201"_s), u"30.00"_s);
-        QStringList toasts;
-        const QMetaObject::Connection toastShown = connect(Toasts::instance(), &Toasts::rowsInserted, this,
-                                                           [&toasts](const QModelIndex &, int first) {
-                                                               toasts << Toasts::instance()->index(first).data(Toasts::MessageRole).toString();
-                                                           });
+        const NoticesShown toasts;
         client.modules.reachability->report(false);
         QVERIFY(window.activateByKeyboard(primary));
-        QTRY_VERIFY(toasts.contains(translated(u"payment_entry_saved_offline"_s)));
-        disconnect(toastShown);
+        QTRY_VERIFY(toasts.messages().contains(translated(u"payment_entry_saved_offline"_s)));
         QCOMPARE(requestsTo(CreatePath).size(), 1);
         client.modules.reachability->report(true);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->entries().size(), 2, TestWaits::Bound);

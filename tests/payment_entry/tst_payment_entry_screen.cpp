@@ -17,6 +17,7 @@
 #include "fake_payment_entries.h"
 #include "fake_site.h"
 #include "memory_secure_store.h"
+#include "notices_shown.h"
 #include "pos_v3/database/pos_database_controller.h"
 #include "pos_v3/payment_entry/payment_entry_page.h"
 #include "pos_v3/managers/pos_session.h"
@@ -49,19 +50,6 @@ public:
 
 const QString Api = u"/api/method/vexa_pos.api."_s;
 const QString UserId = u"cashier@example.com"_s;
-
-/// The texts of the toasts shown while it lives.
-struct ToastTexts {
-    explicit ToastTexts(Toasts &toasts)
-    {
-        connection = QObject::connect(&toasts, &Toasts::rowsInserted, [this, &toasts](const QModelIndex &, int first) {
-            texts << toasts.index(first).data(Toasts::MessageRole).toString();
-        });
-    }
-    ~ToastTexts() { QObject::disconnect(connection); }
-    QStringList texts;
-    QMetaObject::Connection connection;
-};
 
 QString accessibleName(QQuickItem *item)
 {
@@ -426,12 +414,12 @@ private Q_SLOTS:
         QVERIFY(isUsable(u"portraitPaymentEntryNew"_s));
 
         // A tap under the customer chooser before a customer is chosen says to choose one.
-        ToastTexts toasts(m_environment.toasts());
+        const NoticesShown toasts(m_environment.toasts());
         QQuickItem *pay = item(u"paymentEntryMode_pay"_s);
         const QPointF tap = pay->mapToScene(QPointF(pay->width() / 2, pay->height() / 2));
         QTest::mouseClick(&harness().window(), Qt::LeftButton, {}, tap.toPoint());
         harness().settle();
-        QCOMPARE(toasts.texts, QStringList{text(u"select_customer_first"_s)});
+        QCOMPARE(toasts.messages(), QStringList{text(u"select_customer_first"_s)});
 
         chooseCustomer(u"CUST-0002"_s);
         // Six invoices: five rows and "see_all".
@@ -672,14 +660,14 @@ private Q_SLOTS:
         QVERIFY(openScreen({1280, 800}));
         QTRY_COMPARE(state().phase(), PaymentEntryPhase::MasterDataLoaded);
         chooseCustomer(u"CUST-0001"_s);
-        ToastTexts toasts(m_environment.toasts());
+        const NoticesShown toasts(m_environment.toasts());
         QVERIFY(harness().typeText(u"paymentEntryAmount"_s, u"30"_s));
         pressKey(u"invoiceTickAll"_s, Qt::Key_Space);
         Q_EMIT m_reachability->statusChanged(false);
         pressKey(u"landscapePaymentEntryPrimary"_s, Qt::Key_Return);
         QTRY_VERIFY(state().isStoredOffline);
         harness().settle();
-        QCOMPARE(toasts.texts, QStringList{text(u"payment_entry_saved_offline"_s)});
+        QCOMPARE(toasts.messages(), QStringList{text(u"payment_entry_saved_offline"_s)});
         QVERIFY(!isUsable(u"landscapePaymentEntryPrimary"_s));
         QVERIFY(requestsTo(u"create_payment_entry"_s).isEmpty());
         Q_EMIT m_reachability->statusChanged(true);

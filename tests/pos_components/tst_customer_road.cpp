@@ -8,12 +8,12 @@
 // cashier is told. Landscape in English, portrait (bottom sheets) in Arabic.
 
 #include "app/core/app_localizations.h"
-#include "app/core/toasts.h"
 #include "app/app_state.h"
 #include "app/pos_modules.h"
 #include "client_under_test.h"
 #include "fake_customer_desk.h"
 #include "fake_site.h"
+#include "notices_shown.h"
 #include "pos_demo_site.h"
 #include "pos_v3/database/repositories/pos_customer_repository.h"
 #include "pos_v3/managers/pos_session.h"
@@ -25,7 +25,6 @@
 #include "wait_for_task.h"
 
 #include <QQmlProperty>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -408,21 +407,14 @@ private Q_SLOTS:
         // Noura Salem: the customer it made stands under that number here now, and the cashier is told.
         m_desk.emplace(demoCustomers(PosDemoData{}));
         m_desk->install(*m_site);
-        QStringList told;
-        const auto telling = QObject::connect(Toasts::instance(), &QAbstractItemModel::rowsInserted,
-                                              [&told](const QModelIndex &, int first, int last) {
-                                                  for (int row = first; row <= last; ++row) {
-                                                      told << Toasts::instance()->index(row).data(Toasts::MessageRole).toString();
-                                                  }
-                                              });
-        const auto stopTelling = qScopeGuard([telling] { QObject::disconnect(telling); });
+        const NoticesShown told;
         QVERIFY(openNewCustomerForm(window));
         QVERIFY(typeNameAndPhone(window, u"Badr Salem"_s, u"0508888888"_s));
         QVERIFY(window.activateByKeyboard(u"customerFormSave"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!window.find(u"customerFormSave"_s), TestWaits::Bound);
         const QString replacedNotice = AppLocalizations::instance()->valueOfFormat(
             u"customer_replaced_stored_format"_s, {u"Badr Salem"_s, server.id, u"Noura Salem"_s});
-        QTRY_VERIFY2(told.contains(replacedNotice), qPrintable(told.join(u'\n')));
+        QTRY_VERIFY2(told.messages().contains(replacedNotice), qPrintable(told.messages().join(u'\n')));
         QCOMPARE(m_desk->customers().constLast().id, server.id);
         QTRY_COMPARE(saleCustomerId(), server.id);
         QTRY_COMPARE(text(window, u"selectedCustomerName"_s), u"Badr Salem"_s);

@@ -16,6 +16,7 @@
 #include "fake_draft_invoices.h"
 #include "fake_site_orders.h"
 #include "fake_sync_ledger.h"
+#include "notices_shown.h"
 #include "pos_demo_site.h"
 #include "pos_v3/components/customers/customer_information_cards.h"
 #include "pos_v3/database/pos_database_controller.h"
@@ -271,33 +272,14 @@ class TestSalesScreenClient : public QObject
             && salesScreenIdle(window);
     }
 
-    /// Every notice's message from its creation on.
-    struct Notices {
-        QStringList messages;
-        QMetaObject::Connection connection;
-
-        Notices()
-        {
-            connection = QObject::connect(Toasts::instance(), &QAbstractItemModel::rowsInserted,
-                                          [this](const QModelIndex &, int first, int last) {
-                                              for (int row = first; row <= last; ++row) {
-                                                  messages.append(Toasts::instance()->index(row).data(Toasts::MessageRole).toString());
-                                              }
-                                          });
-        }
-        ~Notices() { QObject::disconnect(connection); }
-        Notices(const Notices &) = delete;
-        Notices &operator=(const Notices &) = delete;
-    };
-
     /// A scanner's code and Enter typed where the screen's keys rest: refused in words, nothing added.
     static bool scanIsRefused(Run &run, const QString &key)
     {
-        Notices notices;
+        const NoticesShown notices;
         const qsizetype lines = run.cart().lines().size();
         typeAsScanner(run.window().window, u"629000000001"_s);
-        if (!TestWaits::waitFor([&] { return notices.messages.contains(localized(key)); }, TestWaits::Bound)) {
-            qWarning() << "Not refused in words:" << notices.messages;
+        if (!TestWaits::waitFor([&] { return notices.messages().contains(localized(key)); }, TestWaits::Bound)) {
+            qWarning() << "Not refused in words:" << notices.messages();
             return false;
         }
         return run.cart().lines().size() == lines;
@@ -881,11 +863,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(onlyLineIs(4), TestWaits::Bound);
         QVERIFY(salesScreenIdle(window));
 
-        Notices notices;
+        const NoticesShown notices;
         QVERIFY(salesChord(window, Qt::Key_N, Qt::AltModifier));
         QTRY_VERIFY(window.find(u"questionDialogAccept"_s));
         QVERIFY(scanOnceBusy(u"629999999999"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(notices.messages.contains(localizedFormat(u"barcode_not_found_format"_s, {u"629999999999"_s})),
+        QTRY_VERIFY_WITH_TIMEOUT(notices.messages().contains(localizedFormat(u"barcode_not_found_format"_s, {u"629999999999"_s})),
                                  TestWaits::Bound);
         QVERIFY(run->cart().lines().isEmpty());
 
@@ -1037,9 +1019,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!approvalCard(window, u"ACC-SINV-0026"_s).isEmpty());
 
         // An invoice still waiting for its approval says so and loads nothing.
-        Notices notices;
+        const NoticesShown notices;
         QVERIFY(press(window, approvalCard(window, u"ACC-SINV-0004"_s)));
-        QTRY_VERIFY(notices.messages.contains(localized(u"invoice_not_approved"_s)));
+        QTRY_VERIFY(notices.messages().contains(localized(u"invoice_not_approved"_s)));
         QVERIFY(run->cart().lines().isEmpty());
 
         // The approved one is loaded read-only: its line, the catalogue, the customer and the sales person rest.

@@ -10,6 +10,7 @@
 #include "app/core/toasts.h"
 #include "client_under_test.h"
 #include "fake_sync_ledger.h"
+#include "notices_shown.h"
 #include "one_time_code_answers.h"
 #include "pos_demo_site.h"
 #include "pos_v3/transactions/landscape/sales_screen_controller.h"
@@ -20,7 +21,6 @@
 #include "test_environment.h"
 #include "test_waits.h"
 
-#include <QAbstractItemModel>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,18 +51,6 @@ class TestTillFlows : public QObject
     {
         QQuickItem *item = window.find(name);
         return item ? item->property("text").toString() : u"<missing %1>"_s.arg(name);
-    }
-
-    /// The messages of the notices shown since the spy started.
-    static QStringList noticesOf(const QSignalSpy &inserted)
-    {
-        QStringList messages;
-        for (const QList<QVariant> &rows : inserted) {
-            for (int row = rows.at(1).toInt(); row <= rows.at(2).toInt(); ++row) {
-                messages.append(Toasts::instance()->index(row).data(Toasts::MessageRole).toString());
-            }
-        }
-        return messages;
     }
 
     /// The scanner types the code and Enter into the field, each key at once after the other.
@@ -135,12 +123,12 @@ private Q_SLOTS:
         QVERIFY(screen);
         const auto idle = [screen] { return TestWaits::waitFor([screen] { return !screen->busy(); }, TestWaits::Bound); };
         QTRY_VERIFY_WITH_TIMEOUT(window.find(u"itemCard0"_s), TestWaits::Bound);
-        QSignalSpy notices(Toasts::instance(), &QAbstractItemModel::rowsInserted);
+        const NoticesShown notices;
 
         // A code of no item says so, naming it, and leaves the field empty: the next scan adds its item.
         QVERIFY(idle());
         QVERIFY(scanCode(window, u"629999999999"_s));
-        QTRY_VERIFY(noticesOf(notices).contains(u"No item has the barcode 629999999999."_s));
+        QTRY_VERIFY(notices.messages().contains(u"No item has the barcode 629999999999."_s));
         QTRY_COMPARE(text(window, u"itemSearchField"_s), QString());
         QVERIFY(scanCode(window, u"629000000003"_s));
         QTRY_COMPARE(cart().lines().size(), 1);
@@ -221,7 +209,7 @@ private Q_SLOTS:
         RootWindow &window = client.window;
         QSignalSpy controllers(&client.modules.modules, &PosModules::salesControllerMade);
         QVERIFY(signIn(client));
-        QSignalSpy notices(Toasts::instance(), &QAbstractItemModel::rowsInserted);
+        const NoticesShown notices;
 
         // The returns module asks for the supervisor's code: a wrong one is refused with a notice above the
         // dialog's shade, the right one opens the way without announcing a submission.
@@ -229,11 +217,11 @@ private Q_SLOTS:
         QTRY_VERIFY(window.find(u"oneTimeCodeInput"_s));
         const QString right = OneTimeCodeAnswers::codeStillCurrentWhenTyped({ReturnsKey, 30});
         QVERIFY(window.type(u"oneTimeCodeInput"_s, right == u"000000"_s ? u"111111"_s : u"000000"_s));
-        QTRY_VERIFY(noticesOf(notices).contains(localized(u"invalid_otp"_s)));
+        QTRY_VERIFY(notices.messages().contains(localized(u"invalid_otp"_s)));
         QVERIFY(noticesAbove(window, u"oneTimeCodeDialog"_s));
         QVERIFY(window.type(u"oneTimeCodeInput"_s, OneTimeCodeAnswers::codeStillCurrentWhenTyped({ReturnsKey, 30})));
         QTRY_VERIFY(!window.find(u"oneTimeCodeInput"_s));
-        QCOMPARE(noticesOf(notices), QStringList{localized(u"invalid_otp"_s)});
+        QCOMPARE(notices.messages(), QStringList{localized(u"invalid_otp"_s)});
 
         // Behind a new shift, an item returned: of the profile's cash and card, only cash pays it back.
         QTRY_COMPARE(window.topScreen(), u"openShiftScreen"_s);

@@ -12,6 +12,7 @@
 
 #include "fake_site.h"
 #include "memory_secure_store.h"
+#include "notices_shown.h"
 #include "test_environment.h"
 #include "test_folder.h"
 #include "test_waits.h"
@@ -128,19 +129,6 @@ QString accessibleName(QQuickItem *item)
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
 
-/// The texts of the toasts shown while it lives, read as they arrive (each goes after 2 s).
-struct ToastTexts {
-    explicit ToastTexts(Toasts &toasts)
-    {
-        connection = QObject::connect(&toasts, &Toasts::rowsInserted, [this, &toasts](const QModelIndex &, int first) {
-            texts << toasts.index(first).data(Toasts::MessageRole).toString();
-        });
-    }
-    ~ToastTexts() { QObject::disconnect(connection); }
-    QStringList texts;
-    QMetaObject::Connection connection;
-};
-
 qreal renderScale(ViewHarness &harness)
 {
     return harness.find(u"pdfView"_s)->property("renderScale").toReal();
@@ -234,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(zoom.center().x() > window.width() / 2.0, language == u"en"_s);
 
         // Print and save from the bar, by keyboard.
-        ToastTexts toasts(m_environment.toasts());
+        const NoticesShown toasts(m_environment.toasts());
         harness.find(u"printReport"_s)->forceActiveFocus(Qt::TabFocusReason);
         key(harness, Qt::Key_Return);
         QTRY_COMPARE(m_printDialog->printed.size(), 1);
@@ -245,7 +233,7 @@ private Q_SLOTS:
         const QString saved = QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
                                   .filePath(QFileInfo(m_printDialog->printed.constFirst()).fileName());
         QTRY_VERIFY(QFileInfo::exists(saved));
-        QTRY_COMPARE(toasts.texts, QStringList{localized(u"file_saved_to"_s) + u' ' + saved});
+        QTRY_COMPARE(toasts.messages(), QStringList{localized(u"file_saved_to"_s) + u' ' + saved});
 
         // Tab goes on to the pages, named by the screen; Page Down and Page Up turn them.
         key(harness, Qt::Key_Tab);
@@ -275,9 +263,9 @@ private Q_SLOTS:
         QVERIFY(!harness.find(u"pdfView"_s));
 
         // Printing before there is a file says so.
-        ToastTexts toasts(m_environment.toasts());
+        const NoticesShown toasts(m_environment.toasts());
         QVERIFY(harness.click(u"printReport"_s));
-        QTRY_COMPARE(toasts.texts, QStringList{localized(u"file_not_ready"_s)});
+        QTRY_COMPARE(toasts.messages(), QStringList{localized(u"file_not_ready"_s)});
         QVERIFY(m_printDialog->printed.isEmpty());
 
         retry->forceActiveFocus(Qt::TabFocusReason);
