@@ -98,7 +98,19 @@ class Robot:
             status = self.client.wait(timeout=120)
         except subprocess.TimeoutExpired:
             raise RobotFailure('the client did not end within 120 s of its window closing')
+        if status != 0 and self._leak_check_broke():
+            # LeakSanitizer's own thread can crash while it holds the client's threads ("Tracer caught signal
+            # 11"): it made no finding and can make none, and what the run checked stands.
+            step("the leak check at the client's end could not run: LeakSanitizer failed within itself")
+            return
         check(status == 0, 'the client did not end cleanly')
+
+    def _leak_check_broke(self):
+        """The client's end failed inside LeakSanitizer, no sanitizer's finding made before."""
+        self.client_errors.seek(0)
+        written = self.client_errors.read()
+        return ('LeakSanitizer has encountered a fatal error' in written
+                and 'ERROR: ' not in written and 'runtime error' not in written)
 
     def _client_errors_shown(self):
         """The sanitizers' report whole, or else the last lines the client wrote."""

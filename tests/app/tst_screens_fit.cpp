@@ -224,11 +224,16 @@ class TestScreensFit : public QObject
         QTest::keyClick(window.window, Qt::Key_Backtab, Qt::ShiftModifier);
         typeOver(u"Shift+Tab"_s);
         QTest::keyClick(window.window, Qt::Key_Tab);
-        if (!window.click(name)) {
+        // A hand clicks once what it saw has settled: a list of suggestions that the keys' leaving closed
+        // fades out for a moment, taking the clicks that fall on it until it is gone.
+        const auto click = [&] {
+            return TestWaits::waitFor([&] { return ScreenFit::popupsSettled(*window.window); }) && window.click(name);
+        };
+        if (!click()) {
             return faults << name + u": not in reach of a click"_s;
         }
         typeOver(u"a click"_s);
-        window.click(name);
+        click();
         typeOver(u"a click with the keys there"_s);
         return faults;
     }
