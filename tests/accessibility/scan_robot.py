@@ -4,9 +4,10 @@ ends or the screen is busy (New by Alt+N and by a click, a hold, a resume, a sub
 not, the online switch clicked, the help closed, a line editor closed by Escape, a validation under way),
 a code scanned at once lands in the cart: every scanned item there, nothing else changed, no question
 shown. A code scanned while a row, an item card or a button has the keys (Ctrl+→ right after a scan,
-Ctrl+←, Tab) lands once and its Enter presses nothing. "+" pressed twice on a row within the first one's validation raises it by two and types nothing
-into the search; Escape and Cancel in a resumed sale's line editor keep the line and the sale. In English
-in a landscape window, then in Arabic in a portrait one; the controls are found by their translated names."""
+Ctrl+←, Tab) lands once and its Enter presses nothing. "+" pressed twice on a row within the first one's
+validation raises it by two and types nothing into the search; Escape and Cancel in a resumed sale's line
+editor keep the line and the sale. In English in a landscape window, then in Arabic in a portrait one; the
+controls are found by their translated names."""
 
 import json
 import os
